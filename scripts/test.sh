@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test (unit, end-to-end on the built bundle).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+bash "$root/scripts/setup.sh"
+build="$(bash "$root/scripts/configure.sh")"
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

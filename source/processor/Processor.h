@@ -1,0 +1,128 @@
+#pragma once
+
+#include "parameters/ParameterRegistry.h"
+#include "processor/engine/Automation.h"
+#include "processor/engine/CommandFifo.h"
+#include "processor/engine/TakeBlock.h"
+#include "sound/SoundEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace kinetara
+{
+class HostAutomationBridge;
+
+// The host-facing audio processor: owns every simulation and runs it inside the host's audio
+// callback, exchanges commands and snapshots with the editor, and keeps the plug-in's state.
+class Processor : public juce::AudioProcessor,
+                  public juce::AsyncUpdater,
+                  public juce::VST3ClientExtensions
+{
+public:
+    Processor();
+    ~Processor() override;
+
+    // Host-facing answers.
+    const juce::String getName() const override { return "Kinetara"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void memoryWarningReceived() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 14.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Kinetara"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Latency hand-off from the audio thread to the host (message thread).
+    void handleAsyncUpdate() override;
+
+    // Message-thread channels to the audio thread.
+    bool postUiCommand (const UiCommand& command) noexcept { return commandFifo.post (command); }
+    bool postStroke (const float* xyPairs, int points, int kind) noexcept { return commandFifo.postStroke (xyPairs, points, kind); }
+    void setScene (int newScene) noexcept { scene.store (newScene); }
+    int getScene() const noexcept { return scene.load(); }
+    void setGravityReference (int reference) noexcept { gravityReference.store (reference); }
+    int getGravityReference() const noexcept { return gravityReference.load(); }
+    void postTakeCommand (int command) noexcept { takeCommand.store (command); }
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    ParameterHandle registerAutomationParameter (const juce::String& id) { return registry.registerAutomationParameter (id); }
+    void snapshotParameters() noexcept { registry.snapshotParameters(); }
+    const ParameterRegistry& getRegistry() const noexcept { return registry; }
+
+    // Sample-accurate host automation (audio thread, inside the adapter's process call).
+    bool beginAutomationBlock (int numSamples) noexcept { return automation.beginAutomationBlock (numSamples); }
+    bool addAutomationPoint (const juce::RangedAudioParameter& parameter, int offset, float value) noexcept
+    {
+        return automation.addAutomationPoint (parameter, offset, value);
+    }
+    void endAutomationBlock() noexcept { automation.endAutomationBlock(); }
+    void buildAutomationQueue (AutomationQueue& queue, const AutomationPoint* points, size_t count, const float* startValues) noexcept
+    {
+        automation.buildAutomationQueue (queue, points, count, startValues);
+    }
+    int advanceAutomation (AutomationQueue& queue, int position, int end) noexcept { return automation.advanceAutomation (queue, position, end); }
+    HostAutomation& getAutomation() noexcept { return automation; }
+
+    // JUCE's VST3 component asks this first; the answer carries the host's points to the automation.
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
+    const SoundEngine& getSoundEngine() const noexcept { return engine; }
+    const CommandFifo& getCommandFifo() const noexcept { return commandFifo; }
+
+    // The five transport values of this block, as the engine uses them.
+    Transport readTransport() const noexcept;
+
+private:
+    static BusesProperties busLayout();
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::SpinLock projectLock;
+    juce::CriticalSection poseLock;
+    std::array<juce::String, 3> poseNames;
+
+    ParameterRegistry registry;
+    HostAutomation automation { registry };
+    std::unique_ptr<HostAutomationBridge> hostAutomationBridge;
+
+    std::array<UiCommand, CommandFifo::capacity> drainedCommands {};
+    int drainedCount = 0;
+
+    // Single words that other threads hand to the audio thread.
+    std::atomic<int> takeCommand { 0 };
+    std::atomic<int> scene { 0 };
+    std::atomic<int> gravityReference { 1 };
+    std::atomic<bool> resetRequest { true };
+
+    Transport transport;
+    double currentSampleRate = 48000.0;
+    int lookahead = 0;
+    std::atomic<int> wantedLatency { 0 };
+
+    SoundEngine engine;
+
+    std::array<juce::MidiBuffer, 2> outputMidi;
+    int spareMidi = 0;
+
+    CommandFifo commandFifo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};
+} // namespace kinetara

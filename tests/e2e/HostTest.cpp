@@ -1,0 +1,118 @@
+// The built bundle loaded through JUCE's VST3 hosting, as a host loads it.
+#include "HostSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace kinetara::host;
+
+namespace
+{
+// The bundle holds the module at Contents/<architecture>/.
+juce::File bundle() { return juce::File (KINETARA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory(); }
+
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juce::String error;
+        session = HostSession::load (bundle(), 48000.0, 512, error);
+        ASSERT_NE (session, nullptr) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        session.reset();
+        juceInit.reset();
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    static inline std::unique_ptr<HostSession> session;
+};
+} // namespace
+
+TEST_F (HostedPlugin, ReportsItsIdentityAndBuses)
+{
+    ASSERT_NE (session, nullptr);
+    const auto& d = session->description();
+    EXPECT_EQ (d.name, "Kinetara");
+    EXPECT_EQ (d.manufacturerName, "Talquen Audio");
+    EXPECT_EQ (d.version, "5.2.0");
+    EXPECT_EQ (d.category, "Instrument|Synth");
+    EXPECT_TRUE (d.isInstrument);
+
+    auto& p = session->plugin();
+    EXPECT_EQ (p.getBusCount (true), 0);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 14.0);
+}
+
+TEST_F (HostedPlugin, AcceptsMonoAndStereoOutputOnly)
+{
+    ASSERT_NE (session, nullptr);
+    const std::pair<juce::AudioChannelSet, bool> cases[] = {
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::quadraphonic(), false },
+    };
+    for (const auto& [set, accepted] : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_EQ (session->plugin().checkBusesLayoutSupported (layout), accepted) << set.getDescription();
+    }
+}
+
+TEST_F (HostedPlugin, ListsItsOwnParametersInLayoutOrder)
+{
+    ASSERT_NE (session, nullptr);
+    const auto own = session->ownParameters();
+    ASSERT_EQ (own.size(), 2026u);
+    EXPECT_EQ (own.front().id, "shape");
+    EXPECT_EQ (own.back().id, "guidePitchLock");
+    for (size_t i = 1; i < own.size(); ++i)
+        EXPECT_LT (own[i - 1].hostIndex, own[i].hostIndex);
+}
+
+TEST_F (HostedPlugin, StateSurvivesARoundTripIntoAFreshInstance)
+{
+    ASSERT_NE (session, nullptr);
+    ASSERT_TRUE (session->setPlainValue ("gravity", 3.5f));
+    ASSERT_TRUE (session->setPlainValue ("gain", -12.0f));
+    ASSERT_TRUE (session->setPlainValue ("shape", 4.0f));
+    const auto saved = session->saveState();
+
+    juce::String error;
+    auto fresh = HostSession::load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (fresh, nullptr) << error;
+    const auto defaults = parameterValuesInState (fresh->saveState());
+    fresh->loadState (saved);
+
+    const auto before = parameterValuesInState (saved);
+    const auto after = parameterValuesInState (fresh->saveState());
+    EXPECT_EQ (before, after);
+    EXPECT_EQ (after.at ("gravity").getFloatValue(), 3.5f);
+    EXPECT_EQ (after.at ("shape").getFloatValue(), 4.0f);
+    EXPECT_NE (defaults.at ("gravity"), after.at ("gravity"));
+}
+
+TEST_F (HostedPlugin, RendersFiniteAudio)
+{
+    ASSERT_NE (session, nullptr);
+    RenderRequest request;
+    request.seconds = 0.5;
+    request.input = toSequence (parseNoteList ("60@0.05:0.2,67@0.2"));
+    const auto result = session->render (request);
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (result.audio.getNumSamples(), 24000);
+    for (int ch = 0; ch < result.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < result.audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (result.audio.getSample (ch, i)));
+}

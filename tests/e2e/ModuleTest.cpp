@@ -1,0 +1,110 @@
+// The module as a VST3 host sees it before any JUCE code of the host is involved: its exports
+// and its factory's class entries, read through the SDK's own interfaces.
+#include <juce_core/juce_core.h>
+
+#include "pluginterfaces/base/ipluginbase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Steinberg;
+
+namespace
+{
+using GetFactoryProc = IPluginFactory* (PLUGIN_API*) ();
+using EntryProc = bool (PLUGIN_API*) (void*);
+using ExitProc = bool (PLUGIN_API*) ();
+
+struct LoadedModule
+{
+    juce::DynamicLibrary library;
+    IPluginFactory* factory = nullptr;
+
+    LoadedModule()
+    {
+        if (! library.open (KINETARA_VST3_MODULE))
+            return;
+       #if JUCE_WINDOWS
+        if (auto init = (ExitProc) library.getFunction ("InitDll"))
+            init();
+       #else
+        if (auto entry = (EntryProc) library.getFunction ("ModuleEntry"))
+            entry (nullptr);
+       #endif
+        if (auto get = (GetFactoryProc) library.getFunction ("GetPluginFactory"))
+            factory = get();
+    }
+
+    ~LoadedModule()
+    {
+        if (factory != nullptr)
+            factory->release();
+       #if JUCE_WINDOWS
+        if (auto exit = (ExitProc) library.getFunction ("ExitDll"))
+            exit();
+       #else
+        if (auto exit = (ExitProc) library.getFunction ("ModuleExit"))
+            exit();
+       #endif
+    }
+};
+
+bool sameId (const TUID a, const TUID b) { return std::memcmp (a, b, sizeof (TUID)) == 0; }
+} // namespace
+
+TEST (Module, ExportsTheFactoryAndItsEntryPoints)
+{
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (KINETARA_VST3_MODULE)) << KINETARA_VST3_MODULE;
+    EXPECT_NE (library.getFunction ("GetPluginFactory"), nullptr);
+   #if JUCE_WINDOWS
+    EXPECT_NE (library.getFunction ("InitDll"), nullptr);
+    EXPECT_NE (library.getFunction ("ExitDll"), nullptr);
+   #else
+    EXPECT_NE (library.getFunction ("ModuleEntry"), nullptr);
+    EXPECT_NE (library.getFunction ("ModuleExit"), nullptr);
+   #endif
+}
+
+TEST (Module, FactoryNamesTheVendorAndTwoClasses)
+{
+    LoadedModule module;
+    ASSERT_NE (module.factory, nullptr);
+
+    PFactoryInfo info {};
+    ASSERT_EQ (module.factory->getFactoryInfo (&info), kResultOk);
+    EXPECT_STREQ (info.vendor, "Talquen Audio");
+    EXPECT_STREQ (info.url, "");
+    EXPECT_STREQ (info.email, "");
+    EXPECT_EQ (info.flags, 16);
+    EXPECT_EQ (module.factory->countClasses(), 2);
+
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ (module.factory->queryInterface (IPluginFactory2_iid, (void**) &factory2), kResultOk);
+
+    struct Expected { TUID cid; const char* category; };
+    const Expected expected[] = {
+        { INLINE_UID (0xABCDEF01, 0x9182FAEB, 'TlqN', 'KntR'), "Audio Module Class" },
+        { INLINE_UID (0xABCDEF01, 0x1234ABCD, 'TlqN', 'KntR'), "Component Controller Class" },
+    };
+
+    // Asked twice, the entries are the same.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            PClassInfo2 c {};
+            ASSERT_EQ (factory2->getClassInfo2 (i, &c), kResultOk);
+            EXPECT_TRUE (sameId (c.cid, expected[i].cid)) << "class " << i;
+            EXPECT_STREQ (c.category, expected[i].category);
+            EXPECT_STREQ (c.name, "Kinetara");
+            EXPECT_EQ (c.cardinality, 0x7FFFFFFF);
+            EXPECT_STREQ (c.subCategories, "Instrument|Synth");
+            EXPECT_STREQ (c.vendor, "Talquen Audio");
+            EXPECT_STREQ (c.version, "5.2.0");
+            EXPECT_STREQ (c.sdkVersion, "VST 3.8.0");
+        }
+    }
+    factory2->release();
+}

@@ -1,0 +1,140 @@
+#include "AllocationCounter.h"
+
+#include "processor/Processor.h"
+
+#include <gtest/gtest.h>
+
+using namespace kinetara;
+
+namespace
+{
+class ProcessorBlocks : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juceInit.reset(); }
+
+    void SetUp() override
+    {
+        processor = std::make_unique<Processor>();
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    void TearDown() override { processor.reset(); }
+
+    void block (int samples, juce::MidiBuffer* midiIn = nullptr)
+    {
+        juce::MidiBuffer local;
+        auto& midi = midiIn != nullptr ? *midiIn : local;
+        buffer.setSize (2, samples, false, false, true);
+        processor->processBlock (buffer, midi);
+    }
+
+    int64_t resets() const { return processor->getSoundEngine().resetsApplied(); }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    std::unique_ptr<Processor> processor;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+};
+} // namespace
+
+TEST_F (ProcessorBlocks, ConstructionRegistersTheEngineParametersAndPrimesTheSnapshot)
+{
+    const auto& registry = processor->getRegistry();
+    EXPECT_EQ (registry.count(), 2019u);
+    EXPECT_EQ (registry.capacity(), (size_t) processor->getParameters().size());
+    EXPECT_FLOAT_EQ (registry.handleOf ("gravity").get(), 9.81f);
+    EXPECT_FLOAT_EQ (registry.handleOf ("gain").get(), -5.5f);
+}
+
+TEST_F (ProcessorBlocks, ResetRequestsBeforeABlockCountAsOne)
+{
+    block (256); // the first block resets the new simulation
+    ASSERT_EQ (resets(), 1);
+
+    processor->reset();
+    processor->reset();
+    processor->reset();
+    block (256);
+    EXPECT_EQ (resets(), 2);
+
+    block (256);
+    EXPECT_EQ (resets(), 2);
+}
+
+TEST_F (ProcessorBlocks, ZeroLengthBlockClearsMidiAndLeavesRequestsWaiting)
+{
+    block (64);
+    ASSERT_EQ (resets(), 1);
+
+    processor->reset();
+    UiCommand spawn;
+    spawn.type = UiCommandType::spawnSphere;
+    ASSERT_TRUE (processor->postUiCommand (spawn));
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    block (0, &midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (resets(), 1);
+    EXPECT_EQ (processor->getCommandFifo().waiting(), 1);
+
+    block (64);
+    EXPECT_EQ (resets(), 2);
+    EXPECT_EQ (processor->getCommandFifo().waiting(), 0);
+    EXPECT_EQ (processor->getSoundEngine().commandsApplied(), 1);
+}
+
+TEST_F (ProcessorBlocks, OutputLayoutsMonoAndStereoOnly)
+{
+    const std::pair<juce::AudioChannelSet, bool> cases[] = {
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::disabled(), false },
+    };
+    for (const auto& [set, accepted] : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), accepted) << set.getDescription();
+    }
+    EXPECT_FALSE (processor->checkBusesLayoutSupported ({}));
+    EXPECT_EQ (processor->getProgramName (-7), "Kinetara");
+    EXPECT_EQ (processor->getProgramName (12), "Kinetara");
+}
+
+// The audio thread must never allocate: every block of a busy session is counted.
+TEST_F (ProcessorBlocks, ProcessBlockNeverAllocates)
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const float stroke[] = { -1.0f, 0.0f, 0.0f, 0.5f, 1.0f, 1.0f };
+
+    long allocations = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int type = 0; type <= UiCommandType::last; ++type)
+        {
+            UiCommand c;
+            c.type = type;
+            c.x = 0.3f;
+            c.y = -0.2f;
+            c.code = type == UiCommandType::roomCommand ? 2 : 1;
+            processor->postUiCommand (c);
+        }
+        processor->postStroke (stroke, 3, b % 2);
+        if (b % 10 == 5)
+            processor->reset();
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, 0.7f), b % 512);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (b + 3) % 24), (b * 7) % 512);
+
+        buffer.setSize (2, 512, false, false, true);
+        kinetara::testing::CountAllocationsOnThisThread counter;
+        processor->processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0);
+}

@@ -1,0 +1,341 @@
+#include "HostSession.h"
+
+#include <chrono>
+#include <algorithm>
+
+namespace kinetara::host
+{
+namespace
+{
+    // The VST3 adapter names each parameter by a 31-bit hash of its string ID.
+    juce::String vst3IdFor (const juce::String& id)
+    {
+        const auto hash = static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu;
+        return juce::String (hash);
+    }
+
+    // A hosted VST3 plug-in's state is the host's wrapper around the component's own state
+    // (here JUCE's binary XML of the parameter tree) and the controller's.
+    std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& hostState)
+    {
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (wrapper == nullptr)
+            return nullptr;
+
+        juce::MemoryBlock component;
+        if (auto* child = wrapper->getChildByName ("IComponent"))
+            if (component.fromBase64Encoding (child->getAllSubText()))
+                return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+
+        return nullptr;
+    }
+
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::XmlElement& componentXml)
+    {
+        auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock component, result;
+        juce::AudioProcessor::copyXmlToBinary (componentXml, component);
+        if (wrapper != nullptr)
+            if (auto* child = wrapper->getChildByName ("IComponent"))
+            {
+                child->deleteAllTextElements();
+                child->addTextElement (component.toBase64Encoding());
+                juce::AudioProcessor::copyXmlToBinary (*wrapper, result);
+            }
+        return result;
+    }
+
+    class PlayingHead final : public juce::AudioPlayHead
+    {
+    public:
+        double tempo = 0.0;
+        double sampleRate = 48000.0;
+        juce::int64 samplePosition = 0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            if (tempo <= 0.0)
+                return info;
+
+            const double seconds = (double) samplePosition / sampleRate;
+            const double ppq = seconds * tempo / 60.0;
+            info.setIsPlaying (true);
+            info.setBpm (tempo);
+            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+            info.setTimeInSamples (samplePosition);
+            info.setTimeInSeconds (seconds);
+            info.setPpqPosition (ppq);
+            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+            info.setBarCount ((juce::int64) std::floor (ppq / 4.0));
+            return info;
+        }
+    };
+}
+
+std::unique_ptr<HostSession> HostSession::load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                juce::String& error)
+{
+    std::unique_ptr<HostSession> session (new HostSession());
+    session->rate = sampleRate;
+    session->block = blockSize;
+    session->formats.addFormat (new juce::VST3PluginFormat());
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat vst3;
+    vst3.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    session->pluginDescription = *found[0];
+    session->instance = session->formats.createPluginInstance (session->pluginDescription, sampleRate, blockSize, error);
+    if (session->instance == nullptr)
+        return nullptr;
+
+    return session;
+}
+
+HostSession::~HostSession()
+{
+    if (instance != nullptr)
+        instance->releaseResources();
+}
+
+std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state)
+{
+    std::map<juce::String, juce::String> values;
+    if (const auto xml = stateXml (state))
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            values[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
+    return values;
+}
+
+juce::StringArray parameterIdsInState (const juce::MemoryBlock& state)
+{
+    juce::StringArray ids;
+    if (const auto xml = stateXml (state))
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            ids.add (child->getStringAttribute ("id"));
+    return ids;
+}
+
+std::vector<OwnParameter> HostSession::ownParameters()
+{
+    if (! ownCache.empty())
+        return ownCache;
+
+    std::map<juce::String, int> byVst3Id;
+    const auto& params = instance->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]))
+            byVst3Id[hosted->getParameterID()] = i;
+
+    for (const auto& id : parameterIdsInState (saveState()))
+    {
+        const auto it = byVst3Id.find (vst3IdFor (id));
+        if (it != byVst3Id.end())
+            ownCache.push_back ({ it->second, id, params[it->second] });
+    }
+
+    // The host's order is the plug-in's layout order; the state's is not.
+    std::sort (ownCache.begin(), ownCache.end(), [] (const auto& a, const auto& b) { return a.hostIndex < b.hostIndex; });
+    return ownCache;
+}
+
+juce::AudioProcessorParameter* HostSession::parameterById (const juce::String& id)
+{
+    for (const auto& p : ownParameters())
+        if (p.id == id)
+            return p.parameter;
+    return nullptr;
+}
+
+bool HostSession::setPlainValue (const juce::String& id, float plainValue)
+{
+    // The plug-in's state holds plain values, so going through it sets them exactly.
+    const auto hostState = saveState();
+    auto xml = stateXml (hostState);
+    if (xml == nullptr)
+        return false;
+
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        if (child->getStringAttribute ("id") == id)
+        {
+            child->setAttribute ("value", (double) plainValue);
+            loadState (withComponentState (hostState, *xml));
+            return true;
+        }
+    }
+    return false;
+}
+
+juce::MemoryBlock HostSession::saveState()
+{
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    return state;
+}
+
+void HostSession::loadState (const juce::MemoryBlock& state)
+{
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::String HostSession::describeLayout (const juce::AudioProcessor::BusesLayout& layout)
+{
+    juce::StringArray outs;
+    for (const auto& set : layout.outputBuses)
+        outs.add (set.getDescription());
+    return outs.joinIntoString (", ");
+}
+
+RenderResult HostSession::render (const RenderRequest& request)
+{
+    RenderResult result;
+
+    for (const auto& [id, value] : request.plainValues)
+    {
+        if (! setPlainValue (id, value))
+        {
+            result.error = "unknown parameter " + id;
+            return result;
+        }
+    }
+
+    const int channels = juce::jmax (1, instance->getTotalNumOutputChannels());
+    const auto totalSamples = (int) std::llround (request.seconds * rate);
+    result.audio.setSize (channels, totalSamples);
+    result.audio.clear();
+
+    PlayingHead head;
+    head.tempo = request.tempo;
+    head.sampleRate = rate;
+    instance->setPlayHead (&head);
+    instance->setNonRealtime (false);
+    instance->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    int inputIndex = 0;
+    const auto started = std::chrono::steady_clock::now();
+
+    for (int start = 0; start < totalSamples; start += block)
+    {
+        const int n = juce::jmin (block, totalSamples - start);
+        buffer.setSize (channels, n, false, false, true);
+        buffer.clear();
+        midi.clear();
+
+        const double blockEnd = (double) (start + n) / rate;
+        while (inputIndex < request.input.getNumEvents())
+        {
+            const auto& message = request.input.getEventPointer (inputIndex)->message;
+            if (message.getTimeStamp() >= blockEnd)
+                break;
+            const int offset = juce::jlimit (0, n - 1, (int) std::floor (message.getTimeStamp() * rate) - start);
+            midi.addEvent (message, offset);
+            ++inputIndex;
+        }
+
+        head.samplePosition = start;
+        instance->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            result.audio.copyFrom (ch, start, buffer, ch, 0, n);
+
+        for (const auto metadata : midi)
+        {
+            auto message = metadata.getMessage();
+            message.setTimeStamp ((double) (start + metadata.samplePosition) / rate);
+            result.midi.addEvent (message);
+        }
+    }
+
+    result.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    result.realTimeFactor = result.wallSeconds > 0.0 ? request.seconds / result.wallSeconds : 0.0;
+    result.midi.updateMatchedPairs();
+    instance->releaseResources();
+    instance->setPlayHead (nullptr);
+    result.ok = true;
+    return result;
+}
+
+std::vector<NoteEvent> parseNoteList (const juce::String& text)
+{
+    std::vector<NoteEvent> notes;
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        if (item.trim().isEmpty())
+            continue;
+        NoteEvent note;
+        note.note = juce::jlimit (0, 127, item.upToFirstOccurrenceOf ("@", false, false).getIntValue());
+        const auto timing = item.fromFirstOccurrenceOf ("@", false, false);
+        if (timing.isNotEmpty())
+        {
+            note.startSeconds = juce::jmax (0.0, timing.upToFirstOccurrenceOf (":", false, false).getDoubleValue());
+            if (timing.containsChar (':'))
+                note.lengthSeconds = juce::jmax (0.001, timing.fromFirstOccurrenceOf (":", false, false).getDoubleValue());
+        }
+        notes.push_back (note);
+    }
+    return notes;
+}
+
+juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes)
+{
+    juce::MidiMessageSequence sequence;
+    for (const auto& n : notes)
+    {
+        sequence.addEvent (juce::MidiMessage::noteOn (n.channel, n.note, (juce::uint8) n.velocity).withTimeStamp (n.startSeconds));
+        sequence.addEvent (juce::MidiMessage::noteOff (n.channel, n.note).withTimeStamp (n.startSeconds + n.lengthSeconds));
+    }
+    sequence.sort();
+    sequence.updateMatchedPairs();
+    return sequence;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo)
+{
+    constexpr int ticksPerQuarter = 960;
+    const double bpm = tempo > 0.0 ? tempo : 120.0;
+
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60'000'000.0 / bpm)));
+    for (const auto* event : sequence)
+    {
+        auto message = event->message;
+        message.setTimeStamp (std::round (message.getTimeStamp() * bpm / 60.0 * ticksPerQuarter));
+        track.addEvent (message);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (track);
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midiFile.writeTo (out);
+}
+} // namespace kinetara::host

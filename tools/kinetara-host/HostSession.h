@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kinetara::host
+{
+// One parameter of the plug-in's own (not the adapter's MIDI-controller stand-ins or its bypass).
+struct OwnParameter
+{
+    int hostIndex = -1;
+    juce::String id;
+    juce::AudioProcessorParameter* parameter = nullptr;
+};
+
+struct NoteEvent
+{
+    double startSeconds = 0.0;
+    double lengthSeconds = 0.5;
+    int note = 60;
+    int velocity = 100;
+    int channel = 1;
+};
+
+struct RenderRequest
+{
+    double seconds = 4.0;
+    juce::MidiMessageSequence input; // timestamps in seconds
+    std::vector<std::pair<juce::String, float>> plainValues; // parameter ID, value in its own range
+    double tempo = 0.0; // host transport: playing at this tempo when above 0
+};
+
+struct RenderResult
+{
+    juce::AudioBuffer<float> audio;
+    juce::MidiMessageSequence midi; // timestamps in seconds
+    double wallSeconds = 0.0;
+    double realTimeFactor = 0.0; // rendered seconds per wall-clock second
+    bool ok = false;
+    juce::String error;
+};
+
+// A loaded plug-in instance driven like a host drives it.
+class HostSession
+{
+public:
+    // Loads the first plug-in of a VST3 bundle; null with an error text when that fails.
+    static std::unique_ptr<HostSession> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                              juce::String& error);
+
+    ~HostSession();
+
+    juce::AudioPluginInstance& plugin() noexcept { return *instance; }
+    const juce::PluginDescription& description() const noexcept { return pluginDescription; }
+    double sampleRate() const noexcept { return rate; }
+    int blockSize() const noexcept { return block; }
+
+    // The plug-in's own parameters in its layout order, found through the IDs its state names.
+    std::vector<OwnParameter> ownParameters();
+    juce::AudioProcessorParameter* parameterById (const juce::String& id);
+    bool setPlainValue (const juce::String& id, float plainValue);
+
+    RenderResult render (const RenderRequest& request);
+
+    juce::MemoryBlock saveState();
+    void loadState (const juce::MemoryBlock& state);
+
+    static juce::String describeLayout (const juce::AudioProcessor::BusesLayout& layout);
+
+private:
+    HostSession() = default;
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription pluginDescription;
+    double rate = 48000.0;
+    int block = 512;
+    std::vector<OwnParameter> ownCache;
+};
+
+// Reads note lists such as "60@0:0.5,64@0.5" (note@start[:length], seconds).
+std::vector<NoteEvent> parseNoteList (const juce::String& text);
+juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes);
+
+// The parameter IDs a hosted plug-in's state names, and their plain values as the state keeps them.
+juce::StringArray parameterIdsInState (const juce::MemoryBlock& state);
+std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state);
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo);
+} // namespace kinetara::host

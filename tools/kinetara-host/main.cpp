@@ -1,0 +1,256 @@
+// kinetara-host: loads Kinetara.vst3 the way a VST3 host does, without a display, and reports,
+// renders or round-trips its state.
+#include "HostSession.h"
+
+#include <cstdio>
+#include <map>
+
+using namespace kinetara::host;
+
+namespace
+{
+struct Arguments
+{
+    juce::String command;
+    std::map<juce::String, juce::StringArray> options;
+
+    juce::String get (const juce::String& name, const juce::String& fallback = {}) const
+    {
+        const auto it = options.find (name);
+        return it == options.end() || it->second.isEmpty() ? fallback : it->second[it->second.size() - 1];
+    }
+
+    juce::StringArray all (const juce::String& name) const
+    {
+        const auto it = options.find (name);
+        return it == options.end() ? juce::StringArray() : it->second;
+    }
+};
+
+Arguments parse (int argc, char** argv)
+{
+    Arguments args;
+    if (argc > 1)
+        args.command = argv[1];
+
+    for (int i = 2; i < argc; ++i)
+    {
+        juce::String word (argv[i]);
+        if (! word.startsWith ("--"))
+        {
+            args.options["plugin"].add (word);
+            continue;
+        }
+        const auto name = word.substring (2);
+        if (i + 1 < argc && ! juce::String (argv[i + 1]).startsWith ("--"))
+            args.options[name].add (argv[++i]);
+        else
+            args.options[name].add ("1");
+    }
+    return args;
+}
+
+void print (const juce::String& text)
+{
+    std::fputs (text.toRawUTF8(), stdout);
+    std::fputc ('\n', stdout);
+}
+
+int fail (const juce::String& text)
+{
+    std::fprintf (stderr, "kinetara-host: %s\n", text.toRawUTF8());
+    return 1;
+}
+
+int usage()
+{
+    std::fputs ("usage: kinetara-host COMMAND [options] [--plugin] PATH/Kinetara.vst3\n"
+                "  info                       identity, buses, latency and tail\n"
+                "  params                     index, ID, name, default (normalised) and default text\n"
+                "  render --out F.wav [--midi-out F.mid] [--seconds S] [--rate R] [--block N]\n"
+                "         [--midi IN.mid | --notes 60@0:0.5,64@1] [--set id=value ...] [--tempo BPM]\n"
+                "  state  [--file F]          save state, load it into a fresh instance, compare\n",
+                stderr);
+    return 2;
+}
+
+std::unique_ptr<HostSession> open (const Arguments& args, juce::String& error)
+{
+    const auto path = args.get ("plugin");
+    if (path.isEmpty())
+    {
+        error = "no plug-in given";
+        return nullptr;
+    }
+    const auto rate = args.get ("rate", "48000").getDoubleValue();
+    const auto block = args.get ("block", "512").getIntValue();
+    return HostSession::load (juce::File::getCurrentWorkingDirectory().getChildFile (path), rate, juce::jmax (1, block), error);
+}
+
+int info (HostSession& session)
+{
+    const auto& d = session.description();
+    auto& p = session.plugin();
+    print ("name\t" + d.name);
+    print ("vendor\t" + d.manufacturerName);
+    print ("version\t" + d.version);
+    print ("category\t" + d.category);
+    print ("instrument\t" + juce::String (d.isInstrument ? "yes" : "no"));
+    print ("format\t" + d.pluginFormatName);
+    print ("identifier\t" + d.createIdentifierString());
+    print ("inputs\t" + juce::String (p.getBusCount (true)));
+    print ("outputs\t" + juce::String (p.getBusCount (false)));
+    for (int i = 0; i < p.getBusCount (false); ++i)
+        if (auto* bus = p.getBus (false, i))
+            print ("output bus\t" + juce::String (i) + "\t" + bus->getName() + "\t" + bus->getCurrentLayout().getDescription());
+    print ("accepts midi\t" + juce::String (p.acceptsMidi() ? "yes" : "no"));
+    print ("produces midi\t" + juce::String (p.producesMidi() ? "yes" : "no"));
+    print ("latency\t" + juce::String (p.getLatencySamples()));
+    print ("tail\t" + juce::String (p.getTailLengthSeconds()));
+
+    juce::StringArray accepted;
+    const std::pair<const char*, juce::AudioChannelSet> layouts[] = {
+        { "mono", juce::AudioChannelSet::mono() },
+        { "stereo", juce::AudioChannelSet::stereo() },
+        { "5.1", juce::AudioChannelSet::create5point1() },
+    };
+    for (const auto& [name, set] : layouts)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        print ("layout " + juce::String (name) + "\t" + (p.checkBusesLayoutSupported (layout) ? "accepted" : "refused"));
+    }
+    return 0;
+}
+
+int params (HostSession& session)
+{
+    for (const auto& own : session.ownParameters())
+    {
+        const auto defaultValue = own.parameter->getDefaultValue();
+        print (juce::String (own.hostIndex) + "\t" + own.id + "\t" + own.parameter->getName (256) + "\t"
+               + juce::String (defaultValue, 6) + "\t" + own.parameter->getText (defaultValue, 256));
+    }
+    return 0;
+}
+
+int render (HostSession& session, const Arguments& args)
+{
+    RenderRequest request;
+    request.seconds = args.get ("seconds", "4").getDoubleValue();
+    request.tempo = args.get ("tempo", "0").getDoubleValue();
+
+    if (const auto midiPath = args.get ("midi"); midiPath.isNotEmpty())
+    {
+        juce::FileInputStream in (juce::File::getCurrentWorkingDirectory().getChildFile (midiPath));
+        juce::MidiFile file;
+        if (! in.openedOk() || ! file.readFrom (in))
+            return fail ("cannot read MIDI file " + midiPath);
+        file.convertTimestampTicksToSeconds();
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            request.input.addSequence (*file.getTrack (t), 0.0);
+        request.input.sort();
+    }
+    else if (const auto notes = args.get ("notes"); notes.isNotEmpty())
+    {
+        request.input = toSequence (parseNoteList (notes));
+    }
+
+    for (const auto& assignment : args.all ("set"))
+        request.plainValues.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                          assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+
+    const auto result = session.render (request);
+    if (! result.ok)
+        return fail (result.error);
+
+    const auto outPath = args.get ("out", "kinetara-render.wav");
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
+    if (! writeWav (outFile, result.audio, session.sampleRate()))
+        return fail ("cannot write " + outPath);
+
+    if (const auto midiOut = args.get ("midi-out"); midiOut.isNotEmpty())
+        if (! writeMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (midiOut), result.midi, request.tempo))
+            return fail ("cannot write " + midiOut);
+
+    float peak = 0.0f;
+    bool finite = true;
+    for (int ch = 0; ch < result.audio.getNumChannels(); ++ch)
+    {
+        peak = juce::jmax (peak, result.audio.getMagnitude (ch, 0, result.audio.getNumSamples()));
+        for (int i = 0; i < result.audio.getNumSamples(); ++i)
+            finite = finite && std::isfinite (result.audio.getSample (ch, i));
+    }
+
+    int noteOns = 0;
+    for (const auto* event : result.midi)
+        noteOns += event->message.isNoteOn() ? 1 : 0;
+
+    print ("rendered\t" + juce::String (request.seconds, 3) + " s\t" + juce::String (result.audio.getNumChannels()) + " channels");
+    print ("peak\t" + juce::String (peak, 6) + (finite ? "" : "\tNON-FINITE"));
+    print ("midi notes\t" + juce::String (noteOns));
+    print ("wall time\t" + juce::String (result.wallSeconds, 4) + " s");
+    print ("real-time factor\t" + juce::String (result.realTimeFactor, 2) + "x");
+    print ("wrote\t" + outFile.getFullPathName());
+    return finite ? 0 : 1;
+}
+
+int state (HostSession& session, const Arguments& args)
+{
+    auto own = session.ownParameters();
+
+    // Move a few parameters off their defaults so that the round trip proves something.
+    int changed = 0;
+    for (size_t i = 0; i < own.size() && changed < 8; i += own.size() / 8 + 1, ++changed)
+    {
+        auto* p = own[i].parameter;
+        p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.75f : 0.25f);
+    }
+
+    const auto saved = session.saveState();
+    if (const auto file = args.get ("file"); file.isNotEmpty())
+        juce::File::getCurrentWorkingDirectory().getChildFile (file).replaceWithData (saved.getData(), saved.getSize());
+
+    juce::String error;
+    auto fresh = HostSession::load (session.description().fileOrIdentifier, session.sampleRate(), session.blockSize(), error);
+    if (fresh == nullptr)
+        return fail (error);
+    fresh->loadState (saved);
+
+    // Compare plain values as each instance's own state reports them.
+    const auto before = parameterValuesInState (saved);
+    const auto after = parameterValuesInState (fresh->saveState());
+    int mismatches = before.size() == after.size() && ! before.empty() ? 0 : 1;
+    for (const auto& [id, value] : before)
+    {
+        const auto it = after.find (id);
+        if (it == after.end() || it->second != value)
+            if (++mismatches <= 10)
+                print ("mismatch\t" + id);
+    }
+
+    print ("state bytes\t" + juce::String ((juce::int64) saved.getSize()));
+    print ("parameters\t" + juce::String ((int) own.size()));
+    print ("round trip\t" + juce::String (mismatches == 0 ? "ok" : "FAILED"));
+    return mismatches == 0 ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto args = parse (argc, argv);
+    if (args.command.isEmpty() || args.command == "--help" || args.command == "help")
+        return usage();
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::String error;
+    auto session = open (args, error);
+    if (session == nullptr)
+        return fail (error);
+
+    if (args.command == "info")   return info (*session);
+    if (args.command == "params") return params (*session);
+    if (args.command == "render") return render (*session, args);
+    if (args.command == "state")  return state (*session, args);
+    return usage();
+}
