@@ -1,0 +1,236 @@
+#include "state/StateCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kinetara
+{
+
+namespace
+{
+    struct EventKindRow
+    {
+        std::int64_t fromVersion;
+        int highestKind;
+    };
+
+    // Highest version first: the first row the version reaches gives the answer.
+    constexpr std::array<EventKindRow, 45> eventKindsByVersion { {
+        { 55, 245 }, { 54, 238 }, { 53, 233 }, { 52, 226 }, { 51, 219 }, { 50, 211 }, { 49, 204 }, { 48, 195 },
+        { 47, 188 }, { 46, 181 }, { 45, 176 }, { 44, 170 }, { 43, 164 }, { 42, 157 }, { 41, 151 }, { 40, 146 },
+        { 39, 141 }, { 38, 136 }, { 37, 131 }, { 36, 124 }, { 35, 119 }, { 34, 114 }, { 33, 110 }, { 32, 104 },
+        { 31, 99 },  { 30, 93 },  { 29, 88 },  { 28, 83 },  { 27, 79 },  { 26, 76 },  { 25, 72 },  { 24, 68 },
+        { 23, 64 },  { 22, 59 },  { 21, 55 },  { 20, 52 },  { 19, 48 },  { 18, 45 },  { 17, 43 },  { 16, 40 },
+        { 13, 36 },  { 7, 34 },   { 6, 32 },   { 5, 31 },   { 4, 30 },
+    } };
+
+    constexpr int highestKindBeforeVersion4 = 20;
+}
+
+int maxEventKindForVersion (std::int64_t version) noexcept
+{
+    for (const auto& row : eventKindsByVersion)
+        if (version >= row.fromVersion)
+            return row.highestKind;
+
+    return highestKindBeforeVersion4;
+}
+
+bool isStorableFloat (float value) noexcept
+{
+    return std::isfinite (value) && std::fabs (value) < 1.0e15f;
+}
+
+bool isStorableDouble (double value) noexcept
+{
+    return std::isfinite (value) && std::fabs (value) < 1.0e15;
+}
+
+//==============================================================================
+void StateWriter::writeFloat (float value)
+{
+    check (isStorableFloat (value));
+    stream.writeFloat (value);
+}
+
+void StateWriter::writeDouble (double value)
+{
+    check (isStorableDouble (value));
+    stream.writeDouble (value);
+}
+
+void StateWriter::writeString (const juce::String& text)
+{
+    stream.writeString (text);
+}
+
+void StateWriter::writeFloats9 (const float* values)
+{
+    for (int i = 0; i < 9; ++i)
+        writeFloat (values[i]);
+}
+
+//==============================================================================
+StateReader::StateReader (const juce::MemoryBlock& block)
+    : stream (block, false)
+{
+}
+
+StateReader::StateReader (const void* data, size_t size)
+    : stream (data, size, false)
+{
+}
+
+std::int64_t StateReader::bytesLeft() noexcept
+{
+    return std::max<std::int64_t> (0, static_cast<std::int64_t> (stream.getDataSize()) - stream.getPosition());
+}
+
+bool StateReader::hasBytes (std::int64_t n) noexcept
+{
+    if (ok && bytesLeft() >= n)
+        return true;
+
+    ok = false;
+    return false;
+}
+
+bool StateReader::readRaw (std::int64_t& value)
+{
+    if (! hasBytes (8))
+        return false;
+
+    value = stream.readInt64();
+    return true;
+}
+
+bool StateReader::readFloat (float& d)
+{
+    if (! hasBytes (4))
+        return false;
+
+    d = stream.readFloat();
+    return check (isStorableFloat (d));
+}
+
+bool StateReader::readDouble (double& d)
+{
+    if (! hasBytes (8))
+        return false;
+
+    d = stream.readDouble();
+    return check (isStorableDouble (d));
+}
+
+bool StateReader::readBool (bool& d)
+{
+    if (! hasBytes (1))
+        return false;
+
+    d = stream.readBool();
+    return true;
+}
+
+bool StateReader::readFloats9 (float* d)
+{
+    for (int i = 0; i < 9 && ok; ++i)
+        readFloat (d[i]);
+
+    return ok;
+}
+
+bool StateReader::readString (juce::String& d)
+{
+    if (! hasBytes (1))
+        return false;
+
+    // Text must end with its zero byte inside the blob.
+    const auto* start = static_cast<const char*> (stream.getData()) + stream.getPosition();
+    const auto left = static_cast<size_t> (bytesLeft());
+    size_t length = 0;
+    while (length < left && start[length] != 0)
+        ++length;
+
+    if (! check (length < left))
+        return false;
+
+    d = stream.readString();
+    return true;
+}
+
+//==============================================================================
+int readBlobVersion (StateReader& reader, int oldest)
+{
+    std::int64_t version = 0;
+    if (! reader.readRaw (version))
+        return 0;
+
+    if (! reader.check (version >= oldest && version <= stateFormatVersion))
+        return 0;
+
+    return static_cast<int> (version);
+}
+
+//==============================================================================
+juce::String encodeBase64 (const juce::MemoryBlock& block)
+{
+    return block.toBase64Encoding();
+}
+
+bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& out)
+{
+    if (text.length() > maxChars)
+        return false;
+
+    const int dot = text.indexOfChar ('.');
+    if (dot <= 0 || dot > 10)
+        return false;
+
+    const auto count = text.substring (0, dot);
+    if (! count.containsOnly ("0123456789"))
+        return false;
+
+    // Each stored byte takes at least one character after the dot.
+    const auto bytes = count.getLargeIntValue();
+    if (bytes > text.length() - dot - 1)
+        return false;
+
+    return out.fromBase64Encoding (text);
+}
+
+juce::MemoryBlock compressBlock (const juce::MemoryBlock& block)
+{
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zip (compressed, 3);
+        zip.write (block.getData(), block.getSize());
+        zip.flush();
+    }
+    return compressed.getMemoryBlock();
+}
+
+bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out)
+{
+    juce::MemoryInputStream source (compressed, false);
+    juce::GZIPDecompressorInputStream unzip (source);
+    juce::MemoryOutputStream result;
+
+    char buffer[16384];
+    while (! unzip.isExhausted() && result.getDataSize() < maxBytes)
+    {
+        const auto wanted = (int) std::min<size_t> (sizeof (buffer), maxBytes - result.getDataSize());
+        const int got = unzip.read (buffer, wanted);
+        if (got <= 0)
+            break;
+        result.write (buffer, (size_t) got);
+    }
+
+    if (result.getDataSize() >= maxBytes)
+        return false;
+
+    out = result.getMemoryBlock();
+    return true;
+}
+
+} // namespace kinetara

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace kinetara
+{
+
+struct Sphere;
+struct Barrier;
+struct SphereWorldSettings;
+struct SphereWorld;
+struct WaveSource;
+struct WaveField;
+struct WaveTank;
+struct TankGrains;
+struct WavePose;
+struct FallingSphere;
+
+using FallingSphereSlots = std::array<FallingSphere, 12>;
+
+// The version every blob is written at. Readers accept older versions down to the floor of each blob.
+inline constexpr int stateFormatVersion = 62;
+
+// Oldest version a world blob or a wave pose may carry.
+inline constexpr int oldestWorldFormatVersion = 3;
+
+// Highest sound-event kind that existed at a format version; a stored kind above it is refused.
+int maxEventKindForVersion (std::int64_t version) noexcept;
+
+// True for a float the codec stores: finite and of magnitude below 1e15.
+bool isStorableFloat (float value) noexcept;
+bool isStorableDouble (double value) noexcept;
+
+//==============================================================================
+// Writes the flat value sequence of a blob. Writers apply the same checks as the readers to what they
+// write and clear ok on a failure, so a blob that its own reader would refuse is never stored.
+class StateWriter
+{
+public:
+    StateWriter() = default;
+
+    juce::MemoryOutputStream stream { 256 };
+    bool ok = true;
+
+    // Clears ok when the condition fails; returns the condition.
+    bool check (bool condition) noexcept
+    {
+        if (! condition)
+            ok = false;
+        return condition;
+    }
+
+    void writeInt64 (std::int64_t value) { stream.writeInt64 (value); }
+    void writeFloat (float value);
+    void writeDouble (double value);
+    void writeBool (bool value) { stream.writeBool (value); }
+    void writeString (const juce::String& text);
+    void writeFloats9 (const float* values);
+
+    // Integer writes that refuse what the matching typed read would refuse.
+    void writeInt8 (std::int64_t value)      { writeRanged (value, -128, 127); }
+    void writeUInt8 (std::int64_t value)     { writeRanged (value, 0, 255); }
+    void writeUInt16 (std::int64_t value)    { writeRanged (value, 0, 65535); }
+    void writeInt32 (std::int64_t value)     { writeRanged (value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()); }
+    void writeUInt32 (std::int64_t value)    { writeRanged (value, 0, std::numeric_limits<std::uint32_t>::max()); }
+    void writeEventKind (std::int64_t value) { writeRanged (value, 0, 245); }
+    void writeCount (std::int64_t value)     { writeRanged (value, 0, std::numeric_limits<std::int64_t>::max()); }
+
+    template <typename Unsigned, std::enable_if_t<std::is_unsigned_v<Unsigned>, int> = 0>
+    void writeCount (Unsigned value)
+    {
+        check (static_cast<std::uint64_t> (value) <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()));
+        writeInt64 (static_cast<std::int64_t> (value));
+    }
+
+    juce::MemoryBlock getData() const { return stream.getMemoryBlock(); }
+
+    // Particle Lab records.
+    void writeSphere (const Sphere& sphere, int version);
+    void writeBarrier (const Barrier& barrier);
+    void writeSettingsHead (const SphereWorldSettings& settings);
+    void writeSphereWorldSettings (const SphereWorldSettings& settings, int version);
+    void writeSphereWorld (const SphereWorld& world, int version);
+
+    // Wave Tank records.
+    void writeWaveSource (const WaveSource& source, int version);
+    void writeWaveField (const WaveField& field, int version);
+    void writeWaveTank (const WaveTank& tank, int version);
+    void writeFallingSpheres (const FallingSphereSlots& slots, int version);
+    void writeTankGrains (const TankGrains& grains, int version);
+    void writeWavePose (const WavePose& pose, int version);
+
+private:
+    void writeRanged (std::int64_t value, std::int64_t min, std::int64_t max)
+    {
+        check (value >= min && value <= max);
+        writeInt64 (value);
+    }
+};
+
+//==============================================================================
+// Reads a blob written by StateWriter. The first short read, non-finite or huge number or out-of-range
+// value clears ok for good; every read after that is a no-op, so one bad value rejects the whole blob.
+class StateReader
+{
+public:
+    // The block is not copied: it must outlive the reader.
+    explicit StateReader (const juce::MemoryBlock& block);
+    explicit StateReader (juce::MemoryBlock&&) = delete;
+    StateReader (const void* data, size_t size);
+
+    juce::MemoryInputStream stream;
+    bool ok = true;
+
+    // Clears ok when the condition fails; returns ok.
+    bool check (bool condition) noexcept
+    {
+        if (! condition)
+            ok = false;
+        return ok;
+    }
+
+    std::int64_t bytesLeft() noexcept;
+
+    // True when ok and at least n bytes remain; otherwise clears ok.
+    bool hasBytes (std::int64_t n) noexcept;
+
+    bool isExhausted() { return stream.isExhausted(); }
+
+    // Each typed read leaves the destination unchanged when ok is already false or too few bytes remain,
+    // otherwise stores the value (integers truncated to the destination's width) and checks it.
+    template <typename Int> bool readInt8 (Int& d)   { return readRanged (d, -128, 127); }
+    template <typename Int> bool readUInt8 (Int& d)  { return readRanged (d, 0, 255); }
+    template <typename Int> bool readUInt16 (Int& d) { return readRanged (d, 0, 65535); }
+    template <typename Int> bool readInt32 (Int& d)  { return readRanged (d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()); }
+    template <typename Int> bool readUInt32 (Int& d) { return readRanged (d, 0, std::numeric_limits<std::uint32_t>::max()); }
+    template <typename Int> bool readInt64 (Int& d)  { return readRanged (d, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()); }
+    template <typename Int> bool readCount (Int& d)  { return readRanged (d, 0, std::numeric_limits<std::int64_t>::max()); }
+
+    // Small enumerations (0..245); stores 0 when nothing can be read.
+    template <typename Int>
+    bool readEventKind (Int& d)
+    {
+        if (! hasBytes (8))
+        {
+            d = static_cast<Int> (0);
+            return false;
+        }
+        const auto value = stream.readInt64();
+        d = static_cast<Int> (value);
+        return check (value >= 0 && value <= 245);
+    }
+
+    // A 64-bit value for a record reader to check itself; value untouched when it cannot be read.
+    bool readRaw (std::int64_t& value);
+
+    bool readFloat (float& d);
+    bool readDouble (double& d);
+    bool readBool (bool& d);
+    bool readFloats9 (float* d);
+    bool readString (juce::String& d);
+
+    // Particle Lab records.
+    bool readSphere (Sphere& sphere, int version);
+    bool readBarrier (Barrier& barrier);
+    bool readSettingsHead (SphereWorldSettings& settings);
+    bool readSphereWorldSettings (SphereWorldSettings& settings, int version);
+    bool readSphereWorld (SphereWorld& world, int version);
+
+    // Wave Tank records.
+    bool readWaveSource (WaveSource& source, int version);
+    bool readWaveField (WaveField& field, int version);
+    bool readWaveTank (WaveTank& tank, int version);
+    bool readFallingSpheres (FallingSphereSlots& slots, int version);
+    bool readTankGrains (TankGrains& grains, int version);
+    bool readWavePose (WavePose& pose, int version);
+
+private:
+    template <typename Int>
+    bool readRanged (Int& d, std::int64_t min, std::int64_t max)
+    {
+        static_assert (std::is_integral_v<Int> || std::is_enum_v<Int>);
+        if (! hasBytes (8))
+            return false;
+        const auto value = stream.readInt64();
+        d = static_cast<Int> (value);
+        return check (value >= min && value <= max);
+    }
+};
+
+//==============================================================================
+// Base-64 text of a block in the framework's form ("<byte count>.<characters>").
+juce::String encodeBase64 (const juce::MemoryBlock& block);
+
+// Decodes base-64 text; refuses text longer than maxChars and a byte count that is not a plain decimal
+// number the text could carry, so a damaged prefix never makes a huge allocation.
+bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& out);
+
+// zlib stream (level 3) of a block.
+juce::MemoryBlock compressBlock (const juce::MemoryBlock& block);
+
+// Inflates a zlib stream; false when it is damaged or when maxBytes or more would come out.
+bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out);
+
+//==============================================================================
+// Opens a blob that starts with its 64-bit version: at least 8 bytes, a version that fits 32 bits and lies
+// in [oldest, stateFormatVersion]. Returns the version, or 0 (with ok cleared) when the head is refused.
+int readBlobVersion (StateReader& reader, int oldest);
+
+} // namespace kinetara

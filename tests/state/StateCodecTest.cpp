@@ -1,0 +1,235 @@
+#include "state/StateCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kinetara
+{
+namespace
+{
+
+juce::MemoryBlock int64Blob (std::int64_t value)
+{
+    StateWriter w;
+    w.writeInt64 (value);
+    return w.getData();
+}
+
+juce::MemoryBlock floatBlob (float value)
+{
+    juce::MemoryOutputStream out;
+    out.writeFloat (value);
+    return out.getMemoryBlock();
+}
+
+struct IntegerReadCase
+{
+    const char* name;
+    std::int64_t stored;
+    bool (*read) (StateReader&);
+    bool accepted;
+};
+
+template <typename Int, bool (StateReader::*Read) (Int&)>
+bool readAs (StateReader& r)
+{
+    Int value {};
+    return (r.*Read) (value);
+}
+
+TEST (StateReader, TypedIntegerReadsCheckTheirRange)
+{
+    const IntegerReadCase cases[] = {
+        { "int32 max", 2147483647, readAs<std::int32_t, &StateReader::readInt32<std::int32_t>>, true },
+        { "int32 max + 1", 2147483648LL, readAs<std::int32_t, &StateReader::readInt32<std::int32_t>>, false },
+        { "int32 min", -2147483648LL, readAs<std::int32_t, &StateReader::readInt32<std::int32_t>>, true },
+        { "uint8 -1", -1, readAs<std::uint8_t, &StateReader::readUInt8<std::uint8_t>>, false },
+        { "uint8 255", 255, readAs<std::uint8_t, &StateReader::readUInt8<std::uint8_t>>, true },
+        { "int8 -129", -129, readAs<std::int8_t, &StateReader::readInt8<std::int8_t>>, false },
+        { "uint16 65536", 65536, readAs<std::uint16_t, &StateReader::readUInt16<std::uint16_t>>, false },
+        { "uint32 4294967295", 4294967295LL, readAs<std::uint32_t, &StateReader::readUInt32<std::uint32_t>>, true },
+        { "uint32 -1", -1, readAs<std::uint32_t, &StateReader::readUInt32<std::uint32_t>>, false },
+        { "event kind 245", 245, readAs<std::int32_t, &StateReader::readEventKind<std::int32_t>>, true },
+        { "event kind 246", 246, readAs<std::int32_t, &StateReader::readEventKind<std::int32_t>>, false },
+        { "count -1", -1, readAs<std::int64_t, &StateReader::readCount<std::int64_t>>, false },
+        { "int64 min", std::numeric_limits<std::int64_t>::min(), readAs<std::int64_t, &StateReader::readInt64<std::int64_t>>, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = int64Blob (c.stored);
+        StateReader reader (blob);
+        EXPECT_EQ (c.read (reader), c.accepted) << c.name;
+        EXPECT_EQ (reader.ok, c.accepted) << c.name;
+    }
+}
+
+TEST (StateReader, FloatsMustBeFiniteAndBelow1e15)
+{
+    const struct { float value; bool accepted; } cases[] = {
+        { 1.0e15f, false },
+        { -1.0e15f, false },
+        { std::nextafter (1.0e15f, 0.0f), true },
+        { std::numeric_limits<float>::infinity(), false },
+        { std::numeric_limits<float>::quiet_NaN(), false },
+        { -0.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = floatBlob (c.value);
+        StateReader reader (blob);
+        float value = 0.0f;
+        EXPECT_EQ (reader.readFloat (value), c.accepted) << c.value;
+    }
+
+    double d = 0.0;
+    juce::MemoryOutputStream out;
+    out.writeDouble (1.0e15);
+    const auto block = out.getMemoryBlock();
+    StateReader doubleReader (block);
+    EXPECT_FALSE (doubleReader.readDouble (d));
+}
+
+TEST (StateReader, BoolByteOfTwoReadsTrue)
+{
+    const char byte = 2;
+    StateReader reader (&byte, 1);
+    bool value = false;
+    EXPECT_TRUE (reader.readBool (value));
+    EXPECT_TRUE (value);
+    EXPECT_TRUE (reader.isExhausted());
+}
+
+TEST (StateReader, ShortReadLeavesDestinationAndStaysFailed)
+{
+    const char bytes[7] = { 1, 2, 3, 4, 5, 6, 7 };
+
+    StateReader reader (bytes, sizeof (bytes));
+    std::int32_t value = 42;
+    EXPECT_FALSE (reader.readInt32 (value));
+    EXPECT_EQ (value, 42);
+
+    // Sticky: even a read that would fit now fails and changes nothing.
+    float f = 3.0f;
+    EXPECT_FALSE (reader.readFloat (f));
+    EXPECT_EQ (f, 3.0f);
+
+    StateReader kindReader (bytes, sizeof (bytes));
+    std::int32_t kind = 42;
+    EXPECT_FALSE (kindReader.readEventKind (kind));
+    EXPECT_EQ (kind, 0);
+}
+
+TEST (StateReader, FailedValueDisablesLaterReads)
+{
+    StateWriter w;
+    w.writeInt64 (300);
+    w.writeInt64 (5);
+    const auto blob = w.getData();
+
+    StateReader reader (blob);
+    std::uint8_t first = 0;
+    std::int32_t second = -1;
+    EXPECT_FALSE (reader.readUInt8 (first));
+    EXPECT_FALSE (reader.readInt32 (second));
+    EXPECT_EQ (second, -1);
+}
+
+TEST (StateReader, TextNeedsItsTerminatorInsideTheBlob)
+{
+    StateWriter w;
+    w.writeString ("gravity");
+    auto blob = w.getData();
+
+    {
+        StateReader reader (blob);
+        juce::String text;
+        EXPECT_TRUE (reader.readString (text));
+        EXPECT_EQ (text, "gravity");
+        EXPECT_TRUE (reader.isExhausted());
+    }
+
+    blob.setSize (blob.getSize() - 1);
+    StateReader reader (blob);
+    juce::String text;
+    EXPECT_FALSE (reader.readString (text));
+}
+
+TEST (StateBlob, VersionMustFitAndLieInRange)
+{
+    const struct { std::int64_t version; int expected; } cases[] = {
+        { 62, 62 }, { 3, 3 }, { 2, 0 }, { 63, 0 }, { 0x100000003LL, 0 }, { -1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = int64Blob (c.version);
+        StateReader reader (blob);
+        EXPECT_EQ (readBlobVersion (reader, oldestWorldFormatVersion), c.expected) << c.version;
+    }
+
+    const char shortBlob[4] = {};
+    StateReader reader (shortBlob, sizeof (shortBlob));
+    EXPECT_EQ (readBlobVersion (reader, oldestWorldFormatVersion), 0);
+}
+
+TEST (StateWriter, RefusesWhatItsReaderWouldRefuse)
+{
+    const struct { const char* name; void (*write) (StateWriter&); } cases[] = {
+        { "nan", [] (StateWriter& w) { w.writeFloat (std::numeric_limits<float>::quiet_NaN()); } },
+        { "huge double", [] (StateWriter& w) { w.writeDouble (2.0e15); } },
+        { "negative uint32", [] (StateWriter& w) { w.writeUInt32 (-1); } },
+        { "kind 246", [] (StateWriter& w) { w.writeEventKind (246); } },
+        { "unsigned count above int64", [] (StateWriter& w) { w.writeCount (std::numeric_limits<std::uint64_t>::max()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        StateWriter w;
+        c.write (w);
+        EXPECT_FALSE (w.ok) << c.name;
+    }
+}
+
+TEST (StateCodec, HighestEventKindByVersion)
+{
+    const struct { std::int64_t version; int kind; } cases[] = {
+        { 1, 20 }, { 3, 20 }, { 4, 30 }, { 5, 31 }, { 6, 32 }, { 7, 34 }, { 12, 34 }, { 13, 36 }, { 15, 36 },
+        { 16, 40 }, { 25, 72 }, { 40, 146 }, { 54, 238 }, { 55, 245 }, { 62, 245 }, { 1000, 245 }, { -5, 20 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (maxEventKindForVersion (c.version), c.kind) << c.version;
+}
+
+TEST (StateText, Base64RefusesDamagedByteCounts)
+{
+    juce::MemoryBlock block ("abcdef", 6);
+    const auto text = encodeBase64 (block);
+
+    juce::MemoryBlock decoded;
+    ASSERT_TRUE (decodeBase64 (text, 100, decoded));
+    EXPECT_EQ (decoded, block);
+
+    for (const char* bad : { "-1.YWJj", "4000000000.YWJj", "99.YWJj", ".YWJj", "YWJj", "1e3.YWJj", " 3.YWJj" })
+        EXPECT_FALSE (decodeBase64 (bad, 100, decoded)) << bad;
+
+    EXPECT_FALSE (decodeBase64 (text, text.length() - 1, decoded));
+}
+
+TEST (StateText, DecompressionStopsAtItsLimit)
+{
+    juce::MemoryBlock data (1000, true);
+    const auto compressed = compressBlock (data);
+
+    juce::MemoryBlock out;
+    EXPECT_TRUE (decompressBlock (compressed, 1001, out));
+    EXPECT_EQ (out.getSize(), 1000u);
+    EXPECT_FALSE (decompressBlock (compressed, 1000, out));
+}
+
+} // namespace
+} // namespace kinetara
