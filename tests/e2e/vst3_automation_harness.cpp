@@ -1,0 +1,559 @@
+// Drives the built VST3 module the way a host does, with automation points inside blocks, and
+// checks from the plug-in's own output that each point takes effect at its sample offset.
+//
+// Usage: vst3_automation_harness <module .so or .vst3 bundle>
+// Exit codes: 0 passed, 1 failed, 77 skipped (the plug-in stayed silent, so nothing is observable).
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int maxPrerollBlocks = 1200; // about 12.8 s of host time
+constexpr int exitSkipped = 77;
+
+// Host-side objects live on the stack; their reference counts are not used.
+#define HARNESS_UNKNOWN(Interface)                                                                  \
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override                          \
+    {                                                                                               \
+        if (FUnknownPrivate::iidEqual (iid, Interface##_iid) || FUnknownPrivate::iidEqual (iid, FUnknown_iid)) \
+        {                                                                                           \
+            *obj = this;                                                                            \
+            return kResultOk;                                                                       \
+        }                                                                                           \
+        *obj = nullptr;                                                                             \
+        return kNoInterface;                                                                        \
+    }                                                                                               \
+    uint32 PLUGIN_API addRef() override { return 1; }                                               \
+    uint32 PLUGIN_API release() override { return 1; }
+
+class PointQueue final : public IParamValueQueue
+{
+public:
+    PointQueue (ParamID i, std::vector<std::pair<int32, ParamValue>> p) : id (i), points (std::move (p)) {}
+
+    HARNESS_UNKNOWN (IParamValueQueue)
+
+    ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
+
+    tresult PLUGIN_API getPoint (int32 index, int32& offset, ParamValue& value) override
+    {
+        if (index < 0 || index >= getPointCount())
+            return kResultFalse;
+
+        offset = points[(size_t) index].first;
+        value = points[(size_t) index].second;
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API addPoint (int32, ParamValue, int32&) override { return kResultFalse; }
+
+private:
+    ParamID id;
+    std::vector<std::pair<int32, ParamValue>> points;
+};
+
+class Changes final : public IParameterChanges
+{
+public:
+    HARNESS_UNKNOWN (IParameterChanges)
+
+    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+    IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
+    }
+    IParamValueQueue* PLUGIN_API addParameterData (const ParamID&, int32& index) override
+    {
+        index = 0;
+        return nullptr;
+    }
+
+    std::vector<PointQueue> queues;
+};
+
+// What the plug-in reports back (JUCE's component adds its changed parameters here).
+class OutputChanges final : public IParameterChanges
+{
+public:
+    HARNESS_UNKNOWN (IParameterChanges)
+
+    int32 PLUGIN_API getParameterCount() override { return 0; }
+    IParamValueQueue* PLUGIN_API getParameterData (int32) override { return nullptr; }
+    IParamValueQueue* PLUGIN_API addParameterData (const ParamID&, int32& index) override
+    {
+        index = 0;
+        return nullptr;
+    }
+};
+
+class Events final : public IEventList
+{
+public:
+    HARNESS_UNKNOWN (IEventList)
+
+    int32 PLUGIN_API getEventCount() override { return (int32) events.size(); }
+    tresult PLUGIN_API getEvent (int32 index, Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return kResultFalse;
+
+        e = events[(size_t) index];
+        return kResultOk;
+    }
+    tresult PLUGIN_API addEvent (Event& e) override
+    {
+        events.push_back (e);
+        return kResultOk;
+    }
+
+    std::vector<Event> events;
+};
+
+Event noteOn (int pitch)
+{
+    Event e {};
+    e.busIndex = 0;
+    e.sampleOffset = 0;
+    e.flags = Event::kIsLive;
+    e.type = Event::kNoteOnEvent;
+    e.noteOn.channel = 0;
+    e.noteOn.pitch = (int16) pitch;
+    e.noteOn.velocity = 0.8f;
+    e.noteOn.noteId = -1;
+    return e;
+}
+
+std::string narrow (const String128 text)
+{
+    std::string s;
+
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+        s += text[i] < 128 ? (char) text[i] : '?';
+
+    return s;
+}
+
+// JUCE's component names a parameter by the hash of its string ID, without the sign bit.
+ParamID juceHostId (const char* id)
+{
+    int32 hash = 0;
+
+    for (const char* c = id; *c != 0; ++c)
+        hash = (int32) (31u * (uint32) hash + (uint32) (unsigned char) *c);
+
+    return (ParamID) hash & 0x7fffffffu;
+}
+
+struct Module
+{
+    void* handle = nullptr;
+    IPluginFactory* factory = nullptr;
+    bool (*exitModule)() = nullptr;
+
+    bool load (std::filesystem::path path)
+    {
+        if (std::filesystem::is_directory (path))
+            path = path / "Contents" / "x86_64-linux" / (path.stem().string() + ".so");
+
+        handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+        if (handle == nullptr)
+        {
+            std::fprintf (stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+            return false;
+        }
+
+        auto entry = (bool (*) (void*)) dlsym (handle, "ModuleEntry");
+        exitModule = (bool (*)()) dlsym (handle, "ModuleExit");
+        auto getFactory = (IPluginFactory* (PLUGIN_API*) ()) dlsym (handle, "GetPluginFactory");
+
+        if (entry == nullptr || getFactory == nullptr || ! entry (handle))
+            return false;
+
+        factory = getFactory();
+        return factory != nullptr;
+    }
+
+    ~Module()
+    {
+        if (factory != nullptr)
+            factory->release();
+
+        if (exitModule != nullptr)
+            exitModule();
+
+        // The module stays mapped: JUCE's message thread may still be winding down.
+    }
+};
+
+// One fresh plug-in instance, set up and processing.
+struct Instance
+{
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+    IConnectionPoint* componentPoint = nullptr;
+    IConnectionPoint* controllerPoint = nullptr;
+
+    bool create (IPluginFactory& factory)
+    {
+        for (int32 i = 0; i < factory.countClasses(); ++i)
+        {
+            PClassInfo info {};
+
+            if (factory.getClassInfo (i, &info) != kResultOk || std::strcmp (info.category, kVstAudioEffectClass) != 0)
+                continue;
+
+            if (factory.createInstance (info.cid, IComponent_iid, (void**) &component) != kResultOk || component == nullptr)
+                return false;
+
+            break;
+        }
+
+        if (component == nullptr || component->initialize (nullptr) != kResultOk)
+            return false;
+
+        if (component->queryInterface (IAudioProcessor_iid, (void**) &processor) != kResultOk || processor == nullptr)
+            return false;
+
+        TUID controllerId {};
+
+        if (component->getControllerClassId (controllerId) == kResultOk
+            && factory.createInstance (controllerId, IEditController_iid, (void**) &controller) == kResultOk
+            && controller != nullptr)
+        {
+            controller->initialize (nullptr);
+
+            // As a host does: the two halves learn of each other through their connection points.
+            if (component->queryInterface (IConnectionPoint_iid, (void**) &componentPoint) == kResultOk
+                && controller->queryInterface (IConnectionPoint_iid, (void**) &controllerPoint) == kResultOk)
+            {
+                componentPoint->connect (controllerPoint);
+                controllerPoint->connect (componentPoint);
+            }
+        }
+
+        component->activateBus (kAudio, kOutput, 0, true);
+        component->activateBus (kEvent, kInput, 0, true);
+
+        ProcessSetup setup { kRealtime, kSample32, blockSize, sampleRate };
+
+        if (processor->setupProcessing (setup) != kResultOk)
+            return false;
+
+        component->setActive (true);
+        processor->setProcessing (true);
+        return true;
+    }
+
+    ~Instance()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+
+        if (componentPoint != nullptr)
+            componentPoint->release();
+
+        if (controllerPoint != nullptr)
+            controllerPoint->release();
+
+        if (processor != nullptr)
+        {
+            processor->setProcessing (false);
+            processor->release();
+        }
+
+        if (component != nullptr)
+        {
+            component->setActive (false);
+            component->terminate();
+            component->release();
+        }
+
+        if (controller != nullptr)
+        {
+            controller->terminate();
+            controller->release();
+        }
+    }
+
+    // The ID and title the controller gives the parameter that JUCE names after `id`.
+    bool findParameter (const char* id, ParamID& found, std::string& title) const
+    {
+        const auto wanted = juceHostId (id);
+
+        if (controller == nullptr)
+            return false;
+
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info {};
+
+            if (controller->getParameterInfo (i, info) == kResultOk && info.id == wanted)
+            {
+                found = info.id;
+                title = narrow (info.title);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    std::array<std::vector<float>, 2> process (Changes* changes, Events* events)
+    {
+        std::array<std::vector<float>, 2> out { std::vector<float> (blockSize), std::vector<float> (blockSize) };
+        float* channels[2] { out[0].data(), out[1].data() };
+
+        AudioBusBuffers bus {};
+        bus.numChannels = 2;
+        bus.channelBuffers32 = channels;
+
+        ProcessContext context {};
+        context.sampleRate = sampleRate;
+
+        Events noEvents;
+        Changes noChanges;
+        OutputChanges reported;
+
+        ProcessData data {};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = blockSize;
+        data.numOutputs = 1;
+        data.outputs = &bus;
+        data.inputParameterChanges = changes != nullptr ? changes : &noChanges;
+        data.outputParameterChanges = &reported;
+        data.inputEvents = events != nullptr ? events : &noEvents;
+        data.processContext = &context;
+
+        processor->process (data);
+        return out;
+    }
+};
+
+double energy (const std::array<std::vector<float>, 2>& block, int from, int to)
+{
+    double sum = 0.0;
+
+    for (const auto& channel : block)
+        for (int i = from; i < to; ++i)
+            sum += (double) channel[(size_t) i] * channel[(size_t) i];
+
+    return sum;
+}
+
+int firstDifference (const std::array<std::vector<float>, 2>& a, const std::array<std::vector<float>, 2>& b)
+{
+    for (int i = 0; i < blockSize; ++i)
+        for (size_t c = 0; c < 2; ++c)
+            if (a[c][(size_t) i] != b[c][(size_t) i])
+                return i;
+
+    return blockSize;
+}
+
+// The same input to every instance: a few notes, then the measured block.
+std::array<std::vector<float>, 2> run (IPluginFactory& factory, int measuredBlock, Changes* measured, bool& ok)
+{
+    Instance instance;
+    ok = instance.create (factory);
+
+    if (! ok)
+        return {};
+
+    std::array<std::vector<float>, 2> last;
+
+    for (int b = 0; b <= measuredBlock; ++b)
+    {
+        Events events;
+
+        if (b % 64 == 0)
+            for (int pitch : { 60, 64, 67 })
+                events.events.push_back (noteOn (pitch));
+
+        last = instance.process (b == measuredBlock ? measured : nullptr, &events);
+    }
+
+    return last;
+}
+
+struct Case
+{
+    const char* name;
+    const char* parameter;
+    std::vector<std::pair<int32, ParamValue>> points; // "start" stands for the block-start value
+    bool fromStart;                                   // first point keeps the start value
+    int expectedFirstChange;                          // the offset from which the output must differ
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <Kinetara.vst3 or its .so>\n", argv[0]);
+        return 1;
+    }
+
+    Module module;
+
+    if (! module.load (argv[1]))
+        return 1;
+
+    ParamID audioId = 0, gainId = 0;
+    ParamValue gainDefault = 0.0;
+    {
+        Instance probe;
+
+        if (! probe.create (*module.factory))
+        {
+            std::fprintf (stderr, "cannot create and set up the plug-in\n");
+            return 1;
+        }
+
+        std::string audioTitle, gainTitle;
+
+        if (! probe.findParameter ("audio", audioId, audioTitle) || ! probe.findParameter ("gain", gainId, gainTitle))
+        {
+            std::fprintf (stderr, "the controller does not list the parameters \"audio\" and \"gain\"\n");
+            return 1;
+        }
+
+        gainDefault = probe.controller->getParamNormalized (gainId);
+        std::printf ("parameters: audio = 0x%08x \"%s\", gain = 0x%08x \"%s\" (normalised %.4f)\n",
+                     audioId, audioTitle.c_str(), gainId, gainTitle.c_str(), gainDefault);
+
+        // The audio-processor interface must belong to the same object as the component.
+        FUnknown* fromComponent = nullptr;
+        FUnknown* fromProcessor = nullptr;
+        IComponent* componentAgain = nullptr;
+        probe.component->queryInterface (FUnknown_iid, (void**) &fromComponent);
+        probe.processor->queryInterface (FUnknown_iid, (void**) &fromProcessor);
+        probe.processor->queryInterface (IComponent_iid, (void**) &componentAgain);
+        const bool sameObject = fromComponent != nullptr && fromComponent == fromProcessor && componentAgain == probe.component;
+
+        for (FUnknown* u : { fromComponent, fromProcessor, (FUnknown*) componentAgain })
+            if (u != nullptr)
+                u->release();
+
+        if (! sameObject)
+        {
+            std::fprintf (stderr, "FAIL: the audio-processor interface does not lead back to the component\n");
+            return 1;
+        }
+
+        // Points of every kind a host sends, including refused ones, in one block.
+        Changes changes;
+        changes.queues.emplace_back (gainId, std::vector<std::pair<int32, ParamValue>> { { 0, 0.2 }, { 100, 0.9 }, { blockSize, 0.5 } });
+        changes.queues.emplace_back (audioId, std::vector<std::pair<int32, ParamValue>> { { -1, 0.0 }, { 3, 1.0 } });
+        changes.queues.emplace_back (0x6d636d00u + 1u, std::vector<std::pair<int32, ParamValue>> { { 5, 0.5 } });
+        changes.queues.emplace_back (0x7ffffff0u, std::vector<std::pair<int32, ParamValue>> { { 5, 0.5 } });
+        probe.process (&changes, nullptr);
+    }
+
+    // Reference run: find a block that sounds in its second half.
+    int measuredBlock = -1;
+    {
+        Instance reference;
+
+        if (! reference.create (*module.factory))
+            return 1;
+
+        for (int b = 0; b < maxPrerollBlocks && measuredBlock < 0; ++b)
+        {
+            Events events;
+
+            if (b % 64 == 0)
+                for (int pitch : { 60, 64, 67 })
+                    events.events.push_back (noteOn (pitch));
+
+            const auto out = reference.process (nullptr, &events);
+
+            if (b > 0 && energy (out, 0, blockSize / 2) > 1.0e-6 && energy (out, blockSize / 2, blockSize) > 1.0e-6)
+                measuredBlock = b;
+        }
+    }
+
+    if (measuredBlock < 0)
+    {
+        std::printf ("SKIPPED: the plug-in stayed silent for %d blocks; automation has no audible effect to observe\n",
+                     maxPrerollBlocks);
+        return exitSkipped;
+    }
+
+    std::printf ("measuring block %d\n", measuredBlock);
+
+    bool ok = false;
+    const auto reference = run (*module.factory, measuredBlock, nullptr, ok);
+
+    if (! ok)
+        return 1;
+
+    const Case cases[] {
+        // A switch steps at its point: audio output off from sample 256.
+        { "audio off at 256", "audio", { { 256, 0.0 } }, false, 256 },
+        // Several points in one queue: off at 100, back on at 101, off for good at 300.
+        { "audio off, on, off", "audio", { { 100, 0.0 }, { 101, 1.0 }, { 300, 0.0 } }, false, 100 },
+        // A continuous level holds its start value up to 191, then ramps to the bottom at 400.
+        { "gain held to 191, down by 400", "gain", { { 191, -1.0 }, { 400, 0.0 } }, true, 192 },
+        // Control: a change at offset 0 is audible from the first sample.
+        { "audio off at 0", "audio", { { 0, 0.0 } }, false, 0 },
+    };
+
+    int failures = 0;
+
+    for (const auto& c : cases)
+    {
+        Changes changes;
+        auto points = c.points;
+
+        if (c.fromStart)
+            points.front().second = gainDefault;
+
+        changes.queues.emplace_back (std::string (c.parameter) == "audio" ? audioId : gainId, points);
+        const auto out = run (*module.factory, measuredBlock, &changes, ok);
+
+        if (! ok)
+            return 1;
+
+        const int changed = firstDifference (reference, out);
+        const double before = energy (reference, changed, blockSize), after = energy (out, changed, blockSize);
+        const bool passed = changed == c.expectedFirstChange && after < before;
+
+        std::printf ("%s: %s (output first differs at %d, expected %d; energy from there %.3g -> %.3g)\n",
+                     passed ? "PASS" : "FAIL", c.name, changed, c.expectedFirstChange, before, after);
+        failures += passed ? 0 : 1;
+    }
+
+    const int total = (int) std::size (cases);
+    std::printf ("%d passed, %d failed\n", total - failures, failures);
+    return failures == 0 ? 0 : 1;
+}
