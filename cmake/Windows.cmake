@@ -1,0 +1,64 @@
+# Windows-only settings, used by the MinGW-w64 cross-build (cmake/mingw-w64-x86_64.cmake).
+# Include once, after find_package(JUCE) and before the targets and tests are declared.
+
+if(NOT MINGW)
+    message(FATAL_ERROR "Windows builds are made with the MinGW-w64 toolchain: cmake/mingw-w64-x86_64.cmake")
+endif()
+enable_language(RC)
+
+# Debian's JUCE decodes images with the system's zlib, libpng and libjpeg; on Windows these are
+# the static libraries from scripts/setup-windows.sh, so the module imports only system DLLs.
+find_path(KINETARA_WIN_PNG_INCLUDE png.h)
+find_path(KINETARA_WIN_JPEG_INCLUDE jpeglib.h)
+find_library(KINETARA_WIN_PNG_LIB NAMES libpng16.a)
+find_library(KINETARA_WIN_JPEG_LIB NAMES libjpeg.a)
+find_library(KINETARA_WIN_ZLIB_LIB NAMES libz.a)
+foreach(var KINETARA_WIN_PNG_INCLUDE KINETARA_WIN_JPEG_INCLUDE KINETARA_WIN_PNG_LIB KINETARA_WIN_JPEG_LIB KINETARA_WIN_ZLIB_LIB)
+    if(NOT ${var})
+        message(FATAL_ERROR "${var} not found: run scripts/setup-windows.sh")
+    endif()
+endforeach()
+
+target_include_directories(juce_graphics INTERFACE "${KINETARA_WIN_PNG_INCLUDE}" "${KINETARA_WIN_JPEG_INCLUDE}")
+target_link_libraries(juce_graphics INTERFACE
+    "${KINETARA_WIN_PNG_LIB}" "${KINETARA_WIN_JPEG_LIB}" "${KINETARA_WIN_ZLIB_LIB}")
+# JUCE 7.0.5 has no DirectWrite under MinGW; text goes through GDI.
+target_compile_definitions(juce_graphics INTERFACE JUCE_USE_DIRECTWRITE=0)
+# Debian's JUCE has no bundled FLAC/Vorbis and Debian no MinGW builds of them; WAV needs neither.
+target_compile_definitions(juce_audio_formats INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+
+# GoogleTest from Debian's sources (libgtest-dev), built for Windows; its targets carry the
+# GTest:: names that find_package(GTest) gives on Linux.
+if(NOT TARGET GTest::gtest_main)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+endif()
+set(GTest_FOUND TRUE)
+# Test lists are read when ctest runs (under Wine and Xvfb), not while building.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# Version resource of the module: what a Windows host and Explorer show.
+function(kinetara_windows_version_resource plugin_target)
+    foreach(prop COMPANY_NAME PRODUCT_NAME VERSION COMPANY_COPYRIGHT)
+        get_target_property(value ${plugin_target} JUCE_${prop})
+        if(NOT value)
+            set(value "")
+        endif()
+        set(KINETARA_RC_${prop} "${value}")
+    endforeach()
+    string(REGEX MATCHALL "[0-9]+" parts "${KINETARA_RC_VERSION}.0.0.0")
+    list(SUBLIST parts 0 4 parts)
+    list(JOIN parts "," KINETARA_RC_VERSION_COMMAS)
+    set(rc_file "${CMAKE_CURRENT_BINARY_DIR}/${plugin_target}_version.rc")
+    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/version.rc.in" "${rc_file}" @ONLY)
+    target_sources(${plugin_target}_VST3 PRIVATE "${rc_file}")
+endfunction()
+
+# The plug-in target is declared after this file is read: finish it at the end of the directory.
+function(_kinetara_windows_finish)
+    if(TARGET Kinetara_VST3)
+        kinetara_windows_version_resource(Kinetara)
+    endif()
+endfunction()
+cmake_language(DEFER CALL _kinetara_windows_finish)

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Installs what the Windows x64 cross-build and its Wine test run need, and builds
+# static MinGW copies of libpng and libjpeg-turbo (Debian has no MinGW packages of
+# them) from Debian's own source packages. Safe to run again: finished steps are skipped.
+#
+#   scripts/setup-windows.sh
+#
+# The libraries land in $KINETARA_WIN_DEPS (default ~/.cache/kinetara/mingw-w64-x86_64).
+set -euo pipefail
+
+deps_dir="${KINETARA_WIN_DEPS:-$HOME/.cache/kinetara/mingw-w64-x86_64}"
+host=x86_64-w64-mingw32
+jobs="$(nproc 2>/dev/null || echo 4)"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+packages=(
+    cmake ninja-build make dpkg-dev pkg-config
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev
+    juce-modules-source libgtest-dev
+    wine64 xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The MinGW compilers come in win32- and posix-thread flavours; std::thread needs posix.
+for tool in g++ gcc; do
+    if [ "$(readlink -f "/usr/bin/$host-$tool")" != "/usr/bin/$host-$tool-posix" ]; then
+        "${sudo_cmd[@]}" update-alternatives --set "$host-$tool" "/usr/bin/$host-$tool-posix"
+    fi
+done
+
+if [ -f "$deps_dir/lib/libpng16.a" ] && [ -f "$deps_dir/lib/libjpeg.a" ] && [ -f "$deps_dir/include/jpegint.h" ]; then
+    echo "Static MinGW libpng and libjpeg already in $deps_dir"
+    exit 0
+fi
+
+# apt-get source needs deb-src entries; add them for bookworm when none are configured.
+if ! apt-get source --print-uris libpng1.6 >/dev/null 2>&1; then
+    src_list=/etc/apt/sources.list.d/kinetara-deb-src.sources
+    echo "Adding Debian source entries in $src_list"
+    printf '%s\n' \
+        'Types: deb-src' \
+        'URIs: http://deb.debian.org/debian' \
+        'Suites: bookworm bookworm-updates' \
+        'Components: main' \
+        'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+        | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+    "${sudo_cmd[@]}" apt-get update -q
+fi
+
+work="$(mktemp -d)"
+chmod 755 "$work" # apt downloads as its own user
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+apt-get source -q --download-only libpng1.6 libjpeg-turbo
+for dsc in *.dsc; do dpkg-source -x "$dsc" >/dev/null; done
+
+toolchain="$work/toolchain.cmake"
+cat >"$toolchain" <<EOF
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(CMAKE_C_COMPILER $host-gcc-posix)
+set(CMAKE_CXX_COMPILER $host-g++-posix)
+set(CMAKE_RC_COMPILER $host-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/$host "$deps_dir")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+EOF
+
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$deps_dir" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+
+png_src="$(find . -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)"
+cmake -S "$png_src" -B png-build "${common[@]}" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON \
+    -DZLIB_INCLUDE_DIR=/usr/$host/include -DZLIB_LIBRARY=/usr/$host/lib/libz.a
+cmake --build png-build -j "$jobs"
+cmake --install png-build
+
+jpeg_src="$(find . -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)"
+cmake -S "$jpeg_src" -B jpeg-build "${common[@]}" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
+cmake --build jpeg-build -j "$jobs"
+cmake --install jpeg-build
+# JUCE reads libjpeg's internal header too (it defines JPEG_INTERNALS).
+install -m 644 "$jpeg_src/jpegint.h" "$deps_dir/include/"
+# jconfig.h skips its "typedef unsigned char boolean" once the Windows headers declared the same
+# type; JUCE includes jpeglib.h inside a namespace and names the type there, so declare it always
+# (a repeated typedef of the same type is valid C and C++; the library's ABI is unchanged).
+perl -0pi -e 's/#ifndef __RPCNDR_H__[^\n]*\ntypedef unsigned char boolean;\n#endif/typedef unsigned char boolean;/' \
+    "$deps_dir/include/jconfig.h"
+grep -q '^typedef unsigned char boolean;' "$deps_dir/include/jconfig.h"
+
+echo "Static MinGW libpng and libjpeg installed in $deps_dir"
