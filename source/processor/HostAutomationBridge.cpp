@@ -65,11 +65,11 @@ std::int32_t HostAutomationBridge::query (const Steinberg::TUID interfaceId, voi
     if (! Steinberg::FUnknownPrivate::iidEqual (interfaceId, Steinberg::Vst::IAudioProcessor_iid))
         return kNoInterface;
 
-    if (adapter == nullptr)
-        adapter = dynamic_cast<Steinberg::Vst::IAudioProcessor*> (processor.getPlayHead());
+    if (adapter.load() == nullptr)
+        adapter.store (dynamic_cast<Steinberg::Vst::IAudioProcessor*> (processor.getPlayHead()));
 
     // Not inside JUCE's VST3 component: let whoever asked use its own answer.
-    if (adapter == nullptr)
+    if (adapter.load() == nullptr)
         return kNoInterface;
 
     addRef();
@@ -143,29 +143,29 @@ tresult PLUGIN_API HostAutomationBridge::queryInterface (const Steinberg::TUID i
         return kResultOk;
     }
 
-    return adapter->queryInterface (interfaceId, object);
+    return adapter.load()->queryInterface (interfaceId, object);
 }
 
-Steinberg::uint32 PLUGIN_API HostAutomationBridge::addRef() { return adapter->addRef(); }
-Steinberg::uint32 PLUGIN_API HostAutomationBridge::release() { return adapter->release(); }
+Steinberg::uint32 PLUGIN_API HostAutomationBridge::addRef() { return adapter.load()->addRef(); }
+Steinberg::uint32 PLUGIN_API HostAutomationBridge::release() { return adapter.load()->release(); }
 
 tresult PLUGIN_API HostAutomationBridge::setBusArrangements (Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                                              Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts)
 {
-    return adapter->setBusArrangements (inputs, numIns, outputs, numOuts);
+    return adapter.load()->setBusArrangements (inputs, numIns, outputs, numOuts);
 }
 
 tresult PLUGIN_API HostAutomationBridge::getBusArrangement (Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
                                                             Steinberg::Vst::SpeakerArrangement& arr)
 {
-    return adapter->getBusArrangement (dir, index, arr);
+    return adapter.load()->getBusArrangement (dir, index, arr);
 }
 
-tresult PLUGIN_API HostAutomationBridge::canProcessSampleSize (Steinberg::int32 size) { return adapter->canProcessSampleSize (size); }
-Steinberg::uint32 PLUGIN_API HostAutomationBridge::getLatencySamples() { return adapter->getLatencySamples(); }
-tresult PLUGIN_API HostAutomationBridge::setupProcessing (Steinberg::Vst::ProcessSetup& setup) { return adapter->setupProcessing (setup); }
-tresult PLUGIN_API HostAutomationBridge::setProcessing (Steinberg::TBool state) { return adapter->setProcessing (state); }
-Steinberg::uint32 PLUGIN_API HostAutomationBridge::getTailSamples() { return adapter->getTailSamples(); }
+tresult PLUGIN_API HostAutomationBridge::canProcessSampleSize (Steinberg::int32 size) { return adapter.load()->canProcessSampleSize (size); }
+Steinberg::uint32 PLUGIN_API HostAutomationBridge::getLatencySamples() { return adapter.load()->getLatencySamples(); }
+tresult PLUGIN_API HostAutomationBridge::setupProcessing (Steinberg::Vst::ProcessSetup& setup) { return adapter.load()->setupProcessing (setup); }
+tresult PLUGIN_API HostAutomationBridge::setProcessing (Steinberg::TBool state) { return adapter.load()->setProcessing (state); }
+Steinberg::uint32 PLUGIN_API HostAutomationBridge::getTailSamples() { return adapter.load()->getTailSamples(); }
 
 tresult PLUGIN_API HostAutomationBridge::process (Steinberg::Vst::ProcessData& data)
 {
@@ -173,7 +173,7 @@ tresult PLUGIN_API HostAutomationBridge::process (Steinberg::Vst::ProcessData& d
     if (beginHostAutomation (data.numSamples) && data.inputParameterChanges != nullptr)
         pushHostAutomationPoints (*data.inputParameterChanges);
 
-    const auto result = adapter->process (data);
+    const auto result = adapter.load()->process (data);
     endHostAutomation();
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -59,7 +60,8 @@ private:
 
     juce::AudioProcessor& processor;
     HostAutomation& automation;
-    Steinberg::Vst::IAudioProcessor* adapter = nullptr;
+    // JUCE's own interface; found at the first query, which may come on any host thread.
+    std::atomic<Steinberg::Vst::IAudioProcessor*> adapter { nullptr };
     // The host's parameter IDs, as JUCE's component derives them, sorted for lookup.
     std::vector<std::pair<Steinberg::Vst::ParamID, const juce::RangedAudioParameter*>> parametersById;
 };

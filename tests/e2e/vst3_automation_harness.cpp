@@ -13,7 +13,15 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
-#include <dlfcn.h>
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -176,6 +184,26 @@ struct Module
 
     bool load (std::filesystem::path path)
     {
+       #ifdef _WIN32
+        if (std::filesystem::is_directory (path))
+            path = path / "Contents" / "x86_64-win" / path.filename();
+
+        const auto module = LoadLibraryW (path.c_str());
+
+        if (module == nullptr)
+        {
+            std::fprintf (stderr, "cannot load %s: error %lu\n", path.string().c_str(), GetLastError());
+            return false;
+        }
+
+        handle = module;
+        auto entry = (bool (PLUGIN_API*) ()) (void*) GetProcAddress (module, "InitDll");
+        exitModule = (bool (*)()) (void*) GetProcAddress (module, "ExitDll");
+        auto getFactory = (IPluginFactory* (PLUGIN_API*) ()) (void*) GetProcAddress (module, "GetPluginFactory");
+
+        if (entry == nullptr || getFactory == nullptr || ! entry())
+            return false;
+       #else
         if (std::filesystem::is_directory (path))
             path = path / "Contents" / "x86_64-linux" / (path.stem().string() + ".so");
 
@@ -193,6 +221,7 @@ struct Module
 
         if (entry == nullptr || getFactory == nullptr || ! entry (handle))
             return false;
+       #endif
 
         factory = getFactory();
         return factory != nullptr;

@@ -1,4 +1,7 @@
+#include "AllocationCounter.h"
+
 #include "parameters/TestProcessor.h"
+#include "processor/Processor.h"
 #include "processor/engine/Automation.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +402,123 @@ TEST (AutomationRegistry, DrivesTheRegistrySnapshot)
     EXPECT_NEAR (seen[1].second, 6.0f, 1.0e-5f);
     EXPECT_EQ (seen[2].first, 2.0f);
     EXPECT_NEAR (seen[2].second, 6.0f, 1.0e-5f);
+}
+
+TEST_F (AutomationQueues, FullCycleDoesNotAllocate)
+{
+    long allocations = 0;
+
+    for (int block = 0; block < 3; ++block)
+    {
+        kinetara::testing::CountAllocationsOnThisThread counter;
+        automation.beginAutomationBlock (64);
+
+        for (int k = 0; k < 200; ++k)
+            automation.addAutomationPoint (parameter (k % 2 == 0 ? linear : choice), k % 64, (float) k / 200.0f);
+
+        automation.buildLiveQueue();
+        automation.forEachPiece (automation.liveQueue(), 0, 64, [] (int, int, bool) {});
+        automation.endAutomationBlock();
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0);
+}
+
+// The processor's own block: the points reach the registry's snapshot at their offsets.
+class ProcessorAutomation : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juceInit.reset(); }
+
+    void SetUp() override
+    {
+        processor = std::make_unique<Processor>();
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    float snapshotOf (const char* id) const { return processor->getRegistry().handleOf (id).get(); }
+
+    void block (int samples)
+    {
+        buffer.setSize (2, samples, false, false, true);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    std::unique_ptr<Processor> processor;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+};
+
+TEST_F (ProcessorAutomation, BlockEndsAtTheLastPointAndTheNextBlockStartsFromTheTree)
+{
+    auto& gain = *processor->getParameterTree().getParameter ("gain");
+    auto& lab = *processor->getParameterTree().getParameter ("lab");
+
+    ASSERT_TRUE (processor->beginAutomationBlock (64));
+    EXPECT_TRUE (processor->addAutomationPoint (gain, 3, 1.0f));
+    EXPECT_TRUE (processor->addAutomationPoint (lab, 40, 1.0f));
+    block (64);
+    processor->endAutomationBlock();
+
+    EXPECT_FLOAT_EQ (snapshotOf ("gain"), 6.0f);
+    EXPECT_FLOAT_EQ (snapshotOf ("lab"), 1.0f);
+
+    // The host never applied those values to the tree, so a block without points reads it again.
+    block (64);
+    EXPECT_FLOAT_EQ (snapshotOf ("gain"), -5.5f);
+    EXPECT_FLOAT_EQ (snapshotOf ("lab"), 0.0f);
+}
+
+TEST_F (ProcessorAutomation, PiecesCoverTheBlockAndTakeItsRequestsOnce)
+{
+    auto& lab = *processor->getParameterTree().getParameter ("lab");
+    auto& gain = *processor->getParameterTree().getParameter ("gain");
+    const auto& engine = processor->getSoundEngine();
+
+    block (64);
+    const auto samples = engine.sampleCounter();
+    const auto resets = engine.resetsApplied();
+
+    processor->reset();
+    UiCommand spawn;
+    spawn.type = UiCommandType::spawnSphere;
+    ASSERT_TRUE (processor->postUiCommand (spawn));
+
+    // A step at 10 and a ramp up to 20: pieces [0, 10), one sample each up to 20, then [20, 64).
+    ASSERT_TRUE (processor->beginAutomationBlock (64));
+    ASSERT_TRUE (processor->addAutomationPoint (lab, 10, 1.0f));
+    ASSERT_TRUE (processor->addAutomationPoint (gain, 20, 0.0f));
+    block (64);
+    processor->endAutomationBlock();
+
+    EXPECT_EQ (engine.sampleCounter() - samples, 64);
+    EXPECT_EQ (engine.resetsApplied() - resets, 1);
+    EXPECT_EQ (engine.commandsApplied(), 1);
+}
+
+TEST_F (ProcessorAutomation, BlockWithPointsDoesNotAllocate)
+{
+    const auto& params = processor->getParameters();
+    block (512);
+
+    kinetara::testing::CountAllocationsOnThisThread counter;
+
+    for (int b = 0; b < 4; ++b)
+    {
+        processor->beginAutomationBlock (512);
+
+        for (int k = 0; k < 16; ++k)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[k * 7]))
+                processor->addAutomationPoint (*ranged, 32 * k + 31, 0.25f * (float) (b % 4));
+
+        block (512);
+        processor->endAutomationBlock();
+    }
+
+    EXPECT_EQ (counter.count(), 0);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ AutomationQueue::AutomationQueue (std::size_t parameterCapacity)
       touched (parameterCapacity, 0),
       touchedObjects (parameterCapacity, nullptr),
       touchedRanges (parameterCapacity, nullptr),
-      touchedDiscrete (parameterCapacity, 0)
+      touchedDiscrete (parameterCapacity, 0),
+      touchedSettled (parameterCapacity, 0)
 {
 }
 
@@ -127,6 +128,7 @@ void HostAutomation::buildAutomationQueue (AutomationQueue& queue, const Automat
             queue.touchedObjects[queue.numTouched] = &parameter;
             queue.touchedRanges[queue.numTouched] = &range;
             queue.touchedDiscrete[queue.numTouched] = parameter.isDiscrete() ? 1 : 0;
+            queue.touchedSettled[queue.numTouched] = 0;
             queue.touched[queue.numTouched++] = p;
             queue.current[p] = range.convertTo0to1 (startValues[p]);
             queue.lastOffset[p] = -1;
@@ -145,6 +147,10 @@ int HostAutomation::advanceAutomation (AutomationQueue& queue, int position, int
 
     for (std::size_t i = 0; i < queue.numTouched; ++i)
     {
+        // Nothing else writes the snapshot within a block, so a settled value stays in place.
+        if (queue.touchedSettled[i] != 0)
+            continue;
+
         const auto p = queue.touched[i];
         float value = queue.current[p];
 
@@ -179,6 +185,7 @@ int HostAutomation::advanceAutomation (AutomationQueue& queue, int position, int
         // A discrete parameter snaps to a legal value; a continuous one keeps the exact ramp value.
         snapshot[p] = queue.touchedDiscrete[i] != 0 ? queue.touchedObjects[i]->convertFrom0to1 (value)
                                                     : queue.touchedRanges[i]->convertFrom0to1 (value);
+        queue.touchedSettled[i] = queue.first[p] < 0 ? 1 : 0;
     }
 
     return boundary;

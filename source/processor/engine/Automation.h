@@ -84,6 +84,7 @@ private:
     std::vector<const juce::RangedAudioParameter*> touchedObjects;
     std::vector<const juce::NormalisableRange<float>*> touchedRanges;
     std::vector<std::uint8_t> touchedDiscrete;
+    std::vector<std::uint8_t> touchedSettled; // past its last point, final value written
     std::size_t numTouched = 0;
 };
 
@@ -132,7 +133,8 @@ public:
     void buildAutomationQueue (AutomationQueue& queue, const AutomationPoint* points, std::size_t numPoints,
                                const float* startValues) noexcept;
     // Writes the automated parameters' values at position h into the snapshot and returns where
-    // the next piece starts (at most end).
+    // the next piece starts (at most end). A parameter past its last point is written once more
+    // and then left alone, so nothing else may write its slot until the queue is rebuilt.
     int advanceAutomation (AutomationQueue& queue, int position, int end) noexcept;
 
     // The live queue from this block's points and block-start values.
