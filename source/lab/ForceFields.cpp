@@ -76,6 +76,10 @@ Vec2 SphereWorld::sunField (Vec2 point) const noexcept
 void SphereWorld::computeChargeAccelerations (StepContext& context) const noexcept
 {
     context.chargeAccelerations.fill ({});
+    std::array<float, maxSpheres> inverseMass {};
+    for (int i = 0; i < sphereCount; ++i)
+        inverseMass[(size_t) i] = 1.0f / sphereMass (spheres[(size_t) i]);
+
     for (int i = 0; i < sphereCount; ++i)
     {
         const auto& si = spheres[(size_t) i];
@@ -83,8 +87,8 @@ void SphereWorld::computeChargeAccelerations (StepContext& context) const noexce
         {
             const auto& sc = spheres[(size_t) c];
             const Vec2 push = chargePush (sc.position(), si.position(), settings.strength, sc.charge, si.charge);
-            context.chargeAccelerations[(size_t) c] += push / sphereMass (sc);
-            context.chargeAccelerations[(size_t) i] -= push / sphereMass (si);
+            context.chargeAccelerations[(size_t) c] += push * inverseMass[(size_t) c];
+            context.chargeAccelerations[(size_t) i] -= push * inverseMass[(size_t) i];
         }
     }
 }

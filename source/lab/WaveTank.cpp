@@ -80,7 +80,6 @@ int closedNeighbours (const std::array<std::uint8_t, cellCount>& open, int k) no
                 + open[(std::size_t) (k - columns)] + open[(std::size_t) (k + columns)]);
 }
 
-
 // sin (k theta) for k = 1..4 from sin and cos of theta.
 void harmonics (float s, float c, float (&out)[5]) noexcept
 {
@@ -557,6 +556,15 @@ struct Propagation
 
 constexpr int up = WaveTank::columns;
 
+// Where the loader can pick a function by the processor's features, the sweeps also come in a
+// version for 8-wide vectors.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define KINETARA_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KINETARA_WIDE_VECTORS
+#endif
+
+KINETARA_WIDE_VECTORS
 void sweepCurvature (const Propagation& p, const float* __restrict h, float* __restrict curve) noexcept
 {
     const std::uint8_t* __restrict open = p.open;
@@ -571,6 +579,7 @@ void sweepCurvature (const Propagation& p, const float* __restrict h, float* __r
 }
 
 template <bool dispersive>
+KINETARA_WIDE_VECTORS
 void sweepSpeeds (const Propagation& p, const float* __restrict h, const float* __restrict curve, float* __restrict v) noexcept
 {
     const std::uint8_t* __restrict open = p.open;
@@ -589,6 +598,7 @@ void sweepSpeeds (const Propagation& p, const float* __restrict h, const float* 
     }
 }
 
+KINETARA_WIDE_VECTORS
 void sweepHeights (const Propagation& p, float* __restrict h, const float* __restrict v) noexcept
 {
     const int first = p.first, last = p.last;
@@ -733,50 +743,42 @@ void WaveTank::detectReflections (EventBatch& batch, float sensitivity) noexcept
 
 void WaveTank::detectInterference (EventBatch& batch, float sensitivity) noexcept
 {
-    // Per cell, over the running drop fields: sums of the positive and of the negative heights and
-    // of the squares, gathered field by field so that each pass runs over contiguous memory.
-    float positive[cellCount], negative[cellCount], squares[cellCount];
-    const int count = std::clamp (openCellCount, 0, cellCount);
-    if (count == 0)
-        return;
-    const int first = openCells[0], last = openCells[(std::size_t) count - 1];
-    for (int k = first; k <= last; ++k)
-        positive[k] = negative[k] = squares[k] = 0.0f;
-
+    const WaveField* running[dropFieldSlots];
+    int runningCount = 0;
     const auto fields = (int) std::min<std::uint64_t> (dropFieldCount, dropFieldSlots);
     for (int f = 0; f < fields; ++f)
-    {
-        if (dropFieldAges[(std::size_t) f] == 0)
-            continue;
-        const float* __restrict h = dropFields[(std::size_t) f].height.data();
-        for (int k = first; k <= last; ++k)
-        {
-            positive[k] += std::max (h[k], 0.0f);
-            negative[k] += std::min (h[k], 0.0f);
-            squares[k] += h[k] * h[k];
-        }
-    }
+        if (dropFieldAges[(std::size_t) f] != 0)
+            running[runningCount++] = &dropFields[(std::size_t) f];
 
     float bestReinforcement[zoneCount] = {}, bestCancellation[zoneCount] = {};
     int reinforcementCell[zoneCount] = { -1, -1, -1 }, cancellationCell[zoneCount] = { -1, -1, -1 };
 
-    for (int n = 0; n < count; ++n)
+    for (int n = 0; n < openCellCount; ++n)
     {
-        const int k = openCells[(std::size_t) n];
+        const auto k = (std::size_t) openCells[(std::size_t) n];
+        float positive = 0.0f, negative = 0.0f, squares = 0.0f;
+        for (int f = 0; f < runningCount; ++f)
+        {
+            const float h = running[f]->height[k];
+            positive += std::max (h, 0.0f);
+            negative += std::min (h, 0.0f);
+            squares += h * h;
+        }
+
         // Sum of the products of equal-sign pairs, and of opposite-sign pairs.
-        const float reinforcement = (positive[k] * positive[k] + negative[k] * negative[k] - squares[k]) * 0.5f;
-        const float cancellation = -positive[k] * negative[k];
-        const int z = columnZones[(std::size_t) (k % columns)];
+        const float reinforcement = (positive * positive + negative * negative - squares) * 0.5f;
+        const float cancellation = -positive * negative;
+        const int z = columnZones[k % columns];
 
         if (reinforcement > bestReinforcement[z])
         {
             bestReinforcement[z] = reinforcement;
-            reinforcementCell[z] = k;
+            reinforcementCell[z] = (int) k;
         }
         if (cancellation > bestCancellation[z])
         {
             bestCancellation[z] = cancellation;
-            cancellationCell[z] = k;
+            cancellationCell[z] = (int) k;
         }
     }
 

@@ -281,7 +281,7 @@ int runTankCommand (int argc, char** argv)
         {
             const long round = nextScripted / (long) std::size (script);
             const auto& d = script[(std::size_t) (nextScripted % (long) std::size (script))];
-            const double due = round * scriptPeriod + d.time;
+            const double due = (double) round * scriptPeriod + d.time;
             if (due > now + 1e-9)
                 break;
             ++nextScripted;
