@@ -223,15 +223,21 @@ TEST (StateFuzz, MutatedLabProjectXml)
     project->poses[0].spheres = world.spheres;
     project->poses[2].sphereCount = 1;
 
-    const auto xml = writeLabProject (*project).toXmlString();
+    const auto xml = writeLabProject (*project).toXmlString (juce::XmlElement::TextFormat().withoutHeader());
     const juce::MemoryBlock seed (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
 
     int tried = 0, parsed = 0;
     for (int i = 0; i < iterations (600); ++i)
     {
-        const auto text = mutator.mutate (seed).toString();
+        const auto bytes = mutator.mutate (seed);
+        // The framework's XML parser can spin forever on text that is not UTF-8 or that holds a processing
+        // instruction inside an element (for example <T n=""><??>>); only the tree is ours to test.
+        if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize())
+            || bytes.toString().contains ("<?"))
+            continue;
+
         ++tried;
-        const auto tree = juce::ValueTree::fromXml (text);
+        const auto tree = juce::ValueTree::fromXml (bytes.toString());
         if (tree.isValid())
             ++parsed;
 

@@ -1,0 +1,67 @@
+#include "state/StateXml.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+using namespace kinetara;
+
+namespace
+{
+juce::MemoryBlock container (const std::string& text, int declaredExtra = 0)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size() + 1 + declaredExtra);
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return block;
+}
+} // namespace
+
+TEST (StateXml, ReadsWhatTheProcessorWrites)
+{
+    juce::XmlElement root ("Kinetara");
+    root.createNewChildElement ("PARAM")->setAttribute ("id", "gravity");
+    root.setAttribute ("poseName0", "a <?b?> & c");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+
+    const auto xml = readStateXml (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Kinetara"));
+    EXPECT_EQ (xml->getStringAttribute ("poseName0"), "a <?b?> & c");
+}
+
+TEST (StateXml, RefusesWhatTheParserCannotBeTrustedWith)
+{
+    const struct { const char* name; std::string text; } cases[] = {
+        { "instruction inside an element (hangs JUCE's parser)", "<T n=\"\"><??>>" },
+        { "instruction after the declaration", "<?xml version=\"1.0\"?><T><?x?></T>" },
+        { "unterminated declaration", "<?xml version=\"1.0\" <T/>" },
+        { "invalid UTF-8", std::string ("<T n=\"\xff\xfe\"/>") },
+    };
+    for (const auto& c : cases)
+    {
+        const auto block = container (c.text);
+        EXPECT_EQ (readStateXml (block.getData(), (int) block.getSize()), nullptr) << c.name;
+    }
+}
+
+TEST (StateXml, RefusesDamagedContainers)
+{
+    auto good = container ("<T/>");
+    EXPECT_NE (readStateXml (good.getData(), (int) good.getSize()), nullptr);
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 1;
+    EXPECT_EQ (readStateXml (wrongMagic.getData(), (int) wrongMagic.getSize()), nullptr);
+
+    EXPECT_EQ (readStateXml (good.getData(), 8), nullptr);
+    EXPECT_EQ (readStateXml (nullptr, 100), nullptr);
+
+    // A declared length beyond the data reads only what is there.
+    auto longer = container ("<T/>", 1000);
+    EXPECT_NE (readStateXml (longer.getData(), (int) longer.getSize()), nullptr);
+}
