@@ -34,7 +34,6 @@ if(NOT TARGET GTest::gtest_main)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endif()
-set(GTest_FOUND TRUE)
 # Test lists are read when ctest runs (under Wine and Xvfb), not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
@@ -57,8 +56,18 @@ endfunction()
 
 # The plug-in target is declared after this file is read: finish it at the end of the directory.
 function(_kinetara_windows_finish)
-    if(TARGET Kinetara_VST3)
-        kinetara_windows_version_resource(Kinetara)
+    if(NOT TARGET Kinetara_VST3)
+        return()
+    endif()
+    kinetara_windows_version_resource(Kinetara)
+
+    if(KINETARA_TESTS)
+        add_executable(kinetara_windows_tests ${CMAKE_SOURCE_DIR}/tests/e2e/windows/VersionResourceTest.cpp)
+        target_compile_definitions(kinetara_windows_tests PRIVATE
+            "KINETARA_VST3_MODULE=\"$<TARGET_FILE:Kinetara_VST3>\"")
+        target_link_libraries(kinetara_windows_tests PRIVATE GTest::gtest_main version)
+        add_dependencies(kinetara_windows_tests Kinetara_VST3)
+        gtest_discover_tests(kinetara_windows_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e)
     endif()
 endfunction()
 cmake_language(DEFER CALL _kinetara_windows_finish)

@@ -16,29 +16,33 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 packages=(
-    cmake ninja-build make dpkg-dev pkg-config
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    cmake ninja-build dpkg-dev perl
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     libz-mingw-w64-dev
     juce-modules-source libgtest-dev
-    wine64 xvfb xauth
+    xvfb
 )
+# Wine with its recommended packages (fonts, X11 extension libraries): the set the tests ran with.
+wine_packages=(wine wine64)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
+missing() {
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_wine < <(missing "${wine_packages[@]}")
+if [ "${#missing_packages[@]}" -gt 0 ] || [ "${#missing_wine[@]}" -gt 0 ]; then
+    echo "Installing: ${missing_packages[*]} ${missing_wine[*]}"
     "${sudo_cmd[@]}" apt-get update -q
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-# The MinGW compilers come in win32- and posix-thread flavours; std::thread needs posix.
-for tool in g++ gcc; do
-    if [ "$(readlink -f "/usr/bin/$host-$tool")" != "/usr/bin/$host-$tool-posix" ]; then
-        "${sudo_cmd[@]}" update-alternatives --set "$host-$tool" "/usr/bin/$host-$tool-posix"
+    if [ "${#missing_packages[@]}" -gt 0 ]; then
+        "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q --no-install-recommends "${missing_packages[@]}"
     fi
-done
+    if [ "${#missing_wine[@]}" -gt 0 ]; then
+        "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing_wine[@]}"
+    fi
+fi
 
 if [ -f "$deps_dir/lib/libpng16.a" ] && [ -f "$deps_dir/lib/libjpeg.a" ] && [ -f "$deps_dir/include/jpegint.h" ]; then
     echo "Static MinGW libpng and libjpeg already in $deps_dir"

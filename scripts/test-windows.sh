@@ -21,7 +21,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
 cleanup() {
     wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -40,7 +40,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # Start the server before ctest: one started by a test would hold ctest's output pipe open.
 wineserver -k 2>/dev/null || true
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
 wineboot >/dev/null 2>&1 || true
 
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc 2>/dev/null || echo 4)" "$@"

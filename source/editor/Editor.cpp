@@ -1,19 +1,305 @@
 #include "editor/Editor.h"
 
+#include "editor/EditorPalette.h"
+#include "editor/Theme.h"
 #include "processor/Processor.h"
+#include "processor/ScenePresets.h"
+#include "views/DrawingHelpers.h"
 
 namespace kinetara
 {
-Editor::Editor (Processor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+namespace
 {
-    setSize (1184, 740);
+    constexpr int minimumWidth = 940, minimumHeight = 708;
+    constexpr int maximumWidth = 1610, maximumHeight = 1000;
+
+    std::unique_ptr<juce::ParameterAttachment> makeGlobalTimeAttachment (juce::RangedAudioParameter& parameter)
+    {
+        // The tick moves the slider; parameter changes must not move it behind a drag.
+        return std::make_unique<juce::ParameterAttachment> (parameter, [] (float) {}, nullptr);
+    }
+} // namespace
+
+juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept
+{
+    if (! userArea.has_value())
+        return { 1184, 740 };
+    return { juce::jlimit (minimumWidth, 1360, userArea->getWidth() - 16),
+             juce::jlimit (minimumHeight, 740, userArea->getHeight() - 40) };
 }
 
-Editor::~Editor() = default;
+Editor::Editor (Processor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      theme (makeTheme())
+{
+    setLookAndFeel (theme.get());
+    tooltipWindow.setInterceptsMouseClicks (false, false);
+    setOpaque (true);
+
+    addButton (*this, guideButton, "Guide");
+    guideButton.setTooltip ("Open the guide for the current experiment.");
+    guideButton.onClick = [this]
+    {
+        guideOpen = true;
+        guideOpenChosen = true;
+        resized();
+        repaint();
+    };
+
+    buildHeader();
+    buildTakeBar();
+    buildGlobalTimeRow();
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    std::optional<juce::Rectangle<int>> userArea;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        userArea = display->userArea;
+    const auto size = initialEditorSize (userArea);
+    setSize (size.x, size.y);
+
+    syncWithProcessor();
+
+    if (isShowing())
+        startTimerHz (60);
+    else
+        stopTimer();
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void Editor::buildHeader()
+{
+    struct LabButton { juce::TextButton* button; const char* text; int lab; bool workshop; bool soundWaves; };
+    const LabButton labButtons[] {
+        { &particleLabButton, "Particle Lab", 0, false, false },
+        { &waveTankButton, "Wave Tank", 1, false, false },
+        { &soundWavesButton, "Sound Waves", 0, false, true },
+        { &experimentsButton, "Experiments", 0, true, false },
+    };
+    for (const auto& b : labButtons)
+    {
+        addButton (*this, *b.button, b.text);
+        b.button->onClick = [this, b] { selectLaboratory (b.lab, b.workshop, b.soundWaves); };
+    }
+    soundWavesButton.setTooltip ("Compare waveforms, interference and frequency in an interactive oscilloscope.");
+
+    addButton (*this, browseButton, "Browse");
+    browseButton.setTooltip ("Find experiments by name, sound or control. Ctrl/Cmd + F");
+    browseButton.onClick = [this] { openLibrary (0); };
+    addButton (*this, aboutButton, "About");
+    aboutButton.onClick = [this] { openLibrary (1); };
+
+    sceneBox.setName ("Experiment");
+    sceneBox.setTooltip ("Load the selected Particle Lab experiment and its starting configuration.");
+    for (int scene = 0; scene < (int) scenePresets.size(); ++scene)
+        sceneBox.addItem (scenePresets[(size_t) scene].name, scene + 1);
+    sceneBox.onChange = [this]
+    {
+        if (const int id = sceneBox.getSelectedId(); id > 0)
+            processor.loadScene (id - 1);
+    };
+    addAndMakeVisible (sceneBox);
+}
+
+void Editor::buildTakeBar()
+{
+    addButton (*this, recordButton, "Record");
+    recordButton.setTooltip ("Record this performance, including automation, MIDI input, and actions in either laboratory.");
+    recordButton.onClick = [this]
+    {
+        const bool recording = processor.getTakeStatus().state.load (std::memory_order_relaxed) == TakeStatus::recording;
+        processor.postTakeCommand (recording ? 3 : 1);
+    };
+
+    addButton (*this, replayButton, "Replay");
+    replayButton.setTooltip ("Replay the last take from its starting state. Live host automation resumes afterwards.");
+    replayButton.onClick = [this]
+    {
+        const bool playing = processor.getTakeStatus().state.load (std::memory_order_relaxed) == TakeStatus::playing;
+        processor.postTakeCommand (playing ? 3 : 2);
+    };
+
+    takeStatusLabel.setFont (makeFont (12.0f, juce::Font::bold));
+    takeStatusLabel.setJustificationType (juce::Justification::centredRight);
+    takeStatusLabel.setColour (juce::Label::textColourId, EditorPalette::mutedText);
+    addAndMakeVisible (takeStatusLabel);
+
+    // Its page reset is the processor's Processor::resetPageDefaults, which joins with the pages.
+    addButton (*this, resetDefaultsButton, "Reset defaults");
+}
+
+void Editor::buildGlobalTimeRow()
+{
+    bindFader (globalTimeFader, "globalTime", "Global time scale");
+    auto& slider = globalTimeFader.slider;
+    globalTimeFader.attachment.reset();
+
+    slider.setRange (0.15, 10.0, 0.01);
+    slider.setSkewFactorFromMidPoint (1.0);
+    slider.setDoubleClickReturnValue (true, 1.0);
+    slider.setWantsKeyboardFocus (true);
+    slider.setTooltip ("Set global simulation speed. Sound Waves pitch follows this speed. Use the arrow keys for 0.01x "
+                       "steps. Click the value to type it. Double-click for 1x.");
+
+    if (auto* parameter = findParameter ("globalTime"))
+        globalTimeAttachment = makeGlobalTimeAttachment (*parameter);
+
+    slider.onDragStart = [this]
+    {
+        globalTimeDragging = true;
+        if (globalTimeAttachment != nullptr)
+            globalTimeAttachment->beginGesture();
+    };
+    slider.onValueChange = [this]
+    {
+        if (globalTimeAttachment == nullptr)
+            return;
+        const auto v = (float) globalTimeFader.slider.getValue();
+        if (globalTimeDragging)
+            globalTimeAttachment->setValueAsPartOfGesture (v);
+        else
+            globalTimeAttachment->setValueAsCompleteGesture (v);
+    };
+    slider.onDragEnd = [this]
+    {
+        globalTimeDragging = false;
+        if (globalTimeAttachment != nullptr)
+            globalTimeAttachment->endGesture();
+    };
+
+    timeHintLabel.setFont (makeFont (12.0f, juce::Font::plain));
+    timeHintLabel.setColour (juce::Label::textColourId, EditorPalette::mutedText);
+    addChildComponent (timeHintLabel);
+}
+
+void Editor::selectLaboratory (int lab, bool workshop, bool soundWaves)
+{
+    setBoolParameterIfChanged ("lab", lab == 1);
+    setBoolParameterIfChanged ("workshopActive", workshop);
+    setBoolParameterIfChanged ("soundWavesActive", soundWaves);
+    syncWithProcessor();
+}
+
+void Editor::openLibrary (int page)
+{
+    // The browser refuses its search page while a take replays; the Library itself joins here.
+    if (page == 0 && replaying)
+        return;
+}
+
+void Editor::visibilityChanged()
+{
+    if (isShowing())
+        startTimerHz (60);
+    else
+        stopTimer();
+}
+
+void Editor::timerCallback()
+{
+    if (isShowing())
+        syncWithProcessor();
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (code == 'F' && key.getModifiers().isCommandDown())
+    {
+        openLibrary (0);
+        return true;
+    }
+    return false;
+}
+
+void Editor::resized()
+{
+    layoutControls();
+}
 
 void Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff10141a));
+    g.fillAll (EditorPalette::background);
+
+    // Logo: two crossed orbits around a dot.
+    g.setColour (juce::Colour (0xff372820));
+    g.fillRoundedRectangle (19.0f, 20.0f, 30.0f, 30.0f, 9.0f);
+    for (const float angle : { 0.66f, -0.66f })
+    {
+        juce::Path orbit;
+        orbit.addEllipse (22.0f, 30.0f, 24.0f, 10.0f);
+        orbit.applyTransform (juce::AffineTransform::rotation (angle, 34.0f, 35.0f));
+        g.setColour (EditorPalette::peach.withAlpha (0.72f));
+        g.strokePath (orbit, juce::PathStrokeType (1.15f));
+    }
+    g.setColour (EditorPalette::text);
+    g.fillEllipse (31.9f, 32.9f, 4.2f, 4.2f);
+
+    const int b = browseButton.getX();
+    drawTextIn (g, "Kinetara", { 58, 15, b - 64, 40 },
+                makeFont (juce::jlimit (15.0f, 25.0f, (float) (b - 64) / 8.6f), juce::Font::bold), EditorPalette::text,
+                juce::Justification::centredLeft);
+
+    const auto readout = globalTimeFader.readout.getBounds();
+    const juce::Rectangle<float> box ((float) readout.getX() - 4.0f, (float) readout.getY(),
+                                      (float) juce::jmax (readout.getWidth() + 8, 0), (float) readout.getHeight());
+    g.setColour (EditorPalette::control);
+    g.fillRoundedRectangle (box, 5.0f);
+    drawPanelOutline (g, box, 5.0f);
+
+    for (const auto& [area, corner] : { std::pair { rightColumnBounds, 12.0f }, std::pair { takeBarBounds, 10.0f } })
+    {
+        g.setColour (EditorPalette::panel);
+        g.fillRoundedRectangle (area.toFloat(), corner);
+        drawPanelOutline (g, area.toFloat(), corner);
+    }
+
+    paintSectionHeading (g);
+}
+
+void Editor::paintSectionHeading (juce::Graphics& g)
+{
+    const auto heading = sectionHeadingBounds[0];
+    const auto left = juce::Justification::centredLeft;
+
+    if (replaying)
+    {
+        auto column = rightColumnBounds.reduced (15);
+        const auto title = column.removeFromTop (juce::jmin (rightColumnBounds.getHeight() - 30, 24));
+        drawTextIn (g, "TAKE PLAYBACK", title, makeHeadingFont (11.5f), EditorPalette::peach, left);
+        column.removeFromTop (5);
+        g.setFont (makeFont (13.0f, juce::Font::plain));
+        g.setColour (EditorPalette::text);
+        g.drawFittedText ("Stop playback to return to the live controls.", column.removeFromTop (42),
+                          juce::Justification::topLeft, 2);
+        return;
+    }
+
+    if (soundWavesVisible)
+    {
+        // The effects page heading comes with the waveguide's effects page.
+        drawTextIn (g, waveguideShown() ? "SOURCE & OBSTACLES" : "DEMONSTRATIONS & CHORDS", heading,
+                    makeHeadingFont (10.5f), EditorPalette::mutedText, left);
+        return;
+    }
+
+    if (experimentsVisible)
+    {
+        drawTextIn (g, "CONTROLS", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
+        return;
+    }
+
+    // The other pages' headings and the stats strip come with the Particle Lab and Wave Tank pages.
+    if (waveTankVisible)
+        drawTextIn (g, "WAVE TANK", heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
+    else
+        drawTextIn (g, "MOTION", heading, makeHeadingFont (11.0f), EditorPalette::peach, left);
 }
 } // namespace kinetara

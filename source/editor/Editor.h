@@ -1,22 +1,177 @@
 #pragma once
 
+#include "lab/LabSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace kinetara
 {
 class Processor;
 
-// The plug-in window.
-class Editor : public juce::AudioProcessorEditor
+// The window's first size for the user area of the primary display; 1184 x 740 without a display.
+juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept;
+
+// The take bar's status text for a published take state, length, replay position and rate flag.
+juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches);
+
+// The plug-in window. Every control is a member made once in the constructor; pages only show,
+// hide and move them. Only syncWithProcessor reads what the processor publishes.
+class Editor : public juce::AudioProcessorEditor,
+               public juce::Timer
 {
 public:
+    class Theme;
+    class Stage;
+
+    // A caption whose tooltip also shows the tooltip of the control it names.
+    class HelpLabel : public juce::Label
+    {
+    public:
+        HelpLabel() : juce::Label ({}, {}) {}
+        juce::String getTooltip() override;
+
+        juce::TooltipClient* tooltipSource = nullptr;
+    };
+
+    // Caption, click-to-type value readout and horizontal slider bound to one parameter.
+    class Fader
+    {
+    public:
+        class Readout : public HelpLabel
+        {
+        public:
+            double displayScale = 1.0;   // readout number = parameter value x displayScale
+            double editScale = 1.0;      // the scale of the edit in progress
+            bool plainNumber = false;    // "%" is the parameter's own unit, not a x100 display
+        };
+
+        Fader();
+
+        HelpLabel caption;
+        Readout readout;
+        juce::Slider slider;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    // Caption over a ComboBox bound to one choice parameter.
+    struct Chooser
+    {
+        Chooser() { caption.tooltipSource = &box; }
+
+        HelpLabel caption;
+        juce::ComboBox box;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    };
+
+    // The controls of one Sound Waves oscillator layer.
+    struct LayerControls
+    {
+        Chooser waveform;
+        Fader frequency, amplitude, phase, pulseWidth;
+    };
+
+    // The two parameters behind one combined Chooser.
+    struct CombinedChoiceAttachments
+    {
+        std::unique_ptr<juce::ParameterAttachment> primary, secondary;
+    };
+
     explicit Editor (Processor& processor);
     ~Editor() override;
 
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The single pull point from the processor; also runs without a visible window.
+    void syncWithProcessor();
+
+    // Binders: every control bound to a parameter goes through one of these.
+    void bindChooser (Chooser& chooser, const char* id, const char* caption);
+    void bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+                              CombinedChoiceAttachments& pair);
+    void bindFader (Fader& fader, const char* id, const juce::String& caption);
+    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption);
+    void addButton (juce::Component& parent, juce::Button& button, const juce::String& text);
+
+    // Every parameter ID that a binder or callback of this editor was given, in binding order.
+    const juce::StringArray& boundParameterIds() const noexcept { return boundIds; }
+
+    // The three ways a callback writes a parameter (plain values).
+    void setParameterThroughAttachment (const juce::String& id, float value);
+    void setBoolParameterIfChanged (const juce::String& id, bool on);
+    void setParameterAsGesture (const juce::String& id, float value);
 
 private:
+    friend struct EditorTestAccess;
+
+    // The parameter of an ID; records the ID and asserts when the layout lacks it.
+    juce::RangedAudioParameter* findParameter (const juce::String& id);
+    float rawValue (const char* id) const;
+    bool pullSnapshot();
+
+    void buildHeader();
+    void buildTakeBar();
+    void buildGlobalTimeRow();
+    void selectLaboratory (int lab, bool workshop, bool soundWaves);
+    void openLibrary (int page);
+
+    // Layout (the frame, header, take bar, replay and Sound Waves frames).
+    void layoutControls();
+    void splitFrame (juce::Rectangle<int> area);
+    void layoutHeader (juce::Rectangle<int>& area);
+    void layoutGlobalTimeRow (juce::Rectangle<int>& row);
+    void layoutGuide (juce::Rectangle<int>& area);
+    juce::Rectangle<int> layoutTakeBar();
+    void layoutFrame();
+    void layoutSoundWavesFrame (juce::Rectangle<int> area);
+    bool guideIsOpen() const noexcept;
+    bool waveguideShown() const;
+
+    void paintSectionHeading (juce::Graphics& g);
+
     Processor& processor;
+    juce::TooltipWindow tooltipWindow { this, 650 };
+    // The gravity caption, status label and "Point down" come with the Particle Lab physics page.
+    std::unique_ptr<Theme> theme;
+    // The experiment browser (made on first use) comes with the Library.
+    juce::TextButton browseButton, aboutButton;
+    // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
+    // LabGuide come with their own units and are declared here, in that order.
+    juce::TextButton guideButton;
+    bool guideOpen = false, guideOpenChosen = false;
+    std::unique_ptr<juce::ParameterAttachment> globalTimeAttachment;
+    bool globalTimeDragging = false;
+    // Live sound, the Particle Lab ComboBoxes, routing and the Particle Lab and Wave Tank
+    // controls come with their panels.
+    juce::ComboBox sceneBox;   // "Experiment": the Particle Lab scenes
+    Fader globalTimeFader;
+    juce::Label timeHintLabel;
+    juce::TextButton experimentsButton;
+    // The room panels come here, then the Sound Waves controls.
+    juce::TextButton soundWavesButton;
+    bool soundWavesVisible = false, experimentsVisible = false;
+    juce::TextButton particleLabButton, waveTankButton;
+
+    juce::Rectangle<int> rightColumnBounds, mainViewBounds;
+    std::array<juce::Rectangle<int>, 2> sectionHeadingBounds;
+    juce::Rectangle<int> takeBarBounds, guideBounds;
+    int selectedSceneId = -1;
+    juce::TextButton resetDefaultsButton, recordButton, replayButton;
+    juce::Label takeStatusLabel;
+    bool replaying = false, waveTankVisible = false;
+    std::int64_t lastSnapshotVersion = 0;
+    // The last published snapshot; the Stage takes it over when it exists.
+    LabSnapshot shownSnapshot {};
+
+    mutable juce::StringArray boundIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

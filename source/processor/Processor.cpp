@@ -2,8 +2,11 @@
 
 #include "editor/Editor.h"
 #include "processor/HostAutomationBridge.h"
+#include "processor/ScenePresets.h"
+#include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/RegistrationOrder.h"
+#include "state/StateXml.h"
 
 #include <cmath>
 
@@ -28,6 +31,8 @@ Processor::Processor()
         registry.registerAutomationParameter (id);
 
     registry.snapshotParameters();
+    engine.bindParameters (registry);
+    engine.bindCommandParameters (registry);
     hostAutomationBridge = std::make_unique<HostAutomationBridge> (*this, automation);
 }
 
@@ -59,11 +64,11 @@ void Processor::prepareToPlay (double sampleRate, int)
     registry.snapshotParameters();
     currentSampleRate = sampleRate;
 
-    engine.prepareToPlay (sampleRate);
-
-    lookahead = (int) std::ceil (0.5 * sampleRate);
     const auto* quantize = parameters.getRawParameterValue ("quantize");
-    const int latency = (quantize != nullptr && quantize->load() >= 3.0f) ? lookahead : 0;
+    engine.prepareToPlay (sampleRate, quantize != nullptr ? quantize->load() : 0.0f);
+
+    lookahead = engine.lookaheadSamples();
+    const int latency = engine.wantedLatencySamples();
     wantedLatency.store (latency);
     if (latency != getLatencySamples())
         setLatencySamples (latency);
@@ -79,6 +84,7 @@ void Processor::prepareToPlay (double sampleRate, int)
 
 Transport Processor::readTransport() const noexcept
 {
+    // Without a playing host that reports both tempo and position, the engine runs on no clock.
     Transport t;
     auto* playHead = getPlayHead();
     if (playHead == nullptr)
@@ -88,26 +94,28 @@ Transport Processor::readTransport() const noexcept
     if (! position.hasValue())
         return t;
 
-    if (const auto signature = position->getTimeSignature())
-        if (signature->numerator > 0 && signature->denominator > 0)
-            t.quarterNotesPerBar = std::max (0.25, signature->numerator * 4.0 / signature->denominator);
-
     const auto ppq = position->getPpqPosition();
     const auto bpm = position->getBpm();
-    if (! position->getIsPlaying() || ! ppq.hasValue() || ! std::isfinite (*ppq))
+    if (! position->getIsPlaying() || ! ppq.hasValue() || ! bpm.hasValue())
         return t;
 
-    t.position = *ppq;
-    if (bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 20.0 && *bpm <= 400.0)
-        t.quarterNotesPerSample = *bpm / (currentSampleRate * 60.0);
+    if (const auto signature = position->getTimeSignature())
+        if (signature->denominator != 0)
+            t.quarterNotesPerBar = std::max (0.25, signature->numerator * 4.0 / signature->denominator);
 
     if (const auto barStart = position->getPpqPositionOfLastBarStart())
         t.lastBarStart = *barStart;
+
+    t.position = *ppq;
 
     if (const auto bars = position->getBarCount())
         t.barCount = (double) *bars;
     else
         t.barCount = t.lastBarStart / t.quarterNotesPerBar;
+
+    // A tempo outside 20 to 400 BPM, or a position that is not finite, counts as a stopped host.
+    if (std::isfinite (*bpm) && *bpm >= 20.0 && *bpm <= 400.0 && std::isfinite (*ppq))
+        t.quarterNotesPerSample = *bpm / (60.0 * currentSampleRate);
 
     return t;
 }
@@ -129,6 +137,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     auto& midiOut = outputMidi[(size_t) spareMidi];
     midiOut.clear();
+    engine.beginBlock (midiOut);
 
     takeCommand.exchange (0);
 
@@ -159,7 +168,9 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         const auto commands = first ? std::span<const UiCommand> (drainedCommands.data(), (size_t) drainedCount)
                                     : std::span<const UiCommand> {};
         engine.prepareSubBlock (piece, start, first, commands);
-        engine.renderSubBlock (buffer, midi, midiOut, start, end - start, false);
+        if (engine.takeLatencyChange() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            triggerAsyncUpdate();
+        engine.renderSubBlock (buffer, midi, start, end - start, false);
     });
 
     if (engine.sceneDirty)
@@ -169,9 +180,19 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     spareMidi ^= 1;
 }
 
+void Processor::updateLatency()
+{
+    const auto* quantize = parameters.getRawParameterValue ("quantize");
+    const int latency = quantize != nullptr && quantize->load() >= 3.0f ? lookahead : 0;
+    wantedLatency.store (latency);
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
 void Processor::handleAsyncUpdate()
 {
-    const int latency = wantedLatency.load();
+    const int latency = engine.wantedLatencySamples();
+    wantedLatency.store (latency);
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }
@@ -184,12 +205,137 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
     resetRequest.store (true);
+}
+// ---- Message-thread services ----
+
+void Processor::setParameterById (const juce::String& id, float plainValue)
+{
+    auto* parameter = parameters.getParameter (id);
+    // A non-finite value would poison the parameter and everything that reads it.
+    if (parameter == nullptr || ! std::isfinite (plainValue))
+        return;
+
+    // Compare what the parameter would hold after snapping, so an unchanged value sends nothing.
+    const float normalised = parameter->convertTo0to1 (plainValue);
+    const float effective = parameter->convertTo0to1 (parameter->convertFrom0to1 (normalised));
+    const float current = parameter->getValue();
+    if (effective == current && ! std::isnan (current))
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
+}
+
+void Processor::loadScene (int sceneIndex)
+{
+    if (sceneIndex < 0 || sceneIndex >= (int) scenePresets.size())
+        return;
+
+    const auto& row = scenePresets[(size_t) sceneIndex];
+    auto set = [this] (const char* id, float value) { setParameterById (id, value); };
+
+    set ("shape", (float) row.shape);
+    set ("ball", (float) row.ball);
+    set ("wall", (float) row.wall);
+    set ("field", (float) row.field);
+    if (row.field == 0)
+    {
+        gravityReference.store (row.strength == 9.81f ? 1 : -1);
+        set ("gravity", row.strength);
+    }
+    else
+    {
+        set ("strength", row.strength);
+    }
+    set ("bounce", row.bounce);
+    set ("decay", row.decay);
+    set ("root", (float) row.root);
+    set ("scale", (float) row.scale);
+    set ("split", row.split ? 1.0f : 0.0f);
+
+    set ("fuse", 0.0f); set ("splitSpeed", 1.65f); set ("cradleMass", 1.0f); set ("curveRatio", 1.5f);
+    set ("portalGain", 1.0f); set ("portalAngle", 0.0f); set ("laserAngle", 0.0f); set ("massGrowth", 0.0f);
+
+    const SphereWorldSettings defaults;
+    set ("portalAX", defaults.portalA.x); set ("portalAY", defaults.portalA.y);
+    set ("sunAX", defaults.suns[0].x); set ("sunAY", defaults.suns[0].y);
+    set ("portalBX", defaults.portalB.x); set ("portalBY", defaults.portalB.y);
+    set ("sunBX", defaults.suns[1].x); set ("sunBY", defaults.suns[1].y);
+    set ("sunCX", defaults.suns[2].x); set ("sunCY", defaults.suns[2].y);
+    set ("sunCWeight", 0.0f);
+    set ("sunDX", defaults.suns[3].x); set ("sunDY", defaults.suns[3].y);
+    set ("sunDWeight", 0.0f);
+    set ("sunAWeight", 1.0f);
+
+    set ("wallResponse", 0.0f); set ("gravitySpin", 0.0f); set ("gravitySync", 0.0f); set ("autoSlow", 0.0f);
+
+    for (size_t zone = 0; zone < defaults.windZones.size(); ++zone)
+    {
+        const auto& w = defaults.windZones[zone];
+        const float values[6] = { 0.0f, w.x, w.y, w.width, w.height, w.direction };
+        for (size_t k = 0; k < 6; ++k)
+            set (windZoneIds[zone * 6 + k], values[k]);
+    }
+
+    set ("vortex", 0.0f); set ("polygonRings", 0.0f); set ("ringGap", 0.55f); set ("quadratic", 0.0f);
+    set ("buoyancy", 0.0f); set ("life", 0.0f); set ("ghosts", 0.0f); set ("tunnelling", 0.0f);
+    set ("innerGateRegister", 12.0f); set ("middleGateRegister", 24.0f); set ("outerGateRegister", 36.0f);
+    for (const char* id : { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" })
+        set (id, 1.0f);
+    set ("growth", 0.0f); set ("binary", 0.0f); set ("coupling", 3.6f); set ("mixedBodies", 0.0f);
+    set ("angle", 0.0f); set ("drag", 0.0f);
+
+    // The values are in place before the audio thread takes the reset and rebuilds the scene.
+    scene.store (sceneIndex);
+    resetRequest.store (true);
+}
+
+void Processor::setGravityReference (int reference)
+{
+    if (reference > (int) gravityReferences.size() - 1)
+        return;
+
+    gravityReference.store (reference < 0 ? -1 : reference);
+    if (reference < 0)
+        return;
+
+    setParameterById ("gravity", gravityReferences[(size_t) reference].gravity);
+    resetGravityDirection();
+}
+
+void Processor::resetGravityDirection()
+{
+    setParameterById ("gravitySpin", 0.0f);
+    setParameterById ("gravitySync", 0.0f);
+    setParameterById ("angle", 0.0f);
+}
+
+juce::String Processor::getPoseDisplayName (int slot) const
+{
+    if (slot < 0 || slot >= (int) poseNames.size())
+        return {};
+
+    const juce::ScopedLock lock (poseLock);
+    const juce::String letter = juce::String::charToString ((juce::juce_wchar) ('A' + slot));
+    const auto& name = poseNames[(size_t) slot];
+    return name.isEmpty() ? letter : letter + "  " + name;
+}
+
+void Processor::setPoseName (int slot, const juce::String& name)
+{
+    if (slot < 0 || slot >= (int) poseNames.size())
+        return;
+
+    const auto cleaned = name.replaceCharacters ("\r\n\t", "   ").trim().substring (0, 24);
+    const juce::ScopedLock lock (poseLock);
+    poseNames[(size_t) slot] = cleaned;
 }
 } // namespace kinetara
 

@@ -4,6 +4,7 @@
 #include "processor/engine/Automation.h"
 #include "processor/engine/CommandFifo.h"
 #include "processor/engine/TakeBlock.h"
+#include "processor/engine/TakeStatus.h"
 #include "sound/SoundEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,15 +53,39 @@ public:
 
     // Latency hand-off from the audio thread to the host (message thread).
     void handleAsyncUpdate() override;
+    // Message thread: the latency "quantize" asks for, reported to the host when it changed.
+    void updateLatency();
 
     // Message-thread channels to the audio thread.
     bool postUiCommand (const UiCommand& command) noexcept { return commandFifo.post (command); }
     bool postStroke (const float* xyPairs, int points, int kind) noexcept { return commandFifo.postStroke (xyPairs, points, kind); }
     void setScene (int newScene) noexcept { scene.store (newScene); }
     int getScene() const noexcept { return scene.load(); }
-    void setGravityReference (int reference) noexcept { gravityReference.store (reference); }
     int getGravityReference() const noexcept { return gravityReference.load(); }
     void postTakeCommand (int command) noexcept { takeCommand.store (command); }
+
+    // ---- Message-thread services: one-gesture parameter edits, scene presets, gravity reference,
+    // pose names, and the editor's copies of what the audio thread publishes ----
+    // Sets a parameter by ID as one complete host gesture, only when its value differs.
+    void setParameterById (const juce::String& id, float plainValue);
+    // Experiment 0..15 of the Particle Lab: its parameters, then a reset into its scene.
+    void loadScene (int sceneIndex);
+    // -1 custom, 0..13 a body of gravityReferences; other values are ignored.
+    void setGravityReference (int reference);
+    void resetGravityDirection();
+    juce::String getPoseDisplayName (int slot) const;
+    void setPoseName (int slot, const juce::String& name);
+    bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeenVersion = nullptr) const noexcept
+    {
+        return engine.pullLabSnapshot (copy, lastSeenVersion);
+    }
+    bool pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeenVersion) const noexcept
+    {
+        return engine.pullPickupHistory (copy, activePickups, lastSeenVersion);
+    }
+    // Published by the audio thread, read by the editor one word at a time.
+    TakeStatus& getTakeStatus() noexcept { return takeStatus; }
+    const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     ParameterHandle registerAutomationParameter (const juce::String& id) { return registry.registerAutomationParameter (id); }
@@ -84,6 +109,7 @@ public:
     // JUCE's VST3 component asks this first; the answer carries the host's points to the automation.
     int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
     const SoundEngine& getSoundEngine() const noexcept { return engine; }
+    SoundEngine& getSoundEngine() noexcept { return engine; }   // tests and benchmarks; audio thread only
     const CommandFifo& getCommandFifo() const noexcept { return commandFifo; }
 
     // The five transport values of this block, as the engine uses them.
@@ -107,6 +133,7 @@ private:
 
     // Single words that other threads hand to the audio thread.
     std::atomic<int> takeCommand { 0 };
+    TakeStatus takeStatus;
     std::atomic<int> scene { 0 };
     std::atomic<int> gravityReference { 1 };
     std::atomic<bool> resetRequest { true };

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
 using namespace kinetara::host;
 
 namespace
@@ -115,4 +120,99 @@ TEST_F (HostedPlugin, RendersFiniteAudio)
     for (int ch = 0; ch < result.audio.getNumChannels(); ++ch)
         for (int i = 0; i < result.audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (result.audio.getSample (ch, i)));
+}
+
+namespace
+{
+// Note-ons with their matching note-offs, by channel and note, in time order.
+struct MidiNoteCheck
+{
+    int noteOns = 0;
+    int unmatched = 0;
+    std::vector<double> onTimes;
+    std::set<int> channels;
+};
+
+MidiNoteCheck checkNotes (const juce::MidiMessageSequence& midi)
+{
+    MidiNoteCheck check;
+    std::map<std::pair<int, int>, int> open;
+    for (int i = 0; i < midi.getNumEvents(); ++i)
+    {
+        const auto& m = midi.getEventPointer (i)->message;
+        const auto key = std::make_pair (m.getChannel(), m.getNoteNumber());
+        if (m.isNoteOn())
+        {
+            ++check.noteOns;
+            check.onTimes.push_back (m.getTimeStamp());
+            check.channels.insert (m.getChannel());
+            ++open[key];
+        }
+        else if (m.isNoteOff() && open[key] > 0)
+        {
+            --open[key];
+        }
+    }
+    for (const auto& [key, count] : open)
+        check.unmatched += count;
+    return check;
+}
+} // namespace
+
+TEST_F (HostedPlugin, ParticleLabNotesSoundOnTheGridWithMatchedMidi)
+{
+    ASSERT_NE (session, nullptr);
+    RenderRequest request;
+    request.seconds = 4.0;
+    request.input = toSequence (parseNoteList ("60@0:0.5,64@0.5,67@1,72@1.5,62@2"));
+    request.plainValues = { { "midi", 1.0f }, { "quantize", 0.0f } };
+    const auto free = session->render (request);
+    ASSERT_TRUE (free.ok) << free.error;
+
+    float peak = 0.0f;
+    for (int ch = 0; ch < free.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < free.audio.getNumSamples(); ++i)
+        {
+            const float s = free.audio.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (s));
+            peak = std::max (peak, std::abs (s));
+        }
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_LE (peak, 0.94f + 1.0e-5f);
+
+    const auto notes = checkNotes (free.midi);
+    EXPECT_GT (notes.noteOns, 0);
+    EXPECT_EQ (notes.unmatched, 0);
+    for (const int channel : notes.channels)
+        EXPECT_TRUE (channel == 1 || channel == 10) << channel;   // the kinds' default channel, drums on 10
+
+    // "Next 1/16" at 120 BPM: every note starts on a multiple of 6,000 samples.
+    request.tempo = 120.0;
+    request.plainValues = { { "midi", 1.0f }, { "quantize", 1.0f } };
+    const auto gridded = session->render (request);
+    ASSERT_TRUE (gridded.ok) << gridded.error;
+    const auto onGrid = checkNotes (gridded.midi);
+    EXPECT_GT (onGrid.noteOns, 0);
+    EXPECT_EQ (onGrid.unmatched, 0);
+    for (const double t : onGrid.onTimes)
+    {
+        const double samples = t * session->sampleRate();
+        const double fromGrid = samples - 6000.0 * std::round (samples / 6000.0);
+        EXPECT_LE (std::abs (fromGrid), 1.0) << "note-on at sample " << samples;
+    }
+    EXPECT_EQ (session->plugin().getLatencySamples(), 0);
+
+    // The Nearest modes report the half-second lookahead. A change while playing reaches the
+    // host through the message loop; the next activation reports it at once.
+    request.seconds = 0.1;
+    request.plainValues = { { "quantize", 3.0f } };
+    ASSERT_TRUE (session->render (request).ok);
+    ASSERT_TRUE (session->render (request).ok);
+    EXPECT_EQ (session->plugin().getLatencySamples(), 24000);
+
+    request.tempo = 0.0;
+    request.plainValues = { { "quantize", 0.0f } };
+    ASSERT_TRUE (session->render (request).ok);
+    ASSERT_TRUE (session->render (request).ok);
+    EXPECT_EQ (session->plugin().getLatencySamples(), 0);
 }

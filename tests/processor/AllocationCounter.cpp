@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+ #include <malloc.h>
+#endif
 
 namespace
 {
@@ -22,9 +25,24 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     if (counting)
         ++allocations;
     const auto a = static_cast<std::size_t> (alignment);
+   #ifdef _WIN32
+    // Windows has no std::aligned_alloc; its aligned blocks must go back through _aligned_free.
+    if (void* p = _aligned_malloc (size == 0 ? a : size, a))
+        return p;
+   #else
     if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
         return p;
+   #endif
     throw std::bad_alloc();
+}
+
+void releaseAligned (void* p) noexcept
+{
+   #ifdef _WIN32
+    _aligned_free (p);
+   #else
+    std::free (p);
+   #endif
 }
 } // namespace
 
@@ -38,10 +56,10 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 
 namespace kinetara::testing
 {

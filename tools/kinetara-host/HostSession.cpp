@@ -83,7 +83,15 @@ std::unique_ptr<HostSession> HostSession::load (const juce::File& bundle, double
 
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
+   #if JUCE_WINDOWS
+    // JUCE 7 opens a Windows module only by its own path; a bundle keeps it in Contents/x86_64-win.
+    const auto module = bundle.isDirectory()
+                            ? bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName())
+                            : bundle;
+    vst3.findAllTypesForFile (found, module.getFullPathName());
+   #else
     vst3.findAllTypesForFile (found, bundle.getFullPathName());
+   #endif
     if (found.isEmpty())
     {
         error = "no VST3 plug-in found in " + bundle.getFullPathName();

@@ -1,9 +1,10 @@
-// kinetara-host: loads Kinetara.vst3 the way a VST3 host does, without a display, and reports,
-// renders or round-trips its state.
+// kinetara-host: loads Kinetara.vst3 the way a VST3 host does and reports, renders or round-trips
+// its state without a display, or shows its editor on one.
 #include "HostSession.h"
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 using namespace kinetara::host;
 
@@ -69,7 +70,9 @@ int usage()
                 "  params                     index, ID, name, default (normalised) and default text\n"
                 "  render --out F.wav [--midi-out F.mid] [--seconds S] [--rate R] [--block N]\n"
                 "         [--midi IN.mid | --notes 60@0:0.5,64@1] [--set id=value ...] [--tempo BPM]\n"
-                "  state  [--file F]          save state, load it into a fresh instance, compare\n",
+                "  state  [--file F]          save state, load it into a fresh instance, compare\n"
+                "  editor --out F.png [--wait MS] [--set id=value ...]\n"
+                "                             open the editor in a window, let it paint, capture it (needs X)\n",
                 stderr);
     return 2;
 }
@@ -236,11 +239,117 @@ int state (HostSession& session, const Arguments& args)
 }
 } // namespace
 
+// The editor command runs as a JUCE application: JUCE installs its X error handlers only for one,
+// and without them the first window on a display without a window manager ends the process.
+class EditorApplication final : public juce::JUCEApplicationBase,
+                                private juce::Timer
+{
+public:
+    static inline const Arguments* arguments = nullptr;
+
+    const juce::String getApplicationName() override { return "kinetara-host"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override { quit(); }
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+
+    void initialise (const juce::String&) override
+    {
+        const auto& args = *arguments;
+        juce::String error;
+        session = open (args, error);
+        if (session == nullptr)
+            return finish (fail (error));
+
+        for (const auto& assignment : args.all ("set"))
+            if (! session->setPlainValue (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                          assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue()))
+                return finish (fail ("no parameter " + assignment));
+
+        auto* editor = session->plugin().createEditorIfNeeded();
+        if (editor == nullptr)
+            return finish (fail ("the plug-in made no editor"));
+
+        window = std::make_unique<juce::Component> ("Kinetara editor");
+        window->setOpaque (true);
+        window->addAndMakeVisible (editor);
+        window->setBounds (0, 0, editor->getWidth(), editor->getHeight());
+        window->addToDesktop (0);
+        window->setVisible (true);
+
+        outFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.get ("out", "kinetara-editor.png"));
+        startTimer (juce::jmax (100, args.get ("wait", "1500").getIntValue()));
+    }
+
+    void shutdown() override
+    {
+        window.reset();
+        session.reset();
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        auto* editor = session->plugin().getActiveEditor();
+        auto* peer = window->getPeer();
+        if (editor == nullptr || peer == nullptr)
+            return finish (fail ("the editor window did not open"));
+
+        // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
+        const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle());
+        juce::ChildProcess capture;
+        const juce::StringArray command { "import", "-window", "0x" + windowId, outFile.getFullPathName() };
+        if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
+            || ! outFile.existsAsFile())
+            return finish (fail ("capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput()));
+
+        // A painted editor fills the window and shows more than its background colour.
+        const auto image = juce::ImageFileFormat::loadFrom (outFile);
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        print ("editor size\t" + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+        print ("image size\t" + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()));
+        print ("colours\t" + juce::String ((int) colours.size()));
+        print ("wrote\t" + outFile.getFullPathName());
+        const bool painted = image.getWidth() == editor->getWidth() && image.getHeight() == editor->getHeight()
+                             && colours.size() > 8;
+        finish (painted ? 0 : fail ("the captured window is not the painted editor"));
+    }
+
+    void finish (int code)
+    {
+        setApplicationReturnValue (code);
+        quit();
+    }
+
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<juce::Component> window;
+    juce::File outFile;
+};
+
 int main (int argc, char** argv)
 {
     const auto args = parse (argc, argv);
     if (args.command.isEmpty() || args.command == "--help" || args.command == "help")
         return usage();
+
+    if (args.command == "editor")
+    {
+        EditorApplication::arguments = &args;
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new EditorApplication(); };
+       #if JUCE_WINDOWS
+        return juce::JUCEApplicationBase::main(); // JUCE reads the Windows command line itself
+       #else
+        return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+       #endif
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String error;

@@ -2,6 +2,7 @@
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I source -I tests ... StateFuzzTarget.cpp
 #include "state/LabProject.h"
 #include "state/StateFixtures.h"
+#include "state/StateXml.h"
 #include "state/WavePoseState.h"
 
 #include <cstddef>
@@ -46,14 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         }
         default:
         {
-            // The framework's XML parser can spin forever on text that is not UTF-8 or that holds a processing
-            // instruction inside an element (for example <T n=""><??>>); only the tree is ours to test.
-            if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (input.getData()), (int) input.getSize())
-                || input.toString().contains ("<?"))
-                return 0;
+            // Host data reaches the tree readers only through the guarded XML reader.
+            juce::MemoryBlock container;
+            juce::MemoryOutputStream out (container, false);
+            out.writeInt (0x21324356);
+            out.writeInt ((int) input.getSize() + 1);
+            out.write (input.getData(), input.getSize());
+            out.writeByte (0);
+            out.flush();
 
-            const auto tree = juce::ValueTree::fromXml (input.toString());
-            const auto project = std::make_unique<LabProject> (readLabProject (tree, data[0] / 4 % 16));
+            if (const auto xml = readStateXml (container.getData(), (int) container.getSize()))
+            {
+                const auto tree = juce::ValueTree::fromXml (*xml);
+                const auto project = std::make_unique<LabProject> (readLabProject (tree.getChildWithName ("LAB_PROJECT"), data[0] / 4 % 16));
+                auto slots = std::make_unique<WavePoseSlots>();
+                readWavePoses (tree.getChildWithName ("WAVE_POSES"), *slots);
+            }
             break;
         }
     }

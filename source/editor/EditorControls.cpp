@@ -1,0 +1,275 @@
+#include "editor/Editor.h"
+
+#include "editor/EditorPalette.h"
+#include "processor/Processor.h"
+#include "views/DrawingHelpers.h"
+
+namespace kinetara
+{
+namespace
+{
+    using APVTS = juce::AudioProcessorValueTreeState;
+
+    struct MenuGroup
+    {
+        const char* name;
+        std::initializer_list<int> entries;
+    };
+
+    // The effect types by family, as combined indexes of the effect Chooser.
+    const MenuGroup effectMenuGroups[] {
+        { "Time & space", { 1, 2, 19 } },
+        { "Distortion", { 3, 4, 5, 9, 10, 11, 12, 13 } },
+        { "Digital & lo-fi", { 14, 15, 16 } },
+        { "Modulation", { 6, 7, 8, 17, 18 } },
+        { "Filter & dynamics", { 20, 21 } },
+    };
+
+    // Scope windows in ascending milliseconds, as combined indexes.
+    constexpr int scopeWindowOrder[] { 5, 6, 7, 0, 8, 1, 9, 2, 10, 3, 11, 4 };
+
+    juce::String noteReadoutText (int note)
+    {
+        if (note == -2)
+            return "Off";
+        if (note == -1)
+            return "Auto";
+        return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    }
+} // namespace
+
+juce::String Editor::HelpLabel::getTooltip()
+{
+    const auto own = juce::Label::getTooltip();
+    const auto linked = tooltipSource != nullptr ? tooltipSource->getTooltip() : juce::String();
+    if (linked.isEmpty())
+        return own;
+    if (own.isEmpty())
+        return linked;
+    return linked + " " + own;
+}
+
+Editor::Fader::Fader()
+{
+    caption.tooltipSource = &slider;
+    readout.tooltipSource = &slider;
+}
+
+juce::RangedAudioParameter* Editor::findParameter (const juce::String& id)
+{
+    boundIds.addIfNotAlreadyThere (id);
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    // Every ID the editor names exists in the layout; a test checks the recorded IDs.
+    jassert (parameter != nullptr);
+    return parameter;
+}
+
+float Editor::rawValue (const char* id) const
+{
+    const auto* value = processor.getParameterTree().getRawParameterValue (id);
+    if (value == nullptr)
+    {
+        // Recorded so that the test of the bound IDs names it.
+        boundIds.addIfNotAlreadyThere (id);
+        jassertfalse;
+        return 0.0f;
+    }
+    return value->load (std::memory_order_relaxed);
+}
+
+void Editor::addButton (juce::Component& parent, juce::Button& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setName (text);
+    button.setTooltip ("Select " + text + ".");
+    parent.addAndMakeVisible (button);
+}
+
+void Editor::bindChooser (Chooser& chooser, const char* id, const char* caption)
+{
+    chooser.caption.setText (caption, juce::dontSendNotification);
+    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    chooser.box.setName (caption);
+    chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
+
+    auto* parameter = findParameter (id);
+    if (parameter == nullptr)
+        return;
+
+    chooser.box.addItemList (parameter->getAllValueStrings(), 1);
+    addAndMakeVisible (chooser.caption);
+    addAndMakeVisible (chooser.box);
+
+    auto attachment = std::make_unique<APVTS::ComboBoxAttachment> (processor.getParameterTree(), id, chooser.box);
+    chooser.attachment = std::move (attachment);
+}
+
+void Editor::bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+                                  CombinedChoiceAttachments& pair)
+{
+    chooser.caption.setText (caption, juce::dontSendNotification);
+    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    chooser.box.setName (caption);
+    chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
+
+    auto* primary = findParameter (primaryId);
+    auto* secondary = findParameter (secondaryId);
+    if (primary == nullptr || secondary == nullptr)
+        return;
+
+    const auto primaryChoices = primary->getAllValueStrings();
+    const auto secondaryChoices = secondary->getAllValueStrings();
+    const int p = primaryChoices.size();
+    const auto textOf = [&] (int k) { return k < p ? primaryChoices[k] : secondaryChoices[k - p + 1]; };
+    const int combinedCount = p + juce::jmax (0, secondaryChoices.size() - 1);
+
+    auto& box = chooser.box;
+    const juce::String primaryName (primaryId);
+    if (primaryName == "guideFxWindow")
+    {
+        for (const int k : scopeWindowOrder)
+            if (k < combinedCount)
+                box.addItem (textOf (k), k + 1);
+    }
+    else if (primaryName == "guideFxType")
+    {
+        box.addItem (textOf (0), 1);
+        box.addSeparator();
+        auto* root = box.getRootMenu();
+        for (const auto& group : effectMenuGroups)
+        {
+            juce::PopupMenu sub;
+            for (const int k : group.entries)
+                if (k < combinedCount)
+                    sub.addItem (k + 1, textOf (k));
+            root->addSubMenu (group.name, sub);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < p; ++k)
+            box.addItem (textOf (k), k + 1);
+        box.addSeparator();
+        for (int k = p; k < combinedCount; ++k)
+            box.addItem (textOf (k), k + 1);
+    }
+
+    const auto showSelection = [this, &box, primary, secondary, p] (float)
+    {
+        const int a = juce::roundToInt (primary->convertFrom0to1 (primary->getValue()));
+        const int b = juce::roundToInt (secondary->convertFrom0to1 (secondary->getValue()));
+        box.setSelectedId ((b < 1 ? a : p + b - 1) + 1, juce::dontSendNotification);
+        if (getWidth() > 0)
+        {
+            resized();
+            repaint();
+        }
+    };
+    pair.primary = std::make_unique<juce::ParameterAttachment> (*primary, showSelection, nullptr);
+    pair.secondary = std::make_unique<juce::ParameterAttachment> (*secondary, showSelection, nullptr);
+
+    box.onChange = [&box, &pair, p]
+    {
+        const int s = box.getSelectedId() - 1;
+        if (s < 0)
+            return;
+        if (s < p)
+            pair.primary->setValueAsCompleteGesture ((float) s);
+        pair.secondary->setValueAsCompleteGesture (s < p ? 0.0f : (float) (s - p + 1));
+    };
+
+    addAndMakeVisible (chooser.caption);
+    addAndMakeVisible (box);
+    showSelection (0.0f);
+}
+
+void Editor::bindFader (Fader& fader, const char* id, const juce::String& caption)
+{
+    fader.caption.setText (caption, juce::dontSendNotification);
+    fader.caption.setFont (makeFont (12.0f, juce::Font::plain));
+
+    auto& readout = fader.readout;
+    readout.setFont (makeFont (12.0f, juce::Font::bold));
+    readout.setColour (juce::Label::textColourId, EditorPalette::text);
+    readout.setJustificationType (juce::Justification::centredRight);
+
+    auto& slider = fader.slider;
+    slider.setName (caption);
+    slider.setTooltip ("Drag to adjust " + caption + ". Click the value to type it.");
+    readout.setName (caption + " value");
+    readout.setTooltip ("Click to type the value and press Enter.");
+    readout.setEditable (true, false, false);
+
+    readout.onEditorShow = [&readout, &slider]
+    {
+        auto* editor = readout.getCurrentTextEditor();
+        if (editor == nullptr)
+            return;
+        readout.editScale = readout.getText().endsWith ("%") && ! readout.plainNumber ? 100.0 : readout.displayScale;
+        editor->setInputRestrictions (18, "0123456789.-+,");
+        auto text = juce::String (slider.getValue() * readout.editScale, 5);
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        editor->setText (text, false);
+        editor->selectAll();
+        editor->setEnabled (slider.isEnabled());
+    };
+    readout.onTextChange = [&readout, &slider]
+    {
+        const auto t = readout.getText().trim().replaceCharacter (',', '.');
+        const bool hasDigit = t.containsAnyOf ("0123456789");
+        const bool oneDot = t.indexOfChar ('.') == t.lastIndexOfChar ('.');
+        if (! slider.isEnabled() || ! hasDigit || ! oneDot)
+            return;
+        const juce::Slider::ScopedDragNotification drag (slider);
+        slider.setValue (t.getDoubleValue() / readout.editScale, juce::sendNotificationSync);
+    };
+
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    addAndMakeVisible (fader.caption);
+    addAndMakeVisible (readout);
+    addAndMakeVisible (slider);
+
+    if (findParameter (id) != nullptr)
+        fader.attachment = std::make_unique<APVTS::SliderAttachment> (processor.getParameterTree(), id, slider);
+}
+
+void Editor::bindNoteFader (Fader& fader, const juce::String& id, const char* caption)
+{
+    bindFader (fader, id.toRawUTF8(), caption);
+    fader.readout.setTooltip ("Enter a MIDI note number. Use -1 for Auto.");
+    fader.slider.onValueChange = [&fader]
+    {
+        if (! fader.readout.isBeingEdited())
+            fader.readout.setText (noteReadoutText (juce::roundToInt (fader.slider.getValue())), juce::dontSendNotification);
+    };
+    fader.slider.onValueChange();
+}
+
+void Editor::setParameterThroughAttachment (const juce::String& id, float value)
+{
+    if (auto* parameter = findParameter (id))
+    {
+        juce::ParameterAttachment attachment (*parameter, [] (float) {}, nullptr);
+        attachment.setValueAsCompleteGesture (value);
+    }
+}
+
+void Editor::setBoolParameterIfChanged (const juce::String& id, bool on)
+{
+    if (auto* parameter = findParameter (id))
+        if (parameter->getValue() != (on ? 1.0f : 0.0f))
+            setParameterThroughAttachment (id, on ? 1.0f : 0.0f);
+}
+
+void Editor::setParameterAsGesture (const juce::String& id, float value)
+{
+    if (auto* parameter = findParameter (id))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+}
+} // namespace kinetara

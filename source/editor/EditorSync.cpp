@@ -1,0 +1,102 @@
+#include "editor/Editor.h"
+
+#include "processor/Processor.h"
+
+namespace kinetara
+{
+juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches)
+{
+    if (state == TakeStatus::none)
+        return "No take";
+    if (! rateMatches)
+        return "Rate mismatch";
+
+    const double seconds = state == TakeStatus::playing ? positionSeconds : lengthSeconds;
+    const int t = std::isfinite (seconds) && seconds > 0.0 ? (int) juce::jmin (seconds, 1.0e6) : 0;
+    const auto time = juce::String::formatted ("%d:%02d", t / 60, t % 60);
+    return state == TakeStatus::full ? time + " / Full" : time;
+}
+
+bool Editor::pullSnapshot()
+{
+    return processor.pullLabSnapshot (shownSnapshot, &lastSnapshotVersion);
+}
+
+void Editor::syncWithProcessor()
+{
+    // Take bar.
+    const auto& take = processor.getTakeStatus();
+    const int state = take.state.load (std::memory_order_relaxed);
+    const bool rateMatches = take.rateMatches.load (std::memory_order_relaxed);
+    const bool wasReplaying = replaying;
+    replaying = state == TakeStatus::playing;
+    const bool recording = state == TakeStatus::recording;
+
+    recordButton.setEnabled (! replaying);
+    recordButton.setButtonText (recording ? "Stop rec" : "Record");
+    recordButton.setToggleState (recording, juce::dontSendNotification);
+
+    replayButton.setEnabled (((state == TakeStatus::ready || state == TakeStatus::full) && rateMatches) || replaying);
+    replayButton.setButtonText (replaying ? "Stop play" : "Replay");
+    replayButton.setToggleState (replaying, juce::dontSendNotification);
+
+    takeStatusLabel.setText (takeStatusText (state, take.lengthSeconds.load (std::memory_order_relaxed),
+                                             take.positionSeconds.load (std::memory_order_relaxed), rateMatches),
+                             juce::dontSendNotification);
+
+    // Snapshot hand-off; the views take their parts of it here as they join.
+    pullSnapshot();
+
+    // Area: Sound Waves before the rooms, the rooms before the Wave Tank, else the Particle Lab.
+    const bool soundWaves = replaying ? shownSnapshot.soundWavesActive != 0 : rawValue ("soundWavesActive") >= 0.5f;
+    const bool experiments = ! soundWaves
+                             && (replaying ? shownSnapshot.experimentsActive != 0 : rawValue ("workshopActive") >= 0.5f);
+    const bool waveTank = ! soundWaves && ! experiments
+                          && (replaying ? shownSnapshot.waveTankActive != 0 : rawValue ("lab") >= 0.5f);
+
+    if (soundWaves != soundWavesVisible || experiments != experimentsVisible || waveTank != waveTankVisible
+        || replaying != wasReplaying)
+    {
+        soundWavesVisible = soundWaves;
+        experimentsVisible = experiments;
+        waveTankVisible = waveTank;
+
+        for (juce::Component* c : { (juce::Component*) &soundWavesButton, (juce::Component*) &particleLabButton,
+                                    (juce::Component*) &waveTankButton, (juce::Component*) &experimentsButton,
+                                    (juce::Component*) &sceneBox, (juce::Component*) &globalTimeFader.slider,
+                                    (juce::Component*) &globalTimeFader.readout })
+            c->setEnabled (! replaying);
+
+        resized();
+        repaint();
+    }
+
+    // Scene.
+    const int sceneId = (replaying ? shownSnapshot.scene : processor.getScene()) + 1;
+    if (sceneId != selectedSceneId)
+    {
+        selectedSceneId = sceneId;
+        sceneBox.setSelectedId (sceneId, juce::dontSendNotification);
+    }
+
+    resetDefaultsButton.setEnabled (! replaying);
+    globalTimeFader.slider.setEnabled (! replaying);
+
+    // Time scale: a "globalTime" below 0.15 hands the speed to the plain "time" parameter.
+    auto& slider = globalTimeFader.slider;
+    if (replaying)
+    {
+        slider.setValue (shownSnapshot.timeScale, juce::dontSendNotification);
+    }
+    else if (! globalTimeDragging && ! globalTimeFader.readout.isBeingEdited())
+    {
+        const float globalTime = rawValue ("globalTime");
+        slider.setValue (globalTime >= std::nextafter (0.15f, 0.0f) ? juce::jmax (globalTime, 0.15f) : rawValue ("time"),
+                         juce::dontSendNotification);
+    }
+    if (! globalTimeFader.readout.isBeingEdited())
+        globalTimeFader.readout.setText (juce::String (slider.getValue(), 2) + "x", juce::dontSendNotification);
+
+    repaint (takeBarBounds);
+}
+} // namespace kinetara

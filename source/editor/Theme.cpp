@@ -1,0 +1,191 @@
+#include "editor/Theme.h"
+
+#include "editor/EditorPalette.h"
+#include "views/DrawingHelpers.h"
+
+namespace kinetara
+{
+std::unique_ptr<Editor::Theme> makeTheme()
+{
+    auto theme = std::make_unique<Editor::Theme>();
+    theme->setColour (juce::PopupMenu::backgroundColourId, EditorPalette::control);
+    theme->setColour (juce::PopupMenu::textColourId, EditorPalette::text);
+    theme->setColour (juce::PopupMenu::highlightedBackgroundColourId, EditorPalette::peach);
+    theme->setColour (juce::PopupMenu::highlightedTextColourId, EditorPalette::background);
+    theme->setColour (juce::ComboBox::textColourId, EditorPalette::text);
+    theme->setColour (juce::Label::textColourId, EditorPalette::mutedText);
+    return theme;
+}
+
+void Editor::Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                          bool highlighted, bool down)
+{
+    const bool isDrop = button.getName() == "drop";
+    const bool on = button.getToggleState();
+    const bool enabled = button.isEnabled();
+    const auto bounds = button.getLocalBounds().toFloat();
+
+    const bool hasOnColour = on && enabled && button.isColourSpecified (juce::TextButton::buttonOnColourId);
+    const auto accent = hasOnColour ? button.findColour (juce::TextButton::buttonOnColourId) : EditorPalette::peach;
+
+    juce::Colour body;
+    if (! enabled)
+    {
+        body = EditorPalette::control.darker (0.18f);
+    }
+    else
+    {
+        body = isDrop        ? EditorPalette::peach
+             : hasOnColour   ? EditorPalette::control.interpolatedWith (accent, 0.16f)
+             : ! on          ? EditorPalette::control
+                             : juce::Colour (toggledOnBody);
+        if (down)
+            body = body.brighter (0.19f);
+        else if (highlighted)
+            body = body.brighter (0.09f);
+    }
+
+    g.setGradientFill (juce::ColourGradient (body.brighter (0.11f), 0.0f, 0.0f,
+                                             body.darker (0.28f), 0.0f, bounds.getHeight(), false));
+    g.fillRoundedRectangle (bounds, 6.0f);
+
+    if (on && enabled && ! isDrop)
+    {
+        const auto glowArea = bounds.reduced (1.0f);
+        const auto centre = bounds.getCentre();
+        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.22f), centre.x, centre.y,
+                                                 accent.withAlpha (0.0f), bounds.getRight(), centre.y, true));
+        g.fillRoundedRectangle (glowArea, 5.0f);
+
+        // The same faint grain on every paint: a fixed seed instead of a stored pattern.
+        juce::Random random (glowSeed);
+        for (int i = 0; i < 36; ++i)
+        {
+            const float a = random.nextFloat();
+            const float b = random.nextFloat();
+            const float c = random.nextFloat();
+            g.setColour (accent.withAlpha (a * 0.046f));
+            g.fillEllipse (centre.x + (c - 0.5f) * bounds.getWidth() * 0.68f - 2.0f,
+                           centre.y + (b - 0.5f) * bounds.getHeight() * 0.54f - 2.0f, 4.0f, 4.0f);
+        }
+    }
+
+    const bool plainOutline = ! enabled || (! on && ! isDrop && ! button.hasKeyboardFocus (true));
+    g.setColour (plainOutline ? EditorPalette::outline : accent.withAlpha (0.82f));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+}
+
+void Editor::Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const bool isDrop = button.getName() == "drop";
+    const auto onText = button.isColourSpecified (juce::TextButton::textColourOnId)
+                            ? button.findColour (juce::TextButton::textColourOnId)
+                            : EditorPalette::peach;
+
+    if (button.isEnabled())
+        g.setColour (isDrop ? EditorPalette::background : button.getToggleState() ? onText : EditorPalette::text);
+    else
+        g.setColour (EditorPalette::mutedText.withAlpha (0.48f));
+
+    const int width = button.getWidth(), height = button.getHeight();
+    if (width >= 58)
+    {
+        g.setFont (makeFont (13.0f, juce::Font::bold));
+        g.drawText (button.getButtonText(), juce::Rectangle<int> (3, 0, juce::jmax (width - 6, 0), height),
+                    juce::Justification::centred, true);
+    }
+    else
+    {
+        g.setFont (makeFont (11.5f, juce::Font::bold));
+        g.drawFittedText (button.getButtonText(), juce::Rectangle<int> (2, 0, juce::jmax (width - 4, 0), height),
+                          juce::Justification::centred, 1, 0.72f);
+    }
+}
+
+juce::Font Editor::Theme::getPopupMenuFont()
+{
+    return makeFont (14.0f, juce::Font::plain);
+}
+
+void Editor::Theme::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int, int, int, int,
+                                  juce::ComboBox& box)
+{
+    const auto w = (float) width, h = (float) height;
+    g.setColour (buttonDown ? EditorPalette::outline : EditorPalette::control);
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
+
+    g.setColour (EditorPalette::outline);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 6.0f, 1.0f);
+
+    if (box.hasKeyboardFocus (true))
+    {
+        g.setColour (EditorPalette::peach);
+        g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f), 6.0f, 1.0f);
+    }
+
+    const float ax = w - 15.0f, cy = h * 0.5f;
+    juce::Path arrow;
+    arrow.startNewSubPath (ax - 3.5f, cy - 1.5f);
+    arrow.lineTo (ax, cy + 2.0f);
+    arrow.lineTo (ax + 3.5f, cy - 1.5f);
+    g.setColour (EditorPalette::mutedText);
+    g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+juce::Font Editor::Theme::getComboBoxFont (juce::ComboBox&)
+{
+    return makeFont (13.0f, juce::Font::bold);
+}
+
+void Editor::Theme::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (8, 0, box.getWidth() - 32, box.getHeight());
+    label.setFont (makeFont (13.0f, juce::Font::bold));
+}
+
+juce::PopupMenu::Options Editor::Theme::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    auto options = juce::LookAndFeel_V2::getOptionsForComboBoxPopupMenu (box, label);
+    // The 44 rooms open in two columns.
+    if (box.getName() == "Room")
+        options = options.withMinimumNumColumns (2).withMaximumNumColumns (2);
+    return options;
+}
+
+void Editor::Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
+                                      float, juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    const bool isTime = slider.getName() == "Global time scale";
+    const float cy = (float) y + (float) height * 0.5f - (isTime ? 7.0f : 0.0f);
+    const float half = isTime ? 2.0f : 1.5f;
+
+    g.setColour (EditorPalette::outline);
+    g.fillRoundedRectangle ((float) x, cy - half, (float) width, 2.0f * half, half);
+    g.setColour (EditorPalette::peach.withAlpha (0.74f));
+    g.fillRoundedRectangle ((float) x, cy - half, juce::jmax (sliderPos - (float) x, 0.0f), 2.0f * half, half);
+
+    if (isTime)
+    {
+        static constexpr double ticks[] { 0.15, 0.25, 0.5, 1.0, 2.0, 4.0, 10.0 };
+        g.setFont (makeFont (10.5f, juce::Font::plain));
+        for (const double v : ticks)
+        {
+            const double p = slider.valueToProportionOfLength (v);
+            const int tx = juce::roundToInt ((double) x + p * width);
+            const auto colour = v == 1.0 ? EditorPalette::peach : EditorPalette::mutedText;
+            g.setColour (colour);
+            g.drawVerticalLine (tx, cy + 5.0f, cy + 9.0f);
+
+            const auto label = (v == 0.5 ? juce::String (v, 1) : v < 1.0 ? juce::String (v, 2) : juce::String ((int) v)) + "x";
+            const int left = tx - 16 < 0 ? 0 : juce::jmin (tx - 16, slider.getWidth() - 32);
+            g.drawText (label, juce::Rectangle<int> (left, juce::roundToInt (cy + 10.0f), 32, 12),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    const bool active = slider.isMouseOverOrDragging() || slider.hasKeyboardFocus (false);
+    g.setColour (active ? EditorPalette::text : EditorPalette::peach);
+    const float r = isTime ? 5.0f : 4.0f;
+    g.fillEllipse (sliderPos - r, cy - r, 2.0f * r, 2.0f * r);
+}
+} // namespace kinetara

@@ -1,0 +1,76 @@
+#include "sound/SoundEngine.h"
+
+namespace kinetara
+{
+void SoundEngine::handleMidiInput (const juce::uint8* data, int size, int sampleOffset) noexcept
+{
+    if (data == nullptr || size < 3)
+        return;
+
+    const int status = data[0] & 0xf0;
+    const int channel = data[0] & 0x0f;
+    const auto channelBit = (std::uint16_t) (1u << channel);
+
+    // All sound off and all notes off release that channel's held notes.
+    if (status == 0xb0 && (data[1] == 120 || data[1] == 123))
+    {
+        for (auto& mask : heldNotes)
+            mask = (std::uint16_t) (mask & ~channelBit);
+        return;
+    }
+
+    if (status != 0x80 && status != 0x90)
+        return;
+
+    const int note = data[1] & 0x7f;
+    const int velocity = data[2] & 0x7f;
+    const bool press = status == 0x90 && velocity > 0;
+    auto& mask = heldNotes[(size_t) note];
+    mask = (std::uint16_t) (press ? (mask | channelBit) : (mask & ~channelBit));
+    const float v = (float) velocity / 127.0f;
+
+    // The Sound Waves keyboard takes its presses once that area is in place.
+    if (soundWavesActive)
+    {
+        if (press)
+            sceneDirty = true;
+        return;
+    }
+
+    if (! press)
+        return;
+
+    if (experimentsActive)
+    {
+        // The active room's note action joins here once the rooms are in place.
+        if (running)
+            sceneDirty = true;
+        return;
+    }
+
+    if (particleLabActive() && isOn (p.chord))
+        return;   // held notes only steer chord following
+
+    const float e = ((float) (note % 12) / 11.0f - 0.5f) * 4.0f;
+    if (waveTankActive)
+    {
+        TankPoint point { 0.72f * e, 0.0f };
+        if (tank.snapToOpenCell (point))
+            dropIntoTank (point, v, sampleOffset, false, note);
+    }
+    else
+    {
+        const Vec2 at { e, settings.field == 0 ? -2.1f : -1.5f };
+        world.spawnSphere (at, { 0.7f * e, 0.8f + 3.9f * v }, note, 0.21f + 0.19f * v);
+    }
+    sceneDirty = true;
+}
+
+bool SoundEngine::anyNoteHeld() const noexcept
+{
+    for (const auto mask : heldNotes)
+        if (mask != 0)
+            return true;
+    return false;
+}
+} // namespace kinetara

@@ -1,0 +1,228 @@
+#include "sound/SoundEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinetara
+{
+namespace
+{
+    constexpr int pathsPerPublish = 4;   // a path costs hundreds of simulation steps
+    constexpr int orbitalField = 2;
+
+    SnapshotLogEntry soundedEntry (const EventLogEntry& e) noexcept
+    {
+        if (e.serial == 0)
+            return {};
+        return { e.x, e.y, e.level, e.kind, e.serial, e.note, e.side, -1, e.side };
+    }
+
+    SnapshotLogEntry eventEntry (const EventLogEntry& e) noexcept
+    {
+        if (e.serial == 0)
+            return {};
+        return { e.x, e.y, e.level, e.kind, e.serial, -1, e.side, e.source, 0 };
+    }
+}
+
+void SoundEngine::publishSnapshot() noexcept
+{
+    handOverWavePoses();
+    buildSnapshot();
+
+    auto& ex = *exchange;
+    // The editor may be copying: never wait, the next block end tries again.
+    if (! ex.snapshotLock.tryEnter())
+        return;
+
+    ex.published = ex.working;
+    if (waveTankActive)
+        ex.publishedPickups = pickupHistory;
+    ex.version.fetch_add (1);
+    sceneDirty = ex.unpublishedWavePoses != 0;
+    ex.snapshotLock.exit();
+}
+
+void SoundEngine::handOverWavePoses() noexcept
+{
+    auto& ex = *exchange;
+    if (ex.unpublishedWavePoses == 0 || ! ex.wavePoseLock.tryEnter())
+        return;
+
+    for (int i = 0; i < 3; ++i)
+        if ((ex.unpublishedWavePoses & (1u << i)) != 0)
+            ex.publishedWavePoses[(size_t) i] = ex.wavePoses[(size_t) i];
+    ex.unpublishedWavePoses = 0;
+    ex.wavePoseVersion.fetch_add (1);
+    ex.wavePoseLock.exit();
+}
+
+void SoundEngine::buildSnapshot() noexcept
+{
+    auto& ex = *exchange;
+    auto& s = ex.working;
+    const auto& live = settings;
+
+    const float globalTime = p.globalTime.get();
+    // A value within one float step below 0.15 still counts as the global scale.
+    s.timeScale = globalTime >= std::nextafter (0.15f, 0.0f) ? std::max (globalTime, 0.15f) : p.time.get();
+    s.running = isOn (p.run) ? 1 : 0;
+
+    // Spheres and their acceleration arrows
+    s.spheres = world.spheres;
+    s.sphereCount = world.sphereCount;
+    for (int i = 0; i < LabSnapshot::sphereVectors; ++i)
+        s.vectors[(size_t) i] = world.isLiveSlot (i) ? world.sphereAcceleration (i) : Vec2 {};
+
+    // Logs written by the event routing
+    for (size_t i = 0; i < s.events.size(); ++i)
+    {
+        s.events[i] = eventEntry (seenEvents.entries[i]);
+        s.soundedNotes[i] = soundedEntry (playedNotes.entries[i]);
+    }
+    s.eventCounter = (std::uint64_t) seenEvents.serial;
+    s.soundedNoteCounter = (std::uint64_t) playedNotes.serial;
+    s.lastSoundedNote = lastPlayedNote;
+
+    // Particle Lab readouts
+    s.grabbedId = world.grabbedId;
+    s.totalEnergy = world.totalEnergy();
+    s.scene = world.scene;
+    s.shape = live.shape;
+    s.field = live.field;
+    s.chamberRadius = world.chamber.radius;
+    s.gravityDirection = live.angle + world.gravityTurn;
+    s.fieldStrength = live.strength;
+    s.pegsOn = world.pegsOn ? 1 : 0;
+    if (world.pegsOn)
+        s.pegSegments = world.rotorBarriers();
+    else
+        s.pegSegments.fill (Barrier {});
+    s.barriers = world.barriers;
+    s.barrierCount = world.barrierCount;
+
+    // Which poses can be recalled now
+    const int outline = currentTankOutline();
+    const int experiment = asInt (p.waveExperiment);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        bool available;
+        if (waveTankActive)
+        {
+            const auto& pose = ex.wavePoses[i];
+            available = pose.stored && pose.tank == outline && pose.waveExperiment == experiment;
+        }
+        else
+        {
+            const auto& pose = ex.particlePoses[i];
+            available = pose.used && pose.world.scene == world.scene;
+        }
+        s.poseAvailable[i] = available ? 1 : 0;
+    }
+    s.rewinding = rewinding ? 1 : 0;
+    s.waveTankActive = waveTankActive ? 1 : 0;
+    s.experimentsActive = experimentsActive ? 1 : 0;
+    s.soundWavesActive = soundWavesActive ? 1 : 0;
+
+    // The Sound Waves block and the room display model join here once those areas exist; until
+    // then no live measurement is offered.
+    s.liveMeasurementShown = 0;
+
+    if (waveTankActive)
+        s.grains = grains;
+
+    s.limiterReduction = limiterReductionDb (outputLimiterGain);
+
+    // Field display
+    s.windZones = live.windZones;
+    s.vortex = live.vortex;
+    s.ringGap = live.ringGap;
+    s.polygonRings = live.polygonRings ? 1 : 0;
+    s.drag = live.drag;
+    s.buoyancy = live.buoyancy ? 1 : 0;
+    s.laserAngle = live.laserAngle;
+    s.gateAngles = world.gateAngles();
+    s.portalA = live.portalA;
+    s.portalB = live.portalB;
+    s.sunPositions = world.sunPositions();
+    s.sunWeights = world.sunWeights();
+    s.primarySun = world.primarySunPosition();
+    s.tidalStretch = (live.field == orbitalField && world.sphereCount > 0)
+        ? world.tidalStretchAt (world.spheres[0].position()) : 0.0f;
+
+    // Sphere detail: the force grid and a few path previews per publish
+    if (! ex.sphereDetail)
+    {
+        s.paths.fill (SpherePathPreview {});
+    }
+    else if (! waveTankActive)
+    {
+        for (int i = 0; i < LabSnapshot::gridRows; ++i)
+            for (int j = 0; j < LabSnapshot::gridColumns; ++j)
+            {
+                const Vec2 at { ((float) j / 12.0f - 0.5f) * 0.86f * 10.0f, ((float) i * 0.125f - 0.5f) * 0.86f * 6.2f };
+                s.vectors[(size_t) (LabSnapshot::sphereVectors + i * LabSnapshot::gridColumns + j)] = world.fieldAt (at);
+            }
+
+        for (int i = 0; i < SphereWorld::maxSpheres; ++i)
+        {
+            const bool exists = world.isLiveSlot (i);
+            if (! exists || world.spheres[(size_t) i].id != ex.detailMarks[(size_t) i])
+            {
+                s.paths[(size_t) i] = SpherePathPreview {};
+                if (! exists)
+                    ex.detailMarks[(size_t) i] = 0;
+            }
+        }
+
+        const int count = world.sphereCount;
+        for (int n = 0; n < std::min (pathsPerPublish, count); ++n)
+        {
+            const int slot = ((ex.detailCursor % count) + count) % count;
+            s.paths[(size_t) slot] = world.predictPath (slot);
+            ex.detailMarks[(size_t) slot] = world.spheres[(size_t) slot].id;
+            ex.detailCursor = slot + 1;
+        }
+    }
+
+    s.tank.outline = outline;
+    if (waveTankActive)
+        s.copyTank (tank, fallingSpheres, outline, experiment, p.slitWidth.get());
+}
+
+bool SoundEngine::pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) const noexcept
+{
+    const auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.snapshotLock);
+    const auto version = ex.version.load();
+    if (version == 0 || (lastSeen != nullptr && *lastSeen == version))
+        return false;
+
+    copy = ex.published;
+    if (lastSeen != nullptr)
+        *lastSeen = version;
+    return true;
+}
+
+bool SoundEngine::pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeen) const noexcept
+{
+    const auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.snapshotLock);
+    const auto version = ex.version.load();
+    if (version == lastSeen || ex.published.waveTankActive == 0)
+        return false;
+
+    copy = ex.publishedPickups;
+    activePickups = ex.published.tank.pickupMask & 15;
+    lastSeen = version;
+    return true;
+}
+
+std::int64_t SoundEngine::readWavePoses (std::array<WavePose, 3>& copy) const noexcept
+{
+    const auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
+    copy = ex.publishedWavePoses;
+    return ex.wavePoseVersion.load();
+}
+} // namespace kinetara

@@ -1,0 +1,101 @@
+#include "views/DrawingHelpers.h"
+
+#include "editor/EditorPalette.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kinetara
+{
+juce::Font makeFont (float height, int styleFlags)
+{
+    // JUCE 7 has no FontOptions; this constructor gives the default typeface at that height.
+    return juce::Font (height, styleFlags);
+}
+
+juce::Font makeHeadingFont (float height)
+{
+    return makeFont (height, juce::Font::bold).withExtraKerningFactor (0.13f);
+}
+
+void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
+                 juce::Colour colour, juce::Justification justification)
+{
+    g.setFont (font);
+    g.setColour (colour);
+    g.drawText (text, area, justification, true);
+}
+
+juce::Colour sphereColour (int id)
+{
+    static constexpr std::array<juce::uint32, 6> colours { 0xffffbd83, 0xff90dcea, 0xffcbb1ff,
+                                                            0xfff9a29e, 0xffa1d0a9, 0xffe4d897 };
+    const int index = ((id - 1) % 6 + 6) % 6;
+    return juce::Colour (colours[(size_t) index]);
+}
+
+juce::Colour eventKindColour (int kind)
+{
+    if (kind == 1)
+        return EditorPalette::cyan;
+    if (kind == 2 || kind == 4 || kind == 5)
+        return EditorPalette::lavender;
+    return EditorPalette::peach;
+}
+
+juce::Colour tankEventColour (int kind)
+{
+    switch (kind)
+    {
+        case 17: return EditorPalette::peach;
+        case 18: return EditorPalette::cyan;
+        case 20: return juce::Colour (0xffa6a8cf);
+        default: return EditorPalette::lavender;
+    }
+}
+
+juce::Colour pickupColour (int index)
+{
+    static constexpr std::array<juce::uint32, 4> colours { 0xff66f1de, 0xffac8ef2, 0xffffbd83, 0xff86bcff };
+    return juce::Colour (colours[(size_t) juce::jlimit (0, 3, index)]);
+}
+
+juce::String pitchClassName (int pitchClass)
+{
+    return juce::MidiMessage::getMidiNoteName (((pitchClass % 12) + 12) % 12 + 60, true, false, 4);
+}
+
+void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    g.setColour (EditorPalette::outline);
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                            juce::jmax (0.0f, area.getHeight() - 1.0f), cornerSize, 1.0f);
+}
+
+void drawVectorArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
+{
+    if (from.getDistanceFrom (to) < 0.5f)
+        return;
+    g.setColour (colour.withAlpha (0.79f));
+    g.drawArrow ({ from, to }, 1.1f, 5.0f, 7.0f);
+}
+
+void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcept
+{
+    if (count < 1 || count > maxStrokePoints)
+        return;
+
+    const auto& last = points[(size_t) count - 1];
+    const float dx = p.x - last.x, dy = p.y - last.y;
+    if (dx * dx + dy * dy < 0.0441f)
+        return;
+
+    if (count == maxStrokePoints)
+    {
+        for (int i = 1; i <= 48; ++i)
+            points[(size_t) i] = points[(size_t) (2 * i)];
+        count = 49;
+    }
+
+    points[(size_t) count++] = p;
+}
+} // namespace kinetara

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace kinetara
+{
+// Fonts, colour tables and small drawing routines shared by the editor and its views.
+
+// The default typeface at a pixel height; style flags as juce::Font (1 = bold).
+juce::Font makeFont (float height, int styleFlags);
+// Bold, with the wide letter spacing of section headings.
+juce::Font makeHeadingFont (float height);
+
+// The text in the rectangle, shortened with an ellipsis when it does not fit.
+void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
+                 juce::Colour colour, juce::Justification justification);
+
+juce::Colour sphereColour (int id);
+juce::Colour eventKindColour (int kind);
+juce::Colour tankEventColour (int kind);
+juce::Colour pickupColour (int index);
+
+// C, C#, D ... B for pitch classes 0 to 11.
+juce::String pitchClassName (int pitchClass);
+
+// A 1 px rounded outline that falls on whole pixels.
+void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
+// An arrow between two view points; nothing when they are less than half a pixel apart.
+void drawVectorArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour);
+
+// A drawn stroke in world units, as many points as the processor takes in one stroke.
+struct StrokePoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+inline constexpr int maxStrokePoints = 97;
+using StrokeBuffer = std::array<StrokePoint, maxStrokePoints>;
+
+// Adds a drag point to a stroke that holds at least its press point. Points closer than 0.21 to the
+// last one are skipped; a full stroke drops every second interior point to make room.
+void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcept;
+} // namespace kinetara

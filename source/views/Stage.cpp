@@ -1,0 +1,1053 @@
+#include "views/Stage.h"
+
+#include "editor/EditorPalette.h"
+#include "parameters/ParameterTables.h"
+#include "processor/Processor.h"
+
+#include <cmath>
+
+namespace kinetara
+{
+namespace
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+
+    constexpr float windHitRadiusSquared = 0.17f;
+    constexpr float handleHitRadiusSquared = 0.1764f;   // 0.42
+    constexpr float sphereSpawnMargin = 0.31f;
+    constexpr float handleWallMargin = 0.04f;
+    constexpr float sphereHitSlackPx = 7.0f;
+
+    constexpr int harmonographScene = 9, wormholeScene = 11, escapeArenaScene = 13, coupledSpringsScene = 15;
+    constexpr int gravityField = 0, springField = 1, orbitalField = 2, chargeField = 3, magneticField = 4;
+
+    const juce::Colour barrierColours[] { EditorPalette::peach, EditorPalette::lavender, EditorPalette::cyan,
+                                          juce::Colour (0xffb07650), juce::Colour (0xffa9d9ee),
+                                          juce::Colour (0xffe8cb87), juce::Colour (0xffffa0cc) };
+    const juce::Colour zoneColours[] { EditorPalette::cyan, EditorPalette::lavender, EditorPalette::peach };
+    constexpr float gateRingRadii[] { 0.85f, 1.58f, 2.31f };
+
+    juce::Colour barrierColour (int kind)
+    {
+        return barrierColours[(size_t) juce::jlimit (0, (int) std::size (barrierColours) - 1, kind)];
+    }
+
+    juce::String p2 (float v)
+    {
+        return juce::String (v, 2);
+    }
+
+    Vec2 windDirection (const WindZone& zone) noexcept
+    {
+        const float a = juce::degreesToRadians (zone.direction);
+        return Vec2 { std::cos (a), std::sin (a) } * zone.strength;
+    }
+
+    void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
+    {
+        g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
+    }
+
+    void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line)
+    {
+        g.drawEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter, line);
+    }
+
+    juce::Rectangle<int> intRect (float x, float y, float w, float h)
+    {
+        return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
+    }
+} // namespace
+
+const std::array<Editor::Stage::HandleIds, 3> Editor::Stage::windZoneHandles { {
+    { "windX", "windY" }, { "windBX", "windBY" }, { "windCX", "windCY" } } };
+const std::array<Editor::Stage::HandleIds, 4> Editor::Stage::sunHandles { {
+    { "sunAX", "sunAY" }, { "sunBX", "sunBY" }, { "sunCX", "sunCY" }, { "sunDX", "sunDY" } } };
+const std::array<Editor::Stage::HandleIds, 2> Editor::Stage::portalHandles { {
+    { "portalAX", "portalAY" }, { "portalBX", "portalBY" } } };
+
+std::unique_ptr<Editor::Stage> makeStage (Processor& processor)
+{
+    return std::make_unique<Editor::Stage> (processor);
+}
+
+Editor::Stage::Stage (Processor& p) : processor (p)
+{
+    setName ("Interactive simulation");
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    setDescription ("Drag a sphere. Double-click inside to add one.");
+}
+
+Editor::Stage::~Stage()
+{
+    endHandleDrag();
+    // The processor must not keep holding a sphere nobody can release.
+    if (grabbedId != 0)
+        post (UiCommandType::releaseSphere);
+}
+
+// ---- Mapping ------------------------------------------------------------------------------------
+
+juce::Rectangle<float> Editor::Stage::worldBounds() const noexcept
+{
+    const auto b = getLocalBounds().toFloat();
+    return { b.getX() + 24.0f, b.getY() + 43.0f, juce::jmax (0.0f, b.getWidth() - 48.0f),
+             juce::jmax (0.0f, b.getHeight() - 86.0f) };
+}
+
+float Editor::Stage::worldScale() const noexcept
+{
+    const auto r = worldBounds();
+    return juce::jmin (r.getHeight() / 6.2f, r.getWidth() / 10.0f);
+}
+
+juce::Point<float> Editor::Stage::worldToView (Vec2 world) const noexcept
+{
+    const float s = worldScale();
+    return worldBounds().getCentre() + juce::Point<float> (world.x * s, world.y * s);
+}
+
+Vec2 Editor::Stage::viewToWorld (juce::Point<float> view) const noexcept
+{
+    const float s = worldScale();
+    if (s <= 0.0f)
+        return {};   // a Stage too small to show the world maps everything to its centre
+    const auto d = (view - worldBounds().getCentre()) / s;
+    return { d.x, d.y };
+}
+
+juce::Path Editor::Stage::chamberPath (const ChamberShape& shape) const
+{
+    juce::Path path;
+    if (shape.radius > 0.0f)
+    {
+        const float r = worldScale() * shape.radius;
+        const auto c = worldToView ({});
+        path.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+    }
+    else if (shape.vertexCount > 0)
+    {
+        const int n = juce::jmin (shape.vertexCount, ChamberShape::maxVertices);
+        path.startNewSubPath (worldToView (shape.vertices[0]));
+        for (int i = 1; i < n; ++i)
+            path.lineTo (worldToView (shape.vertices[(size_t) i]));
+        path.closeSubPath();
+    }
+    return path;
+}
+
+ChamberShape Editor::Stage::currentChamber() const noexcept
+{
+    auto shape = ChamberShape::makePreset (snapshot.shape);
+    if (snapshot.chamberRadius > 0.0f)
+        shape.radius = snapshot.chamberRadius;
+    return shape;
+}
+
+int Editor::Stage::sphereAt (juce::Point<float> view) const noexcept
+{
+    const float s = worldScale();
+    int best = -1;
+    float bestDistance = 0.0f;
+    const int count = juce::jlimit (0, SphereWorld::maxSpheres, snapshot.sphereCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& sphere = snapshot.spheres[(size_t) i];
+        const float d = view.getDistanceFrom (worldToView (sphere.position()));
+        if (d <= s * sphere.radius + sphereHitSlackPx && (best < 0 || d < bestDistance))
+        {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// ---- Update -------------------------------------------------------------------------------------
+
+void Editor::Stage::clearTrails() noexcept
+{
+    for (auto& trail : trails)
+        trail = SphereTrail {};
+}
+
+void Editor::Stage::update (const LabSnapshot& next)
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+
+    if (next.clearCounter != snapshot.clearCounter)
+    {
+        clearTrails();
+        for (auto& stamp : recentEvents)
+            stamp = StageEventStamp {};
+        lastEventSequence = 0;
+    }
+
+    if (next.shape != snapshot.shape)
+        clearTrails();
+
+    const int count = juce::jlimit (0, SphereWorld::maxSpheres, next.sphereCount);
+    auto slotOf = [&] (std::int32_t id)
+    {
+        for (int i = 0; i < count; ++i)
+            if (next.spheres[(size_t) i].id == id)
+                return i;
+        return -1;
+    };
+
+    for (auto& trail : trails)
+        if (trail.id != 0 && slotOf (trail.id) < 0)
+            trail = SphereTrail {};
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& sphere = next.spheres[(size_t) i];
+        SphereTrail* trail = nullptr;
+        for (auto& t : trails)
+            if (t.id == sphere.id)
+            {
+                trail = &t;
+                break;
+            }
+        if (trail == nullptr)
+            for (auto& t : trails)
+                if (t.id == 0)
+                {
+                    trail = &t;
+                    break;
+                }
+        if (trail == nullptr)
+            continue;
+
+        trail->id = sphere.id;
+        const auto& latest = trail->points[(size_t) ((trail->head + trailLength - 1) % trailLength)];
+        const float dx = sphere.x - latest.x, dy = sphere.y - latest.y;
+        if (trail->count == 0 || dx * dx + dy * dy >= 0.0004f)
+        {
+            trail->points[(size_t) trail->head] = { sphere.x, sphere.y, now };
+            trail->head = (trail->head + 1) % trailLength;
+            trail->count = juce::jmin (trail->count + 1, trailLength);
+        }
+    }
+
+    const std::uint64_t last = next.eventCounter;
+    const std::uint64_t first = juce::jmax (lastEventSequence + 1, last > 31 ? last - 31 : (std::uint64_t) 1);
+    for (std::uint64_t j = first; j <= last; ++j)
+        recentEvents[(size_t) (j % stampSlots)] = { next.events[(size_t) (j % LabSnapshot::logSize)], now };
+    lastEventSequence = last;
+
+    snapshot = next;
+}
+
+// ---- Input --------------------------------------------------------------------------------------
+
+bool Editor::Stage::post (std::int32_t type, float x, float y, std::int32_t code)
+{
+    UiCommand command;
+    command.type = type;
+    command.x = x;
+    command.y = y;
+    command.code = code;
+    return processor.postUiCommand (command);
+}
+
+void Editor::Stage::updateCursor (juce::Point<float> view)
+{
+    setMouseCursor (sphereAt (view) >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::CrosshairCursor);
+}
+
+bool Editor::Stage::beginHandleDrag (const char* xId, const char* yId, Vec2 offset)
+{
+    auto& tree = processor.getParameterTree();
+    auto* x = tree.getParameter (xId);
+    auto* y = tree.getParameter (yId);
+    // Every handle ID exists in the layout (a test checks them); a host never gets a null here.
+    jassert (x != nullptr && y != nullptr);
+    if (x == nullptr || y == nullptr)
+        return false;
+
+    handleParameters = { x, y };
+    handleOffset = offset;
+    x->beginChangeGesture();
+    y->beginChangeGesture();
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    return true;
+}
+
+void Editor::Stage::endHandleDrag()
+{
+    for (auto*& parameter : handleParameters)
+    {
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+        parameter = nullptr;
+    }
+}
+
+bool Editor::Stage::strokeIsPostable (const StrokeBuffer& points, int count) noexcept
+{
+    if (count < 2 || count > maxStrokePoints)
+        return false;
+    for (int i = 1; i < count; ++i)
+    {
+        const auto& a = points[(size_t) i - 1];
+        const auto& b = points[(size_t) i];
+        if (a.x == b.x && a.y == b.y)
+            return false;
+    }
+    return true;
+}
+
+void Editor::Stage::mouseMove (const juce::MouseEvent& e)
+{
+    updateCursor (e.position);
+}
+
+void Editor::Stage::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        const int slot = sphereAt (e.position);
+        if (slot >= 0)
+            post (UiCommandType::removeSphere, 0.0f, 0.0f, snapshot.spheres[(size_t) slot].id);
+        return;
+    }
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    const Vec2 p = viewToWorld (e.position);
+
+    if (drawingMode)
+    {
+        stroke.active = true;
+        stroke.points[0] = { p.x, p.y };
+        stroke.count = 1;
+        return;
+    }
+
+    if (showWindZones && snapshot.field == gravityField)
+    {
+        for (size_t k = 0; k < windZoneHandles.size(); ++k)
+        {
+            const auto& zone = snapshot.windZones[k];
+            const Vec2 centre { zone.x, zone.y };
+            if (zone.strength != 0.0f && lengthSquared (centre - p) < windHitRadiusSquared)
+                if (beginHandleDrag (windZoneHandles[k].x, windZoneHandles[k].y, centre - p))
+                    return;
+        }
+    }
+
+    if (snapshot.field == orbitalField)
+    {
+        for (size_t k = 0; k < sunHandles.size(); ++k)
+        {
+            const Vec2 sun = snapshot.sunPositions[k];
+            if (snapshot.sunWeights[k] != 0.0f && lengthSquared (sun - p) < handleHitRadiusSquared)
+                if (beginHandleDrag (sunHandles[k].x, sunHandles[k].y, sun - p))
+                    return;
+        }
+    }
+    else if (snapshot.scene == wormholeScene)
+    {
+        const Vec2 portals[] { snapshot.portalA, snapshot.portalB };
+        for (size_t k = 0; k < portalHandles.size(); ++k)
+            if (lengthSquared (portals[k] - p) < handleHitRadiusSquared)
+                if (beginHandleDrag (portalHandles[k].x, portalHandles[k].y, portals[k] - p))
+                    return;
+    }
+
+    const int slot = sphereAt (e.position);
+    if (slot >= 0)
+    {
+        const auto& sphere = snapshot.spheres[(size_t) slot];
+        grabOffset = sphere.position() - p;
+        if (post (UiCommandType::grabSphere, sphere.x, sphere.y, sphere.id))
+        {
+            grabbedId = sphere.id;
+            throwVelocity = {};
+            lastDragPosition = sphere.position();
+            lastDragTimeMs = e.eventTime.toMilliseconds();
+            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        }
+        return;
+    }
+
+    if (e.getNumberOfClicks() == 2 && currentChamber().contains (p, sphereSpawnMargin))
+        post (UiCommandType::spawnSphere, p.x, p.y);
+}
+
+void Editor::Stage::mouseDrag (const juce::MouseEvent& e)
+{
+    const Vec2 p = viewToWorld (e.position);
+
+    if (handleParameters[0] != nullptr)
+    {
+        const Vec2 q = currentChamber().constrainPoint (p + handleOffset, handleWallMargin);
+        handleParameters[0]->setValueNotifyingHost (handleParameters[0]->convertTo0to1 (q.x));
+        handleParameters[1]->setValueNotifyingHost (handleParameters[1]->convertTo0to1 (q.y));
+        return;
+    }
+
+    if (stroke.active)
+    {
+        if (e.mods.isShiftDown())
+        {
+            stroke.points[1] = { p.x, p.y };
+            stroke.count = 2;
+        }
+        else
+        {
+            int count = stroke.count;
+            appendStrokePoint (stroke.points, count, { p.x, p.y });
+            stroke.count = count;
+        }
+        repaint();
+        return;
+    }
+
+    if (grabbedId != 0)
+    {
+        const Vec2 q = p + grabOffset;
+        const auto time = e.eventTime.toMilliseconds();
+        const auto dt = (float) (time - lastDragTimeMs);
+        if (dt > 0.0f)
+        {
+            const Vec2 u = (q - lastDragPosition) * (1000.0f / dt);
+            const float k = juce::jlimit (0.25f, 1.0f, dt / 40.0f);
+            throwVelocity += (u - throwVelocity) * k;
+            lastDragTimeMs = time;
+            lastDragPosition = q;
+        }
+        post (UiCommandType::dragSphere, q.x, q.y);
+    }
+}
+
+void Editor::Stage::mouseUp (const juce::MouseEvent& e)
+{
+    const Vec2 p = viewToWorld (e.position);
+
+    if (handleParameters[0] != nullptr)
+    {
+        endHandleDrag();
+        updateCursor (e.position);
+        return;
+    }
+
+    if (stroke.active)
+    {
+        stroke.active = false;
+        if (e.mods.isShiftDown())
+        {
+            stroke.points[1] = { p.x, p.y };
+            stroke.count = 2;
+        }
+        else
+        {
+            int count = stroke.count;
+            appendStrokePoint (stroke.points, count, { p.x, p.y });
+            stroke.count = count;
+        }
+        // A segment without length has no direction; such a stroke is dropped like a one-point one.
+        if (strokeIsPostable (stroke.points, stroke.count))
+            processor.postStroke (&stroke.points[0].x, stroke.count, 0);
+        repaint();
+        return;
+    }
+
+    if (grabbedId != 0)
+    {
+        const auto ms = (float) (e.eventTime.toMilliseconds() - lastDragTimeMs);
+        const float releaseScale = juce::jlimit (0.0f, 1.0f, (125.0f - ms) / 100.0f);
+        const Vec2 q = p + grabOffset;
+        post (UiCommandType::dragSphere, q.x, q.y);
+        const Vec2 v = throwVelocity * releaseScale;
+        post (UiCommandType::releaseSphere, v.x, v.y);
+        grabbedId = 0;
+        updateCursor (e.position);
+    }
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+float Editor::Stage::barrierBend (const Barrier& barrier, int index, float t, double now) const noexcept
+{
+    const Vec2 d = barrier.end() - barrier.start();
+    const float l2 = lengthSquared (d);
+    float ripple = 0.0f;
+    if (l2 > 0.0f)
+    {
+        const float l = std::sqrt (l2);
+        for (const auto& stamp : recentEvents)
+        {
+            if (stamp.event.sequence == 0 || stamp.event.tag != index)
+                continue;
+            const float a = (float) ((now - stamp.time) / 1000.0);
+            if (a < 0.0f || a > 0.4f)
+                continue;
+            const float along = dot (Vec2 { stamp.event.x, stamp.event.y } - barrier.start(), d) / l2;
+            const float u = std::abs (t - along) * l;
+            ripple += std::exp (-8.0f * a - 4.0f * u) * stamp.event.level * 0.065f * std::sin (71.0f * a - 13.0f * u);
+        }
+    }
+    return std::sin (pi * t) * (barrier.deflection + ripple);
+}
+
+juce::String Editor::Stage::formulaText() const
+{
+    const auto g = p2 (snapshot.fieldStrength);
+    juce::String text;
+    if (snapshot.scene == harmonographScene)
+        text = juce::String::fromUTF8 ("x = A cos(ωₓt)     /     y = B sin(ωᵧt + φ)");
+    else
+        switch (snapshot.field)
+        {
+            case springField: text = juce::String::fromUTF8 ("a = −k·r     /     k ") + g + juce::String::fromUTF8 (" s⁻²"); break;
+            case orbitalField: text = juce::String::fromUTF8 ("a ∝ −r/r³     /     μ ") + p2 (6.0f * snapshot.fieldStrength); break;
+            case chargeField: text = juce::String::fromUTF8 ("F ∝ q₁q₂/r²     /     k ") + g; break;
+            case magneticField: text = juce::String::fromUTF8 ("F = q(v × B)     /     B ") + g; break;
+            default: text = "a = g     /     g " + g + juce::String::fromUTF8 (" m/s²"); break;
+        }
+    if (snapshot.shape == 4 || snapshot.shape == 5)
+        text << "     /     r " << p2 (snapshot.chamberRadius) << " m";
+    return text;
+}
+
+juce::String Editor::Stage::hintText() const
+{
+    if (drawingMode)
+        return "Draw freehand  /  Shift-drag a straight segment";
+    if (grabbedId != 0)
+        return "Release to drop or throw";
+    if (snapshot.scene == wormholeScene)
+        return "Drag spheres and portals   /   Double-click to add   /   Right-click to remove";
+    if (snapshot.field == orbitalField)
+        return "Drag spheres and suns   /   Double-click to add   /   Right-click to remove";
+    return "Drag to throw   /   Double-click to add   /   Right-click to remove";
+}
+
+void Editor::Stage::paint (juce::Graphics& g)
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto b = getLocalBounds().toFloat();
+    const auto c = worldToView ({});
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff232027), c, juce::Colour (0xff111116),
+                                             { c.x + 0.67f * b.getWidth(), c.y }, true));
+    g.fillRoundedRectangle (b, 12.0f);
+
+    const auto chamber = currentChamber();
+    const auto outline = chamberPath (chamber);
+
+    g.saveState();
+    juce::Path clip;
+    clip.addRoundedRectangle (b.getX() + 1.0f, b.getY() + 1.0f, juce::jmax (0.0f, b.getWidth() - 2.0f),
+                              juce::jmax (0.0f, b.getHeight() - 2.0f), 12.0f);
+    g.reduceClipRegion (clip);
+
+    paintChamberAndFields (g, chamber, outline, now);
+    paintBodies (g, outline, now);
+
+    g.restoreState();
+    drawPanelOutline (g, b, 12.0f);
+    paintOverlays (g);
+}
+
+void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
+                                           double now)
+{
+    const auto b = getLocalBounds().toFloat();
+    const auto R = worldBounds();
+    const float s = worldScale();
+    const auto c = worldToView ({});
+    const auto& snap = snapshot;
+
+    g.setColour (juce::Colour (0xff19191f));
+    g.fillPath (outline);
+
+    // Grid through the world origin every half unit.
+    const float spacing = s * 0.5f;
+    if (spacing >= 2.0f)
+    {
+        g.setColour (juce::Colour (0xff3c3842).withAlpha (0.57f));
+        for (float x = c.x - std::floor ((c.x - b.getX()) / spacing) * spacing; x <= b.getRight(); x += spacing)
+            g.drawVerticalLine ((int) x, b.getY(), b.getBottom());
+        for (float y = c.y - std::floor ((c.y - b.getY()) / spacing) * spacing; y <= b.getBottom(); y += spacing)
+            g.drawHorizontalLine ((int) y, b.getX(), b.getRight());
+    }
+
+    g.setColour (juce::Colour (0xff5a4e55).withAlpha (0.75f));
+    g.drawLine (c.x, R.getY(), c.x, R.getBottom(), 1.0f);
+    g.drawLine (R.getX(), c.y, R.getRight(), c.y, 1.0f);
+
+    if (snap.field == springField || snap.field == orbitalField)
+    {
+        g.setColour (EditorPalette::lavender.withAlpha (0.2f));
+        for (const float r : { 0.75f, 1.5f, 2.25f })
+            strokeCircle (g, c, 2.0f * r * s, 1.0f);
+        g.setColour (EditorPalette::lavender.withAlpha (0.8f));
+        fillCircle (g, c, 4.0f);
+    }
+
+    if (snap.field == orbitalField)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const float w = snap.sunWeights[(size_t) i];
+            if (w == 0.0f)
+                continue;
+            const auto colour = w > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
+            const auto v = worldToView (snap.sunPositions[(size_t) i]);
+            g.setColour (colour.withAlpha (0.85f));
+            fillCircle (g, v, 10.0f);
+            drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), { (int) v.x + 8, (int) v.y - 10, 18, 20 },
+                        makeFont (12.0f, juce::Font::bold), colour, juce::Justification::centredLeft);
+        }
+
+        const auto& w = snap.sunWeights;
+        if (showVectors && w[0] > 0.0f && w[1] > 0.0f && w[2] == 0.0f && w[3] == 0.0f)
+        {
+            const Vec2 a = snap.sunPositions[0], bSun = snap.sunPositions[1];
+            g.setColour (EditorPalette::cyan);
+            strokeCircle (g, worldToView ((a * w[0] + bSun * w[1]) / (w[0] + w[1])), 8.0f, 1.0f);
+            if (lengthSquared (a - bSun) > 0.001f)
+            {
+                const auto points = lagrangePoints (a, bSun, w[1] * 0.63f / w[0]);
+                for (int k = 0; k < 5; ++k)
+                {
+                    const auto v = worldToView (points.points[(size_t) k]);
+                    g.setColour (EditorPalette::peach.withAlpha (0.86f));
+                    strokeCircle (g, v, 6.0f, 1.0f);
+                    drawTextIn (g, "L" + juce::String (k + 1),
+                                { juce::roundToInt (v.x) + 6, juce::roundToInt (v.y) - 10, 22, 21 },
+                                makeFont (12.0f, juce::Font::bold), EditorPalette::peach,
+                                juce::Justification::centredLeft);
+                }
+            }
+        }
+
+        const Vec2 direction { std::cos (snap.laserAngle), std::sin (snap.laserAngle) };
+        g.setColour (EditorPalette::lavender.withAlpha (0.45f));
+        g.drawLine ({ worldToView (snap.primarySun), worldToView (chamber.castRay (snap.primarySun, direction)) }, 1.1f);
+    }
+
+    if (snap.buoyancy != 0)
+    {
+        const float w = worldToView ({ 0.0f, 0.58f }).y;
+        g.setColour (EditorPalette::cyan.withAlpha (0.082f));
+        g.fillRect (R.getX(), w, R.getWidth(), juce::jmax (0.0f, R.getBottom() - w));
+        g.setColour (EditorPalette::cyan.withAlpha (0.32f));
+        g.drawLine (R.getX(), w, R.getRight(), w, 1.0f);
+    }
+
+    if (showVectors)
+    {
+        const auto arrowColour = snap.field == chargeField ? EditorPalette::lavender : EditorPalette::cyan;
+        for (int i = 0; i < LabSnapshot::gridRows; ++i)
+            for (int j = 0; j < LabSnapshot::gridColumns; ++j)
+            {
+                const Vec2 q { ((float) j / 12.0f - 0.5f) * 0.86f * 10.0f, ((float) i * 0.125f - 0.5f) * 0.86f * 6.2f };
+                if (! chamber.contains (q, 0.09f))
+                    continue;
+                const Vec2 f = snap.vectors[(size_t) (LabSnapshot::sphereVectors + i * LabSnapshot::gridColumns + j)];
+                const float m = length (f);
+                if (m > 0.05f)
+                    drawVectorArrow (g, worldToView (q), worldToView (q + f * (0.37f / (m + 3.0f))), arrowColour);
+            }
+    }
+
+    if (showWindZones && snap.field == gravityField)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& zone = snap.windZones[(size_t) k];
+            if (zone.strength == 0.0f)
+                continue;
+            const auto colour = zoneColours[k];
+            const auto topLeft = worldToView ({ zone.x - zone.width, zone.y - zone.height });
+            const juce::Rectangle<float> area (topLeft.x, topLeft.y, 2.0f * zone.width * s, 2.0f * zone.height * s);
+
+            g.saveState();
+            g.reduceClipRegion (juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
+                                                      juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight())));
+            g.setColour (colour.withAlpha (0.09f));
+            g.fillRect (area);
+            g.setColour (colour.withAlpha (0.4f));
+            g.drawRect (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                        juce::jmax (0.0f, area.getHeight() - 1.0f), 1.0f);
+
+            const Vec2 h = windDirection (zone) * (0.44f / std::abs (zone.strength) * 0.5f);
+            for (const float o : { -0.62f, 0.0f, 0.62f })
+            {
+                const Vec2 mid { zone.x, zone.y + o * zone.height };
+                drawVectorArrow (g, worldToView (mid - h), worldToView (mid + h), colour);
+            }
+            drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + k)),
+                        intRect (area.getX() + 5.0f, area.getY() + 5.0f, area.getWidth() - 10.0f, area.getHeight() - 10.0f),
+                        makeFont (12.0f, juce::Font::bold), colour, juce::Justification::topLeft);
+            g.restoreState();
+        }
+    }
+
+    if (snap.vortex != 0.0f)
+    {
+        g.setColour (EditorPalette::lavender.withAlpha (0.2f));
+        const auto v = worldToView ({ 1.45f, 0.36f });
+        for (const float r : { 0.47f, 0.94f, 1.5f })
+            strokeCircle (g, v, 2.0f * s * r, 1.0f);
+    }
+
+    const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
+    for (int j = 0; j < barrierCount; ++j)
+    {
+        const auto& barrier = snap.barriers[(size_t) j];
+        const Vec2 d = barrier.end() - barrier.start();
+        const float l = length (d);
+        if (! (l > 0.0f))
+            continue;   // no direction to bend along
+        const Vec2 n { -d.y / l, d.x / l };
+        juce::Path path;
+        for (int k = 0; k <= 16; ++k)
+        {
+            const float t = (float) k / 16.0f;
+            const auto v = worldToView (barrier.start() + d * t + n * barrierBend (barrier, j, t, now));
+            if (k == 0)
+                path.startNewSubPath (v);
+            else
+                path.lineTo (v);
+        }
+        const auto colour = barrierColour (barrier.kind);
+        g.setColour (colour.withAlpha (0.16f));
+        g.strokePath (path, juce::PathStrokeType (7.0f));
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (1.65f));
+    }
+
+    if (stroke.active)
+    {
+        g.setColour (EditorPalette::lavender.withAlpha (0.86f));
+        for (int i = 1; i < stroke.count; ++i)
+        {
+            const auto& a = stroke.points[(size_t) i - 1];
+            const auto& e = stroke.points[(size_t) i];
+            g.drawLine ({ worldToView ({ a.x, a.y }), worldToView ({ e.x, e.y }) }, 1.4f);
+        }
+    }
+
+    if (snap.scene == coupledSpringsScene && snap.sphereCount >= 2)
+    {
+        const auto from = worldToView (snap.spheres[0].position());
+        const auto to = worldToView (snap.spheres[1].position());
+        juce::Path spring;
+        spring.startNewSubPath (from);
+        for (int k = 1; k <= 23; ++k)
+            spring.lineTo (from + (to - from) * ((float) k / 24.0f) + juce::Point<float> (0.0f, (k % 2 == 1) ? 7.0f : -7.0f));
+        spring.lineTo (to);
+        g.setColour (EditorPalette::lavender.withAlpha (0.78f));
+        g.strokePath (spring, juce::PathStrokeType (1.5f));
+    }
+
+    if (snap.scene == escapeArenaScene)
+    {
+        const float gap = snap.ringGap;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float rotation = snap.gateAngles[(size_t) k];
+            juce::Path ring;
+            for (int l = 0; l <= 90; ++l)
+            {
+                const float angle = gap + (2.0f * pi - 2.0f * gap) * (float) l / 90.0f;
+                const float r = hexagonRadiusAt (gateRingRadii[k], angle, snap.polygonRings != 0) * s;
+                const juce::Point<float> v (c.x + r * std::cos (angle + rotation), c.y + r * std::sin (angle + rotation));
+                if (l == 0)
+                    ring.startNewSubPath (v);
+                else
+                    ring.lineTo (v);
+            }
+            g.setColour (zoneColours[k].withAlpha (0.19f));
+            g.strokePath (ring, juce::PathStrokeType (7.0f));
+            g.setColour (zoneColours[k].withAlpha (0.88f));
+            g.strokePath (ring, juce::PathStrokeType (1.65f));
+        }
+    }
+
+    if (snap.scene == wormholeScene)
+    {
+        const float diameter = 0.84f * s;
+        const std::pair<Vec2, juce::Colour> portals[] { { snap.portalA, EditorPalette::cyan },
+                                                         { snap.portalB, EditorPalette::lavender } };
+        for (const auto& [position, colour] : portals)
+        {
+            const auto v = worldToView (position);
+            g.setColour (colour.withAlpha (0.17f));
+            fillCircle (g, v, diameter + 12.0f);
+            g.setColour (EditorPalette::background);
+            fillCircle (g, v, diameter);
+            g.setColour (colour);
+            strokeCircle (g, v, diameter, 1.55f);
+            strokeCircle (g, v, juce::jmax (0.0f, diameter - 10.0f), 0.9f);
+        }
+    }
+
+    if (snap.pegsOn != 0)
+    {
+        for (const auto& segment : snap.pegSegments)
+        {
+            g.setColour ((segment.kind == 2 ? EditorPalette::cyan : EditorPalette::peach).withAlpha (0.75f));
+            g.drawLine ({ worldToView (segment.start()), worldToView (segment.end()) }, 2.2f);
+        }
+        for (const auto& peg : pegPositions())
+        {
+            if (! chamber.contains (peg, 0.145f))
+                continue;
+            const auto v = worldToView (peg);
+            g.setColour (EditorPalette::cyan.withAlpha (0.16f));
+            fillCircle (g, v, 2.0f * 0.145f * s);
+            g.setColour (EditorPalette::cyan.withAlpha (0.82f));
+            strokeCircle (g, v, 2.0f * 0.145f * s, 1.0f);
+            fillCircle (g, v, 2.4f);
+        }
+    }
+
+    for (const auto& [alpha, width] : { std::pair { 0.075f, 9.0f }, std::pair { 0.18f, 4.0f }, std::pair { 0.75f, 1.15f } })
+    {
+        g.setColour (EditorPalette::peach.withAlpha (alpha));
+        g.strokePath (outline, juce::PathStrokeType (width));
+    }
+}
+
+void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, double now)
+{
+    const auto& snap = snapshot;
+
+    const double fade = snap.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
+    for (const auto& trail : trails)
+    {
+        const auto colour = sphereColour (trail.id);
+        walkTrail (trail, now, fade, [&] (const TrailPoint& older, const TrailPoint& newer, float m)
+        {
+            g.setColour (colour.withAlpha (0.58f * m * m));
+            g.drawLine ({ worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * m + 1.0f);
+        });
+    }
+
+    for (const auto& stamp : recentEvents)
+    {
+        if (stamp.event.sequence == 0)
+            continue;
+        const float o = (float) juce::jmax (0.0, (now - stamp.time) / eventFlashMs);
+        if (o >= 1.0f)
+            continue;
+        const float f = 1.0f - o;
+        const float intensity = stamp.event.level;
+        const auto v = worldToView ({ stamp.event.x, stamp.event.y });
+
+        if (stamp.event.side >= 0)
+        {
+            const float radius = 72.0f * o + 38.0f;
+            g.setGradientFill (juce::ColourGradient (EditorPalette::peach.withAlpha (f * intensity * 0.85f), v,
+                                                     EditorPalette::peach.withAlpha (0.0f), { v.x + radius, v.y }, true));
+            g.strokePath (outline, juce::PathStrokeType (f * intensity * 3.0f + 3.0f));
+        }
+        const auto colour = eventKindColour (stamp.event.kind);
+        g.setColour (colour.withAlpha ((0.44f * intensity + 0.44f) * f));
+        strokeCircle (g, v, 2.0f * ((33.0f * intensity + 24.0f) * o + 3.0f), 1.3f);
+        g.setColour (colour.withAlpha (0.56f * f));
+        fillCircle (g, v, 2.0f * (3.0f * intensity + 2.0f));
+    }
+
+    const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& sphere = snap.spheres[(size_t) i];
+        const auto centre = worldToView (sphere.position());
+        const auto colour = sphereColour (sphere.id);
+
+        if (sphere.tether > 0.0f)
+        {
+            const auto pivot = worldToView ({ sphere.pivotX, sphere.pivotY });
+            g.setColour (colour.withAlpha (0.4f));
+            g.drawLine ({ pivot, centre }, 1.1f);
+            fillCircle (g, pivot, 4.6f);
+        }
+
+        if (showVectors)
+        {
+            const Vec2 a = snap.vectors[(size_t) i];
+            const float am = length (a);
+            if (am > 0.001f)
+                drawVectorArrow (g, centre, worldToView (sphere.position() + a * (0.74f / (am + 5.5f))), EditorPalette::peach);
+            if (lengthSquared (sphere.velocity()) > 0.02f)
+                drawVectorArrow (g, centre, worldToView (sphere.position() + sphere.velocity() * 0.17f), EditorPalette::cyan);
+
+            const auto& path = snap.paths[(size_t) i];
+            const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
+            g.setColour (colour.withAlpha (0.65f));
+            for (int k = 1; k < points; ++k)
+                fillCircle (g, worldToView (path.points[(size_t) k]), 2.0f);
+            if (path.hit && points > 1)
+                strokeCircle (g, worldToView (path.points[(size_t) points - 1]), 8.0f, 1.0f);
+        }
+
+        drawSphere (g, sphere);
+    }
+}
+
+void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere)
+{
+    const auto v = worldToView (sphere.position());
+    const float r = worldScale() * sphere.radius;
+    if (! (r > 0.0f))
+        return;
+
+    const auto& text = EditorPalette::text;
+    juce::Colour colour;
+    switch (sphere.material)
+    {
+        case 0: colour = EditorPalette::peach; break;
+        case 1: colour = EditorPalette::cyan; break;
+        case 2: colour = juce::Colour (0xffe1e3ed); break;
+        case 3: colour = EditorPalette::lavender; break;
+        default:
+            if (snapshot.field == chargeField || snapshot.field == magneticField)
+                colour = sphere.charge > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
+            else
+                colour = sphereColour (sphere.id);
+            break;
+    }
+    if (sphere.ghosts > 0 || sphere.dormant)
+        colour = colour.withMultipliedSaturation (0.35f).darker (0.36f);
+
+    const auto circle = [&] (float radius) { return juce::Rectangle<float> (v.x - radius, v.y - radius, 2.0f * radius, 2.0f * radius); };
+
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.24f), v, colour.withAlpha (0.0f), { v.x + r + 10.0f, v.y }, true));
+    g.fillEllipse (circle (r + 10.0f));
+
+    juce::ColourGradient body (colour.interpolatedWith (text, 0.84f), { v.x - 0.34f * r, v.y - 0.42f * r },
+                               colour.darker (0.48f), { v.x + 0.6f * r, v.y + 0.79f * r }, true);
+    body.addColour (0.56, colour);
+    g.setGradientFill (body);
+    g.fillEllipse (circle (r));
+
+    g.saveState();
+    juce::Path bodyPath;
+    bodyPath.addEllipse (circle (r));
+    g.reduceClipRegion (bodyPath);
+    const juce::Point<float> shine (v.x - 0.3f * r, v.y - 0.42f * r);
+    g.setGradientFill (juce::ColourGradient (text.withAlpha (0.88f), shine, text.withAlpha (0.0f), { shine.x + 0.47f * r, shine.y }, true));
+    g.fillEllipse (circle (r));
+    juce::Path arc;
+    arc.addCentredArc (v.x, v.y, 0.85f * r, 0.85f * r, 0.0f, 3.35f, 4.68f, true);
+    g.setColour (text.withAlpha (0.31f));
+    g.strokePath (arc, juce::PathStrokeType (juce::jlimit (0.8f, 1.7f, 0.07f * r)));
+    g.restoreState();
+
+    g.setColour (colour.interpolatedWith (text, 0.25f).withAlpha (0.9f));
+    g.drawEllipse (circle (r), 0.95f);
+
+    if (snapshot.field == chargeField || snapshot.field == magneticField)
+    {
+        g.setColour (EditorPalette::background.withAlpha (0.76f));
+        g.drawLine (v.x - 3.4f, v.y, v.x + 3.4f, v.y, 1.25f);
+        if (sphere.charge > 0.0f)
+            g.drawLine (v.x, v.y - 3.4f, v.x, v.y + 3.4f, 1.25f);
+    }
+
+    if (std::abs (sphere.spin) > 0.08f)
+    {
+        g.setColour (text.withAlpha (0.58f));
+        fillCircle (g, v + juce::Point<float> (std::cos (sphere.rotation), std::sin (sphere.rotation)) * (0.67f * r), 2.6f);
+    }
+
+    const bool grabbed = sphere.id == snapshot.grabbedId;
+    if (grabbed || sphere.parked)
+    {
+        g.setColour (colour.withAlpha (grabbed && ! sphere.parked ? 0.95f : 0.42f));
+        g.drawEllipse (circle (r + 5.5f), 1.0f);
+    }
+}
+
+void Editor::Stage::paintOverlays (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const auto& snap = snapshot;
+
+    if (showVectors)
+    {
+        if (snap.field == gravityField && snap.fieldStrength > 0.01f)
+        {
+            const float d = snap.gravityDirection;
+            drawVectorArrow (g, { b.getRight() - 44.0f, 65.0f },
+                             { b.getRight() - 44.0f + 19.0f * std::sin (d), 65.0f + 19.0f * std::cos (d) }, EditorPalette::peach);
+        }
+
+        float H = juce::jmax (0.0f, b.getHeight() - 55.0f);
+        const float x = b.getX() + 16.0f, w = juce::jmax (0.0f, b.getWidth() - 32.0f);
+        auto row = [&] (const juce::String& text, float height, const juce::Font& font, juce::Colour colour)
+        {
+            const float h = juce::jmin (H, height);
+            drawTextIn (g, text, intRect (x, b.getY() + H - h + 45.0f, w, h), font, colour, juce::Justification::centredRight);
+            H -= h;
+        };
+        if (snap.field == orbitalField)
+            row ("TIDE  " + p2 (snap.tidalStretch) + juce::String::fromUTF8 (" m/s²"), 19.0f, makeFont (12.0f, juce::Font::plain),
+                 EditorPalette::lavender);
+        row ("ENERGY  " + p2 (snap.totalEnergy) + " J", 21.0f, makeFont (12.0f, juce::Font::bold), EditorPalette::cyan);
+    }
+
+    if (showLog)
+    {
+        const float W = juce::jmax (0.0f, juce::jmin (b.getWidth() - 32.0f, 180.0f));
+        const float Hp = juce::jmax (0.0f, juce::jmin (b.getHeight() - 44.0f, 126.0f));
+        const juce::Rectangle<float> panel (b.getX() + 16.0f, b.getY() + 44.0f, W, Hp);
+        g.setColour (EditorPalette::background.withAlpha (0.94f));
+        g.fillRoundedRectangle (panel, 8.0f);
+        g.setColour (EditorPalette::outline);
+        g.drawRoundedRectangle (panel.getX() + 0.5f, panel.getY() + 0.5f, juce::jmax (0.0f, W - 1.0f),
+                                juce::jmax (0.0f, Hp - 1.0f), 8.0f, 1.0f);
+
+        const float titleHeight = juce::jmax (0.0f, juce::jmin (Hp - 10.0f, 20.0f));
+        const float rowX = b.getX() + 26.0f, rowWidth = juce::jmax (0.0f, W - 20.0f);
+        drawTextIn (g, "RECENT EVENTS", intRect (rowX, b.getY() + 49.0f, rowWidth, titleHeight), makeHeadingFont (10.5f),
+                    EditorPalette::mutedText, juce::Justification::centredLeft);
+
+        float remaining = juce::jmax (0.0f, Hp - 10.0f - titleHeight);
+        float y = b.getY() + 49.0f + titleHeight;
+        int rows = 0;
+        for (std::uint64_t n = snap.soundedNoteCounter; n >= 1 && rows < 5; --n, ++rows)
+        {
+            const auto& entry = snap.soundedNotes[(size_t) (n % LabSnapshot::logSize)];
+            if ((std::uint64_t) entry.sequence != n)
+                break;
+            const float h = juce::jmin (remaining, 19.0f);
+            const float noteWidth = juce::jmin (rowWidth, 40.0f);
+            drawTextIn (g, juce::MidiMessage::getMidiNoteName (juce::jlimit (0, 127, entry.note), true, true, 4),
+                        intRect (rowX + rowWidth - noteWidth, y, noteWidth, h), makeFont (12.0f, juce::Font::bold),
+                        EditorPalette::peach, juce::Justification::centredRight);
+            const bool known = entry.kind >= 0 && entry.kind < eventTypeCount;
+            drawTextIn (g, known ? juce::String (eventTypes[(size_t) entry.kind].name) : juce::String(),
+                        intRect (rowX, y, rowWidth - noteWidth, h), makeFont (12.0f, juce::Font::plain), EditorPalette::text,
+                        juce::Justification::centredLeft);
+            remaining -= h;
+            y += h;
+        }
+    }
+
+    const auto header = intRect (b.getX() + 16.0f, b.getY(), b.getWidth() - 32.0f, juce::jmin (b.getHeight(), 36.0f));
+    drawTextIn (g, "SIMULATION", header, makeHeadingFont (11.5f), EditorPalette::mutedText, juce::Justification::centredLeft);
+    drawTextIn (g, formulaText(), header, makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText,
+                juce::Justification::centredRight);
+
+    if (snap.sphereCount == 1 && snap.spheres[0].parked)
+    {
+        const auto v = worldToView (snap.spheres[0].position());
+        drawTextIn (g, "LIFT OR DROP",
+                    { (int) (v.x + worldScale() * snap.spheres[0].radius + 16.0f), (int) (v.y - 9.0f), 126, 18 },
+                    makeHeadingFont (10.5f), EditorPalette::peach.withAlpha (0.83f), juce::Justification::centredLeft);
+    }
+
+    const float hintHeight = juce::jmin (b.getHeight(), 36.0f);
+    drawTextIn (g, hintText(), intRect (b.getX() + 16.0f, b.getBottom() - hintHeight, b.getWidth() - 32.0f, hintHeight),
+                makeFont (12.5f, juce::Font::plain), grabbedId != 0 ? EditorPalette::peach : EditorPalette::mutedText,
+                juce::Justification::centredLeft);
+}
+} // namespace kinetara

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "lab/LabSnapshot.h"
+#include "views/DrawingHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace kinetara
+{
+// The Particle Lab view. It keeps no simulation state: it draws the last snapshot it was handed,
+// remembers short trails and freshly seen events, and turns mouse gestures into commands, barrier
+// strokes and handle parameter gestures.
+class Editor::Stage : public juce::Component
+{
+public:
+    static constexpr int trailSlots = SphereWorld::maxSpheres;
+    static constexpr int trailLength = 180;
+    static constexpr int stampSlots = LabSnapshot::logSize;
+    static constexpr double trailFadeMs = 430.0;
+    static constexpr double harmonographTrailFadeMs = 4000.0;
+    static constexpr double eventFlashMs = 490.0;
+
+    struct TrailPoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        double time = 0.0;
+    };
+
+    struct SphereTrail
+    {
+        std::int32_t id = 0;   // 0: free
+        std::array<TrailPoint, trailLength> points {};
+        std::int32_t count = 0;
+        std::int32_t head = 0; // next write
+    };
+
+    struct StageEventStamp
+    {
+        SnapshotLogEntry event {};   // sequence 0: empty
+        double time = 0.0;
+    };
+
+    struct Stroke
+    {
+        bool active = false;
+        StrokeBuffer points {};
+        std::int32_t count = 0;
+    };
+
+    // The X and Y parameters of one draggable handle.
+    struct HandleIds
+    {
+        const char* x;
+        const char* y;
+    };
+    static const std::array<HandleIds, 3> windZoneHandles;
+    static const std::array<HandleIds, 4> sunHandles;
+    static const std::array<HandleIds, 2> portalHandles;
+
+    explicit Stage (Processor& processor);
+    ~Stage() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    // Takes a newly published snapshot (the sync tick calls it once per new version).
+    void update (const LabSnapshot& newSnapshot);
+
+    // World units <-> view pixels, recomputed from the current bounds on every use.
+    juce::Rectangle<float> worldBounds() const noexcept;
+    float worldScale() const noexcept;
+    juce::Point<float> worldToView (Vec2 world) const noexcept;
+    Vec2 viewToWorld (juce::Point<float> view) const noexcept;
+    juce::Path chamberPath (const ChamberShape& shape) const;
+    ChamberShape currentChamber() const noexcept;
+
+    // Slot of the snapshot sphere under a view point, or -1.
+    int sphereAt (juce::Point<float> view) const noexcept;
+
+    void drawSphere (juce::Graphics& g, const Sphere& sphere);
+
+    const LabSnapshot& shownSnapshot() const noexcept { return snapshot; }
+    const std::array<SphereTrail, trailSlots>& sphereTrails() const noexcept { return trails; }
+    const std::array<StageEventStamp, stampSlots>& eventStamps() const noexcept { return recentEvents; }
+    std::uint64_t lastSeenEventSequence() const noexcept { return lastEventSequence; }
+    std::int32_t heldSphereId() const noexcept { return grabbedId; }
+    Vec2 smoothedThrowVelocity() const noexcept { return throwVelocity; }
+    bool handleDragRunning() const noexcept { return handleParameters[0] != nullptr; }
+    const Stroke& currentStroke() const noexcept { return stroke; }
+
+    // Visits the segments of a trail that are still visible at `now`, newest first:
+    // segment (older point, newer point, fade 0..1).
+    template <typename Visit>
+    static void walkTrail (const SphereTrail& trail, double now, double fadeMs, Visit&& visit)
+    {
+        if (trail.count <= 1)
+            return;
+        for (int k = 1; k < trail.count; ++k)
+        {
+            const int newer = (trail.head - k + trailLength) % trailLength;
+            const int older = (newer - 1 + trailLength) % trailLength;
+            const double m = 1.0 - (now - trail.points[(size_t) older].time) / fadeMs;
+            if (m <= 0.0)
+                return;
+            visit (trail.points[(size_t) older], trail.points[(size_t) newer], (float) juce::jmin (m, 1.0));
+        }
+    }
+
+    // Offset of a barrier's path from its straight line at fraction t: its deflection plus the
+    // ripples of the hits it took in the last 0.4 s.
+    float barrierBend (const Barrier& barrier, int index, float t, double now) const noexcept;
+
+    // True when every segment of the stroke has a length, so the processor can take it.
+    static bool strokeIsPostable (const StrokeBuffer& points, int count) noexcept;
+
+    // The hint line at the bottom of the panel.
+    juce::String hintText() const;
+    // The field formula at the top right of the panel.
+    juce::String formulaText() const;
+
+    bool drawingMode = false;
+    bool showVectors = false;
+    bool showLog = false;
+    bool showWindZones = true;
+
+private:
+    bool beginHandleDrag (const char* xId, const char* yId, Vec2 offset);
+    void endHandleDrag();
+    bool post (std::int32_t type, float x = 0.0f, float y = 0.0f, std::int32_t code = 0);
+    void updateCursor (juce::Point<float> view);
+    void clearTrails() noexcept;
+
+    void paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline,
+                                double now);
+    void paintBodies (juce::Graphics& g, const juce::Path& chamberOutline, double now);
+    void paintOverlays (juce::Graphics& g);
+
+    std::array<juce::RangedAudioParameter*, 2> handleParameters {};
+    Vec2 handleOffset {};
+    Stroke stroke {};
+    Processor& processor;
+    LabSnapshot snapshot {};
+    std::array<SphereTrail, trailSlots> trails {};
+    std::array<StageEventStamp, stampSlots> recentEvents {};
+    std::uint64_t lastEventSequence = 0;
+    std::int32_t grabbedId = 0;
+    Vec2 grabOffset {};
+    Vec2 throwVelocity {};
+    Vec2 lastDragPosition {};
+    std::int64_t lastDragTimeMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
+};
+
+std::unique_ptr<Editor::Stage> makeStage (Processor& processor);
+} // namespace kinetara

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "processor/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kinetara
+{
+// The editor's private members, as the tests look at them.
+struct EditorTestAccess
+{
+    Editor& e;
+
+    juce::TextButton& record() { return e.recordButton; }
+    juce::TextButton& replay() { return e.replayButton; }
+    juce::TextButton& guide() { return e.guideButton; }
+    juce::TextButton& browse() { return e.browseButton; }
+    juce::TextButton& about() { return e.aboutButton; }
+    juce::TextButton& resetDefaults() { return e.resetDefaultsButton; }
+    juce::TextButton& labButton (int i)
+    {
+        juce::TextButton* buttons[] { &e.particleLabButton, &e.waveTankButton, &e.soundWavesButton, &e.experimentsButton };
+        return *buttons[i];
+    }
+    juce::ComboBox& sceneBox() { return e.sceneBox; }
+    juce::Label& takeStatus() { return e.takeStatusLabel; }
+    Editor::Fader& globalTime() { return e.globalTimeFader; }
+    juce::Rectangle<int> rightColumn() const { return e.rightColumnBounds; }
+    juce::Rectangle<int> takeBar() const { return e.takeBarBounds; }
+    juce::Rectangle<int> mainView() const { return e.mainViewBounds; }
+    juce::Rectangle<int> heading() const { return e.sectionHeadingBounds[0]; }
+    juce::Rectangle<int> guideArea() const { return e.guideBounds; }
+    bool replaying() const { return e.replaying; }
+    bool soundWaves() const { return e.soundWavesVisible; }
+    bool experiments() const { return e.experimentsVisible; }
+    bool waveTank() const { return e.waveTankVisible; }
+    void chooseGuide (bool open) { e.guideOpen = open; e.guideOpenChosen = true; e.resized(); }
+};
+
+namespace test
+{
+// One processor and its editor, built without a window.
+class EditorTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    std::unique_ptr<Editor> editor = std::make_unique<Editor> (processor);
+    EditorTestAccess access { *editor };
+
+    ~EditorTest() override
+    {
+        editor.reset();
+    }
+
+    TakeStatus& take() { return processor.getTakeStatus(); }
+
+    void setTake (int state, double length, double position, bool rateMatches)
+    {
+        take().state = state;
+        take().lengthSeconds = length;
+        take().positionSeconds = position;
+        take().rateMatches = rateMatches;
+        editor->syncWithProcessor();
+    }
+
+    // Publishes a display snapshot the way the audio thread hands one over.
+    void publish (const LabSnapshot& snapshot)
+    {
+        auto& exchange = *processor.getSoundEngine().exchange;
+        const juce::SpinLock::ScopedLockType lock (exchange.snapshotLock);
+        exchange.published = snapshot;
+        exchange.version.fetch_add (1);
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+};
+
+inline bool haveDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+} // namespace test
+} // namespace kinetara

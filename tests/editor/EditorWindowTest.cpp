@@ -1,0 +1,93 @@
+#include "editor/EditorFixture.h"
+
+// JUCE's own per-message step of its dispatch loop; the build forbids modal loops, which rules out
+// MessageManager::runDispatchLoopUntil.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace kinetara::test
+{
+namespace
+{
+    // JUCE installs its X error handlers only when it runs as an application; without them the
+    // first window on a display without a window manager ends the process with BadAtom. No
+    // application instance is ever made from this.
+    const bool runsAsApplication = []
+    {
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        return true;
+    }();
+
+    // Lets the message loop run, so that the window system and the timers deliver their events.
+    void runMessageLoop (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+} // namespace
+
+// These tests need an X display; ctest runs them under tests/editor/with_display.sh.
+class EditorWindow : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F (EditorWindow, FirstSizeFollowsThePrimaryDisplay)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto expected = initialEditorSize (display->userArea);
+    EXPECT_EQ (editor->getWidth(), expected.x);
+    EXPECT_EQ (editor->getHeight(), expected.y);
+}
+
+TEST_F (EditorWindow, TimerRunsOnlyWhileShowing)
+{
+    EXPECT_FALSE (editor->isTimerRunning());
+
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runMessageLoop (200);
+    ASSERT_TRUE (editor->isShowing());
+    EXPECT_TRUE (editor->isTimerRunning());
+    ASSERT_NE (editor->getPeer(), nullptr);
+
+    // The tick follows the processor while the window shows.
+    take().state = TakeStatus::ready;
+    take().lengthSeconds = 61.5;
+    runMessageLoop (200);
+    EXPECT_EQ (access.takeStatus().getText(), "1:01");
+    EXPECT_TRUE (access.replay().isEnabled());
+
+    editor->setVisible (false);
+    EXPECT_FALSE (editor->isTimerRunning());
+    editor->removeFromDesktop();
+}
+
+TEST_F (EditorWindow, PaintsOnScreenAtAnyAllowedSize)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    for (const auto size : { juce::Point<int> (940, 708), juce::Point<int> (1610, 1000), juce::Point<int> (1184, 740) })
+    {
+        editor->setSize (size.x, size.y);
+        runMessageLoop (100);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (image.getWidth(), size.x);
+        EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xff101014u);
+        EXPECT_EQ (image.getPixelAt (access.rightColumn().getCentreX(), access.rightColumn().getCentreY()).getARGB(),
+                   0xff17171du);
+    }
+    editor->removeFromDesktop();
+}
+} // namespace kinetara::test

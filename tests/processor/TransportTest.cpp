@@ -1,0 +1,104 @@
+#include "processor/Processor.h"
+
+#include <gtest/gtest.h>
+
+using namespace kinetara;
+
+namespace
+{
+class FixedHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+class HostTransport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juceInit.reset(); }
+
+    void SetUp() override
+    {
+        processor = std::make_unique<Processor>();
+        processor->prepareToPlay (48000.0, 512);
+        processor->setPlayHead (&head);
+        head.info.setIsPlaying (true);
+        head.info.setPpqPosition (8.5);
+        head.info.setBpm (120.0);
+    }
+
+    void TearDown() override
+    {
+        processor->setPlayHead (nullptr);
+        processor.reset();
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    std::unique_ptr<Processor> processor;
+    FixedHead head;
+};
+} // namespace
+
+TEST_F (HostTransport, TempoOutsideTwentyToFourHundredCountsAsAStoppedClock)
+{
+    struct Case
+    {
+        double bpm;
+        bool running;
+    };
+    for (const auto c : { Case { 19.9, false }, Case { 20.0, true }, Case { 120.0, true }, Case { 400.0, true },
+                          Case { 400.1, false }, Case { std::numeric_limits<double>::infinity(), false } })
+    {
+        head.info.setBpm (c.bpm);
+        const auto t = processor->readTransport();
+        EXPECT_DOUBLE_EQ (t.position, 8.5) << c.bpm;
+        if (c.running)
+            EXPECT_DOUBLE_EQ (t.quarterNotesPerSample, c.bpm / (60.0 * 48000.0)) << c.bpm;
+        else
+            EXPECT_EQ (t.quarterNotesPerSample, 0.0) << c.bpm;
+    }
+}
+
+TEST_F (HostTransport, AStoppedHostOrAMissingTempoGivesTheDefaults)
+{
+    head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 6, 8 });
+    head.info.setIsPlaying (false);
+    auto t = processor->readTransport();
+    EXPECT_EQ (t.position, 0.0);
+    EXPECT_EQ (t.quarterNotesPerSample, 0.0);
+    EXPECT_EQ (t.quarterNotesPerBar, 4.0);
+
+    head.info.setIsPlaying (true);
+    head.info.setBpm ({});
+    t = processor->readTransport();
+    EXPECT_EQ (t.position, 0.0);
+    EXPECT_EQ (t.quarterNotesPerBar, 4.0);
+}
+
+TEST_F (HostTransport, TimeSignaturesGiveBeatsPerBar)
+{
+    head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 6, 8 });
+    head.info.setPpqPositionOfLastBarStart (6.0);
+    auto t = processor->readTransport();
+    EXPECT_DOUBLE_EQ (t.quarterNotesPerBar, 3.0);
+    EXPECT_DOUBLE_EQ (t.lastBarStart, 6.0);
+    EXPECT_DOUBLE_EQ (t.barCount, 2.0);
+
+    head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 1, 16 });
+    t = processor->readTransport();
+    EXPECT_DOUBLE_EQ (t.quarterNotesPerBar, 0.25);
+}
+
+TEST_F (HostTransport, PrepareWithNearestQuantiseReportsHalfASecondOfLatency)
+{
+    auto* quantize = processor->getParameterTree().getParameter ("quantize");
+    quantize->setValueNotifyingHost (quantize->convertTo0to1 (3.0f));
+    processor->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor->getLatencySamples(), 22050);
+
+    quantize->setValueNotifyingHost (quantize->convertTo0to1 (1.0f));
+    processor->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+}
