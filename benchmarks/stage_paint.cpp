@@ -1,7 +1,8 @@
-// One Particle Lab frame in its busiest form: 24 moving spheres with full trails, fresh event
+// One Particle Lab frame in its busiest form: 24 moving spheres with their trails, fresh event
 // flashes, barriers, pegs, the gate rings, suns with Lagrange points, field arrows, vectors and the
-// event log, taken from a new snapshot and painted into an image. A 60 Hz frame has 16.7 ms; the
-// Stage should stay below 3 ms of it.
+// event log, taken from a new snapshot and painted into an image. The Stage's clock advances one
+// 60 Hz frame per iteration, as in the editor, so trails hold what they hold on screen. A frame has
+// 16.7 ms; the Stage should stay below 3 ms of it. The Harmonograph case keeps 4 s of trail.
 
 #include "processor/Processor.h"
 #include "views/Stage.h"
@@ -14,10 +15,12 @@ namespace
 {
 using kinetara::LabSnapshot;
 
-void fillBusyScene (LabSnapshot& s)
+constexpr double frameMs = 1000.0 / 60.0;
+
+void fillBusyScene (LabSnapshot& s, int scene)
 {
     s.clearCounter = 1;
-    s.scene = 13;
+    s.scene = scene;
     s.field = 2;
     s.pegsOn = 1;
     s.buoyancy = 1;
@@ -50,7 +53,6 @@ void fillBusyScene (LabSnapshot& s)
 
 void moveScene (LabSnapshot& s, int frame)
 {
-    if (getenv("SB_STATIC")) frame = 0;
     for (int i = 0; i < 24; ++i)
     {
         const float a = 0.05f * (float) frame + 0.26f * (float) i;
@@ -65,7 +67,7 @@ void moveScene (LabSnapshot& s, int frame)
             path.points[(size_t) k] = { sphere.x + 0.05f * (float) k, sphere.y + 0.02f * (float) k };
     }
     // Two events a frame keep all 32 flashes alive, a third of them wall and barrier contacts.
-    for (int e = 0; e < (getenv("SB_NOEV") ? 0 : 2); ++e)
+    for (int e = 0; e < 2; ++e)
     {
         const auto n = ++s.eventCounter;
         s.events[(size_t) (n % 32)] = { std::sin ((float) n) * 4.0f, std::cos ((float) n) * 2.5f, 0.8f, (int) (n % 6),
@@ -82,28 +84,35 @@ void stagePaint (benchmark::State& state)
     auto stage = kinetara::makeStage (processor);
     stage->setBounds (0, 0, (int) state.range (0), (int) state.range (1));
     stage->showVectors = true;
-    stage->showLog = getenv("SB_NOLOG") == nullptr; stage->showVectors = getenv("SB_NOVEC") == nullptr;
+    stage->showLog = true;
 
     auto snapshot = std::make_unique<LabSnapshot>();
-    fillBusyScene (*snapshot);
+    fillBusyScene (*snapshot, (int) state.range (2));
     int frame = 0;
-    // Warm up until every trail holds its full ring.
-    for (; frame < 200; ++frame)
+    double now = 1.0e6;
+    // Warm up until the trails hold all they can.
+    for (; frame < 300; ++frame, now += frameMs)
     {
         moveScene (*snapshot, frame);
-        stage->update (*snapshot);
+        stage->updateAt (*snapshot, now);
     }
 
     juce::Image image (juce::Image::ARGB, stage->getWidth(), stage->getHeight(), true);
     for (auto _ : state)
     {
         moveScene (*snapshot, frame++);
-        stage->update (*snapshot);
+        now += frameMs;
+        stage->updateAt (*snapshot, now);
         juce::Graphics g (image);
-        stage->paintEntireComponent (g, false);
+        stage->paintAt (g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
 }
 } // namespace
 
-BENCHMARK (stagePaint)->Args ({ 860, 560 })->Args ({ 1200, 780 })->Unit (benchmark::kMillisecond);
+BENCHMARK (stagePaint)
+    ->Args ({ 860, 560, 13 })
+    ->Args ({ 1200, 780, 13 })
+    ->Args ({ 1200, 780, 9 })
+    ->ArgNames ({ "width", "height", "scene" })
+    ->Unit (benchmark::kMillisecond);

@@ -15,8 +15,9 @@ build="$(cd "$build" && pwd)"
 export WINEPREFIX="$build/wineprefix"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko: nothing here needs them, and their installers would wait for a click.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko (nothing here needs them; their installers would wait for a click) and no
+# debugger: a crashing test fails at once instead of waiting in winedbg.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 xvfb_pid=""
 cleanup() {

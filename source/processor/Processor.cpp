@@ -6,9 +6,12 @@
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/RegistrationOrder.h"
+#include "state/LabProject.h"
 #include "state/StateXml.h"
+#include "state/WavePoseState.h"
 
 #include <cmath>
+#include <set>
 
 namespace kinetara
 {
@@ -141,8 +144,10 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     takeCommand.exchange (0);
 
-    const int blockScene = scene.load();
+    // The state loader writes the scene before it raises the reset, so a reset taken here always
+    // comes with its scene.
     const bool resetTaken = resetRequest.exchange (false);
+    const int blockScene = scene.load();
     transport = readTransport();
     drainedCount = commandFifo.drain (drainedCommands);
 
@@ -173,6 +178,9 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         engine.renderSubBlock (buffer, midi, start, end - start, false);
     });
 
+    if (engine.projectDirty)
+        engine.publishLabProject();
+
     if (engine.sceneDirty)
         engine.publishSnapshot();
 
@@ -199,8 +207,55 @@ void Processor::handleAsyncUpdate()
 
 void Processor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    state.setProperty ("scene", scene.load(), nullptr);
+    state.setProperty ("gravityReference", gravityReference.load(), nullptr);
+    {
+        const juce::ScopedLock lock (poseLock);
+        for (size_t i = 0; i < poseNames.size(); ++i)
+            state.setProperty ("poseName" + juce::String ((int) i), poseNames[i], nullptr);
+    }
+
+    auto project = std::make_unique<LabProject>();
+    engine.copyLabProject (*project);
+    if (project->scene == scene.load())
+        state.appendChild (writeLabProject (*project), nullptr);
+
+    if (auto waves = writeWavePoses(); waves.getNumChildren() > 0)
+        state.appendChild (waves, nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destination);
+}
+
+juce::ValueTree Processor::writeWavePoses() const
+{
+    auto slots = std::make_unique<WavePoseSlots>();
+    {
+        const juce::ScopedLock lock (poseLock);
+        engine.readWavePoses (*slots);
+    }
+    return kinetara::writeWavePoses (*slots);
+}
+
+void Processor::readWavePoses (const juce::ValueTree& tree)
+{
+    // Decoded apart, then handed to the audio thread whole at its next block.
+    auto slots = std::make_unique<WavePoseSlots>();
+    kinetara::readWavePoses (tree, *slots);
+    const juce::ScopedLock lock (poseLock);
+    engine.placeWavePoses (*slots);
+}
+
+namespace
+{
+    int clampedProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback, int low, int high)
+    {
+        if (! tree.hasProperty (name))
+            return fallback;
+        const double value = tree.getProperty (name);
+        return std::isfinite (value) ? (int) std::clamp (value, (double) low, (double) high) : fallback;
+    }
 }
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
@@ -209,9 +264,47 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    const int loadedScene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
+
+    auto copy = loaded.createCopy();
+    for (const auto* child : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
+        copy.removeChild (copy.getChildWithName (child), nullptr);
+
+    readWavePoses (loaded.getChildWithName ("WAVE_POSES"));
+
+    for (int slot = 0; slot < (int) poseNames.size(); ++slot)
+        setPoseName (slot, loaded.getProperty ("poseName" + juce::String (slot)).toString());
+
+    // States saved before a parameter existed load it at its default.
+    std::set<juce::String> present;
+    for (const auto& child : copy)
+        if (child.hasType ("PARAM"))
+            present.insert (child.getProperty ("id").toString());
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            if (present.count (ranged->getParameterID()) != 0)
+                continue;
+            juce::ValueTree param ("PARAM");
+            param.setProperty ("id", ranged->getParameterID(), nullptr)
+                 .setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            copy.appendChild (param, nullptr);
+        }
+    }
+    parameters.replaceState (copy);
+
+    // The scene and the reset go first, so that a block running between these steps resets the
+    // world to the loaded scene before the project arrives; the project then always lands on it.
+    gravityReference.store (clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1));
+    scene.store (loadedScene);
     resetRequest.store (true);
+
+    auto project = std::make_unique<LabProject> (readLabProject (loaded.getChildWithName ("LAB_PROJECT"), loadedScene));
+    engine.placeLabProject (*project);
 }
+
 // ---- Message-thread services ----
 
 void Processor::setParameterById (const juce::String& id, float plainValue)

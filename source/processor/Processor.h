@@ -75,6 +75,10 @@ public:
     void resetGravityDirection();
     juce::String getPoseDisplayName (int slot) const;
     void setPoseName (int slot, const juce::String& name);
+    // The Wave Tank pose slots as the state stores them ("WAVE_POSES"), and a loaded tree handed to
+    // the audio thread.
+    juce::ValueTree writeWavePoses() const;
+    void readWavePoses (const juce::ValueTree& tree);
     bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeenVersion = nullptr) const noexcept
     {
         return engine.pullLabSnapshot (copy, lastSeenVersion);

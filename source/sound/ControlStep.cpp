@@ -140,7 +140,6 @@ void SoundEngine::readParticleLabSettings() noexcept
 void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bool firstLivePiece,
                                    std::span<const UiCommand> commands) noexcept
 {
-    juce::ignoreUnused (firstLivePiece);
 
     // 1. Transport
     subBlockStart = startOffset;
@@ -306,6 +305,13 @@ void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bo
         tankListening.resetByte = 0;
         pickupHistory.clearTail();
         grains = TankGrains {};
+    }
+
+    // A loaded project applies after the reset to its scene and before the block's commands.
+    if (firstLivePiece)
+    {
+        applyLoadedWavePoses();
+        applyPendingLabProject();
     }
 
     // 14. Commands: the processor hands the block's drained commands with the first live piece,

@@ -68,6 +68,9 @@ struct EditorExchange
     std::uint32_t unpublishedWavePoses = 0;   // bit per slot, audio thread only
     juce::SpinLock wavePoseLock;
     std::atomic<std::int64_t> wavePoseVersion { 0 };
+    // Poses a state load handed over, taken by the audio thread at its next block (under wavePoseLock).
+    std::array<WavePose, 3> loadedWavePoses {};
+    bool wavePosesLoaded = false;
 
     // Sphere detail publishing (UI command 23).
     bool sphereDetail = false;

@@ -10,6 +10,7 @@
 #include "sound/EngineParameters.h"
 #include "sound/EditorExchange.h"
 #include "sound/EngineRecords.h"
+#include "sound/LabProjectSlots.h"
 #include "sound/VoicePool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -261,6 +262,17 @@ public:
         ex.version.fetch_add (1);
     }
     const LabSnapshot& workingSnapshot() const noexcept { return exchange->working; }
+
+    // ---- The Particle Lab project and loaded Wave Tank poses, handed between the audio thread and
+    // the host's state calls (LabProjectHandOff.cpp) ----
+    void publishLabProject() noexcept;        // audio thread: end of a block that changed the project
+    void applyPendingLabProject() noexcept;   // audio thread: first live piece, after a reset
+    void applyLoadedWavePoses() noexcept;     // audio thread: first live piece
+    void copyLabProject (LabProject& out) const;              // state calls (waits)
+    void placeLabProject (const LabProject& loaded);          // state calls (waits)
+    void placeWavePoses (const std::array<WavePose, 3>& loaded); // state calls (waits)
+    mutable juce::SpinLock projectLock;
+    std::unique_ptr<LabProjectSlots> project = std::make_unique<LabProjectSlots>();
     const EditorExchange& editorExchange() const noexcept { return *exchange; }
     CommandParameters cp;
     std::unique_ptr<EditorExchange> exchange = std::make_unique<EditorExchange>();

@@ -5,6 +5,10 @@
 #include "processor/Processor.h"
 
 #include <cmath>
+#include <cstdio>
+namespace { struct SecT { const char* n; double t=0; long c=0; ~SecT(){ if(c) std::fprintf(stderr,"%-12s %.3f ms\n", n, t/c);} };
+SecT secs[16] = {{"bg"},{"fields"},{"suns"},{"arrows"},{"wind"},{"barriers"},{"rings"},{"pegs"},{"rim"},{"trails"},{"flashes"},{"spheres"},{"overlays"},{"clip"},{"x"},{"y"}};
+struct Tm { int i; juce::int64 t0; Tm(int k):i(k),t0(juce::Time::getHighResolutionTicks()){} ~Tm(){ secs[i].t += juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks()-t0)*1000; secs[i].c++; } }; }
 
 namespace kinetara
 {
@@ -173,7 +177,11 @@ void Editor::Stage::clearTrails() noexcept
 
 void Editor::Stage::update (const LabSnapshot& next)
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    updateAt (next, juce::Time::getMillisecondCounterHiRes());
+}
+
+void Editor::Stage::updateAt (const LabSnapshot& next, double now)
+{
 
     if (next.clearCounter != snapshot.clearCounter)
     {
@@ -527,16 +535,19 @@ juce::String Editor::Stage::hintText() const
 
 void Editor::Stage::paint (juce::Graphics& g)
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const auto b = getLocalBounds().toFloat();
-    const auto c = worldToView ({});
+    paintAt (g, juce::Time::getMillisecondCounterHiRes());
+}
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff232027), c, juce::Colour (0xff111116),
-                                             { c.x + 0.67f * b.getWidth(), c.y }, true));
-    g.fillRoundedRectangle (b, 12.0f);
+void Editor::Stage::paintAt (juce::Graphics& g, double now)
+{
+    const auto b = getLocalBounds().toFloat();
 
     const auto chamber = currentChamber();
     const auto outline = chamberPath (chamber);
+
+    { Tm tm_(0);
+    paintBackground (g, chamber, outline);
+    }
 
     g.saveState();
     juce::Path clip;
@@ -549,17 +560,47 @@ void Editor::Stage::paint (juce::Graphics& g)
 
     g.restoreState();
     drawPanelOutline (g, b, 12.0f);
-    paintOverlays (g);
+    { Tm tm_(12); paintOverlays (g); }
 }
 
-void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
-                                           double now)
+void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline)
+{
+    // The panel, the floor and the grid change only with the size and the chamber; they are drawn
+    // once into an image at the screen's pixel density and copied in each frame.
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto size = getLocalBounds();
+    if (background.image.isNull() || background.size != size || background.scale != scale
+        || background.shape != snapshot.shape || background.radius != chamber.radius)
+    {
+        background.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
+                                        juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
+        background.size = size;
+        background.scale = scale;
+        background.shape = snapshot.shape;
+        background.radius = chamber.radius;
+
+        juce::Graphics cache (background.image);
+        cache.addTransform (juce::AffineTransform::scale (scale));
+        paintFloor (cache, outline);
+    }
+    g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
 {
     const auto b = getLocalBounds().toFloat();
     const auto R = worldBounds();
     const float s = worldScale();
     const auto c = worldToView ({});
-    const auto& snap = snapshot;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff232027), c, juce::Colour (0xff111116),
+                                             { c.x + 0.67f * b.getWidth(), c.y }, true));
+    g.fillRoundedRectangle (b, 12.0f);
+
+    juce::Path clip;
+    clip.addRoundedRectangle (b.getX() + 1.0f, b.getY() + 1.0f, juce::jmax (0.0f, b.getWidth() - 2.0f),
+                              juce::jmax (0.0f, b.getHeight() - 2.0f), 12.0f);
+    g.reduceClipRegion (clip);
 
     g.setColour (juce::Colour (0xff19191f));
     g.fillPath (outline);
@@ -578,7 +619,17 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
     g.setColour (juce::Colour (0xff5a4e55).withAlpha (0.75f));
     g.drawLine (c.x, R.getY(), c.x, R.getBottom(), 1.0f);
     g.drawLine (R.getX(), c.y, R.getRight(), c.y, 1.0f);
+}
 
+void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
+                                           double now)
+{
+    const auto R = worldBounds();
+    const float s = worldScale();
+    const auto c = worldToView ({});
+    const auto& snap = snapshot;
+
+    { Tm tm_(1);
     if (snap.field == springField || snap.field == orbitalField)
     {
         g.setColour (EditorPalette::lavender.withAlpha (0.2f));
@@ -639,6 +690,8 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.drawLine (R.getX(), w, R.getRight(), w, 1.0f);
     }
 
+    }
+    { Tm tm_(3);
     if (showVectors)
     {
         const auto arrowColour = snap.field == chargeField ? EditorPalette::lavender : EditorPalette::cyan;
@@ -655,6 +708,8 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             }
     }
 
+    }
+    { Tm tm_(4);
     if (showWindZones && snap.field == gravityField)
     {
         for (int k = 0; k < 3; ++k)
@@ -688,6 +743,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
+    }
     if (snap.vortex != 0.0f)
     {
         g.setColour (EditorPalette::lavender.withAlpha (0.2f));
@@ -696,6 +752,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             strokeCircle (g, v, 2.0f * s * r, 1.0f);
     }
 
+    { Tm tm_(5);
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
     for (int j = 0; j < barrierCount; ++j)
     {
@@ -722,6 +779,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.strokePath (path, juce::PathStrokeType (1.65f));
     }
 
+    }
     if (stroke.active)
     {
         g.setColour (EditorPalette::lavender.withAlpha (0.86f));
@@ -746,6 +804,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.strokePath (spring, juce::PathStrokeType (1.5f));
     }
 
+    { Tm tm_(6);
     if (snap.scene == escapeArenaScene)
     {
         const float gap = snap.ringGap;
@@ -770,6 +829,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
+    }
     if (snap.scene == wormholeScene)
     {
         const float diameter = 0.84f * s;
@@ -788,6 +848,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
+    { Tm tm_(7);
     if (snap.pegsOn != 0)
     {
         for (const auto& segment : snap.pegSegments)
@@ -808,6 +869,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
+    }
     for (const auto& [alpha, width] : { std::pair { 0.075f, 9.0f }, std::pair { 0.18f, 4.0f }, std::pair { 0.75f, 1.15f } })
     {
         g.setColour (EditorPalette::peach.withAlpha (alpha));
@@ -819,6 +881,7 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
 {
     const auto& snap = snapshot;
 
+    { Tm tm_(9);
     const double fade = snap.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
     for (const auto& trail : trails)
     {
@@ -830,6 +893,8 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         });
     }
 
+    }
+    { Tm tm_(10);
     for (const auto& stamp : recentEvents)
     {
         if (stamp.event.sequence == 0)
@@ -843,10 +908,15 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
 
         if (stamp.event.side >= 0)
         {
+            // The gradient is transparent beyond its radius, so only that square of the rim is stroked.
             const float radius = 72.0f * o + 38.0f;
+            g.saveState();
+            g.reduceClipRegion (juce::Rectangle<float> (v.x - radius, v.y - radius, 2.0f * radius, 2.0f * radius)
+                                    .getSmallestIntegerContainer());
             g.setGradientFill (juce::ColourGradient (EditorPalette::peach.withAlpha (f * intensity * 0.85f), v,
                                                      EditorPalette::peach.withAlpha (0.0f), { v.x + radius, v.y }, true));
             g.strokePath (outline, juce::PathStrokeType (f * intensity * 3.0f + 3.0f));
+            g.restoreState();
         }
         const auto colour = eventKindColour (stamp.event.kind);
         g.setColour (colour.withAlpha ((0.44f * intensity + 0.44f) * f));
@@ -855,6 +925,8 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         fillCircle (g, v, 2.0f * (3.0f * intensity + 2.0f));
     }
 
+    }
+    { Tm tm_(11);
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
     for (int i = 0; i < count; ++i)
     {
@@ -889,6 +961,7 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         }
 
         drawSphere (g, sphere);
+    }
     }
 }
 

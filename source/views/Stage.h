@@ -75,6 +75,11 @@ public:
     // Takes a newly published snapshot (the sync tick calls it once per new version).
     void update (const LabSnapshot& newSnapshot);
 
+    // The same with the clock given (ms on the juce::Time::getMillisecondCounterHiRes scale), for
+    // tests and measurements that need a steady frame rate.
+    void updateAt (const LabSnapshot& newSnapshot, double nowMs);
+    void paintAt (juce::Graphics& g, double nowMs);
+
     // World units <-> view pixels, recomputed from the current bounds on every use.
     juce::Rectangle<float> worldBounds() const noexcept;
     float worldScale() const noexcept;
@@ -139,6 +144,8 @@ private:
     void updateCursor (juce::Point<float> view);
     void clearTrails() noexcept;
 
+    void paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline);
+    void paintFloor (juce::Graphics& g, const juce::Path& chamberOutline);
     void paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline,
                                 double now);
     void paintBodies (juce::Graphics& g, const juce::Path& chamberOutline, double now);
@@ -157,6 +164,16 @@ private:
     Vec2 throwVelocity {};
     Vec2 lastDragPosition {};
     std::int64_t lastDragTimeMs = 0;
+
+    // The panel, floor and grid as last drawn, and what they were drawn for.
+    struct BackgroundCache
+    {
+        juce::Image image;
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        std::int32_t shape = -1;
+        float radius = 0.0f;
+    } background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
 };

@@ -66,6 +66,14 @@ public:
     const SphereWorld& world() const { return engine().world; }
     int historyCount() const { return engine().history->count; }
 
+    // The block's end published the persistable project as the engine now holds it.
+    bool projectPublished() const
+    {
+        const auto& live = engine().project->live;
+        return ! engine().projectDirty && live.scene == world().scene && live.barrierCount == world().barrierCount
+            && live.drawnWallMask == engine().tank.wallMask;
+    }
+
     // Water in motion, or an excitation waiting for the next tank tick.
     bool anyWaveHeight() const
     {
@@ -179,7 +187,7 @@ const CommandCase particleLabCases[] = {
           ASSERT_EQ (t.world().barrierCount, 1);
           EXPECT_EQ (t.world().barriers[0].kind, 2);
           EXPECT_EQ (t.historyCount(), 2);
-          EXPECT_TRUE (t.engine().projectDirty);
+          EXPECT_TRUE (t.projectPublished());
       } },
     { "BarrierOfKindTakesTheCode",
       [] (EditorCommands& t) { t.send (UiCommandType::addBarrierOfKind, -1.0f, 0.5f, 5, 1.0f, 0.5f); },
@@ -333,7 +341,7 @@ const CommandCase waveTankCases[] = {
       [] (const EditorCommands& t)
       {
           EXPECT_EQ (t.wallCells(), 0);
-          EXPECT_TRUE (t.engine().projectDirty);
+          EXPECT_TRUE (t.projectPublished());
       } },
     { "WallStrokeDrawsCells",
       [] (EditorCommands& t)
@@ -567,7 +575,7 @@ TEST_F (EditorCommands, RewindPlaysTheHistoryBackwardsUntilItsFirstEntry)
     send (UiCommandType::startRewind);
     block (2400); // 18 ticks: three steps back
     EXPECT_LT (world().tick, fallenTick);
-    EXPECT_TRUE (engine().projectDirty);
+    EXPECT_TRUE (projectPublished());
 
     for (int b = 0; b < 40; ++b)
         block (480);

@@ -108,8 +108,13 @@ std::unique_ptr<HostSession> HostSession::load (const juce::File& bundle, double
 
 HostSession::~HostSession()
 {
-    if (instance != nullptr)
-        instance->releaseResources();
+    if (instance == nullptr)
+        return;
+
+    // A host deletes the editor before the plug-in. Left alive, it keeps the plug-in's GUI (and on
+    // Windows its repaint threads) running while the module unloads.
+    delete instance->getActiveEditor();
+    instance->releaseResources();
 }
 
 std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state)

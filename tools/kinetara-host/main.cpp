@@ -2,6 +2,10 @@
 // its state without a display, or shows its editor on one.
 #include "HostSession.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
+
 #include <cstdio>
 #include <map>
 #include <set>
@@ -237,6 +241,68 @@ int state (HostSession& session, const Arguments& args)
     print ("round trip\t" + juce::String (mismatches == 0 ? "ok" : "FAILED"));
     return mismatches == 0 ? 0 : 1;
 }
+
+#if JUCE_WINDOWS
+// Writes the window's client area as the screen shows it (the plug-in's child window included) to a PNG.
+bool captureWindow (void* nativeHandle, const juce::File& file)
+{
+    const auto window = static_cast<HWND> (nativeHandle);
+    RECT area {};
+    if (! GetClientRect (window, &area) || area.right <= 0 || area.bottom <= 0)
+        return false;
+
+    POINT origin {};
+    ClientToScreen (window, &origin);
+    const int width = area.right, height = area.bottom;
+
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // rows top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    const auto screen = GetDC (nullptr);
+    const auto memory = CreateCompatibleDC (screen);
+    void* bits = nullptr;
+    const auto bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    juce::Image image (juce::Image::RGB, width, height, false);
+
+    if (bitmap != nullptr)
+    {
+        const auto previous = SelectObject (memory, bitmap);
+        copied = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != 0;
+        GdiFlush();
+
+        if (copied)
+        {
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < height; ++y)
+            {
+                const auto* row = static_cast<const juce::uint8*> (bits) + (size_t) y * (size_t) width * 4;
+                for (int x = 0; x < width; ++x)
+                    pixels.setPixelColour (x, y, juce::Colour (row[4 * x + 2], row[4 * x + 1], row[4 * x]));
+            }
+        }
+
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+    }
+
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+
+    if (! copied)
+        return false;
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+#endif
 } // namespace
 
 // The editor command runs as a JUCE application: JUCE installs its X error handlers only for one,
@@ -299,6 +365,10 @@ private:
         if (editor == nullptr || peer == nullptr)
             return finish (fail ("the editor window did not open"));
 
+       #if JUCE_WINDOWS
+        if (! captureWindow (peer->getNativeHandle(), outFile))
+            return finish (fail ("capture failed: " + outFile.getFullPathName()));
+       #else
         // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
         const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle());
         juce::ChildProcess capture;
@@ -306,6 +376,7 @@ private:
         if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
             || ! outFile.existsAsFile())
             return finish (fail ("capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput()));
+       #endif
 
         // A painted editor fills the window and shows more than its background colour.
         const auto image = juce::ImageFileFormat::loadFrom (outFile);
