@@ -216,3 +216,50 @@ TEST_F (HostedPlugin, ParticleLabNotesSoundOnTheGridWithMatchedMidi)
     ASSERT_TRUE (session->render (request).ok);
     EXPECT_EQ (session->plugin().getLatencySamples(), 0);
 }
+
+// A project with drawn barriers, drawn tank walls, three poses and three wave poses, saved by the
+// processor itself, survives the real VST3 path into a fresh instance and its first block.
+TEST_F (HostedPlugin, LabProjectAndWavePosesSurviveTheHostRoundTrip)
+{
+    ASSERT_NE (session, nullptr);
+    juce::MemoryBlock fixture;
+    ASSERT_TRUE (juce::File (KINETARA_E2E_FIXTURES).getChildFile ("lab-project.state").loadFileAsData (fixture));
+    const auto fixtureXml = juce::AudioProcessor::getXmlFromBinary (fixture.getData(), (int) fixture.getSize());
+    ASSERT_NE (fixtureXml, nullptr);
+
+    juce::String error;
+    auto first = HostSession::load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (first, nullptr) << error;
+    first->loadPluginState (fixture);
+    RenderRequest oneBlock;
+    oneBlock.seconds = 512.0 / 48000.0;
+    ASSERT_TRUE (first->render (oneBlock).ok);
+    const auto saved = first->saveState();
+
+    auto fresh = HostSession::load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (fresh, nullptr) << error;
+    fresh->loadState (saved);
+    ASSERT_TRUE (fresh->render (oneBlock).ok);
+    const auto reloaded = fresh->saveState();
+
+    for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES" })
+    {
+        const auto* expected = fixtureXml->getChildByName (tag);
+        ASSERT_NE (expected, nullptr) << tag;
+        const auto after = pluginStateChild (reloaded, tag);
+        ASSERT_NE (after, nullptr) << tag;
+        EXPECT_TRUE (expected->isEquivalentTo (after.get(), false)) << tag;
+    }
+    EXPECT_EQ (fixtureXml->getChildByName ("WAVE_POSES")->getNumChildElements(), 3);
+
+    const auto values = parameterValuesInState (reloaded);
+    for (auto* param : fixtureXml->getChildWithTagNameIterator ("PARAM"))
+        EXPECT_EQ (values.at (param->getStringAttribute ("id")), param->getStringAttribute ("value"))
+            << param->getStringAttribute ("id");
+
+    const auto pluginState = fresh->savePluginState();
+    const auto pluginXml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize());
+    ASSERT_NE (pluginXml, nullptr);
+    EXPECT_EQ (pluginXml->getStringAttribute ("poseName0"), fixtureXml->getStringAttribute ("poseName0"));
+    EXPECT_EQ (pluginXml->getStringAttribute ("poseName2"), "third pose");
+}

@@ -2,6 +2,7 @@
 #include "state/LabProject.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,11 @@ TEST_F (StateCalls, ProjectPosesWavePosesAndNamesReachTheFirstBlockOfAFreshInsta
     const auto& ea = engine (*a);
     ASSERT_GE (ea.world.barrierCount, 2);
     const auto saved = save (*a);
+
+    // The end-to-end tests load this state through a real VST3 host; regenerate their fixture with
+    // KINETARA_WRITE_STATE_FIXTURE=tests/e2e/fixtures/lab-project.state.
+    if (const auto* fixture = std::getenv ("KINETARA_WRITE_STATE_FIXTURE"))
+        juce::File::getCurrentWorkingDirectory().getChildFile (fixture).replaceWithData (saved.getData(), saved.getSize());
 
     auto b = makeProcessor();
     load (*b, saved);

@@ -198,6 +198,33 @@ void HostSession::loadState (const juce::MemoryBlock& state)
     instance->setStateInformation (state.getData(), (int) state.getSize());
 }
 
+juce::MemoryBlock HostSession::savePluginState()
+{
+    juce::MemoryBlock component;
+    const auto hostState = saveState();
+    if (const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = wrapper->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+void HostSession::loadPluginState (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
+    loadState (hostState);
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag)
+{
+    if (const auto xml = stateXml (hostState))
+        if (const auto* child = xml->getChildByName (tag))
+            return std::make_unique<juce::XmlElement> (*child);
+    return nullptr;
+}
+
 juce::String HostSession::describeLayout (const juce::AudioProcessor::BusesLayout& layout)
 {
     juce::StringArray outs;

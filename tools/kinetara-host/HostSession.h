@@ -69,6 +69,10 @@ public:
     juce::MemoryBlock saveState();
     void loadState (const juce::MemoryBlock& state);
 
+    // The plug-in's own state inside the host's wrapper: what the plug-in itself writes and reads.
+    juce::MemoryBlock savePluginState();
+    void loadPluginState (const juce::MemoryBlock& pluginState);
+
     static juce::String describeLayout (const juce::AudioProcessor::BusesLayout& layout);
 
 private:
@@ -89,6 +93,8 @@ juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes);
 // The parameter IDs a hosted plug-in's state names, and their plain values as the state keeps them.
 juce::StringArray parameterIdsInState (const juce::MemoryBlock& state);
 std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state);
+// A child of the plug-in's own state ("LAB_PROJECT", "WAVE_POSES"), or null.
+std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag);
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo);

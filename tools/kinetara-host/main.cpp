@@ -74,7 +74,8 @@ int usage()
                 "  params                     index, ID, name, default (normalised) and default text\n"
                 "  render --out F.wav [--midi-out F.mid] [--seconds S] [--rate R] [--block N]\n"
                 "         [--midi IN.mid | --notes 60@0:0.5,64@1] [--set id=value ...] [--tempo BPM]\n"
-                "  state  [--file F]          save state, load it into a fresh instance, compare\n"
+                "  state  [--from F] [--file F]  start from plug-in state F; save, load into a fresh\n"
+                "                             instance, render a block, compare\n"
                 "  editor --out F.png [--wait MS] [--set id=value ...]\n"
                 "                             open the editor in a window, let it paint, capture it (needs X)\n",
                 stderr);
@@ -202,8 +203,25 @@ int render (HostSession& session, const Arguments& args)
     return finite ? 0 : 1;
 }
 
+void renderOneBlock (HostSession& session)
+{
+    RenderRequest request;
+    request.seconds = session.blockSize() / session.sampleRate();
+    session.render (request);
+}
+
 int state (HostSession& session, const Arguments& args)
 {
+    // A plug-in state to start from, such as a project with barriers and poses.
+    if (const auto from = args.get ("from"); from.isNotEmpty())
+    {
+        juce::MemoryBlock pluginState;
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (from).loadFileAsData (pluginState))
+            return fail ("cannot read " + from);
+        session.loadPluginState (pluginState);
+        renderOneBlock (session);
+    }
+
     auto own = session.ownParameters();
 
     // Move a few parameters off their defaults so that the round trip proves something.
@@ -223,6 +241,7 @@ int state (HostSession& session, const Arguments& args)
     if (fresh == nullptr)
         return fail (error);
     fresh->loadState (saved);
+    renderOneBlock (*fresh); // what the first block applies is what a save then writes
 
     // Compare plain values as each instance's own state reports them.
     const auto before = parameterValuesInState (saved);
@@ -234,6 +253,16 @@ int state (HostSession& session, const Arguments& args)
         if (it == after.end() || it->second != value)
             if (++mismatches <= 10)
                 print ("mismatch\t" + id);
+    }
+
+    const auto reloadedState = fresh->saveState();
+    for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES" })
+    {
+        const auto before = pluginStateChild (saved, tag);
+        const auto after = pluginStateChild (reloadedState, tag);
+        const bool same = before == nullptr ? after == nullptr : after != nullptr && before->isEquivalentTo (after.get(), false);
+        print (juce::String (tag) + "\t" + (before == nullptr ? "absent" : "present") + "\t" + (same ? "ok" : "FAILED"));
+        mismatches += same ? 0 : 1;
     }
 
     print ("state bytes\t" + juce::String ((juce::int64) saved.getSize()));
