@@ -5,6 +5,8 @@
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "views/DrawingHelpers.h"
+#include "editor/ParticleLabPages.h"
+#include "views/Stage.h"
 
 namespace kinetara
 {
@@ -31,9 +33,11 @@ juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      theme (makeTheme())
+      theme (makeTheme()),
+      stage (makeStage (p))
 {
     setLookAndFeel (theme.get());
+    addAndMakeVisible (*stage);
     tooltipWindow.setInterceptsMouseClicks (false, false);
     setOpaque (true);
 
@@ -50,6 +54,7 @@ Editor::Editor (Processor& p)
     buildHeader();
     buildTakeBar();
     buildGlobalTimeRow();
+    particleLabPages = std::make_unique<ParticleLabPages> (*this);
 
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
@@ -70,6 +75,8 @@ Editor::Editor (Processor& p)
 
 Editor::~Editor()
 {
+    // Its slider was bound before it.
+    particleLabPages->wallNoteAttachment.reset();
     stopTimer();
     setLookAndFeel (nullptr);
 }

@@ -27,6 +27,7 @@ class Editor : public juce::AudioProcessorEditor,
 public:
     class Theme;
     class Stage;
+    struct ParticleLabPages;
 
     // A caption whose tooltip also shows the tooltip of the control it names.
     class HelpLabel : public juce::Label
@@ -145,6 +146,9 @@ private:
     juce::TextButton browseButton, aboutButton;
     // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
     // LabGuide come with their own units and are declared here, in that order.
+    std::unique_ptr<Stage> stage;
+    // The Particle Lab column, its transport and pose block.
+    std::unique_ptr<ParticleLabPages> particleLabPages;
     juce::TextButton guideButton;
     bool guideOpen = false, guideOpenChosen = false;
     std::unique_ptr<juce::ParameterAttachment> globalTimeAttachment;

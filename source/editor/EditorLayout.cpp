@@ -1,6 +1,8 @@
 #include "editor/Editor.h"
 
 #include "processor/Processor.h"
+#include "editor/ParticleLabPages.h"
+#include "views/Stage.h"
 
 namespace kinetara
 {
@@ -46,12 +48,20 @@ void Editor::layoutControls()
     splitFrame (area);
     const auto strip = layoutTakeBar();
     juce::ignoreUnused (strip);
+    if (! waveTankVisible && ! experimentsVisible)
+    {
+        stage->setBounds (mainViewBounds);
+        stage->setVisible (true);
+    }
 
     // The column's tab row and the section heading strip under it.
     auto inner = rightColumnBounds.reduced (13);
     inner.removeFromTop (32);
     inner.removeFromTop (9);
     sectionHeadingBounds[0] = sectionHeadingBounds[1] = inner.removeFromTop (29);
+
+    if (! waveTankVisible && ! experimentsVisible)
+        particleLabPages->layout (strip);
 }
 
 void Editor::splitFrame (juce::Rectangle<int> area)
@@ -181,6 +191,11 @@ void Editor::layoutFrame()
     splitFrame (area);
 
     // The recorded area's view (and the wave scope with Measure on) take mainViewBounds when they join.
+    if (! waveTankVisible && ! experimentsVisible && ! soundWavesVisible)
+    {
+        stage->setBounds (mainViewBounds);
+        stage->setVisible (true);
+    }
     const auto strip = layoutTakeBar();
     recordButton.setVisible (false);
     resetDefaultsButton.setVisible (false);

@@ -1,6 +1,8 @@
 #include "editor/Editor.h"
 
 #include "processor/Processor.h"
+#include "editor/ParticleLabPages.h"
+#include "views/Stage.h"
 
 namespace kinetara
 {
@@ -45,7 +47,8 @@ void Editor::syncWithProcessor()
                              juce::dontSendNotification);
 
     // Snapshot hand-off; the views take their parts of it here as they join.
-    pullSnapshot();
+    if (pullSnapshot())
+        stage->update (shownSnapshot);
 
     // Area: Sound Waves before the rooms, the rooms before the Wave Tank, else the Particle Lab.
     const bool soundWaves = replaying ? shownSnapshot.soundWavesActive != 0 : rawValue ("soundWavesActive") >= 0.5f;
@@ -97,6 +100,9 @@ void Editor::syncWithProcessor()
     if (! globalTimeFader.readout.isBeingEdited())
         globalTimeFader.readout.setText (juce::String (slider.getValue(), 2) + "x", juce::dontSendNotification);
 
+    particleLabPages->sync();
     repaint (takeBarBounds);
+    if (stage->isVisible())
+        stage->repaint();
 }
 } // namespace kinetara

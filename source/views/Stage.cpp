@@ -5,10 +5,6 @@
 #include "processor/Processor.h"
 
 #include <cmath>
-#include <cstdio>
-namespace { struct SecT { const char* n; double t=0; long c=0; ~SecT(){ if(c) std::fprintf(stderr,"%-12s %.3f ms\n", n, t/c);} };
-SecT secs[16] = {{"bg"},{"fields"},{"suns"},{"arrows"},{"wind"},{"barriers"},{"rings"},{"pegs"},{"rim"},{"trails"},{"flashes"},{"spheres"},{"overlays"},{"clip"},{"x"},{"y"}};
-struct Tm { int i; juce::int64 t0; Tm(int k):i(k),t0(juce::Time::getHighResolutionTicks()){} ~Tm(){ secs[i].t += juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks()-t0)*1000; secs[i].c++; } }; }
 
 namespace kinetara
 {
@@ -545,32 +541,37 @@ void Editor::Stage::paintAt (juce::Graphics& g, double now)
     const auto chamber = currentChamber();
     const auto outline = chamberPath (chamber);
 
-    { Tm tm_(0);
     paintBackground (g, chamber, outline);
-    }
 
+    // Inside the rounded panel. The grid in the background reaches its corners exactly; what is
+    // drawn over it is kept out of the four corner squares, which keeps the clip a rectangle list
+    // (a path clip costs every later fill a scan-line intersection).
     g.saveState();
-    juce::Path clip;
-    clip.addRoundedRectangle (b.getX() + 1.0f, b.getY() + 1.0f, juce::jmax (0.0f, b.getWidth() - 2.0f),
-                              juce::jmax (0.0f, b.getHeight() - 2.0f), 12.0f);
-    g.reduceClipRegion (clip);
+    const auto inner = getLocalBounds().reduced (1);
+    g.reduceClipRegion (inner);
+    for (const auto& corner : { inner.withSize (12, 12), inner.withSize (12, 12).withRightX (inner.getRight()),
+                                inner.withSize (12, 12).withBottomY (inner.getBottom()),
+                                inner.withSize (12, 12).withRightX (inner.getRight()).withBottomY (inner.getBottom()) })
+        g.excludeClipRegion (corner);
 
     paintChamberAndFields (g, chamber, outline, now);
     paintBodies (g, outline, now);
 
     g.restoreState();
     drawPanelOutline (g, b, 12.0f);
-    { Tm tm_(12); paintOverlays (g); }
+    paintOverlays (g);
 }
 
 void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline)
 {
-    // The panel, the floor and the grid change only with the size and the chamber; they are drawn
+    // The panel, the floor, the grid and the rings of the central fields change only with the size,
+    // the chamber and the field; they are drawn
     // once into an image at the screen's pixel density and copied in each frame.
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto size = getLocalBounds();
     if (background.image.isNull() || background.size != size || background.scale != scale
-        || background.shape != snapshot.shape || background.radius != chamber.radius)
+        || background.shape != snapshot.shape || background.radius != chamber.radius
+        || background.centreRings != (snapshot.field == springField || snapshot.field == orbitalField))
     {
         background.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
                                         juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
@@ -578,12 +579,17 @@ void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& cham
         background.scale = scale;
         background.shape = snapshot.shape;
         background.radius = chamber.radius;
+        background.centreRings = snapshot.field == springField || snapshot.field == orbitalField;
 
         juce::Graphics cache (background.image);
         cache.addTransform (juce::AffineTransform::scale (scale));
         paintFloor (cache, outline);
     }
-    g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale));
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (background.image, 0, 0);
+    else
+        g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
@@ -619,6 +625,15 @@ void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
     g.setColour (juce::Colour (0xff5a4e55).withAlpha (0.75f));
     g.drawLine (c.x, R.getY(), c.x, R.getBottom(), 1.0f);
     g.drawLine (R.getX(), c.y, R.getRight(), c.y, 1.0f);
+
+    if (snapshot.field == springField || snapshot.field == orbitalField)
+    {
+        g.setColour (EditorPalette::lavender.withAlpha (0.2f));
+        for (const float r : { 0.75f, 1.5f, 2.25f })
+            strokeCircle (g, c, 2.0f * r * s, 1.0f);
+        g.setColour (EditorPalette::lavender.withAlpha (0.8f));
+        fillCircle (g, c, 4.0f);
+    }
 }
 
 void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
@@ -628,16 +643,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
     const float s = worldScale();
     const auto c = worldToView ({});
     const auto& snap = snapshot;
-
-    { Tm tm_(1);
-    if (snap.field == springField || snap.field == orbitalField)
-    {
-        g.setColour (EditorPalette::lavender.withAlpha (0.2f));
-        for (const float r : { 0.75f, 1.5f, 2.25f })
-            strokeCircle (g, c, 2.0f * r * s, 1.0f);
-        g.setColour (EditorPalette::lavender.withAlpha (0.8f));
-        fillCircle (g, c, 4.0f);
-    }
 
     if (snap.field == orbitalField)
     {
@@ -690,8 +695,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.drawLine (R.getX(), w, R.getRight(), w, 1.0f);
     }
 
-    }
-    { Tm tm_(3);
     if (showVectors)
     {
         const auto arrowColour = snap.field == chargeField ? EditorPalette::lavender : EditorPalette::cyan;
@@ -708,8 +711,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             }
     }
 
-    }
-    { Tm tm_(4);
     if (showWindZones && snap.field == gravityField)
     {
         for (int k = 0; k < 3; ++k)
@@ -743,7 +744,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
-    }
     if (snap.vortex != 0.0f)
     {
         g.setColour (EditorPalette::lavender.withAlpha (0.2f));
@@ -752,7 +752,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             strokeCircle (g, v, 2.0f * s * r, 1.0f);
     }
 
-    { Tm tm_(5);
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
     for (int j = 0; j < barrierCount; ++j)
     {
@@ -779,7 +778,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.strokePath (path, juce::PathStrokeType (1.65f));
     }
 
-    }
     if (stroke.active)
     {
         g.setColour (EditorPalette::lavender.withAlpha (0.86f));
@@ -804,7 +802,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         g.strokePath (spring, juce::PathStrokeType (1.5f));
     }
 
-    { Tm tm_(6);
     if (snap.scene == escapeArenaScene)
     {
         const float gap = snap.ringGap;
@@ -829,7 +826,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
-    }
     if (snap.scene == wormholeScene)
     {
         const float diameter = 0.84f * s;
@@ -848,7 +844,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
-    { Tm tm_(7);
     if (snap.pegsOn != 0)
     {
         for (const auto& segment : snap.pegSegments)
@@ -869,7 +864,6 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         }
     }
 
-    }
     for (const auto& [alpha, width] : { std::pair { 0.075f, 9.0f }, std::pair { 0.18f, 4.0f }, std::pair { 0.75f, 1.15f } })
     {
         g.setColour (EditorPalette::peach.withAlpha (alpha));
@@ -881,7 +875,6 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
 {
     const auto& snap = snapshot;
 
-    { Tm tm_(9);
     const double fade = snap.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
     for (const auto& trail : trails)
     {
@@ -893,8 +886,6 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         });
     }
 
-    }
-    { Tm tm_(10);
     for (const auto& stamp : recentEvents)
     {
         if (stamp.event.sequence == 0)
@@ -925,8 +916,6 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         fillCircle (g, v, 2.0f * (3.0f * intensity + 2.0f));
     }
 
-    }
-    { Tm tm_(11);
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
     for (int i = 0; i < count; ++i)
     {
@@ -954,14 +943,18 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
             const auto& path = snap.paths[(size_t) i];
             const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
             g.setColour (colour.withAlpha (0.65f));
+            juce::Path dots;
             for (int k = 1; k < points; ++k)
-                fillCircle (g, worldToView (path.points[(size_t) k]), 2.0f);
+            {
+                const auto p = worldToView (path.points[(size_t) k]);
+                dots.addEllipse (p.x - 1.0f, p.y - 1.0f, 2.0f, 2.0f);
+            }
+            g.fillPath (dots);
             if (path.hit && points > 1)
                 strokeCircle (g, worldToView (path.points[(size_t) points - 1]), 8.0f, 1.0f);
         }
 
         drawSphere (g, sphere);
-    }
     }
 }
 
@@ -992,6 +985,70 @@ void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere)
 
     const auto circle = [&] (float radius) { return juce::Rectangle<float> (v.x - radius, v.y - radius, 2.0f * radius, 2.0f * radius); };
 
+    // Halo, body, highlight and rim depend only on the colour and the size: they are drawn once
+    // into a sprite and copied, placed to the nearest device pixel.
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto& sprite = sphereSprite (colour, r, scale);
+    const float half = (float) sprite.image.getWidth() * 0.5f / scale;
+    const float px = std::round ((v.x - half) * scale) / scale, py = std::round ((v.y - half) * scale) / scale;
+    g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
+    if (scale == 1.0f)
+        g.drawImageAt (sprite.image, (int) px, (int) py);
+    else
+        g.drawImageTransformed (sprite.image, juce::AffineTransform::scale (1.0f / scale).translated (px, py));
+
+    if (snapshot.field == chargeField || snapshot.field == magneticField)
+    {
+        g.setColour (EditorPalette::background.withAlpha (0.76f));
+        g.drawLine (v.x - 3.4f, v.y, v.x + 3.4f, v.y, 1.25f);
+        if (sphere.charge > 0.0f)
+            g.drawLine (v.x, v.y - 3.4f, v.x, v.y + 3.4f, 1.25f);
+    }
+
+    if (std::abs (sphere.spin) > 0.08f)
+    {
+        g.setColour (text.withAlpha (0.58f));
+        fillCircle (g, v + juce::Point<float> (std::cos (sphere.rotation), std::sin (sphere.rotation)) * (0.67f * r), 2.6f);
+    }
+
+    const bool grabbed = sphere.id == snapshot.grabbedId;
+    if (grabbed || sphere.parked)
+    {
+        g.setColour (colour.withAlpha (grabbed && ! sphere.parked ? 0.95f : 0.42f));
+        g.drawEllipse (circle (r + 5.5f), 1.0f);
+    }
+}
+
+const Editor::Stage::SphereSprite& Editor::Stage::sphereSprite (juce::Colour colour, float r, float scale)
+{
+    ++spriteClock;
+    SphereSprite* oldest = &sprites[0];
+    for (auto& sprite : sprites)
+    {
+        if (sprite.colour == colour.getARGB() && sprite.radius == r && sprite.scale == scale && sprite.image.isValid())
+        {
+            sprite.lastUse = spriteClock;
+            return sprite;
+        }
+        if (sprite.lastUse < oldest->lastUse)
+            oldest = &sprite;
+    }
+
+    auto& sprite = *oldest;
+    sprite.colour = colour.getARGB();
+    sprite.radius = r;
+    sprite.scale = scale;
+    sprite.lastUse = spriteClock;
+    const float half = std::ceil (r + 12.0f);
+    const int size = (int) std::ceil (2.0f * half * scale);
+    sprite.image = juce::Image (juce::Image::ARGB, size, size, true);
+
+    juce::Graphics g (sprite.image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const juce::Point<float> v ((float) size * 0.5f / scale, (float) size * 0.5f / scale);
+    const auto& text = EditorPalette::text;
+    const auto circle = [&] (float radius) { return juce::Rectangle<float> (v.x - radius, v.y - radius, 2.0f * radius, 2.0f * radius); };
+
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.24f), v, colour.withAlpha (0.0f), { v.x + r + 10.0f, v.y }, true));
     g.fillEllipse (circle (r + 10.0f));
 
@@ -1016,27 +1073,7 @@ void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere)
 
     g.setColour (colour.interpolatedWith (text, 0.25f).withAlpha (0.9f));
     g.drawEllipse (circle (r), 0.95f);
-
-    if (snapshot.field == chargeField || snapshot.field == magneticField)
-    {
-        g.setColour (EditorPalette::background.withAlpha (0.76f));
-        g.drawLine (v.x - 3.4f, v.y, v.x + 3.4f, v.y, 1.25f);
-        if (sphere.charge > 0.0f)
-            g.drawLine (v.x, v.y - 3.4f, v.x, v.y + 3.4f, 1.25f);
-    }
-
-    if (std::abs (sphere.spin) > 0.08f)
-    {
-        g.setColour (text.withAlpha (0.58f));
-        fillCircle (g, v + juce::Point<float> (std::cos (sphere.rotation), std::sin (sphere.rotation)) * (0.67f * r), 2.6f);
-    }
-
-    const bool grabbed = sphere.id == snapshot.grabbedId;
-    if (grabbed || sphere.parked)
-    {
-        g.setColour (colour.withAlpha (grabbed && ! sphere.parked ? 0.95f : 0.42f));
-        g.drawEllipse (circle (r + 5.5f), 1.0f);
-    }
+    return sprite;
 }
 
 void Editor::Stage::paintOverlays (juce::Graphics& g)

@@ -173,7 +173,21 @@ private:
         float scale = 0.0f;
         std::int32_t shape = -1;
         float radius = 0.0f;
+        bool centreRings = false;
     } background;
+
+    // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
+    struct SphereSprite
+    {
+        juce::Image image;
+        juce::uint32 colour = 0;
+        float radius = 0.0f;
+        float scale = 0.0f;
+        std::uint64_t lastUse = 0;
+    };
+    const SphereSprite& sphereSprite (juce::Colour colour, float radiusPx, float scale);
+    std::array<SphereSprite, 48> sprites {};
+    std::uint64_t spriteClock = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
 };

@@ -38,6 +38,8 @@ struct EditorTestAccess
     bool experiments() const { return e.experimentsVisible; }
     bool waveTank() const { return e.waveTankVisible; }
     void chooseGuide (bool open) { e.guideOpen = open; e.guideOpenChosen = true; e.resized(); }
+    Editor::ParticleLabPages& particleLab() { return *e.particleLabPages; }
+    Editor::Stage& stage() { return *e.stage; }
 };
 
 namespace test

@@ -370,7 +370,7 @@ TEST_F (EditorTest, PaintsTheWholeFrameIntoAnImage)
     ASSERT_EQ (image.getWidth(), 1184);
     // Background, the right column panel fill and the logo body.
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xff101014u);
-    EXPECT_EQ (image.getPixelAt (1000, 400).getARGB(), 0xff17171du);
+    EXPECT_EQ (image.getPixelAt (access.rightColumn().getX() + 6, access.rightColumn().getCentreY()).getARGB(), 0xff17171du);
     EXPECT_EQ (image.getPixelAt (25, 45).getARGB(), 0xff372820u);
 }
 } // namespace kinetara::test

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "editor/Editor.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kinetara
+{
+// The Particle Lab column (Physics, Sound, Rules and Routing pages), its take-strip transport and
+// the pose block: every control made once, bound to its parameter, and shown page by page.
+struct Editor::ParticleLabPages
+{
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    explicit ParticleLabPages (Editor& editor);
+    ~ParticleLabPages();
+
+    // Places the column of the page shown and the transport in the take strip (all hidden before).
+    void layout (juce::Rectangle<int> takeStrip);
+    // Per-tick state: transport texts, the Stage's wind-zone flag, the Gravity field choice.
+    void sync();
+
+    void rebindWallControls();
+    void rebindWindZone();
+    void rebindSunWeight();
+    void rebindGateTimbre();
+    void holdSlowChanged();
+    void rewindChanged();
+
+    Editor& e;
+
+    // Page and section flags; only the page and section buttons write them.
+    bool soundPageShown = false, rulesPageShown = false;
+    std::array<bool, 2> routingPageShown {};
+    bool particlesSectionShown = false, windSectionShown = false, collisionsSectionShown = false;
+    bool motionRoutingShown = false, spherePhysicsShown = false;
+    bool gravityFieldSelected = true;
+
+    // Tabs, take strip and column foot.
+    juce::TextButton physicsTab, soundTab, rulesTab, routingTab;
+    juce::TextButton vectorsButton, logButton, dropButton, resetButton, pauseButton, newExperimentButton;
+    juce::TextButton audioButton, midiButton;
+
+    // Physics page.
+    Chooser geometry, forceField, sphereMaterial, wallMaterial;
+    Fader fieldStrength, gravity, gravityAngle, bounce, airResistance;
+    juce::ComboBox gravityReference;
+    juce::Label gravityPresetCaption, gravityStatusLabel;
+    juce::TextButton pointDownButton, splitButton;
+
+    // Pose block.
+    Chooser poseSlot;
+    juce::TextButton renameButton, saveButton, recallButton, rewindButton;
+    bool rewindHeld = false;
+
+    // Sound page.
+    Chooser instrument, rootKey, scale;
+    Fader decay, level, depthAmbience;
+
+    // Rules page.
+    juce::TextButton environmentButton, particlesButton, windButton, collisionsButton;
+    Chooser wallBehaviour, drawMaterial, gravityClock;
+    juce::TextButton drawButton, clearButton, quadraticButton, buoyancyButton, autoSlowButton, holdSlowButton;
+    Fader stringTension, gravityRotation, vortex;
+    bool holdSlowGestureOpen = false;
+
+    juce::TextButton fuseButton, mixedBodiesButton, polygonRingsButton;
+    Fader maxDrops, fissionCap, fissionThreshold, hitsBeforeRespawn, ghostEncounters, growthPerHit, massPerHit,
+          centreMass, frequencyRatio, exitVelocity, exitTurn, springCoupling, gateWidth, laserAngle, attraction;
+    juce::ComboBox orbitalCentre;
+
+    juce::ComboBox windZone;
+    juce::TextButton showWindZonesButton;
+    std::array<Fader, 6> windFaders;
+    Fader windPad, windNote;
+    juce::Label windFieldNote;
+
+    std::array<juce::TextButton, 6> layerButtons;
+    Fader tunnelling;
+    juce::Label gateRegistersHeading;
+    juce::ComboBox escapeGate;
+    Chooser gateInstrument;
+    std::array<Fader, 3> gateRegisters;
+
+    // Routing page: walls, motion and the sphere editor.
+    juce::ComboBox wallSide, sideResponse, sideVoicing, sideMaterial;
+    Fader wallNote;
+    juce::TextButton motionButton, spherePhysicsButton, applyNoteButton, motionCCButton, glassArpeggioButton, applySphereButton;
+    Fader sphereSlot, sphereNote, motionChannel, firstCC, editRadius, editCharge, editMass, editRestitution, sparkDrum;
+    Chooser motionTarget, editMaterial, editRole, collisionLayer;
+
+    // Attachments after their controls, so that they go first.
+    std::array<std::unique_ptr<ButtonAttachment>, 6> layerAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::unique_ptr<ComboBoxAttachment> sideResponseAttachment, sideVoicingAttachment, sideMaterialAttachment;
+    std::unique_ptr<SliderAttachment> wallNoteAttachment;
+};
+} // namespace kinetara
