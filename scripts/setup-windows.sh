@@ -52,10 +52,14 @@ fi
 # apt-get source needs deb-src entries; add them for bookworm when none are configured.
 if ! apt-get source --print-uris libpng1.6 >/dev/null 2>&1; then
     src_list=/etc/apt/sources.list.d/kinetara-deb-src.sources
+    # The sources come from the archive this machine already installs its packages from.
+    uri="$(grep -h -m1 -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | head -n1 || true)"
+    [ -n "$uri" ] || uri="$(grep -h -m1 -E '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' | head -n1 || true)"
+    [ -n "$uri" ] || { echo "No Debian archive configured for apt" >&2; exit 1; }
     echo "Adding Debian source entries in $src_list"
     printf '%s\n' \
         'Types: deb-src' \
-        'URIs: http://deb.debian.org/debian' \
+        "URIs: $uri" \
         'Suites: bookworm bookworm-updates' \
         'Components: main' \
         'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \

@@ -251,9 +251,7 @@ namespace
 {
     int clampedProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback, int low, int high)
     {
-        if (! tree.hasProperty (name))
-            return fallback;
-        const double value = tree.getProperty (name);
+        const double value = readNumber (tree, name, fallback);
         return std::isfinite (value) ? (int) std::clamp (value, (double) low, (double) high) : fallback;
     }
 }

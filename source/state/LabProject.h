@@ -56,6 +56,11 @@ juce::ValueTree writeBarriers (const juce::Identifier& type, const Barrier* barr
 // Appends the tree's "BARRIER" children (up to the 96 slots) to barriers[count..].
 void readBarriers (const juce::ValueTree& tree, Barrier* barriers, std::int32_t& count);
 
+// A number property read exactly: JUCE 7 parses decimal text with an inexact routine under MinGW,
+// which would move values read back from a saved state by one unit in the last place. The
+// fallback when the property is missing.
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback);
+
 // The property as a float: the default when missing or not finite, else clamped into [min, max].
 float readClampedFloat (const juce::ValueTree& tree, const juce::Identifier& name, float min, float max, float fallback);
 

@@ -4,6 +4,7 @@
 #include "state/StateCodec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -121,15 +122,13 @@ namespace
 
     double readPhase (const juce::ValueTree& tree)
     {
-        const double phase = tree.getProperty ("phase", 0.0);
+        const double phase = readNumber (tree, "phase", 0.0);
         return std::isfinite (phase) && phase >= 0.0 && phase < 1.0 ? phase : 0.0;
     }
 
     std::int64_t readElapsed (const juce::ValueTree& tree)
     {
-        if (! tree.hasProperty ("elapsed"))
-            return 0;
-        const double elapsed = tree.getProperty ("elapsed");
+        const double elapsed = readNumber (tree, "elapsed", 0.0);
         if (! std::isfinite (elapsed))
             return 0;
         return static_cast<std::int64_t> (std::clamp (elapsed, 0.0, (double) maxElapsedTicks));
@@ -172,12 +171,29 @@ namespace
 }
 
 //==============================================================================
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+{
+    if (! tree.hasProperty (name))
+        return fallback;
+
+    const auto& property = tree.getProperty (name);
+    if (property.isString())
+    {
+        const auto text = property.toString().trim().toStdString();
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size())
+            return value;
+    }
+    return property; // not decimal text: JUCE's own conversion, as before
+}
+
 float readClampedFloat (const juce::ValueTree& tree, const juce::Identifier& name, float min, float max, float fallback)
 {
     if (! tree.hasProperty (name))
         return fallback;
 
-    const double value = tree.getProperty (name);
+    const double value = readNumber (tree, name, fallback);
     if (! std::isfinite (value))
         return fallback;
 

@@ -1,6 +1,7 @@
 // The "WAVE_POSES" child of the saved state: the stored Wave Tank poses, each a compressed pose blob.
 #include "state/WavePoseState.h"
 
+#include "state/LabProject.h"
 #include "state/StateCodec.h"
 
 #include <algorithm>
@@ -20,9 +21,7 @@ namespace
 
     int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
     {
-        if (! tree.hasProperty (name))
-            return fallback;
-        const double value = tree.getProperty (name);
+        const double value = readNumber (tree, name, fallback);
         if (! std::isfinite (value))
             return fallback;
         return static_cast<int> (std::clamp (value, -1.0e6, 1.0e6));

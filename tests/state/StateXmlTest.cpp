@@ -1,3 +1,4 @@
+#include "state/LabProject.h"
 #include "state/StateXml.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,21 @@ TEST (StateXml, RefusesDamagedContainers)
     // A declared length beyond the data reads only what is there.
     auto longer = container ("<T/>", 1000);
     EXPECT_NE (readStateXml (longer.getData(), (int) longer.getSize()), nullptr);
+}
+
+// Numbers read back from saved text must be the numbers written, on every platform.
+TEST (StateNumbers, DecimalTextReadsBackExactly)
+{
+    juce::ValueTree tree ("T");
+    const double values[] = { 0.9199999999999949, 1.0 / 3.0, 6.02214076e23, -2.5e-7, 0.1 };
+    for (const double v : values)
+    {
+        tree.setProperty ("x", v, nullptr);
+        const auto reread = juce::ValueTree::fromXml (tree.toXmlString());
+        EXPECT_EQ (readNumber (reread, "x", -1.0), v);
+    }
+
+    EXPECT_EQ (readNumber (tree, "missing", 7.0), 7.0);
+    tree.setProperty ("text", "12abc", nullptr);
+    EXPECT_EQ (readNumber (tree, "text", 0.0), 12.0); // not decimal text: the framework's reading
 }
