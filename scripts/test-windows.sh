@@ -44,7 +44,7 @@ wineserver -k 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot >/dev/null 2>&1 || true
 
-# Left out under Wine 8: after the synthesised double-click no sphere appears in the Stage test
-# (it passes on Linux; the cause under Wine is not yet known).
+# Under heavy parallel load a Wine process now and then fails to start (exit with no output in a
+# few milliseconds); such a test gets a second try. A real failure fails both.
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc 2>/dev/null || echo 4)" \
-    -E '^StageOnScreen\.' "$@"
+    --repeat until-pass:2 "$@"

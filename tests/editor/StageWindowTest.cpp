@@ -89,6 +89,10 @@ TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
     Host host { processor };
     auto editor = std::make_unique<Editor> (processor);
     editor->setTopLeftPosition (0, 0);
+    // Other tests may open their windows on the same display meanwhile (ctest runs in parallel, and
+    // under Wine every process shares one desktop). Windows hit-tests a peer's events against the
+    // window actually on top at that point, so the Stage must stay above theirs.
+    editor->setAlwaysOnTop (true);
     editor->addToDesktop (0);
     editor->setVisible (true);
     host.run (300);
@@ -98,6 +102,8 @@ TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
     ASSERT_TRUE (stage->isShowing());
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
+    const auto stageCentre = stage->getBounds().getCentre();
+    ASSERT_TRUE (peer->contains (stageCentre, true)) << "another window covers the Stage";
 
     juce::int64 time = juce::Time::currentTimeMillis();
     auto mouse = [&] (Vec2 world, bool down, int advanceMs)
