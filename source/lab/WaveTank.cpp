@@ -556,16 +556,18 @@ struct Propagation
 
 constexpr int up = WaveTank::columns;
 
-// Where the loader can pick a function by the processor's features, the sweeps also come in a
-// version for 8-wide vectors.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define KINETARA_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+// The sweeps are built twice: plain, and once more for processors with 8-wide vectors (AVX2), with
+// the build picked once when the library loads. Both builds share the bodies below, which the
+// compiler inlines into each.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+ #define KINETARA_WIDE_VECTORS 1
+ #define KINETARA_SWEEP [[gnu::always_inline]] inline
 #else
- #define KINETARA_WIDE_VECTORS
+ #define KINETARA_WIDE_VECTORS 0
+ #define KINETARA_SWEEP inline
 #endif
 
-KINETARA_WIDE_VECTORS
-void sweepCurvature (const Propagation& p, const float* __restrict h, float* __restrict curve) noexcept
+KINETARA_SWEEP void sweepCurvature (const Propagation& p, const float* __restrict h, float* __restrict curve) noexcept
 {
     const std::uint8_t* __restrict open = p.open;
     const float wallSign = p.wallSign;
@@ -579,8 +581,7 @@ void sweepCurvature (const Propagation& p, const float* __restrict h, float* __r
 }
 
 template <bool dispersive>
-KINETARA_WIDE_VECTORS
-void sweepSpeeds (const Propagation& p, const float* __restrict h, const float* __restrict curve, float* __restrict v) noexcept
+KINETARA_SWEEP void sweepSpeeds (const Propagation& p, const float* __restrict h, const float* __restrict curve, float* __restrict v) noexcept
 {
     const std::uint8_t* __restrict open = p.open;
     const float* __restrict medium = p.medium;
@@ -598,13 +599,54 @@ void sweepSpeeds (const Propagation& p, const float* __restrict h, const float* 
     }
 }
 
-KINETARA_WIDE_VECTORS
-void sweepHeights (const Propagation& p, float* __restrict h, const float* __restrict v) noexcept
+KINETARA_SWEEP void sweepHeights (const Propagation& p, float* __restrict h, const float* __restrict v) noexcept
 {
     const int first = p.first, last = p.last;
     for (int k = first; k <= last; ++k)
         h[k] += v[k];
 }
+
+KINETARA_SWEEP void sweepAll (const Propagation& p, bool dispersive, float* __restrict h, float* __restrict curve, float* __restrict v) noexcept
+{
+    if (dispersive)
+    {
+        sweepCurvature (p, h, curve);
+        sweepSpeeds<true> (p, h, curve, v);
+    }
+    else
+    {
+        sweepSpeeds<false> (p, h, curve, v);
+    }
+    sweepHeights (p, h, v);
+}
+
+void propagatePlain (const Propagation& p, bool dispersive, float* __restrict h, float* __restrict curve, float* __restrict v) noexcept
+{
+    sweepAll (p, dispersive, h, curve, v);
+}
+
+#if KINETARA_WIDE_VECTORS
+// AVX2 without FMA: no product is fused into a sum, so every cell rounds exactly as in the plain build.
+__attribute__ ((target ("avx2")))
+void propagateWide (const Propagation& p, bool dispersive, float* __restrict h, float* __restrict curve, float* __restrict v) noexcept
+{
+    sweepAll (p, dispersive, h, curve, v);
+}
+#endif
+
+using PropagateFunction = void (*) (const Propagation&, bool, float*, float*, float*) noexcept;
+
+PropagateFunction choosePropagation() noexcept
+{
+#if KINETARA_WIDE_VECTORS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx2"))
+        return propagateWide;
+#endif
+    return propagatePlain;
+}
+
+const PropagateFunction propagate = choosePropagation();
 } // namespace
 
 void WaveTank::stepField (WaveField& field) noexcept
@@ -619,19 +661,7 @@ void WaveTank::stepField (WaveField& field) noexcept
     const Propagation p { openMask.data(), mediumFactor.data(), waveCoefficient, wallSign, damping,
                           damping * wallReflection, dispersion * 0.018f,
                           std::max (openCells[0], columns + 1), std::min (openCells[(std::size_t) count - 1], cellCount - columns - 2) };
-    float* const h = field.height.data();
-    float* const v = field.speed.data();
-
-    if (dispersion > 0.0f)
-    {
-        sweepCurvature (p, h, curvature.data());
-        sweepSpeeds<true> (p, h, curvature.data(), v);
-    }
-    else
-    {
-        sweepSpeeds<false> (p, h, curvature.data(), v);
-    }
-    sweepHeights (p, h, v);
+    propagate (p, dispersion > 0.0f, field.height.data(), curvature.data(), field.speed.data());
 }
 
 void WaveTank::stepSurfacePlate() noexcept

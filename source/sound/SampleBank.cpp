@@ -104,31 +104,6 @@ SamplePlayback SampleBank::startNote (int note, float level, double sampleRate) 
     return playback;
 }
 
-float SamplePlayback::nextSample() noexcept
-{
-    const double p = position;
-    position += rate;
-
-    // The range test also turns away a NaN position, which a restored state could carry.
-    if (! isActive() || ! (p >= 0.0 && p < static_cast<double> (std::max (lowerLength, upperLength))))
-        return 0.0f;
-
-    const auto i = static_cast<int> (p);
-    const auto f = static_cast<float> (p - static_cast<double> (i));
-
-    const auto interpolate = [i, f] (const float* buffer, int length)
-    {
-        if (i + 1 >= length)
-            return 0.0f;
-        const float s0 = buffer[i];
-        return s0 + (buffer[i + 1] - s0) * f;
-    };
-
-    const float a = interpolate (lower, lowerLength);
-    const float b = interpolate (upper, upperLength);
-    return a + (b - a) * crossfade;
-}
-
 int SamplePlayback::lengthInSamples() const noexcept
 {
     if (! isActive())
