@@ -21,9 +21,9 @@ protected:
     static void SetUpTestSuite()
     {
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        juce::String error;
-        session = HostSession::load (bundle(), 48000.0, 512, error);
-        ASSERT_NE (session, nullptr) << error;
+        // No assertion here: a failure in the suite's set-up would show as skipped tests. Each
+        // test asserts the session instead.
+        session = HostSession::load (bundle(), 48000.0, 512, loadError);
     }
 
     static void TearDownTestSuite()
@@ -34,12 +34,13 @@ protected:
 
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
     static inline std::unique_ptr<HostSession> session;
+    static inline juce::String loadError;
 };
 } // namespace
 
 TEST_F (HostedPlugin, ReportsItsIdentityAndBuses)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     const auto& d = session->description();
     EXPECT_EQ (d.name, "Kinetara");
     EXPECT_EQ (d.manufacturerName, "Talquen Audio");
@@ -60,7 +61,7 @@ TEST_F (HostedPlugin, ReportsItsIdentityAndBuses)
 
 TEST_F (HostedPlugin, AcceptsMonoAndStereoOutputOnly)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     const std::pair<juce::AudioChannelSet, bool> cases[] = {
         { juce::AudioChannelSet::mono(), true },
         { juce::AudioChannelSet::stereo(), true },
@@ -77,7 +78,7 @@ TEST_F (HostedPlugin, AcceptsMonoAndStereoOutputOnly)
 
 TEST_F (HostedPlugin, ListsItsOwnParametersInLayoutOrder)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     const auto own = session->ownParameters();
     ASSERT_EQ (own.size(), 2026u);
     EXPECT_EQ (own.front().id, "shape");
@@ -88,7 +89,7 @@ TEST_F (HostedPlugin, ListsItsOwnParametersInLayoutOrder)
 
 TEST_F (HostedPlugin, StateSurvivesARoundTripIntoAFreshInstance)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     ASSERT_TRUE (session->setPlainValue ("gravity", 3.5f));
     ASSERT_TRUE (session->setPlainValue ("gain", -12.0f));
     ASSERT_TRUE (session->setPlainValue ("shape", 4.0f));
@@ -110,7 +111,7 @@ TEST_F (HostedPlugin, StateSurvivesARoundTripIntoAFreshInstance)
 
 TEST_F (HostedPlugin, RendersFiniteAudio)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     RenderRequest request;
     request.seconds = 0.5;
     request.input = toSequence (parseNoteList ("60@0.05:0.2,67@0.2"));
@@ -161,7 +162,7 @@ MidiNoteCheck checkNotes (const juce::MidiMessageSequence& midi)
 
 TEST_F (HostedPlugin, ParticleLabNotesSoundOnTheGridWithMatchedMidi)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     RenderRequest request;
     request.seconds = 4.0;
     request.input = toSequence (parseNoteList ("60@0:0.5,64@0.5,67@1,72@1.5,62@2"));
@@ -221,7 +222,7 @@ TEST_F (HostedPlugin, ParticleLabNotesSoundOnTheGridWithMatchedMidi)
 // processor itself, survives the real VST3 path into a fresh instance and its first block.
 TEST_F (HostedPlugin, LabProjectAndWavePosesSurviveTheHostRoundTrip)
 {
-    ASSERT_NE (session, nullptr);
+    ASSERT_NE (session, nullptr) << loadError;
     juce::MemoryBlock fixture;
     ASSERT_TRUE (juce::File (KINETARA_E2E_FIXTURES).getChildFile ("lab-project.state").loadFileAsData (fixture));
     const auto fixtureXml = juce::AudioProcessor::getXmlFromBinary (fixture.getData(), (int) fixture.getSize());
