@@ -5,6 +5,7 @@
 #include "processor/Processor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -17,6 +18,7 @@ namespace
     constexpr float sphereSpawnMargin = 0.31f;
     constexpr float handleWallMargin = 0.04f;
     constexpr float sphereHitSlackPx = 7.0f;
+    constexpr int panelCorner = 12;
 
     constexpr int harmonographScene = 9, wormholeScene = 11, escapeArenaScene = 13, coupledSpringsScene = 15;
     constexpr int gravityField = 0, springField = 1, orbitalField = 2, chargeField = 3, magneticField = 4;
@@ -56,6 +58,24 @@ namespace
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
+    }
+
+    void clipToPanelInside (juce::Graphics& g, juce::Rectangle<int> bounds)
+    {
+        const auto inner = bounds.reduced (1);
+        g.reduceClipRegion (inner);
+        for (const auto& corner : { inner.withSize (12, 12), inner.withSize (12, 12).withRightX (inner.getRight()),
+                                    inner.withSize (12, 12).withBottomY (inner.getBottom()),
+                                    inner.withSize (12, 12).withRightX (inner.getRight()).withBottomY (inner.getBottom()) })
+            g.excludeClipRegion (corner);
+    }
+
+    void putFloats (std::array<float, 2 + 2 * LabSnapshot::gridRows * LabSnapshot::gridColumns>& key, size_t& n,
+                    std::initializer_list<float> values) noexcept
+    {
+        for (const float v : values)
+            if (n < key.size())
+                key[n++] = v;
     }
 } // namespace
 
@@ -547,12 +567,7 @@ void Editor::Stage::paintAt (juce::Graphics& g, double now)
     // drawn over it is kept out of the four corner squares, which keeps the clip a rectangle list
     // (a path clip costs every later fill a scan-line intersection).
     g.saveState();
-    const auto inner = getLocalBounds().reduced (1);
-    g.reduceClipRegion (inner);
-    for (const auto& corner : { inner.withSize (12, 12), inner.withSize (12, 12).withRightX (inner.getRight()),
-                                inner.withSize (12, 12).withBottomY (inner.getBottom()),
-                                inner.withSize (12, 12).withRightX (inner.getRight()).withBottomY (inner.getBottom()) })
-        g.excludeClipRegion (corner);
+    clipToPanelInside (g, getLocalBounds());
 
     paintChamberAndFields (g, chamber, outline, now);
     paintBodies (g, outline, now);
@@ -584,12 +599,108 @@ void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& cham
         juce::Graphics cache (background.image);
         cache.addTransform (juce::AffineTransform::scale (scale));
         paintFloor (cache, outline);
+        fieldCache.rebuild = true;
     }
+
+    // The leading field groups that held still since the last frame join the background; the
+    // first one that moves and all after it are drawn live, so the paint order stays the same.
+    int held = 0;
+    bool holding = true;
+    for (int group = 0; group < fieldGroupCount; ++group)
+    {
+        makeFieldKey (group, scratchKey);
+        auto& last = lastFieldKeys[(size_t) group];
+        holding = holding && std::memcmp (scratchKey.data(), last.data(), sizeof (FieldKey)) == 0;
+        if (holding)
+            ++held;
+        last = scratchKey;
+    }
+    bool stale = fieldCache.rebuild || fieldCache.groups != held;
+    for (int group = 0; group < held && ! stale; ++group)
+        stale = std::memcmp (fieldCache.drawn[(size_t) group].data(), lastFieldKeys[(size_t) group].data(), sizeof (FieldKey)) != 0;
+
+    if (stale)
+    {
+        fieldCache.image = background.image.createCopy();
+        {
+            juce::Graphics cache (fieldCache.image);
+            cache.addTransform (juce::AffineTransform::scale (scale));
+            clipToPanelInside (cache, size);
+            paintFieldGroups (cache, chamber, 0, held);
+        }
+        for (int group = 0; group < held; ++group)
+            fieldCache.drawn[(size_t) group] = lastFieldKeys[(size_t) group];
+        fieldCache.groups = held;
+        fieldCache.rebuild = false;
+
+        // Between the rounded ends every pixel of the panel is opaque, so those rows can be copied
+        // as plain RGB instead of blended.
+        const int w = fieldCache.image.getWidth(), h = fieldCache.image.getHeight();
+        if (scale == 1.0f && h > 2 * panelCorner)
+        {
+            fieldCache.top = fieldCache.image.getClippedImage ({ 0, 0, w, panelCorner });
+            fieldCache.band = fieldCache.image.getClippedImage ({ 0, panelCorner, w, h - 2 * panelCorner })
+                                  .convertedToFormat (juce::Image::RGB);
+            fieldCache.bottom = fieldCache.image.getClippedImage ({ 0, h - panelCorner, w, panelCorner });
+        }
+        else
+        {
+            fieldCache.top = fieldCache.band = fieldCache.bottom = {};
+        }
+    }
+
     g.setOpacity (1.0f);
-    if (scale == 1.0f)
-        g.drawImageAt (background.image, 0, 0);
+    if (scale != 1.0f)
+        g.drawImageTransformed (fieldCache.image, juce::AffineTransform::scale (1.0f / scale));
+    else if (fieldCache.band.isValid())
+    {
+        g.drawImageAt (fieldCache.top, 0, 0);
+        g.drawImageAt (fieldCache.band, 0, panelCorner);
+        g.drawImageAt (fieldCache.bottom, 0, fieldCache.image.getHeight() - panelCorner);
+    }
     else
-        g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageAt (fieldCache.image, 0, 0);
+}
+
+void Editor::Stage::makeFieldKey (int group, FieldKey& key) const noexcept
+{
+    const auto& snap = snapshot;
+    key.fill (0.0f);
+    size_t n = 0;
+    switch (group)
+    {
+        case sunsGroup:
+            putFloats (key, n, { (float) snap.field, showVectors ? 1.0f : 0.0f });
+            if (snap.field == orbitalField)
+            {
+                for (size_t i = 0; i < 4; ++i)
+                    putFloats (key, n, { snap.sunWeights[i], snap.sunPositions[i].x, snap.sunPositions[i].y });
+                putFloats (key, n, { snap.primarySun.x, snap.primarySun.y, snap.laserAngle });
+            }
+            break;
+        case waterGroup:
+            putFloats (key, n, { snap.buoyancy != 0 ? 1.0f : 0.0f });
+            break;
+        case fieldArrowsGroup:
+            putFloats (key, n, { showVectors ? 1.0f : 0.0f, snap.field == chargeField ? 1.0f : 0.0f });
+            if (showVectors)
+                for (int k = 0; k < LabSnapshot::gridRows * LabSnapshot::gridColumns; ++k)
+                {
+                    const auto& f = snap.vectors[(size_t) (LabSnapshot::sphereVectors + k)];
+                    putFloats (key, n, { f.x, f.y });
+                }
+            break;
+        case windZonesGroup:
+            putFloats (key, n, { showWindZones && snap.field == gravityField ? 1.0f : 0.0f });
+            if (showWindZones && snap.field == gravityField)
+                for (const auto& zone : snap.windZones)
+                    putFloats (key, n, { zone.x, zone.y, zone.width, zone.height, zone.direction, zone.strength });
+            break;
+        case vortexGroup:
+            putFloats (key, n, { snap.vortex != 0.0f ? 1.0f : 0.0f });
+            break;
+        default: break;
+    }
 }
 
 void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
@@ -636,6 +747,134 @@ void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
     }
 }
 
+void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& chamber, int first, int end)
+{
+    const auto R = worldBounds();
+    const float s = worldScale();
+    const auto& snap = snapshot;
+
+    for (int group = first; group < end; ++group)
+    {
+        switch (group)
+        {
+            case sunsGroup:
+                if (snap.field == orbitalField)
+                {
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const float w = snap.sunWeights[(size_t) i];
+                        if (w == 0.0f)
+                            continue;
+                        const auto colour = w > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
+                        const auto v = worldToView (snap.sunPositions[(size_t) i]);
+                        g.setColour (colour.withAlpha (0.85f));
+                        fillCircle (g, v, 10.0f);
+                        drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), { (int) v.x + 8, (int) v.y - 10, 18, 20 },
+                                    makeFont (12.0f, juce::Font::bold), colour, juce::Justification::centredLeft);
+                    }
+
+                    const auto& w = snap.sunWeights;
+                    if (showVectors && w[0] > 0.0f && w[1] > 0.0f && w[2] == 0.0f && w[3] == 0.0f)
+                    {
+                        const Vec2 a = snap.sunPositions[0], bSun = snap.sunPositions[1];
+                        g.setColour (EditorPalette::cyan);
+                        strokeCircle (g, worldToView ((a * w[0] + bSun * w[1]) / (w[0] + w[1])), 8.0f, 1.0f);
+                        if (lengthSquared (a - bSun) > 0.001f)
+                        {
+                            const auto points = lagrangePoints (a, bSun, w[1] * 0.63f / w[0]);
+                            for (int k = 0; k < 5; ++k)
+                            {
+                                const auto v = worldToView (points.points[(size_t) k]);
+                                g.setColour (EditorPalette::peach.withAlpha (0.86f));
+                                strokeCircle (g, v, 6.0f, 1.0f);
+                                drawTextIn (g, "L" + juce::String (k + 1),
+                                            { juce::roundToInt (v.x) + 6, juce::roundToInt (v.y) - 10, 22, 21 },
+                                            makeFont (12.0f, juce::Font::bold), EditorPalette::peach,
+                                            juce::Justification::centredLeft);
+                            }
+                        }
+                    }
+
+                    const Vec2 direction { std::cos (snap.laserAngle), std::sin (snap.laserAngle) };
+                    g.setColour (EditorPalette::lavender.withAlpha (0.45f));
+                    g.drawLine ({ worldToView (snap.primarySun), worldToView (chamber.castRay (snap.primarySun, direction)) }, 1.1f);
+                }
+                break;
+            case waterGroup:
+                if (snap.buoyancy != 0)
+                {
+                    const float w = worldToView ({ 0.0f, 0.58f }).y;
+                    g.setColour (EditorPalette::cyan.withAlpha (0.082f));
+                    g.fillRect (R.getX(), w, R.getWidth(), juce::jmax (0.0f, R.getBottom() - w));
+                    g.setColour (EditorPalette::cyan.withAlpha (0.32f));
+                    g.drawLine (R.getX(), w, R.getRight(), w, 1.0f);
+                }
+                break;
+            case fieldArrowsGroup:
+                if (showVectors)
+                {
+                    const auto arrowColour = snap.field == chargeField ? EditorPalette::lavender : EditorPalette::cyan;
+                    for (int i = 0; i < LabSnapshot::gridRows; ++i)
+                        for (int j = 0; j < LabSnapshot::gridColumns; ++j)
+                        {
+                            const Vec2 q { ((float) j / 12.0f - 0.5f) * 0.86f * 10.0f, ((float) i * 0.125f - 0.5f) * 0.86f * 6.2f };
+                            if (! chamber.contains (q, 0.09f))
+                                continue;
+                            const Vec2 f = snap.vectors[(size_t) (LabSnapshot::sphereVectors + i * LabSnapshot::gridColumns + j)];
+                            const float m = length (f);
+                            if (m > 0.05f)
+                                drawVectorArrow (g, worldToView (q), worldToView (q + f * (0.37f / (m + 3.0f))), arrowColour);
+                        }
+                }
+                break;
+            case windZonesGroup:
+                if (showWindZones && snap.field == gravityField)
+                {
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const auto& zone = snap.windZones[(size_t) k];
+                        if (zone.strength == 0.0f)
+                            continue;
+                        const auto colour = zoneColours[k];
+                        const auto topLeft = worldToView ({ zone.x - zone.width, zone.y - zone.height });
+                        const juce::Rectangle<float> area (topLeft.x, topLeft.y, 2.0f * zone.width * s, 2.0f * zone.height * s);
+
+                        g.saveState();
+                        g.reduceClipRegion (juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
+                                                                  juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight())));
+                        g.setColour (colour.withAlpha (0.09f));
+                        g.fillRect (area);
+                        g.setColour (colour.withAlpha (0.4f));
+                        g.drawRect (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                                    juce::jmax (0.0f, area.getHeight() - 1.0f), 1.0f);
+
+                        const Vec2 h = windDirection (zone) * (0.44f / std::abs (zone.strength) * 0.5f);
+                        for (const float o : { -0.62f, 0.0f, 0.62f })
+                        {
+                            const Vec2 mid { zone.x, zone.y + o * zone.height };
+                            drawVectorArrow (g, worldToView (mid - h), worldToView (mid + h), colour);
+                        }
+                        drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + k)),
+                                    intRect (area.getX() + 5.0f, area.getY() + 5.0f, area.getWidth() - 10.0f, area.getHeight() - 10.0f),
+                                    makeFont (12.0f, juce::Font::bold), colour, juce::Justification::topLeft);
+                        g.restoreState();
+                    }
+                }
+                break;
+            case vortexGroup:
+                if (snap.vortex != 0.0f)
+                {
+                    g.setColour (EditorPalette::lavender.withAlpha (0.2f));
+                    const auto v = worldToView ({ 1.45f, 0.36f });
+                    for (const float r : { 0.47f, 0.94f, 1.5f })
+                        strokeCircle (g, v, 2.0f * s * r, 1.0f);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
 void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
                                            double now)
 {
@@ -644,124 +883,26 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
     const auto c = worldToView ({});
     const auto& snap = snapshot;
 
-    if (snap.field == orbitalField)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            const float w = snap.sunWeights[(size_t) i];
-            if (w == 0.0f)
-                continue;
-            const auto colour = w > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
-            const auto v = worldToView (snap.sunPositions[(size_t) i]);
-            g.setColour (colour.withAlpha (0.85f));
-            fillCircle (g, v, 10.0f);
-            drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), { (int) v.x + 8, (int) v.y - 10, 18, 20 },
-                        makeFont (12.0f, juce::Font::bold), colour, juce::Justification::centredLeft);
-        }
+    paintFieldGroups (g, chamber, juce::jmax (0, fieldCache.groups), fieldGroupCount);
 
-        const auto& w = snap.sunWeights;
-        if (showVectors && w[0] > 0.0f && w[1] > 0.0f && w[2] == 0.0f && w[3] == 0.0f)
-        {
-            const Vec2 a = snap.sunPositions[0], bSun = snap.sunPositions[1];
-            g.setColour (EditorPalette::cyan);
-            strokeCircle (g, worldToView ((a * w[0] + bSun * w[1]) / (w[0] + w[1])), 8.0f, 1.0f);
-            if (lengthSquared (a - bSun) > 0.001f)
-            {
-                const auto points = lagrangePoints (a, bSun, w[1] * 0.63f / w[0]);
-                for (int k = 0; k < 5; ++k)
-                {
-                    const auto v = worldToView (points.points[(size_t) k]);
-                    g.setColour (EditorPalette::peach.withAlpha (0.86f));
-                    strokeCircle (g, v, 6.0f, 1.0f);
-                    drawTextIn (g, "L" + juce::String (k + 1),
-                                { juce::roundToInt (v.x) + 6, juce::roundToInt (v.y) - 10, 22, 21 },
-                                makeFont (12.0f, juce::Font::bold), EditorPalette::peach,
-                                juce::Justification::centredLeft);
-                }
-            }
-        }
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    updateStrokedShapes (chamber, outline, pixelScale);
 
-        const Vec2 direction { std::cos (snap.laserAngle), std::sin (snap.laserAngle) };
-        g.setColour (EditorPalette::lavender.withAlpha (0.45f));
-        g.drawLine ({ worldToView (snap.primarySun), worldToView (chamber.castRay (snap.primarySun, direction)) }, 1.1f);
-    }
-
-    if (snap.buoyancy != 0)
-    {
-        const float w = worldToView ({ 0.0f, 0.58f }).y;
-        g.setColour (EditorPalette::cyan.withAlpha (0.082f));
-        g.fillRect (R.getX(), w, R.getWidth(), juce::jmax (0.0f, R.getBottom() - w));
-        g.setColour (EditorPalette::cyan.withAlpha (0.32f));
-        g.drawLine (R.getX(), w, R.getRight(), w, 1.0f);
-    }
-
-    if (showVectors)
-    {
-        const auto arrowColour = snap.field == chargeField ? EditorPalette::lavender : EditorPalette::cyan;
-        for (int i = 0; i < LabSnapshot::gridRows; ++i)
-            for (int j = 0; j < LabSnapshot::gridColumns; ++j)
-            {
-                const Vec2 q { ((float) j / 12.0f - 0.5f) * 0.86f * 10.0f, ((float) i * 0.125f - 0.5f) * 0.86f * 6.2f };
-                if (! chamber.contains (q, 0.09f))
-                    continue;
-                const Vec2 f = snap.vectors[(size_t) (LabSnapshot::sphereVectors + i * LabSnapshot::gridColumns + j)];
-                const float m = length (f);
-                if (m > 0.05f)
-                    drawVectorArrow (g, worldToView (q), worldToView (q + f * (0.37f / (m + 3.0f))), arrowColour);
-            }
-    }
-
-    if (showWindZones && snap.field == gravityField)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto& zone = snap.windZones[(size_t) k];
-            if (zone.strength == 0.0f)
-                continue;
-            const auto colour = zoneColours[k];
-            const auto topLeft = worldToView ({ zone.x - zone.width, zone.y - zone.height });
-            const juce::Rectangle<float> area (topLeft.x, topLeft.y, 2.0f * zone.width * s, 2.0f * zone.height * s);
-
-            g.saveState();
-            g.reduceClipRegion (juce::Rectangle<int> (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
-                                                      juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight())));
-            g.setColour (colour.withAlpha (0.09f));
-            g.fillRect (area);
-            g.setColour (colour.withAlpha (0.4f));
-            g.drawRect (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
-                        juce::jmax (0.0f, area.getHeight() - 1.0f), 1.0f);
-
-            const Vec2 h = windDirection (zone) * (0.44f / std::abs (zone.strength) * 0.5f);
-            for (const float o : { -0.62f, 0.0f, 0.62f })
-            {
-                const Vec2 mid { zone.x, zone.y + o * zone.height };
-                drawVectorArrow (g, worldToView (mid - h), worldToView (mid + h), colour);
-            }
-            drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + k)),
-                        intRect (area.getX() + 5.0f, area.getY() + 5.0f, area.getWidth() - 10.0f, area.getHeight() - 10.0f),
-                        makeFont (12.0f, juce::Font::bold), colour, juce::Justification::topLeft);
-            g.restoreState();
-        }
-    }
-
-    if (snap.vortex != 0.0f)
-    {
-        g.setColour (EditorPalette::lavender.withAlpha (0.2f));
-        const auto v = worldToView ({ 1.45f, 0.36f });
-        for (const float r : { 0.47f, 0.94f, 1.5f })
-            strokeCircle (g, v, 2.0f * s * r, 1.0f);
-    }
-
+    // Each barrier is stroked on its own; barriers whose pixels touch an earlier one's are drawn
+    // in a later layer, the rest of a layer shares one fill per colour, so overlaps keep the order.
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
+    int layers = 0;
     for (int j = 0; j < barrierCount; ++j)
     {
+        barrierLayers[(size_t) j] = -1;
         const auto& barrier = snap.barriers[(size_t) j];
         const Vec2 d = barrier.end() - barrier.start();
         const float l = length (d);
         if (! (l > 0.0f))
             continue;   // no direction to bend along
         const Vec2 n { -d.y / l, d.x / l };
-        juce::Path path;
+        auto& path = scratchPath;
+        path.clear();
         for (int k = 0; k <= 16; ++k)
         {
             const float t = (float) k / 16.0f;
@@ -771,11 +912,43 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             else
                 path.lineTo (v);
         }
-        const auto colour = barrierColour (barrier.kind);
-        g.setColour (colour.withAlpha (0.16f));
-        g.strokePath (path, juce::PathStrokeType (7.0f));
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (1.65f));
+        auto& glow = barrierGlows[(size_t) j];
+        auto& line = barrierLines[(size_t) j];
+        glow.clear();
+        line.clear();
+        juce::PathStrokeType (7.0f).createStrokedPath (glow, path, {}, pixelScale);
+        juce::PathStrokeType (1.65f).createStrokedPath (line, path, {}, pixelScale);
+        const auto area = glow.getBounds().getUnion (line.getBounds()).expanded (1.0f).getSmallestIntegerContainer();
+        barrierAreas[(size_t) j] = area;
+        int layer = 0;
+        for (int i = 0; i < j; ++i)
+            if (barrierLayers[(size_t) i] >= layer && barrierAreas[(size_t) i].intersects (area))
+                layer = barrierLayers[(size_t) i] + 1;
+        barrierLayers[(size_t) j] = layer;
+        layers = juce::jmax (layers, layer + 1);
+    }
+    constexpr int kinds = (int) std::size (barrierColours);
+    for (int layer = 0; layer < layers; ++layer)
+    {
+        for (auto& path : barrierBatch)
+            path.clear();
+        for (int j = 0; j < barrierCount; ++j)
+            if (barrierLayers[(size_t) j] == layer)
+            {
+                const int kind = juce::jlimit (0, kinds - 1, snap.barriers[(size_t) j].kind);
+                barrierBatch[(size_t) (2 * kind)].addPath (barrierGlows[(size_t) j]);
+                barrierBatch[(size_t) (2 * kind + 1)].addPath (barrierLines[(size_t) j]);
+            }
+        for (int kind = 0; kind < kinds; ++kind)
+        {
+            if (barrierBatch[(size_t) (2 * kind)].isEmpty())
+                continue;
+            const auto colour = barrierColours[kind];
+            g.setColour (colour.withAlpha (0.16f));
+            g.fillPath (barrierBatch[(size_t) (2 * kind)]);
+            g.setColour (colour);
+            g.fillPath (barrierBatch[(size_t) (2 * kind + 1)]);
+        }
     }
 
     if (stroke.active)
@@ -804,25 +977,13 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
 
     if (snap.scene == escapeArenaScene)
     {
-        const float gap = snap.ringGap;
         for (int k = 0; k < 3; ++k)
         {
-            const float rotation = snap.gateAngles[(size_t) k];
-            juce::Path ring;
-            for (int l = 0; l <= 90; ++l)
-            {
-                const float angle = gap + (2.0f * pi - 2.0f * gap) * (float) l / 90.0f;
-                const float r = hexagonRadiusAt (gateRingRadii[k], angle, snap.polygonRings != 0) * s;
-                const juce::Point<float> v (c.x + r * std::cos (angle + rotation), c.y + r * std::sin (angle + rotation));
-                if (l == 0)
-                    ring.startNewSubPath (v);
-                else
-                    ring.lineTo (v);
-            }
+            const auto turn = juce::AffineTransform::rotation (snap.gateAngles[(size_t) k], c.x, c.y);
             g.setColour (zoneColours[k].withAlpha (0.19f));
-            g.strokePath (ring, juce::PathStrokeType (7.0f));
+            g.fillPath (stroked.gates[(size_t) (2 * k)], turn);
             g.setColour (zoneColours[k].withAlpha (0.88f));
-            g.strokePath (ring, juce::PathStrokeType (1.65f));
+            g.fillPath (stroked.gates[(size_t) (2 * k + 1)], turn);
         }
     }
 
@@ -851,23 +1012,106 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             g.setColour ((segment.kind == 2 ? EditorPalette::cyan : EditorPalette::peach).withAlpha (0.75f));
             g.drawLine ({ worldToView (segment.start()), worldToView (segment.end()) }, 2.2f);
         }
-        for (const auto& peg : pegPositions())
+        g.setOpacity (1.0f);
+        for (size_t k = 0; k < stroked.pegs.size(); ++k)
         {
-            if (! chamber.contains (peg, 0.145f))
+            const auto& sprite = stroked.pegs[k];
+            if (! sprite.isValid())
                 continue;
-            const auto v = worldToView (peg);
-            g.setColour (EditorPalette::cyan.withAlpha (0.16f));
-            fillCircle (g, v, 2.0f * 0.145f * s);
-            g.setColour (EditorPalette::cyan.withAlpha (0.82f));
-            strokeCircle (g, v, 2.0f * 0.145f * s, 1.0f);
-            fillCircle (g, v, 2.4f);
+            const auto at = stroked.pegOrigins[k];
+            const float density = juce::jmax (1.0f, pixelScale);
+            if (density == 1.0f)
+                g.drawImageAt (sprite, at.x, at.y);
+            else
+                g.drawImageTransformed (sprite, juce::AffineTransform::translation ((float) at.x, (float) at.y).scaled (1.0f / density));
         }
     }
 
-    for (const auto& [alpha, width] : { std::pair { 0.075f, 9.0f }, std::pair { 0.18f, 4.0f }, std::pair { 0.75f, 1.15f } })
+    const float rimAlphas[] { 0.075f, 0.18f, 0.75f };
+    for (size_t k = 0; k < stroked.rim.size(); ++k)
     {
-        g.setColour (EditorPalette::peach.withAlpha (alpha));
-        g.strokePath (outline, juce::PathStrokeType (width));
+        g.setColour (EditorPalette::peach.withAlpha (rimAlphas[k]));
+        g.fillPath (stroked.rim[k]);
+    }
+}
+
+void Editor::Stage::updateStrokedShapes (const ChamberShape& chamber, const juce::Path& outline, float pixelScale)
+{
+    const auto& snap = snapshot;
+    const auto size = getLocalBounds();
+    const float s = worldScale();
+    const auto c = worldToView ({});
+    if (stroked.size != size || stroked.scale != pixelScale || stroked.shape != snap.shape || stroked.radius != chamber.radius)
+    {
+        stroked.size = size;
+        stroked.scale = pixelScale;
+        stroked.shape = snap.shape;
+        stroked.radius = chamber.radius;
+        stroked.gatesValid = false;
+        stroked.pegsValid = false;
+        const float widths[] { 9.0f, 4.0f, 1.15f };
+        for (size_t k = 0; k < stroked.rim.size(); ++k)
+        {
+            stroked.rim[k].clear();
+            juce::PathStrokeType (widths[k]).createStrokedPath (stroked.rim[k], outline, {}, pixelScale);
+        }
+    }
+
+    if (snap.scene == escapeArenaScene && (! stroked.gatesValid || stroked.gap != snap.ringGap || stroked.polygon != snap.polygonRings))
+    {
+        stroked.gatesValid = true;
+        stroked.gap = snap.ringGap;
+        stroked.polygon = snap.polygonRings;
+        const float gap = snap.ringGap;
+        for (int k = 0; k < 3; ++k)
+        {
+            auto& ring = scratchPath;
+            ring.clear();
+            for (int l = 0; l <= 90; ++l)
+            {
+                const float angle = gap + (2.0f * pi - 2.0f * gap) * (float) l / 90.0f;
+                const float r = hexagonRadiusAt (gateRingRadii[k], angle, snap.polygonRings != 0) * s;
+                const juce::Point<float> v (c.x + r * std::cos (angle), c.y + r * std::sin (angle));
+                if (l == 0)
+                    ring.startNewSubPath (v);
+                else
+                    ring.lineTo (v);
+            }
+            for (int layer = 0; layer < 2; ++layer)
+            {
+                auto& path = stroked.gates[(size_t) (2 * k + layer)];
+                path.clear();
+                juce::PathStrokeType (layer == 0 ? 7.0f : 1.65f).createStrokedPath (path, ring, {}, pixelScale);
+            }
+        }
+    }
+
+    if (snap.pegsOn != 0 && ! stroked.pegsValid)
+    {
+        stroked.pegsValid = true;
+        const auto& pegs = pegPositions();
+        const float density = juce::jmax (1.0f, pixelScale);
+        const float diameter = 2.0f * 0.145f * s;
+        const float half = 0.5f * diameter + 3.0f;
+        for (size_t k = 0; k < pegs.size(); ++k)
+        {
+            auto& sprite = stroked.pegs[k];
+            sprite = {};
+            if (! chamber.contains (pegs[k], 0.145f))
+                continue;
+            const auto v = worldToView (pegs[k]);
+            const juce::Point<int> origin ((int) std::floor ((v.x - half) * density), (int) std::floor ((v.y - half) * density));
+            const int side = (int) std::ceil (2.0f * half * density) + 2;
+            stroked.pegOrigins[k] = origin;
+            sprite = juce::Image (juce::Image::ARGB, side, side, true);
+            juce::Graphics pg (sprite);
+            pg.addTransform (juce::AffineTransform::scale (density).translated ((float) -origin.x, (float) -origin.y));
+            pg.setColour (EditorPalette::cyan.withAlpha (0.16f));
+            fillCircle (pg, v, diameter);
+            pg.setColour (EditorPalette::cyan.withAlpha (0.82f));
+            strokeCircle (pg, v, diameter, 1.0f);
+            fillCircle (pg, v, 2.4f);
+        }
     }
 }
 
@@ -875,16 +1119,40 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
 {
     const auto& snap = snapshot;
 
+    // One fill per colour and fade step instead of one per segment: the fade runs in steps of
+    // 1/16, finer than the eye can follow on a moving trail.
     const double fade = snap.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
+    const auto stepFade = [] (int step) { return ((float) step + 0.5f) / (float) trailSteps; };
+    for (auto& path : trailPaths)
+        path.clear();
+    int colours = 0;
     for (const auto& trail : trails)
     {
-        const auto colour = sphereColour (trail.id);
+        if (trail.count <= 1)
+            continue;
+        const auto colour = sphereColour (trail.id).getARGB();
+        int bucket = 0;
+        while (bucket < colours && trailPathColours[(size_t) bucket] != colour)
+            ++bucket;
+        if (bucket == colours)
+            trailPathColours[(size_t) colours++] = colour;
         walkTrail (trail, now, fade, [&] (const TrailPoint& older, const TrailPoint& newer, float m)
         {
-            g.setColour (colour.withAlpha (0.58f * m * m));
-            g.drawLine ({ worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * m + 1.0f);
+            const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
+            trailPaths[(size_t) (bucket * trailSteps + step)].addLineSegment (
+                { worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * stepFade (step) + 1.0f);
         });
     }
+    for (int bucket = 0; bucket < colours; ++bucket)
+        for (int step = 0; step < trailSteps; ++step)
+        {
+            const auto& path = trailPaths[(size_t) (bucket * trailSteps + step)];
+            if (path.isEmpty())
+                continue;
+            const float m = stepFade (step);
+            g.setColour (juce::Colour (trailPathColours[(size_t) bucket]).withAlpha (0.58f * m * m));
+            g.fillPath (path);
+        }
 
     for (const auto& stamp : recentEvents)
     {

@@ -144,10 +144,15 @@ private:
     void updateCursor (juce::Point<float> view);
     void clearTrails() noexcept;
 
+    // The field furniture drawn between the floor and the barriers, in paint order.
+    enum FieldGroup { sunsGroup, waterGroup, fieldArrowsGroup, windZonesGroup, vortexGroup, fieldGroupCount };
+
     void paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline);
     void paintFloor (juce::Graphics& g, const juce::Path& chamberOutline);
+    void paintFieldGroups (juce::Graphics& g, const ChamberShape& chamber, int first, int end);
     void paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline,
                                 double now);
+    void updateStrokedShapes (const ChamberShape& chamber, const juce::Path& chamberOutline, float pixelScale);
     void paintBodies (juce::Graphics& g, const juce::Path& chamberOutline, double now);
     void paintOverlays (juce::Graphics& g);
 
@@ -175,6 +180,50 @@ private:
         float radius = 0.0f;
         bool centreRings = false;
     } background;
+
+    // What one field group is drawn from; groups whose inputs held still since the last frame are
+    // drawn once over the background, the others live.
+    using FieldKey = std::array<float, 2 + 2 * LabSnapshot::gridRows * LabSnapshot::gridColumns>;
+    void makeFieldKey (int group, FieldKey& key) const noexcept;
+    struct FieldCache
+    {
+        juce::Image image;           // background plus the first `groups` field groups
+        juce::Image top, band, bottom;   // its rows: rounded ends, and the opaque middle as RGB to copy
+        int groups = -1;
+        bool rebuild = true;
+        std::array<FieldKey, fieldGroupCount> drawn {};
+    } fieldCache;
+    std::array<FieldKey, fieldGroupCount> lastFieldKeys {};
+    FieldKey scratchKey {};
+
+    // Outlines that only change with the size, the chamber or the gate settings, stroked once.
+    struct StrokedShapes
+    {
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        std::int32_t shape = -1;
+        float radius = 0.0f;
+        std::array<juce::Path, 3> rim;        // glow, halo, line
+        bool gatesValid = false;
+        float gap = 0.0f;
+        std::int32_t polygon = 0;
+        std::array<juce::Path, 6> gates;      // per ring glow and line, before rotation
+        bool pegsValid = false;
+        std::array<juce::Image, 18> pegs;     // drawn at their exact place, copied whole pixels
+        std::array<juce::Point<int>, 18> pegOrigins {};
+    } stroked;
+
+    // Barrier strokes of the frame; ones whose pixels do not touch share a fill.
+    std::array<juce::Path, SphereWorld::maxBarriers> barrierGlows, barrierLines;
+    std::array<juce::Rectangle<int>, SphereWorld::maxBarriers> barrierAreas {};
+    std::array<std::int32_t, SphereWorld::maxBarriers> barrierLayers {};
+    std::array<juce::Path, 2 * 7> barrierBatch;
+    juce::Path scratchPath;
+
+    // Trail segments batched by colour and fade step, reused every frame.
+    static constexpr int trailSteps = 16;
+    std::array<juce::Path, trailSlots * trailSteps> trailPaths;
+    std::array<juce::uint32, trailSlots> trailPathColours {};
 
     // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
     struct SphereSprite
