@@ -98,6 +98,11 @@ void stagePaint (benchmark::State& state)
     }
 
     juce::Image image (juce::Image::ARGB, stage->getWidth(), stage->getHeight(), true);
+    // The first frame loads the fonts and builds the cached layers, once per editor.
+    {
+        juce::Graphics g (image);
+        stage->paintAt (g, now);
+    }
     for (auto _ : state)
     {
         moveScene (*snapshot, frame++);

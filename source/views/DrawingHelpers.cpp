@@ -75,6 +75,7 @@ void drawVectorArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<fl
 {
     if (from.getDistanceFrom (to) < 0.5f)
         return;
+    const ScopedTightClip clip (g, juce::Rectangle<float> (from, to).expanded (7.0f));
     g.setColour (colour.withAlpha (0.79f));
     g.drawArrow ({ from, to }, 1.1f, 5.0f, 7.0f);
 }

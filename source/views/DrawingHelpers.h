@@ -25,6 +25,24 @@ juce::Colour pickupColour (int index);
 // C, C#, D ... B for pitch classes 0 to 11.
 juce::String pitchClassName (int pitchClass);
 
+// JUCE sizes the scan table of every fill to all rows of the clip, so a small shape under a large
+// clip pays for hundreds of empty rows. Narrowing the clip to the shape's area first keeps that
+// work to its own rows; what is drawn stays the same.
+class ScopedTightClip
+{
+public:
+    ScopedTightClip (juce::Graphics& graphics, juce::Rectangle<float> area) : g (graphics)
+    {
+        g.saveState();
+        g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
+    }
+    ~ScopedTightClip() { g.restoreState(); }
+
+private:
+    juce::Graphics& g;
+    JUCE_DECLARE_NON_COPYABLE (ScopedTightClip)
+};
+
 // A 1 px rounded outline that falls on whole pixels.
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
 

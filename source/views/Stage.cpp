@@ -45,14 +45,43 @@ namespace
         return Vec2 { std::cos (a), std::sin (a) } * zone.strength;
     }
 
+    // Circles go in as polygons whose sides stray at most 0.1 px from the curve. JUCE flattens an
+    // ellipse's four curves again on every fill and strokes a ring through its general stroker,
+    // which for dots and thin rings costs more than filling them.
+    void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool reversed = false)
+    {
+        if (! (radius > 0.0f))
+            return;
+        const int sides = juce::jlimit (8, 256, (int) std::ceil (pi / std::acos (juce::jmax (0.0f, 1.0f - 0.1f / radius))));
+        const float step = (reversed ? -2.0f : 2.0f) * pi / (float) sides;
+        const float turnC = std::cos (step), turnS = std::sin (step);
+        float x = radius, y = 0.0f;
+        path.startNewSubPath (centre.x + x, centre.y);
+        for (int k = 1; k < sides; ++k)
+        {
+            const float nx = x * turnC - y * turnS;
+            y = x * turnS + y * turnC;
+            x = nx;
+            path.lineTo (centre.x + x, centre.y + y);
+        }
+        path.closeSubPath();
+    }
+
     void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
     {
-        g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
+        juce::Path disc;
+        addCircle (disc, centre, 0.5f * diameter);
+        const ScopedTightClip clip (g, disc.getBounds());
+        g.fillPath (disc);
     }
 
     void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line)
     {
-        g.drawEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter, line);
+        juce::Path ring;
+        addCircle (ring, centre, 0.5f * (diameter + line));
+        addCircle (ring, centre, 0.5f * (diameter - line), true);
+        const ScopedTightClip clip (g, ring.getBounds());
+        g.fillPath (ring);
     }
 
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
@@ -944,6 +973,7 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
             if (barrierBatch[(size_t) (2 * kind)].isEmpty())
                 continue;
             const auto colour = barrierColours[kind];
+            const ScopedTightClip clip (g, barrierBatch[(size_t) (2 * kind)].getBounds());
             g.setColour (colour.withAlpha (0.16f));
             g.fillPath (barrierBatch[(size_t) (2 * kind)]);
             g.setColour (colour);
@@ -1009,8 +1039,10 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
     {
         for (const auto& segment : snap.pegSegments)
         {
+            const auto from = worldToView (segment.start()), to = worldToView (segment.end());
+            const ScopedTightClip clip (g, juce::Rectangle<float> (from, to).expanded (2.0f));
             g.setColour ((segment.kind == 2 ? EditorPalette::cyan : EditorPalette::peach).withAlpha (0.75f));
-            g.drawLine ({ worldToView (segment.start()), worldToView (segment.end()) }, 2.2f);
+            g.drawLine ({ from, to }, 2.2f);
         }
         g.setOpacity (1.0f);
         for (size_t k = 0; k < stroked.pegs.size(); ++k)
@@ -1150,6 +1182,7 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
             if (path.isEmpty())
                 continue;
             const float m = stepFade (step);
+            const ScopedTightClip clip (g, path.getBounds());
             g.setColour (juce::Colour (trailPathColours[(size_t) bucket]).withAlpha (0.58f * m * m));
             g.fillPath (path);
         }
@@ -1195,7 +1228,10 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         {
             const auto pivot = worldToView ({ sphere.pivotX, sphere.pivotY });
             g.setColour (colour.withAlpha (0.4f));
-            g.drawLine ({ pivot, centre }, 1.1f);
+            {
+                const ScopedTightClip clip (g, juce::Rectangle<float> (pivot, centre).expanded (1.0f));
+                g.drawLine ({ pivot, centre }, 1.1f);
+            }
             fillCircle (g, pivot, 4.6f);
         }
 
@@ -1215,9 +1251,12 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
             for (int k = 1; k < points; ++k)
             {
                 const auto p = worldToView (path.points[(size_t) k]);
-                dots.addEllipse (p.x - 1.0f, p.y - 1.0f, 2.0f, 2.0f);
+                addCircle (dots, p, 1.0f);
             }
-            g.fillPath (dots);
+            {
+                const ScopedTightClip clip (g, dots.getBounds());
+                g.fillPath (dots);
+            }
             if (path.hit && points > 1)
                 strokeCircle (g, worldToView (path.points[(size_t) points - 1]), 8.0f, 1.0f);
         }
@@ -1283,7 +1322,7 @@ void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere)
     if (grabbed || sphere.parked)
     {
         g.setColour (colour.withAlpha (grabbed && ! sphere.parked ? 0.95f : 0.42f));
-        g.drawEllipse (circle (r + 5.5f), 1.0f);
+        strokeCircle (g, v, 2.0f * (r + 5.5f), 1.0f);
     }
 }
 
