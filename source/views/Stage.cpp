@@ -84,6 +84,19 @@ namespace
         g.fillPath (ring);
     }
 
+    // A frame can be drawn on several threads, and JUCE's glyph loading is not thread-safe: the
+    // Stage's text is laid out and drawn one caller at a time, and not at all outside the clip.
+    juce::CriticalSection textLock;
+
+    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
+                    juce::Colour colour, juce::Justification justification)
+    {
+        if (! g.getClipBounds().intersects (area.expanded (juce::roundToInt (font.getHeight()))))
+            return;
+        const juce::ScopedLock sl (textLock);
+        drawTextIn (g, text, area, font, colour, justification);
+    }
+
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
@@ -585,33 +598,149 @@ void Editor::Stage::paint (juce::Graphics& g)
 
 void Editor::Stage::paintAt (juce::Graphics& g, double now)
 {
-    const auto b = getLocalBounds().toFloat();
+    prepareFrame (g.getInternalContext().getPhysicalPixelScaleFactor(), now);
+    if (! paintInBands (g, now))
+        drawScene (g, now);
+}
 
-    const auto chamber = currentChamber();
-    const auto outline = chamberPath (chamber);
+void Editor::Stage::prepareFrame (float pixelScale, double now)
+{
+    frameChamber = currentChamber();
+    frameOutline = chamberPath (frameChamber);
+    frameScale = pixelScale;
+    frameFormula = formulaText();
+    frameHint = hintText();
+    prepareBackground();
+    updateStrokedShapes();
+    prepareBarriers (now);
+    prepareTrails (now);
+    prepareEvents (now);
+    prepareSpheres();
+}
 
-    paintBackground (g, chamber, outline);
+void Editor::Stage::drawScene (juce::Graphics& g, double now) const
+{
+    drawBackground (g);
 
     // Inside the rounded panel. The grid in the background reaches its corners exactly; what is
     // drawn over it is kept out of the four corner squares, which keeps the clip a rectangle list
     // (a path clip costs every later fill a scan-line intersection).
     g.saveState();
     clipToPanelInside (g, getLocalBounds());
-
-    paintChamberAndFields (g, chamber, outline, now);
-    paintBodies (g, outline, now);
-
+    drawChamberAndFields (g);
+    drawBodies (g, now);
     g.restoreState();
-    drawPanelOutline (g, b, 12.0f);
+    drawPanelOutline (g, getLocalBounds().toFloat(), 12.0f);
     paintOverlays (g);
 }
 
-void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline)
+void Editor::Stage::drawBand (int index, double now)
+{
+    auto& band = bands[(size_t) index];
+    juce::Graphics g (band.image);
+    g.setOrigin ({ 0, -band.area.getY() });
+    g.reduceClipRegion (band.area);
+    drawScene (g, now);
+    band.done = true;
+    bandProgress.signal();
+}
+
+bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
+{
+    // Scan lines are independent, so horizontal bands of one frame can be drawn on worker threads
+    // and come out as one pass would draw them. Only at one device pixel per point: bands must
+    // meet on whole device rows.
+    bandCount = 0;
+    const int w = getWidth(), top = panelCorner, bottom = getHeight() - panelCorner;
+    if (! parallelPaint || frameScale != 1.0f || w < 1 || bottom - top < 2 * minBandRows)
+        return false;
+
+    if (bandPool == nullptr)
+    {
+        bandWorkers = juce::jlimit (0, maxBandWorkers, juce::SystemStats::getNumCpus() - 1);
+        if (bandWorkers == 0)
+            return false;
+        bandPool = std::make_unique<juce::ThreadPool> (bandWorkers);
+    }
+
+    const int count = juce::jlimit (1, maxBands, (bottom - top) / minBandRows);
+    const int rows = (bottom - top + count - 1) / count;
+    const auto clip = g.getClipBounds();
+    for (int k = 0; k < count; ++k)
+    {
+        const juce::Rectangle<int> area (0, top + k * rows, w, juce::jmin (rows, bottom - top - k * rows));
+        if (area.isEmpty() || ! area.intersects (clip))
+            continue;
+        auto& band = bands[(size_t) bandCount++];
+        band.area = area;
+        band.done = false;
+        if (band.image.getWidth() != area.getWidth() || band.image.getHeight() != area.getHeight())
+            band.image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    }
+
+    nextBand = 0;
+    unfinishedBandJobs = bandWorkers;
+    for (int k = 0; k < bandWorkers; ++k)
+        bandPool->addJob ([this, now]
+        {
+            for (int b = nextBand++; b < bandCount; b = nextBand++)
+                drawBand (b, now);
+            --unfinishedBandJobs;
+            bandProgress.signal();
+        });
+
+    // Meanwhile the rounded ends, which are not opaque, are drawn straight into the target; then
+    // each band is copied in once it is done, and while none is ready, one is drawn here.
+    for (const auto& strip : { juce::Rectangle<int> (0, 0, w, top), juce::Rectangle<int> (0, bottom, w, getHeight() - bottom) })
+    {
+        if (! strip.intersects (clip))
+            continue;
+        g.saveState();
+        g.reduceClipRegion (strip);
+        drawScene (g, now);
+        g.restoreState();
+    }
+    std::array<bool, maxBands> placed {};
+    g.setOpacity (1.0f);
+    for (int left = bandCount; left > 0;)
+    {
+        bool copied = false;
+        for (int k = 0; k < bandCount; ++k)
+            if (! placed[(size_t) k] && bands[(size_t) k].done)
+            {
+                g.drawImageAt (bands[(size_t) k].image, 0, bands[(size_t) k].area.getY());
+                placed[(size_t) k] = copied = true;
+                --left;
+            }
+        if (copied)
+            continue;
+        if (const int b = nextBand++; b < bandCount)
+        {
+            // A band drawn here goes straight into the target: bands do not overlap.
+            g.saveState();
+            g.reduceClipRegion (bands[(size_t) b].area);
+            drawScene (g, now);
+            g.restoreState();
+            g.setOpacity (1.0f);
+            placed[(size_t) b] = true;
+            --left;
+        }
+        else
+            bandProgress.wait();
+    }
+    // No job may still be looking at the counters when the next frame resets them.
+    while (unfinishedBandJobs > 0)
+        bandProgress.wait();
+    return true;
+}
+
+void Editor::Stage::prepareBackground()
 {
     // The panel, the floor, the grid and the rings of the central fields change only with the size,
     // the chamber and the field; they are drawn
     // once into an image at the screen's pixel density and copied in each frame.
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float scale = juce::jmax (1.0f, frameScale);
+    const auto& chamber = frameChamber;
     const auto size = getLocalBounds();
     if (background.image.isNull() || background.size != size || background.scale != scale
         || background.shape != snapshot.shape || background.radius != chamber.radius
@@ -627,7 +756,7 @@ void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& cham
 
         juce::Graphics cache (background.image);
         cache.addTransform (juce::AffineTransform::scale (scale));
-        paintFloor (cache, outline);
+        paintFloor (cache);
         fieldCache.rebuild = true;
     }
 
@@ -655,7 +784,7 @@ void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& cham
             juce::Graphics cache (fieldCache.image);
             cache.addTransform (juce::AffineTransform::scale (scale));
             clipToPanelInside (cache, size);
-            paintFieldGroups (cache, chamber, 0, held);
+            paintFieldGroups (cache, 0, held);
         }
         for (int group = 0; group < held; ++group)
             fieldCache.drawn[(size_t) group] = lastFieldKeys[(size_t) group];
@@ -677,7 +806,11 @@ void Editor::Stage::paintBackground (juce::Graphics& g, const ChamberShape& cham
             fieldCache.top = fieldCache.band = fieldCache.bottom = {};
         }
     }
+}
 
+void Editor::Stage::drawBackground (juce::Graphics& g) const
+{
+    const float scale = background.scale;
     g.setOpacity (1.0f);
     if (scale != 1.0f)
         g.drawImageTransformed (fieldCache.image, juce::AffineTransform::scale (1.0f / scale));
@@ -732,8 +865,9 @@ void Editor::Stage::makeFieldKey (int group, FieldKey& key) const noexcept
     }
 }
 
-void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
+void Editor::Stage::paintFloor (juce::Graphics& g) const
 {
+    const auto& outline = frameOutline;
     const auto b = getLocalBounds().toFloat();
     const auto R = worldBounds();
     const float s = worldScale();
@@ -776,8 +910,9 @@ void Editor::Stage::paintFloor (juce::Graphics& g, const juce::Path& outline)
     }
 }
 
-void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& chamber, int first, int end)
+void Editor::Stage::paintFieldGroups (juce::Graphics& g, int first, int end) const
 {
+    const auto& chamber = frameChamber;
     const auto R = worldBounds();
     const float s = worldScale();
     const auto& snap = snapshot;
@@ -798,7 +933,7 @@ void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& cha
                         const auto v = worldToView (snap.sunPositions[(size_t) i]);
                         g.setColour (colour.withAlpha (0.85f));
                         fillCircle (g, v, 10.0f);
-                        drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), { (int) v.x + 8, (int) v.y - 10, 18, 20 },
+                        drawLabel (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), { (int) v.x + 8, (int) v.y - 10, 18, 20 },
                                     makeFont (12.0f, juce::Font::bold), colour, juce::Justification::centredLeft);
                     }
 
@@ -816,7 +951,7 @@ void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& cha
                                 const auto v = worldToView (points.points[(size_t) k]);
                                 g.setColour (EditorPalette::peach.withAlpha (0.86f));
                                 strokeCircle (g, v, 6.0f, 1.0f);
-                                drawTextIn (g, "L" + juce::String (k + 1),
+                                drawLabel (g, "L" + juce::String (k + 1),
                                             { juce::roundToInt (v.x) + 6, juce::roundToInt (v.y) - 10, 22, 21 },
                                             makeFont (12.0f, juce::Font::bold), EditorPalette::peach,
                                             juce::Justification::centredLeft);
@@ -883,7 +1018,7 @@ void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& cha
                             const Vec2 mid { zone.x, zone.y + o * zone.height };
                             drawVectorArrow (g, worldToView (mid - h), worldToView (mid + h), colour);
                         }
-                        drawTextIn (g, juce::String::charToString ((juce::juce_wchar) ('A' + k)),
+                        drawLabel (g, juce::String::charToString ((juce::juce_wchar) ('A' + k)),
                                     intRect (area.getX() + 5.0f, area.getY() + 5.0f, area.getWidth() - 10.0f, area.getHeight() - 10.0f),
                                     makeFont (12.0f, juce::Font::bold), colour, juce::Justification::topLeft);
                         g.restoreState();
@@ -904,18 +1039,10 @@ void Editor::Stage::paintFieldGroups (juce::Graphics& g, const ChamberShape& cha
     }
 }
 
-void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& outline,
-                                           double now)
+void Editor::Stage::prepareBarriers (double now)
 {
-    const auto R = worldBounds();
-    const float s = worldScale();
-    const auto c = worldToView ({});
     const auto& snap = snapshot;
-
-    paintFieldGroups (g, chamber, juce::jmax (0, fieldCache.groups), fieldGroupCount);
-
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    updateStrokedShapes (chamber, outline, pixelScale);
+    const float pixelScale = frameScale;
 
     // Each barrier is stroked on its own; barriers whose pixels touch an earlier one's are drawn
     // in a later layer, the rest of a layer shares one fill per colour, so overlaps keep the order.
@@ -957,27 +1084,49 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
         layers = juce::jmax (layers, layer + 1);
     }
     constexpr int kinds = (int) std::size (barrierColours);
+    barrierLayerCount = layers;
     for (int layer = 0; layer < layers; ++layer)
     {
-        for (auto& path : barrierBatch)
+        auto& batch = barrierBatches[(size_t) layer];
+        for (auto& path : batch)
             path.clear();
         for (int j = 0; j < barrierCount; ++j)
             if (barrierLayers[(size_t) j] == layer)
             {
                 const int kind = juce::jlimit (0, kinds - 1, snap.barriers[(size_t) j].kind);
-                barrierBatch[(size_t) (2 * kind)].addPath (barrierGlows[(size_t) j]);
-                barrierBatch[(size_t) (2 * kind + 1)].addPath (barrierLines[(size_t) j]);
+                batch[(size_t) (2 * kind)].addPath (barrierGlows[(size_t) j]);
+                batch[(size_t) (2 * kind + 1)].addPath (barrierLines[(size_t) j]);
             }
         for (int kind = 0; kind < kinds; ++kind)
+            barrierBatchBounds[(size_t) layer][(size_t) kind] = batch[(size_t) (2 * kind)].getBounds();
+    }
+}
+
+void Editor::Stage::drawChamberAndFields (juce::Graphics& g) const
+{
+    const float s = worldScale();
+    const auto c = worldToView ({});
+    const auto& snap = snapshot;
+    const float pixelScale = frameScale;
+
+    paintFieldGroups (g, juce::jmax (0, fieldCache.groups), fieldGroupCount);
+
+    constexpr int kinds = (int) std::size (barrierColours);
+    const auto area = g.getClipBounds().toFloat();
+    for (int layer = 0; layer < barrierLayerCount; ++layer)
+    {
+        const auto& batch = barrierBatches[(size_t) layer];
+        for (int kind = 0; kind < kinds; ++kind)
         {
-            if (barrierBatch[(size_t) (2 * kind)].isEmpty())
+            const auto& bounds = barrierBatchBounds[(size_t) layer][(size_t) kind];
+            if (batch[(size_t) (2 * kind)].isEmpty() || ! bounds.intersects (area))
                 continue;
             const auto colour = barrierColours[kind];
-            const ScopedTightClip clip (g, barrierBatch[(size_t) (2 * kind)].getBounds());
+            const ScopedTightClip clip (g, bounds);
             g.setColour (colour.withAlpha (0.16f));
-            g.fillPath (barrierBatch[(size_t) (2 * kind)]);
+            g.fillPath (batch[(size_t) (2 * kind)]);
             g.setColour (colour);
-            g.fillPath (barrierBatch[(size_t) (2 * kind + 1)]);
+            g.fillPath (batch[(size_t) (2 * kind + 1)]);
         }
     }
 
@@ -1067,8 +1216,11 @@ void Editor::Stage::paintChamberAndFields (juce::Graphics& g, const ChamberShape
     }
 }
 
-void Editor::Stage::updateStrokedShapes (const ChamberShape& chamber, const juce::Path& outline, float pixelScale)
+void Editor::Stage::updateStrokedShapes()
 {
+    const auto& chamber = frameChamber;
+    const auto& outline = frameOutline;
+    const float pixelScale = frameScale;
     const auto& snap = snapshot;
     const auto size = getLocalBounds();
     const float s = worldScale();
@@ -1147,14 +1299,11 @@ void Editor::Stage::updateStrokedShapes (const ChamberShape& chamber, const juce
     }
 }
 
-void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, double now)
+void Editor::Stage::prepareTrails (double now)
 {
-    const auto& snap = snapshot;
-
     // One fill per colour and fade step instead of one per segment: the fade runs in steps of
     // 1/16, finer than the eye can follow on a moving trail.
-    const double fade = snap.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    const auto stepFade = [] (int step) { return ((float) step + 0.5f) / (float) trailSteps; };
+    const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
     for (auto& path : trailPaths)
         path.clear();
     int colours = 0;
@@ -1172,23 +1321,110 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         {
             const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
             trailPaths[(size_t) (bucket * trailSteps + step)].addLineSegment (
-                { worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * stepFade (step) + 1.0f);
+                { worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * trailStepFade (step) + 1.0f);
         });
     }
-    for (int bucket = 0; bucket < colours; ++bucket)
+    trailColourCount = colours;
+    for (int k = 0; k < colours * trailSteps; ++k)
+        trailBounds[(size_t) k] = trailPaths[(size_t) k].getBounds();
+}
+
+void Editor::Stage::prepareEvents (double now)
+{
+    // A wall or barrier hit lights the rim around it: the outline stroked at the flash's width.
+    for (size_t k = 0; k < recentEvents.size(); ++k)
+    {
+        const auto& stamp = recentEvents[k];
+        auto& rim = eventRims[k];
+        rim.clear();
+        const float o = (float) juce::jmax (0.0, (now - stamp.time) / eventFlashMs);
+        if (stamp.event.sequence == 0 || o >= 1.0f || stamp.event.side < 0)
+            continue;
+        juce::PathStrokeType ((1.0f - o) * stamp.event.level * 3.0f + 3.0f).createStrokedPath (rim, frameOutline, {}, frameScale);
+    }
+}
+
+void Editor::Stage::prepareSpheres()
+{
+    const float scale = juce::jmax (1.0f, frameScale);
+    const int count = juce::jlimit (0, SphereWorld::maxSpheres, snapshot.sphereCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& sphere = snapshot.spheres[(size_t) i];
+        juce::Colour colour;
+        switch (sphere.material)
+        {
+            case 0: colour = EditorPalette::peach; break;
+            case 1: colour = EditorPalette::cyan; break;
+            case 2: colour = juce::Colour (0xffe1e3ed); break;
+            case 3: colour = EditorPalette::lavender; break;
+            default:
+                if (snapshot.field == chargeField || snapshot.field == magneticField)
+                    colour = sphere.charge > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
+                else
+                    colour = sphereColour (sphere.id);
+                break;
+        }
+        if (sphere.ghosts > 0 || sphere.dormant)
+            colour = colour.withMultipliedSaturation (0.35f).darker (0.36f);
+        frameBodyColours[(size_t) i] = colour;
+
+        const float r = worldScale() * sphere.radius;
+        const auto* sprite = r > 0.0f ? &sphereSprite (colour, r, scale) : nullptr;
+        frameSprites[(size_t) i] = sprite;
+
+        // Everything drawn for the sphere lies in its extent: body and rings, tether, arrows and
+        // the predicted path.
+        const auto centre = worldToView (sphere.position());
+        const float half = sprite != nullptr ? (float) sprite->image.getWidth() * 0.5f / scale + 1.0f : 0.0f;
+        auto extent = juce::Rectangle<float> (centre, centre).expanded (juce::jmax (half, r + 7.0f));
+        const auto include = [&extent] (juce::Point<float> p, float margin)
+        {
+            extent = extent.getUnion (juce::Rectangle<float> (2.0f * margin, 2.0f * margin).withCentre (p));
+        };
+        if (sphere.tether > 0.0f)
+            include (worldToView ({ sphere.pivotX, sphere.pivotY }), 4.0f);
+        auto& dots = sphereDots[(size_t) i];
+        dots.clear();
+        if (showVectors)
+        {
+            const Vec2 a = snapshot.vectors[(size_t) i];
+            include (worldToView (sphere.position() + a * (0.74f / (length (a) + 5.5f))), 8.0f);
+            include (worldToView (sphere.position() + sphere.velocity() * 0.17f), 8.0f);
+            const auto& path = snapshot.paths[(size_t) i];
+            const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
+            for (int k = 1; k < points; ++k)
+            {
+                const auto p = worldToView (path.points[(size_t) k]);
+                addCircle (dots, p, 1.0f);
+                include (p, 6.0f);
+            }
+        }
+        sphereExtents[(size_t) i] = extent;
+    }
+}
+
+void Editor::Stage::drawBodies (juce::Graphics& g, double now) const
+{
+    const auto& snap = snapshot;
+    // Work for what lies outside this band or strip is skipped before any shape is made.
+    const auto area = g.getClipBounds().toFloat();
+    for (int bucket = 0; bucket < trailColourCount; ++bucket)
         for (int step = 0; step < trailSteps; ++step)
         {
-            const auto& path = trailPaths[(size_t) (bucket * trailSteps + step)];
-            if (path.isEmpty())
+            const auto k = (size_t) (bucket * trailSteps + step);
+            const auto& path = trailPaths[k];
+            if (path.isEmpty() || ! trailBounds[k].intersects (area))
                 continue;
-            const float m = stepFade (step);
-            const ScopedTightClip clip (g, path.getBounds());
+            const float m = trailStepFade (step);
+            const ScopedTightClip clip (g, trailBounds[k]);
             g.setColour (juce::Colour (trailPathColours[(size_t) bucket]).withAlpha (0.58f * m * m));
             g.fillPath (path);
         }
 
-    for (const auto& stamp : recentEvents)
+    for (size_t e = 0; e < recentEvents.size(); ++e)
     {
+        const auto& stamp = recentEvents[e];
         if (stamp.event.sequence == 0)
             continue;
         const float o = (float) juce::jmax (0.0, (now - stamp.time) / eventFlashMs);
@@ -1197,6 +1433,10 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
         const float f = 1.0f - o;
         const float intensity = stamp.event.level;
         const auto v = worldToView ({ stamp.event.x, stamp.event.y });
+        const float ringRadius = (33.0f * intensity + 24.0f) * o + 3.0f;
+        const float reach = juce::jmax (ringRadius + 1.0f, 3.0f * intensity + 3.0f, stamp.event.side >= 0 ? 72.0f * o + 38.0f : 0.0f);
+        if (! juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (v).intersects (area))
+            continue;
 
         if (stamp.event.side >= 0)
         {
@@ -1207,12 +1447,12 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
                                     .getSmallestIntegerContainer());
             g.setGradientFill (juce::ColourGradient (EditorPalette::peach.withAlpha (f * intensity * 0.85f), v,
                                                      EditorPalette::peach.withAlpha (0.0f), { v.x + radius, v.y }, true));
-            g.strokePath (outline, juce::PathStrokeType (f * intensity * 3.0f + 3.0f));
+            g.fillPath (eventRims[e]);
             g.restoreState();
         }
         const auto colour = eventKindColour (stamp.event.kind);
         g.setColour (colour.withAlpha ((0.44f * intensity + 0.44f) * f));
-        strokeCircle (g, v, 2.0f * ((33.0f * intensity + 24.0f) * o + 3.0f), 1.3f);
+        strokeCircle (g, v, 2.0f * ringRadius, 1.3f);
         g.setColour (colour.withAlpha (0.56f * f));
         fillCircle (g, v, 2.0f * (3.0f * intensity + 2.0f));
     }
@@ -1220,6 +1460,8 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
     for (int i = 0; i < count; ++i)
     {
+        if (! sphereExtents[(size_t) i].intersects (area))
+            continue;
         const auto& sphere = snap.spheres[(size_t) i];
         const auto centre = worldToView (sphere.position());
         const auto colour = sphereColour (sphere.id);
@@ -1247,55 +1489,29 @@ void Editor::Stage::paintBodies (juce::Graphics& g, const juce::Path& outline, d
             const auto& path = snap.paths[(size_t) i];
             const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
             g.setColour (colour.withAlpha (0.65f));
-            juce::Path dots;
-            for (int k = 1; k < points; ++k)
+            if (! sphereDots[(size_t) i].isEmpty())
             {
-                const auto p = worldToView (path.points[(size_t) k]);
-                addCircle (dots, p, 1.0f);
-            }
-            {
-                const ScopedTightClip clip (g, dots.getBounds());
-                g.fillPath (dots);
+                const ScopedTightClip clip (g, sphereDots[(size_t) i].getBounds());
+                g.fillPath (sphereDots[(size_t) i]);
             }
             if (path.hit && points > 1)
                 strokeCircle (g, worldToView (path.points[(size_t) points - 1]), 8.0f, 1.0f);
         }
 
-        drawSphere (g, sphere);
+        if (frameSprites[(size_t) i] != nullptr)
+            drawSphere (g, sphere, *frameSprites[(size_t) i], frameBodyColours[(size_t) i]);
     }
 }
 
-void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere)
+void Editor::Stage::drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const
 {
     const auto v = worldToView (sphere.position());
     const float r = worldScale() * sphere.radius;
-    if (! (r > 0.0f))
-        return;
-
     const auto& text = EditorPalette::text;
-    juce::Colour colour;
-    switch (sphere.material)
-    {
-        case 0: colour = EditorPalette::peach; break;
-        case 1: colour = EditorPalette::cyan; break;
-        case 2: colour = juce::Colour (0xffe1e3ed); break;
-        case 3: colour = EditorPalette::lavender; break;
-        default:
-            if (snapshot.field == chargeField || snapshot.field == magneticField)
-                colour = sphere.charge > 0.0f ? EditorPalette::peach : EditorPalette::cyan;
-            else
-                colour = sphereColour (sphere.id);
-            break;
-    }
-    if (sphere.ghosts > 0 || sphere.dormant)
-        colour = colour.withMultipliedSaturation (0.35f).darker (0.36f);
-
-    const auto circle = [&] (float radius) { return juce::Rectangle<float> (v.x - radius, v.y - radius, 2.0f * radius, 2.0f * radius); };
 
     // Halo, body, highlight and rim depend only on the colour and the size: they are drawn once
     // into a sprite and copied, placed to the nearest device pixel.
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto& sprite = sphereSprite (colour, r, scale);
+    const float scale = sprite.scale;
     const float half = (float) sprite.image.getWidth() * 0.5f / scale;
     const float px = std::round ((v.x - half) * scale) / scale, py = std::round ((v.y - half) * scale) / scale;
     g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
@@ -1383,7 +1599,7 @@ const Editor::Stage::SphereSprite& Editor::Stage::sphereSprite (juce::Colour col
     return sprite;
 }
 
-void Editor::Stage::paintOverlays (juce::Graphics& g)
+void Editor::Stage::paintOverlays (juce::Graphics& g) const
 {
     const auto b = getLocalBounds().toFloat();
     const auto& snap = snapshot;
@@ -1402,7 +1618,7 @@ void Editor::Stage::paintOverlays (juce::Graphics& g)
         auto row = [&] (const juce::String& text, float height, const juce::Font& font, juce::Colour colour)
         {
             const float h = juce::jmin (H, height);
-            drawTextIn (g, text, intRect (x, b.getY() + H - h + 45.0f, w, h), font, colour, juce::Justification::centredRight);
+            drawLabel (g, text, intRect (x, b.getY() + H - h + 45.0f, w, h), font, colour, juce::Justification::centredRight);
             H -= h;
         };
         if (snap.field == orbitalField)
@@ -1424,7 +1640,7 @@ void Editor::Stage::paintOverlays (juce::Graphics& g)
 
         const float titleHeight = juce::jmax (0.0f, juce::jmin (Hp - 10.0f, 20.0f));
         const float rowX = b.getX() + 26.0f, rowWidth = juce::jmax (0.0f, W - 20.0f);
-        drawTextIn (g, "RECENT EVENTS", intRect (rowX, b.getY() + 49.0f, rowWidth, titleHeight), makeHeadingFont (10.5f),
+        drawLabel (g, "RECENT EVENTS", intRect (rowX, b.getY() + 49.0f, rowWidth, titleHeight), makeHeadingFont (10.5f),
                     EditorPalette::mutedText, juce::Justification::centredLeft);
 
         float remaining = juce::jmax (0.0f, Hp - 10.0f - titleHeight);
@@ -1437,11 +1653,11 @@ void Editor::Stage::paintOverlays (juce::Graphics& g)
                 break;
             const float h = juce::jmin (remaining, 19.0f);
             const float noteWidth = juce::jmin (rowWidth, 40.0f);
-            drawTextIn (g, juce::MidiMessage::getMidiNoteName (juce::jlimit (0, 127, entry.note), true, true, 4),
+            drawLabel (g, juce::MidiMessage::getMidiNoteName (juce::jlimit (0, 127, entry.note), true, true, 4),
                         intRect (rowX + rowWidth - noteWidth, y, noteWidth, h), makeFont (12.0f, juce::Font::bold),
                         EditorPalette::peach, juce::Justification::centredRight);
             const bool known = entry.kind >= 0 && entry.kind < eventTypeCount;
-            drawTextIn (g, known ? juce::String (eventTypes[(size_t) entry.kind].name) : juce::String(),
+            drawLabel (g, known ? juce::String (eventTypes[(size_t) entry.kind].name) : juce::String(),
                         intRect (rowX, y, rowWidth - noteWidth, h), makeFont (12.0f, juce::Font::plain), EditorPalette::text,
                         juce::Justification::centredLeft);
             remaining -= h;
@@ -1450,20 +1666,20 @@ void Editor::Stage::paintOverlays (juce::Graphics& g)
     }
 
     const auto header = intRect (b.getX() + 16.0f, b.getY(), b.getWidth() - 32.0f, juce::jmin (b.getHeight(), 36.0f));
-    drawTextIn (g, "SIMULATION", header, makeHeadingFont (11.5f), EditorPalette::mutedText, juce::Justification::centredLeft);
-    drawTextIn (g, formulaText(), header, makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText,
+    drawLabel (g, "SIMULATION", header, makeHeadingFont (11.5f), EditorPalette::mutedText, juce::Justification::centredLeft);
+    drawLabel (g, frameFormula, header, makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText,
                 juce::Justification::centredRight);
 
     if (snap.sphereCount == 1 && snap.spheres[0].parked)
     {
         const auto v = worldToView (snap.spheres[0].position());
-        drawTextIn (g, "LIFT OR DROP",
+        drawLabel (g, "LIFT OR DROP",
                     { (int) (v.x + worldScale() * snap.spheres[0].radius + 16.0f), (int) (v.y - 9.0f), 126, 18 },
                     makeHeadingFont (10.5f), EditorPalette::peach.withAlpha (0.83f), juce::Justification::centredLeft);
     }
 
     const float hintHeight = juce::jmin (b.getHeight(), 36.0f);
-    drawTextIn (g, hintText(), intRect (b.getX() + 16.0f, b.getBottom() - hintHeight, b.getWidth() - 32.0f, hintHeight),
+    drawLabel (g, frameHint, intRect (b.getX() + 16.0f, b.getBottom() - hintHeight, b.getWidth() - 32.0f, hintHeight),
                 makeFont (12.5f, juce::Font::plain), grabbedId != 0 ? EditorPalette::peach : EditorPalette::mutedText,
                 juce::Justification::centredLeft);
 }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -91,8 +92,6 @@ public:
     // Slot of the snapshot sphere under a view point, or -1.
     int sphereAt (juce::Point<float> view) const noexcept;
 
-    void drawSphere (juce::Graphics& g, const Sphere& sphere);
-
     const LabSnapshot& shownSnapshot() const noexcept { return snapshot; }
     const std::array<SphereTrail, trailSlots>& sphereTrails() const noexcept { return trails; }
     const std::array<StageEventStamp, stampSlots>& eventStamps() const noexcept { return recentEvents; }
@@ -101,6 +100,8 @@ public:
     Vec2 smoothedThrowVelocity() const noexcept { return throwVelocity; }
     bool handleDragRunning() const noexcept { return handleParameters[0] != nullptr; }
     const Stroke& currentStroke() const noexcept { return stroke; }
+    // How many bands the last frame was drawn in; 0 when it was drawn in one pass.
+    int lastFrameBands() const noexcept { return bandCount; }
 
     // Visits the segments of a trail that are still visible at `now`, newest first:
     // segment (older point, newer point, fade 0..1).
@@ -136,6 +137,8 @@ public:
     bool showVectors = false;
     bool showLog = false;
     bool showWindZones = true;
+    // Lets a frame be drawn in bands on worker threads; the picture is the same either way.
+    bool parallelPaint = true;
 
 private:
     bool beginHandleDrag (const char* xId, const char* yId, Vec2 offset);
@@ -147,14 +150,34 @@ private:
     // The field furniture drawn between the floor and the barriers, in paint order.
     enum FieldGroup { sunsGroup, waterGroup, fieldArrowsGroup, windZonesGroup, vortexGroup, fieldGroupCount };
 
-    void paintBackground (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline);
-    void paintFloor (juce::Graphics& g, const juce::Path& chamberOutline);
-    void paintFieldGroups (juce::Graphics& g, const ChamberShape& chamber, int first, int end);
-    void paintChamberAndFields (juce::Graphics& g, const ChamberShape& chamber, const juce::Path& chamberOutline,
-                                double now);
-    void updateStrokedShapes (const ChamberShape& chamber, const juce::Path& chamberOutline, float pixelScale);
-    void paintBodies (juce::Graphics& g, const juce::Path& chamberOutline, double now);
-    void paintOverlays (juce::Graphics& g);
+    struct SphereSprite;
+
+    // A frame is made in two steps: prepareFrame brings every cache up to date and builds the
+    // frame's shapes; drawScene only reads them, so bands of one frame can be drawn side by side.
+    void prepareFrame (float pixelScale, double now);
+    void prepareBackground();
+    void updateStrokedShapes();
+    void prepareBarriers (double now);
+    void prepareTrails (double now);
+    void prepareEvents (double now);
+    void prepareSpheres();
+    void drawScene (juce::Graphics& g, double now) const;
+    void drawBackground (juce::Graphics& g) const;
+    void paintFloor (juce::Graphics& g) const;
+    void paintFieldGroups (juce::Graphics& g, int first, int end) const;
+    void drawChamberAndFields (juce::Graphics& g) const;
+    void drawBodies (juce::Graphics& g, double now) const;
+    void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
+    void paintOverlays (juce::Graphics& g) const;
+    // False when this frame is better drawn in one pass.
+    bool paintInBands (juce::Graphics& g, double now);
+    void drawBand (int index, double now);
+
+    // The frame being drawn.
+    ChamberShape frameChamber {};
+    juce::Path frameOutline;
+    float frameScale = 1.0f;
+    juce::String frameFormula, frameHint;
 
     std::array<juce::RangedAudioParameter*, 2> handleParameters {};
     Vec2 handleOffset {};
@@ -217,13 +240,18 @@ private:
     std::array<juce::Path, SphereWorld::maxBarriers> barrierGlows, barrierLines;
     std::array<juce::Rectangle<int>, SphereWorld::maxBarriers> barrierAreas {};
     std::array<std::int32_t, SphereWorld::maxBarriers> barrierLayers {};
-    std::array<juce::Path, 2 * 7> barrierBatch;
+    std::array<std::array<juce::Path, 2 * 7>, SphereWorld::maxBarriers> barrierBatches;   // per layer: glow and line per colour
+    std::array<std::array<juce::Rectangle<float>, 7>, SphereWorld::maxBarriers> barrierBatchBounds {};
+    int barrierLayerCount = 0;
     juce::Path scratchPath;
 
     // Trail segments batched by colour and fade step, reused every frame.
     static constexpr int trailSteps = 16;
+    static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
     std::array<juce::Path, trailSlots * trailSteps> trailPaths;
     std::array<juce::uint32, trailSlots> trailPathColours {};
+    std::array<juce::Rectangle<float>, trailSlots * trailSteps> trailBounds {};
+    int trailColourCount = 0;
 
     // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
     struct SphereSprite
@@ -237,6 +265,28 @@ private:
     const SphereSprite& sphereSprite (juce::Colour colour, float radiusPx, float scale);
     std::array<SphereSprite, 48> sprites {};
     std::uint64_t spriteClock = 0;
+    std::array<const SphereSprite*, SphereWorld::maxSpheres> frameSprites {};
+    std::array<juce::Colour, SphereWorld::maxSpheres> frameBodyColours {};
+    std::array<juce::Rectangle<float>, SphereWorld::maxSpheres> sphereExtents {};
+    std::array<juce::Path, SphereWorld::maxSpheres> sphereDots;
+    std::array<juce::Path, stampSlots> eventRims;
+
+    // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
+    // together; the pool is declared last so that it stops before anything it draws from goes.
+    static constexpr int maxBandWorkers = 3, maxBands = 8, minBandRows = 48;
+    struct Band
+    {
+        juce::Rectangle<int> area;
+        juce::Image image;
+        std::atomic<bool> done { false };
+    };
+    std::array<Band, maxBands> bands;
+    int bandCount = 0;
+    int bandWorkers = 0;
+    std::atomic<int> nextBand { 0 };
+    std::atomic<int> unfinishedBandJobs { 0 };
+    juce::WaitableEvent bandProgress;
+    std::unique_ptr<juce::ThreadPool> bandPool;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
 };

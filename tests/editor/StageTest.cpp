@@ -1,6 +1,8 @@
 #include "editor/EditorFixture.h"
 #include "views/Stage.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,43 @@ namespace
         void addSphere (float x, float y, int id)
         {
             snap->spheres[(size_t) snap->sphereCount++] = sphereAt (x, y, id);
+        }
+
+        // Every layer at once: 24 spinning spheres with vectors and paths, suns, pegs, gates, water,
+        // vortex, barriers, events and the log.
+        void showBusyScene()
+        {
+            snap->scene = 13;
+            snap->field = 2;
+            snap->pegsOn = 1;
+            snap->buoyancy = 1;
+            snap->vortex = 1.0f;
+            snap->sunWeights = { 1.0f, 0.5f, 0.0f, 0.0f };
+            snap->sunPositions = { { { -0.72f, 0.0f }, { 0.72f, 0.0f }, {}, {} } };
+            for (int i = 0; i < 24; ++i)
+            {
+                addSphere (-3.0f + 0.25f * (float) i, 0.5f * std::sin ((float) i), i + 1);
+                snap->spheres[(size_t) i].material = i % 5 - 1;
+                snap->spheres[(size_t) i].spin = 1.0f;
+                snap->spheres[(size_t) i].vx = 2.0f;
+            }
+            snap->barrierCount = 2;
+            snap->barriers[0] = { -2.0f, 2.0f, 2.0f, 2.2f, 1, 1.0f, 0.05f, 0.0f };
+            snap->barriers[1] = { 1.0f, 1.0f, 1.0f, 1.0f, 0, 1.0f, 0.0f, 0.0f };   // zero length: skipped, not divided by
+            snap->eventCounter = 2;
+            snap->events[1] = { 0.0f, 2.0f, 1.0f, 3, 1, -1, -1, 0, 0 };
+            snap->events[2] = { 4.0f, 0.0f, 0.6f, 1, 2, -1, 2, -1, 0 };
+            snap->soundedNoteCounter = 1;
+            snap->soundedNotes[1] = { 0.0f, 0.0f, 1.0f, 1, 1, 64, -1, -1, 0 };
+            stage->showVectors = true;
+            stage->showLog = true;
+            show();
+            for (int k = 0; k < 3; ++k)
+            {
+                for (auto& s : snap->spheres)
+                    s.x += 0.05f;
+                show();
+            }
         }
 
         void show() { stage->update (*snap); }
@@ -560,38 +599,7 @@ TEST_F (StageTest, FormulaAndHintFollowTheScene)
 
 TEST_F (StageTest, PaintsTheBusiestSceneIntoAnImage)
 {
-    snap->scene = 13;
-    snap->field = 2;
-    snap->pegsOn = 1;
-    snap->buoyancy = 1;
-    snap->vortex = 1.0f;
-    snap->sunWeights = { 1.0f, 0.5f, 0.0f, 0.0f };
-    snap->sunPositions = { { { -0.72f, 0.0f }, { 0.72f, 0.0f }, {}, {} } };
-    for (int i = 0; i < 24; ++i)
-    {
-        addSphere (-3.0f + 0.25f * (float) i, 0.5f * std::sin ((float) i), i + 1);
-        snap->spheres[(size_t) i].material = i % 5 - 1;
-        snap->spheres[(size_t) i].spin = 1.0f;
-        snap->spheres[(size_t) i].vx = 2.0f;
-    }
-    snap->barrierCount = 2;
-    snap->barriers[0] = { -2.0f, 2.0f, 2.0f, 2.2f, 1, 1.0f, 0.05f, 0.0f };
-    snap->barriers[1] = { 1.0f, 1.0f, 1.0f, 1.0f, 0, 1.0f, 0.0f, 0.0f };   // zero length: skipped, not divided by
-    snap->eventCounter = 2;
-    snap->events[1] = { 0.0f, 2.0f, 1.0f, 3, 1, -1, -1, 0, 0 };
-    snap->events[2] = { 4.0f, 0.0f, 0.6f, 1, 2, -1, 2, -1, 0 };
-    snap->soundedNoteCounter = 1;
-    snap->soundedNotes[1] = { 0.0f, 0.0f, 1.0f, 1, 1, 64, -1, -1, 0 };
-    stage->showVectors = true;
-    stage->showLog = true;
-    show();
-    for (int k = 0; k < 3; ++k)
-    {
-        for (auto& s : snap->spheres)
-            s.x += 0.05f;
-        show();
-    }
-
+    showBusyScene();
     juce::Image image (juce::Image::ARGB, 1000, 600, true);
     {
         juce::Graphics g (image);
@@ -602,5 +610,44 @@ TEST_F (StageTest, PaintsTheBusiestSceneIntoAnImage)
     EXPECT_GT (image.getPixelAt (500, 20).getAlpha(), 200);
     const auto centre = stage->worldToView (snap->spheres[12].position()).toInt();
     EXPECT_GT (image.getPixelAt (centre.x, centre.y).getBrightness(), 0.4f);
+}
+
+TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
+{
+    showBusyScene();
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto paint = [&] (bool parallel, juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, 1000, 600, true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        stage->parallelPaint = parallel;
+        stage->paintAt (g, now);
+        return image;
+    };
+    const auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                for (const int d : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
+                                     p.getBlue() - q.getBlue() })
+                    largest = std::max (largest, std::abs (d));
+            }
+        return largest;
+    };
+
+    const auto single = paint (false, { 0, 0, 1000, 600 });
+    const auto banded = paint (true, { 0, 0, 1000, 600 });
+    if (juce::SystemStats::getNumCpus() > 1)
+        EXPECT_GT (stage->lastFrameBands(), 1);
+    EXPECT_EQ (largestDifference (single, banded), 0);
+
+    // Under a partial clip JUCE squeezes shapes running past its right edge into 255/256 of the
+    // last column; a band is not clipped there, so that column may differ by a level or two.
+    const juce::Rectangle<int> part (130, 70, 410, 333);
+    EXPECT_LE (largestDifference (paint (false, part), paint (true, part)), 2);
 }
 } // namespace kinetara::test
