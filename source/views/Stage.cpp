@@ -650,9 +650,10 @@ bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
     // Scan lines are independent, so horizontal bands of one frame can be drawn on worker threads
     // and come out as one pass would draw them. Only at one device pixel per point: bands must
     // meet on whole device rows.
-    bandCount = 0;
-    const int w = getWidth(), top = panelCorner, bottom = getHeight() - panelCorner;
-    if (! parallelPaint || frameScale != 1.0f || w < 1 || bottom - top < 2 * minBandRows)
+    static_assert (minBandRows > panelCorner);
+    bandCount = lastBands = 0;
+    const int w = getWidth(), h = getHeight();
+    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 3 * minBandRows)
         return false;
 
     if (bandPool == nullptr)
@@ -663,13 +664,17 @@ bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
         bandPool = std::make_unique<juce::ThreadPool> (bandWorkers);
     }
 
-    const int count = juce::jlimit (1, maxBands, (bottom - top) / minBandRows);
-    const int rows = (bottom - top + count - 1) / count;
+    // The first and the last band hold the panel's rounded ends, which are not opaque: this thread
+    // draws them straight into the target. The others are drawn into opaque images and copied in.
+    const int count = juce::jlimit (3, maxBands, h / minBandRows);
+    const int endRows = h / count;
+    const int middle = h - 2 * endRows, rows = (middle + count - 3) / (count - 2);
     const auto clip = g.getClipBounds();
-    for (int k = 0; k < count; ++k)
+    const juce::Rectangle<int> ends[] { { 0, 0, w, endRows }, { 0, h - endRows, w, endRows } };
+    for (int y = endRows; y < h - endRows; y += rows)
     {
-        const juce::Rectangle<int> area (0, top + k * rows, w, juce::jmin (rows, bottom - top - k * rows));
-        if (area.isEmpty() || ! area.intersects (clip))
+        const juce::Rectangle<int> area (0, y, w, juce::jmin (rows, h - endRows - y));
+        if (! area.intersects (clip))
             continue;
         auto& band = bands[(size_t) bandCount++];
         band.area = area;
@@ -689,20 +694,22 @@ bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
             bandProgress.signal();
         });
 
-    // Meanwhile the rounded ends, which are not opaque, are drawn straight into the target; then
-    // each band is copied in once it is done, and while none is ready, one is drawn here.
-    for (const auto& strip : { juce::Rectangle<int> (0, 0, w, top), juce::Rectangle<int> (0, bottom, w, getHeight() - bottom) })
+    const auto drawHere = [&] (juce::Rectangle<int> area)
     {
-        if (! strip.intersects (clip))
-            continue;
+        if (! area.intersects (clip))
+            return;
         g.saveState();
-        g.reduceClipRegion (strip);
+        g.reduceClipRegion (area);
         drawScene (g, now);
         g.restoreState();
-    }
+        g.setOpacity (1.0f);
+    };
+    // Bands are copied in once they are done; while none is ready this thread draws the ends,
+    // then helps with the rest.
     std::array<bool, maxBands> placed {};
+    int endsLeft = 2;
     g.setOpacity (1.0f);
-    for (int left = bandCount; left > 0;)
+    for (int left = bandCount; left > 0 || endsLeft > 0;)
     {
         bool copied = false;
         for (int k = 0; k < bandCount; ++k)
@@ -714,14 +721,11 @@ bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
             }
         if (copied)
             continue;
-        if (const int b = nextBand++; b < bandCount)
+        if (endsLeft > 0)
+            drawHere (ends[--endsLeft]);
+        else if (const int b = nextBand++; b < bandCount)
         {
-            // A band drawn here goes straight into the target: bands do not overlap.
-            g.saveState();
-            g.reduceClipRegion (bands[(size_t) b].area);
-            drawScene (g, now);
-            g.restoreState();
-            g.setOpacity (1.0f);
+            drawHere (bands[(size_t) b].area);
             placed[(size_t) b] = true;
             --left;
         }
@@ -731,6 +735,7 @@ bool Editor::Stage::paintInBands (juce::Graphics& g, double now)
     // No job may still be looking at the counters when the next frame resets them.
     while (unfinishedBandJobs > 0)
         bandProgress.wait();
+    lastBands = bandCount + 2;
     return true;
 }
 
@@ -1301,22 +1306,18 @@ void Editor::Stage::updateStrokedShapes()
 
 void Editor::Stage::prepareTrails (double now)
 {
-    // One fill per colour and fade step instead of one per segment: the fade runs in steps of
+    // One fill per trail and fade step instead of one per segment: the fade runs in steps of
     // 1/16, finer than the eye can follow on a moving trail.
     const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
     for (auto& path : trailPaths)
         path.clear();
-    int colours = 0;
+    int buckets = 0;
     for (const auto& trail : trails)
     {
         if (trail.count <= 1)
             continue;
-        const auto colour = sphereColour (trail.id).getARGB();
-        int bucket = 0;
-        while (bucket < colours && trailPathColours[(size_t) bucket] != colour)
-            ++bucket;
-        if (bucket == colours)
-            trailPathColours[(size_t) colours++] = colour;
+        const int bucket = buckets++;
+        trailPathColours[(size_t) bucket] = sphereColour (trail.id).getARGB();
         walkTrail (trail, now, fade, [&] (const TrailPoint& older, const TrailPoint& newer, float m)
         {
             const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
@@ -1324,8 +1325,8 @@ void Editor::Stage::prepareTrails (double now)
                 { worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * trailStepFade (step) + 1.0f);
         });
     }
-    trailColourCount = colours;
-    for (int k = 0; k < colours * trailSteps; ++k)
+    trailBuckets = buckets;
+    for (int k = 0; k < buckets * trailSteps; ++k)
         trailBounds[(size_t) k] = trailPaths[(size_t) k].getBounds();
 }
 
@@ -1409,7 +1410,7 @@ void Editor::Stage::drawBodies (juce::Graphics& g, double now) const
     const auto& snap = snapshot;
     // Work for what lies outside this band or strip is skipped before any shape is made.
     const auto area = g.getClipBounds().toFloat();
-    for (int bucket = 0; bucket < trailColourCount; ++bucket)
+    for (int bucket = 0; bucket < trailBuckets; ++bucket)
         for (int step = 0; step < trailSteps; ++step)
         {
             const auto k = (size_t) (bucket * trailSteps + step);

@@ -101,7 +101,7 @@ public:
     bool handleDragRunning() const noexcept { return handleParameters[0] != nullptr; }
     const Stroke& currentStroke() const noexcept { return stroke; }
     // How many bands the last frame was drawn in; 0 when it was drawn in one pass.
-    int lastFrameBands() const noexcept { return bandCount; }
+    int lastFrameBands() const noexcept { return lastBands; }
 
     // Visits the segments of a trail that are still visible at `now`, newest first:
     // segment (older point, newer point, fade 0..1).
@@ -245,13 +245,14 @@ private:
     int barrierLayerCount = 0;
     juce::Path scratchPath;
 
-    // Trail segments batched by colour and fade step, reused every frame.
+    // Trail segments batched by trail and fade step, reused every frame. One trail's bounds stay
+    // small, so a band skips the trails outside it.
     static constexpr int trailSteps = 16;
     static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
     std::array<juce::Path, trailSlots * trailSteps> trailPaths;
     std::array<juce::uint32, trailSlots> trailPathColours {};
     std::array<juce::Rectangle<float>, trailSlots * trailSteps> trailBounds {};
-    int trailColourCount = 0;
+    int trailBuckets = 0;
 
     // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
     struct SphereSprite
@@ -273,7 +274,7 @@ private:
 
     // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
     // together; the pool is declared last so that it stops before anything it draws from goes.
-    static constexpr int maxBandWorkers = 3, maxBands = 8, minBandRows = 48;
+    static constexpr int maxBandWorkers = 3, maxBands = 8, minBandRows = 40;
     struct Band
     {
         juce::Rectangle<int> area;
@@ -281,7 +282,8 @@ private:
         std::atomic<bool> done { false };
     };
     std::array<Band, maxBands> bands;
-    int bandCount = 0;
+    int bandCount = 0;   // drawn into images
+    int lastBands = 0;
     int bandWorkers = 0;
     std::atomic<int> nextBand { 0 };
     std::atomic<int> unfinishedBandJobs { 0 };
