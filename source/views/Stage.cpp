@@ -535,6 +535,17 @@ void Editor::Stage::mouseUp (const juce::MouseEvent& e)
 
 // ---- Painting -----------------------------------------------------------------------------------
 
+bool Editor::Stage::barrierRipples (int index, double now) const noexcept
+{
+    for (const auto& stamp : recentEvents)
+    {
+        const float a = (float) ((now - stamp.time) / 1000.0);
+        if (stamp.event.sequence != 0 && stamp.event.tag == index && a >= 0.0f && a <= 0.4f)
+            return true;
+    }
+    return false;
+}
+
 float Editor::Stage::barrierBend (const Barrier& barrier, int index, float t, double now) const noexcept
 {
     const Vec2 d = barrier.end() - barrier.start();
@@ -1051,7 +1062,9 @@ void Editor::Stage::prepareBarriers (double now)
 
     // Each barrier is stroked on its own; barriers whose pixels touch an earlier one's are drawn
     // in a later layer, the rest of a layer shares one fill per colour, so overlaps keep the order.
+    // One that neither moved nor rippled since the last frame keeps its strokes.
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
+    const auto size = getLocalBounds();
     int layers = 0;
     for (int j = 0; j < barrierCount; ++j)
     {
@@ -1061,26 +1074,35 @@ void Editor::Stage::prepareBarriers (double now)
         const float l = length (d);
         if (! (l > 0.0f))
             continue;   // no direction to bend along
-        const Vec2 n { -d.y / l, d.x / l };
-        auto& path = scratchPath;
-        path.clear();
-        for (int k = 0; k <= 16; ++k)
+
+        auto& stroked = barrierStrokes[(size_t) j];
+        const bool rippling = barrierRipples (j, now);
+        if (rippling || stroked.rippled || ! stroked.valid || stroked.size != size || stroked.scale != pixelScale
+            || stroked.x != barrier.x || stroked.y != barrier.y || stroked.endX != barrier.endX
+            || stroked.endY != barrier.endY || stroked.deflection != barrier.deflection)
         {
-            const float t = (float) k / 16.0f;
-            const auto v = worldToView (barrier.start() + d * t + n * barrierBend (barrier, j, t, now));
-            if (k == 0)
-                path.startNewSubPath (v);
-            else
-                path.lineTo (v);
+            const Vec2 n { -d.y / l, d.x / l };
+            auto& path = scratchPath;
+            path.clear();
+            for (int k = 0; k <= 16; ++k)
+            {
+                const float t = (float) k / 16.0f;
+                const auto v = worldToView (barrier.start() + d * t + n * barrierBend (barrier, j, t, now));
+                if (k == 0)
+                    path.startNewSubPath (v);
+                else
+                    path.lineTo (v);
+            }
+            auto& glow = barrierGlows[(size_t) j];
+            auto& line = barrierLines[(size_t) j];
+            glow.clear();
+            line.clear();
+            juce::PathStrokeType (7.0f).createStrokedPath (glow, path, {}, pixelScale);
+            juce::PathStrokeType (1.65f).createStrokedPath (line, path, {}, pixelScale);
+            barrierAreas[(size_t) j] = glow.getBounds().getUnion (line.getBounds()).expanded (1.0f).getSmallestIntegerContainer();
+            stroked = { true, rippling, size, pixelScale, barrier.x, barrier.y, barrier.endX, barrier.endY, barrier.deflection };
         }
-        auto& glow = barrierGlows[(size_t) j];
-        auto& line = barrierLines[(size_t) j];
-        glow.clear();
-        line.clear();
-        juce::PathStrokeType (7.0f).createStrokedPath (glow, path, {}, pixelScale);
-        juce::PathStrokeType (1.65f).createStrokedPath (line, path, {}, pixelScale);
-        const auto area = glow.getBounds().getUnion (line.getBounds()).expanded (1.0f).getSmallestIntegerContainer();
-        barrierAreas[(size_t) j] = area;
+        const auto area = barrierAreas[(size_t) j];
         int layer = 0;
         for (int i = 0; i < j; ++i)
             if (barrierLayers[(size_t) i] >= layer && barrierAreas[(size_t) i].intersects (area))

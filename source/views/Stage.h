@@ -240,6 +240,17 @@ private:
     std::array<juce::Path, SphereWorld::maxBarriers> barrierGlows, barrierLines;
     std::array<juce::Rectangle<int>, SphereWorld::maxBarriers> barrierAreas {};
     std::array<std::int32_t, SphereWorld::maxBarriers> barrierLayers {};
+    // What each barrier's strokes were made from.
+    struct BarrierStroke
+    {
+        bool valid = false;
+        bool rippled = false;
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        float x = 0.0f, y = 0.0f, endX = 0.0f, endY = 0.0f, deflection = 0.0f;
+    };
+    std::array<BarrierStroke, SphereWorld::maxBarriers> barrierStrokes {};
+    bool barrierRipples (int index, double now) const noexcept;
     std::array<std::array<juce::Path, 2 * 7>, SphereWorld::maxBarriers> barrierBatches;   // per layer: glow and line per colour
     std::array<std::array<juce::Rectangle<float>, 7>, SphereWorld::maxBarriers> barrierBatchBounds {};
     int barrierLayerCount = 0;

@@ -564,6 +564,41 @@ TEST_F (StageTest, StruckBarrierRipplesForFourTenthsOfASecond)
     EXPECT_FLOAT_EQ (stage->barrierBend (barrier, 0, 0.0f, seen + 50.0), 0.0f);        // the ends stay put
 }
 
+TEST_F (StageTest, AStruckBarrierIsRedrawnWhileItRipplesAndComesBackToRest)
+{
+    Barrier barrier;
+    barrier.x = -2.0f;
+    barrier.endX = 2.0f;
+    barrier.deflection = 0.1f;
+    snap->barriers[0] = barrier;
+    snap->barrierCount = 1;
+    const double t0 = 1.0e6;
+    const auto paint = [&] (double now)
+    {
+        juce::Image image (juce::Image::ARGB, 1000, 600, true);
+        juce::Graphics g (image);
+        stage->paintAt (g, now);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    stage->updateAt (*snap, t0 - 1000.0);
+    const auto rest = paint (t0 - 1000.0);
+    snap->eventCounter = 1;
+    snap->events[1] = { 0.5f, 0.0f, 1.0f, 0, 1, -1, -1, 0, 0 };   // a hit on barrier 0
+    stage->updateAt (*snap, t0);
+    EXPECT_FALSE (same (paint (t0 + 50.0), rest));
+    // Ripple and flash are over: the strokes kept from the rippling frames must not linger.
+    EXPECT_TRUE (same (paint (t0 + 1000.0), rest));
+}
+
 TEST_F (StageTest, FormulaAndHintFollowTheScene)
 {
     struct Case { int scene, field, shape; float strength, radius; const char* formula; };
