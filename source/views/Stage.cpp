@@ -535,14 +535,34 @@ void Editor::Stage::mouseUp (const juce::MouseEvent& e)
 
 // ---- Painting -----------------------------------------------------------------------------------
 
+namespace
+{
+    // Seconds since a hit on barrier `index` while its ripple lasts (0.4 s), otherwise negative.
+    float rippleAge (const Editor::Stage::StageEventStamp& stamp, int index, double now) noexcept
+    {
+        if (stamp.event.sequence == 0 || stamp.event.tag != index)
+            return -1.0f;
+        const float a = (float) ((now - stamp.time) / 1000.0);
+        return a >= 0.0f && a <= 0.4f ? a : -1.0f;
+    }
+
+    // Where the acceleration and velocity arrows of a sphere end, in world units.
+    Vec2 accelerationTip (const Sphere& sphere, Vec2 a) noexcept
+    {
+        return sphere.position() + a * (0.74f / (length (a) + 5.5f));
+    }
+
+    Vec2 velocityTip (const Sphere& sphere) noexcept
+    {
+        return sphere.position() + sphere.velocity() * 0.17f;
+    }
+} // namespace
+
 bool Editor::Stage::barrierRipples (int index, double now) const noexcept
 {
     for (const auto& stamp : recentEvents)
-    {
-        const float a = (float) ((now - stamp.time) / 1000.0);
-        if (stamp.event.sequence != 0 && stamp.event.tag == index && a >= 0.0f && a <= 0.4f)
+        if (rippleAge (stamp, index, now) >= 0.0f)
             return true;
-    }
     return false;
 }
 
@@ -556,10 +576,8 @@ float Editor::Stage::barrierBend (const Barrier& barrier, int index, float t, do
         const float l = std::sqrt (l2);
         for (const auto& stamp : recentEvents)
         {
-            if (stamp.event.sequence == 0 || stamp.event.tag != index)
-                continue;
-            const float a = (float) ((now - stamp.time) / 1000.0);
-            if (a < 0.0f || a > 0.4f)
+            const float a = rippleAge (stamp, index, now);
+            if (a < 0.0f)
                 continue;
             const float along = dot (Vec2 { stamp.event.x, stamp.event.y } - barrier.start(), d) / l2;
             const float u = std::abs (t - along) * l;
@@ -1411,9 +1429,8 @@ void Editor::Stage::prepareSpheres()
         dots.clear();
         if (showVectors)
         {
-            const Vec2 a = snapshot.vectors[(size_t) i];
-            include (worldToView (sphere.position() + a * (0.74f / (length (a) + 5.5f))), 8.0f);
-            include (worldToView (sphere.position() + sphere.velocity() * 0.17f), 8.0f);
+            include (worldToView (accelerationTip (sphere, snapshot.vectors[(size_t) i])), 8.0f);
+            include (worldToView (velocityTip (sphere)), 8.0f);
             const auto& path = snapshot.paths[(size_t) i];
             const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
             for (int k = 1; k < points; ++k)
@@ -1505,9 +1522,9 @@ void Editor::Stage::drawBodies (juce::Graphics& g, double now) const
             const Vec2 a = snap.vectors[(size_t) i];
             const float am = length (a);
             if (am > 0.001f)
-                drawVectorArrow (g, centre, worldToView (sphere.position() + a * (0.74f / (am + 5.5f))), EditorPalette::peach);
+                drawVectorArrow (g, centre, worldToView (accelerationTip (sphere, a)), EditorPalette::peach);
             if (lengthSquared (sphere.velocity()) > 0.02f)
-                drawVectorArrow (g, centre, worldToView (sphere.position() + sphere.velocity() * 0.17f), EditorPalette::cyan);
+                drawVectorArrow (g, centre, worldToView (velocityTip (sphere)), EditorPalette::cyan);
 
             const auto& path = snap.paths[(size_t) i];
             const int points = juce::jlimit (0, (int) path.points.size(), path.pointCount);
