@@ -74,6 +74,7 @@ int usage()
                 "  params                     index, ID, name, default (normalised) and default text\n"
                 "  render --out F.wav [--midi-out F.mid] [--seconds S] [--rate R] [--block N]\n"
                 "         [--midi IN.mid | --notes 60@0:0.5,64@1] [--set id=value ...] [--tempo BPM]\n"
+                "         [--scene 0-15]\n"
                 "  state  [--from F] [--file F]  start from plug-in state F; save, load into a fresh\n"
                 "                             instance, render a block, compare\n"
                 "  editor --out F.png [--wait MS] [--set id=value ...]\n"
@@ -162,6 +163,19 @@ int render (HostSession& session, const Arguments& args)
     else if (const auto notes = args.get ("notes"); notes.isNotEmpty())
     {
         request.input = toSequence (parseNoteList (notes));
+    }
+
+    // A scene is chosen as a host chooses one: through the plug-in's state, then a reset.
+    if (const auto scene = args.get ("scene"); scene.isNotEmpty())
+    {
+        const auto current = session.savePluginState();
+        auto tree = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize());
+        if (tree == nullptr)
+            return fail ("the plug-in wrote no state to choose a scene in");
+        tree->setAttribute ("scene", scene.getIntValue());
+        juce::MemoryBlock chosen;
+        juce::AudioProcessor::copyXmlToBinary (*tree, chosen);
+        session.loadPluginState (chosen);
     }
 
     for (const auto& assignment : args.all ("set"))

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Renders, written-back states and simulator outputs compared byte for byte with the committed
+# ones, so that a change meant to keep behaviour cannot alter a sample, a byte or an event.
+#
+#   tests/golden/golden.sh BUILD_DIR [--update]
+#
+# Renders are kept as hashes (with their MIDI), states and simulator text as files.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+update="${2:-}"
+host="$build/tools/kinetara-host/kinetara-host"
+sim="$build/kinetara-sim"
+bundle="$build/Kinetara_artefacts/Release/VST3/Kinetara.vst3"
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+mkdir -p "$out/renders" "$out/states" "$out/sim"
+
+# The default scene and three others, with notes and one changed parameter, at two block sizes.
+render() { # name block args...
+    local name="$1" block="$2"; shift 2
+    "$host" render "$bundle" --rate 48000 --block "$block" --seconds 3 \
+        --out "$out/renders/$name-$block.wav" --midi-out "$out/renders/$name-$block.mid" "$@" >/dev/null
+}
+for block in 512 67; do
+    render default "$block" --notes 60@0:0.5,64@0.75,67@1.5:1
+    render scene3 "$block" --scene 3 --notes 48@0.25,72@1:0.25
+    render scene5 "$block" --scene 5 --notes 55@0:2 --set gravity=4.5
+    render scene9 "$block" --scene 9 --notes 62@0.5,69@2:0.5 --tempo 128
+done
+(cd "$out/renders" && sha256sum -- *.wav *.mid) > "$out/renders.sha256"
+rm -rf "$out/renders"
+
+for fixture in "$here"/../e2e/fixtures/*.state; do
+    name="$(basename "$fixture" .state)"
+    "$host" state "$bundle" --from "$fixture" --file "$out/states/$name.state" >/dev/null
+done
+
+for scene in $(seq 0 15); do
+    "$sim" scene "$scene" --seconds 10 > "$out/sim/scene-$scene.txt"
+    "$sim" scene "$scene" --seconds 5 --spheres 24 > "$out/sim/scene-$scene-full.txt"
+done
+for tank in 0 1 2 3 4 5; do
+    "$sim" tank "$tank" --seconds 6 > "$out/sim/tank-$tank.txt"
+done
+
+if [ "$update" = "--update" ]; then
+    rm -rf "$here/states" "$here/sim"
+    cp -r "$out/states" "$out/sim" "$out/renders.sha256" "$here/"
+    echo "golden outputs written to $here"
+    exit 0
+fi
+
+status=0
+diff -u "$here/renders.sha256" "$out/renders.sha256" || status=1
+for area in states sim; do
+    diff -r "$here/$area" "$out/$area" || status=1
+done
+[ $status -eq 0 ] && echo "golden outputs identical"
+exit $status
