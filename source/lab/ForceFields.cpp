@@ -153,7 +153,7 @@ void SphereWorld::detectWindEntry (const Sphere& sphere, Vec2 previous, EventBat
             event->energy = 0.16f * std::abs (zone.strength);
             event->speed = std::abs (zone.strength);
             event->note = sphere.note;
-            event->kind = 13;
+            event->kind = kindNumber (EventKind::wind);
             event->transpose = 5 * (int) k;
             event->material = sphere.material;
             event->role = sphere.role;
@@ -174,7 +174,7 @@ void SphereWorld::detectMagneticLine (const Sphere& sphere, Vec2 previous, Event
         event->energy = sphereMass (sphere) * 0.25f * speedSquared;
         event->speed = std::sqrt (speedSquared);
         event->note = sphere.note;
-        event->kind = 7;
+        event->kind = kindNumber (EventKind::magnetic);
         event->transpose = sphere.charge > 0.0f ? 12 : 0;
     }
 }
@@ -205,7 +205,7 @@ void SphereWorld::detectOrbitEvents (Sphere& sphere, Vec2 p0, Vec2 v0, EventBatc
                 event->energy = 0.35f * energy;
                 event->speed = speed;
                 event->note = sphere.note;
-                event->kind = 14;
+                event->kind = kindNumber (EventKind::periapsis);
                 event->transpose = 5 * (int) k;
                 event->material = sphere.material;
                 event->role = sphere.role;
@@ -229,7 +229,7 @@ void SphereWorld::detectOrbitEvents (Sphere& sphere, Vec2 p0, Vec2 v0, EventBatc
                 event->energy = 0.25f * energy;
                 event->speed = speed;
                 event->note = sphere.note;
-                event->kind = 4;
+                event->kind = kindNumber (EventKind::orbit);
                 event->transpose = 12;
                 event->material = sphere.material;
                 event->role = sphere.role;
@@ -262,7 +262,7 @@ void SphereWorld::detectAlignments (EventBatch& batch) noexcept
                     event->energy = 1.5f;
                     event->speed = 1.0f;
                     event->note = -1;
-                    event->kind = 15;
+                    event->kind = kindNumber (EventKind::alignment);
                     event->transpose = 12;
                 }
                 alignmentCooldown = 51;

@@ -149,7 +149,7 @@ void SphereWorld::driveHarmonograph (Sphere& sphere, EventBatch& batch) noexcept
                     event->energy = 1.15f * amplitude;
                     event->speed = length (v);
                     event->note = -1;
-                    event->kind = 16;
+                    event->kind = kindNumber (EventKind::curveCross);
                     event->transpose = 12;
                 }
                 curveCrossCooldown = 51;
@@ -172,7 +172,7 @@ void SphereWorld::driveHarmonograph (Sphere& sphere, EventBatch& batch) noexcept
             event->energy = 1.5f * amplitude;
             event->speed = length (v);
             event->note = -1;
-            event->kind = 6;
+            event->kind = kindNumber (EventKind::turn);
             event->transpose = turnX ? 0 : 12;
         }
         sphere.contactCooldown = 12;
@@ -243,7 +243,7 @@ void SphereWorld::stepDoublePendulum (EventBatch& batch) noexcept
                 event->energy = 0.5f * sphereMass (bob) * speedSquared;
                 event->speed = std::sqrt (speedSquared);
                 event->note = -1;
-                event->kind = 5;
+                event->kind = kindNumber (EventKind::pendulum);
                 event->transpose = 12 * (int) k;
             }
             pendulumPassCooldown = 10;
@@ -275,7 +275,7 @@ void SphereWorld::moveCoupledPair (int slot, float stretch, float dragFactor, Ev
             event->energy = 1.25f * excursion;
             event->speed = std::abs (vx0);
             event->note = -1;
-            event->kind = 6;
+            event->kind = kindNumber (EventKind::turn);
             event->transpose = 12 * slot;
         }
     }
@@ -314,7 +314,7 @@ void SphereWorld::passPortals (Sphere& sphere, Vec2 previous, EventBatch& batch)
         event->energy = 0.32f * sphereMass (sphere) * speedSquared;
         event->speed = std::sqrt (speedSquared);
         event->note = sphere.note;
-        event->kind = 8;
+        event->kind = kindNumber (EventKind::portal);
         event->transpose = 12;
     }
 }
@@ -346,7 +346,7 @@ void SphereWorld::passGateRings (Sphere& sphere, Vec2 previous, EventBatch& batc
                 event->energy = 0.5f * sphereMass (sphere) * speedSquared;
                 event->speed = std::sqrt (speedSquared);
                 event->note = sphere.note;
-                event->kind = 11;
+                event->kind = kindNumber (EventKind::gate);
                 event->transpose = settings.gateRegisters[k];
                 event->material = sphere.material;
                 event->role = sphere.role;
@@ -387,7 +387,7 @@ void SphereWorld::detectPendulumPass (const Sphere& sphere, Vec2 previous, Event
         event->energy = 0.5f * sphereMass (sphere) * speedSquared;
         event->speed = std::sqrt (speedSquared);
         event->note = sphere.note;
-        event->kind = 5;
+        event->kind = kindNumber (EventKind::pendulum);
         event->transpose = (int) ((2.72f - sphere.tether) * 4.0f);
     }
 }

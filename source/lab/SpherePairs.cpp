@@ -137,7 +137,7 @@ void SphereWorld::collidePairs (StepContext& context) noexcept
                 contact.speed = u;
                 contact.impulse = impulse;
                 contact.note = sounding.note;
-                contact.kind = 1;
+                contact.kind = kindNumber (EventKind::sphere);
                 contact.material = sounding.material;
                 contact.role = sounding.role;
                 contact.radius = sounding.radius;
@@ -198,7 +198,7 @@ bool SphereWorld::tryFuse (int ia, int ib, float x, EventBatch& batch) noexcept
         event->speed = x;
         event->impulse = total * x;
         event->note = a.note;
-        event->kind = 9;
+        event->kind = kindNumber (EventKind::fusion);
         event->transpose = -12;
     }
 
@@ -270,7 +270,7 @@ void SphereWorld::splitSphere (int k, Vec2 axis, const SoundEvent& contact, Even
     SoundEvent event = contact;
     placeAt (event, p);
     event.energy *= 0.6f;
-    event.kind = 2;
+    event.kind = kindNumber (EventKind::split);
     batch.push (event);
 }
 
@@ -299,7 +299,7 @@ void SphereWorld::registerImpact (Sphere& sphere, float speed, EventBatch& batch
         event->energy = std::max (0.5f * sphereMass (sphere) * speed * speed, 2.0f);
         event->speed = speed;
         event->note = sphere.note;
-        event->kind = 12;
+        event->kind = kindNumber (EventKind::nova);
         event->transpose = 12;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lab/ChamberShape.h"
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 
 #include <array>
 #include <cstdint>

@@ -279,7 +279,7 @@ void SphereWorld::collideBarrier (Sphere& sphere, Barrier& barrier, int k, bool 
                 event->speed = h;
                 event->impulse = impulse;
                 event->note = sphere.note;
-                event->kind = 3;
+                event->kind = kindNumber (EventKind::peg);
             }
             sphere.contactCooldown = impactCooldown;
         }
@@ -318,7 +318,7 @@ void SphereWorld::collideBarrier (Sphere& sphere, Barrier& barrier, int k, bool 
         event->speed = approach;
         event->impulse = mass * change;
         event->note = sphere.note;
-        event->kind = plucked ? 10 : 0;
+        event->kind = plucked ? kindNumber (EventKind::string) : kindNumber (EventKind::wall);
         if (plucked)
         {
             const float c = barrier.kind == rubberBandBarrier ? 0.8f : 2.0f;

@@ -9,9 +9,9 @@ namespace kinetara
 {
 namespace
 {
-constexpr int crestKinds[TankGrains::pickupCount] = { 29, 29, 33, 34 };  // Pickup crest, Pickup C crest, Pickup D crest
+constexpr EventKind crestKinds[TankGrains::pickupCount] = { EventKind::pickupCrest, EventKind::pickupCrest,
+                                                          EventKind::pickupCrestC, EventKind::pickupCrestD };
 constexpr int crestHold = 10;
-constexpr int grainSettlingKind = 30;
 constexpr int settlePause = 8;
 constexpr float minimumDrive = 0.036f;
 constexpr float slopeStep = 0.036f;
@@ -70,7 +70,7 @@ ShortEventBatch TankGrains::update (const WaveTank& tank, bool plate, bool grain
                     e->energy = std::clamp (15.0f * h, 1.0f, 7.0f);
                     e->speed = std::sqrt (e->energy);
                     e->note = pickupNotes[(std::size_t) p];
-                    e->kind = crestKinds[p];
+                    e->kind = kindNumber (crestKinds[p]);
                 }
                 wait = crestHold;
             }
@@ -118,7 +118,7 @@ ShortEventBatch TankGrains::update (const WaveTank& tank, bool plate, bool grain
                     e->energy = 3.2f;
                     e->speed = 1.7888544f;
                     e->note = 69;
-                    e->kind = grainSettlingKind;
+                    e->kind = kindNumber (EventKind::grainSettled);
                 }
                 settleCooldown = settlePause;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 
 #include <array>
 #include <cstdint>
@@ -57,8 +57,9 @@ struct PickupHistory
 
     void noteEvent (int kind) noexcept
     {
-        if (kind >= 17 && kind <= 20)
-            eventMask = (std::uint8_t) (eventMask | (1u << (kind - 17)));
+        constexpr int first = kindNumber (EventKind::drop);
+        if (kind >= first && kind <= kindNumber (EventKind::cancel))
+            eventMask = (std::uint8_t) (eventMask | (1u << (kind - first)));
     }
 
     void pickupChanged (int index) noexcept

@@ -836,7 +836,7 @@ void WaveTank::offer (EventBatch& batch, int kind, int zone, float value, int ce
         const auto c = cellCentre (cell % columns, cell / columns);
         e->x = c.x;
         e->y = c.y;
-        e->kind = 18 + kind;  // Reflection, Reinforcement, Cancellation
+        e->kind = kindNumber (EventKind::reflect) + kind;  // then Reinforcement, Cancellation
         e->energy = e->speed = reflection ? value : std::sqrt (value);
     }
 

@@ -2,9 +2,9 @@
 
 #include "parameters/ParameterRegistry.h"
 #include "processor/engine/Automation.h"
-#include "processor/engine/CommandFifo.h"
-#include "processor/engine/TakeBlock.h"
-#include "processor/engine/TakeStatus.h"
+#include "core/CommandFifo.h"
+#include "core/TakeBlock.h"
+#include "core/TakeStatus.h"
 #include "sound/SoundEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -20,7 +20,6 @@ namespace
     };
 
     constexpr int barrierKinds = 7;
-    constexpr int dropEventKind = 17;      // evtDrop
     constexpr float defaultPairSpread = 2.93f;
 
     // Commands also come back from a take stored in the host's project, so nothing in them is
@@ -426,7 +425,7 @@ void SoundEngine::startTankSources (int sampleOffset) noexcept
         e.y = at.y;
         e.energy = level * 0.7f;
         e.speed = level;
-        e.kind = dropEventKind;
+        e.kind = kindNumber (EventKind::drop);
         handleSoundEvent (e, midiOutput, sampleOffset);
     };
 

@@ -26,7 +26,7 @@ void SoundEngine::handleSoundEvent (const SoundEvent& event, bool midiOutput, in
 
     if (! p.eventEnabled (event.kind))
         return;
-    if (event.role == sparkClass && event.kind != 1)
+    if (event.role == sparkClass && ! event.is (EventKind::sphere))
         return;
 
     const double bps = transport.quarterNotesPerSample;
@@ -68,9 +68,9 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     }
 
     int n = noteForEvent (event);
-    if (kind == 17)
+    if (kind == kindNumber (EventKind::drop))
         n += 12;
-    else if (kind == 20)
+    else if (kind == kindNumber (EventKind::cancel))
         n -= 12;
     const int noteOverride = asInt (p.eventNote[k]);
     n = noteOverride >= 0 ? noteOverride : std::clamp (n, 0, 127);
@@ -81,7 +81,7 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     const bool constrain = isOn (p.constrainExplicit);
     bool drumNote = false;
 
-    if (event.role == sparkClass && kind == 1)
+    if (event.role == sparkClass && kind == kindNumber (EventKind::sphere))
     {
         n = asInt (p.sparkDrum);
         drumNote = true;
@@ -100,7 +100,7 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
             n = nearestAllowed (n, allowedPitchClasses (false));
     }
 
-    const float level = std::clamp (std::sqrt (std::max (0.0f, event.energy)) * (kind == 17 ? 1.2f : isWaterKind (kind) ? 0.55f : 0.23f),
+    const float level = std::clamp (std::sqrt (std::max (0.0f, event.energy)) * (kind == kindNumber (EventKind::drop) ? 1.2f : isWaterKind (kind) ? 0.55f : 0.23f),
                                     0.035f, 1.0f);
 
     auto voiced = event;
@@ -112,7 +112,7 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     lastPlayedNote = n;
 
     const int channel = asInt (p.eventChannel[k]);
-    const double length = kind == 2 ? 0.105 : 0.056 + 0.095 * level;
+    const double length = kind == kindNumber (EventKind::split) ? 0.105 : 0.056 + 0.095 * level;
     if (midiOutput && channel != 0)
         sendMidiNote (n, level, drumNote ? 10 : channel, sampleOffset, length);
     if (drumNote)
@@ -122,9 +122,9 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
         playHarmonyNotes (event, n, level, channel, midiOutput, sampleOffset, length, 4, 7);
     else if (voicing == Voicing::minorTriad)
         playHarmonyNotes (event, n, level, channel, midiOutput, sampleOffset, length, 3, 7);
-    else if (kind == 12)
+    else if (kind == kindNumber (EventKind::nova))
         playHarmonyNotes (event, n, level, channel, midiOutput, sampleOffset, length, 7, 12);
-    else if ((kind == 15 || kind == 19) && n < 116)
+    else if ((kind == kindNumber (EventKind::alignment) || kind == kindNumber (EventKind::overlap)) && n < 116)
         startVoice (event, n + 12, 0.57f * level);
 
     if (event.role == arpeggioClass)

@@ -120,7 +120,7 @@ int noteForEvent (const SoundEvent& event, const NoteParameters& parameters) noe
             return note;
 
     const int base = event.role == 1 ? 36 : (event.role == 2 || event.role == 4) ? 60 : 48;
-    const int lift = (event.kind == 1 || event.kind == 2) ? 12 : 0;
+    const int lift = (event.is (EventKind::sphere) || event.is (EventKind::split)) ? 12 : 0;
 
     if (event.note >= 0)
     {
@@ -193,7 +193,9 @@ float eventMinInterval (int kind) noexcept
 
 bool isWaterKind (int kind) noexcept
 {
-    return (kind >= 17 && kind <= 20) || kind == 29 || kind == 30 || kind == 33 || kind == 34;
+    return (kind >= kindNumber (EventKind::drop) && kind <= kindNumber (EventKind::cancel))
+        || kind == kindNumber (EventKind::pickupCrest) || kind == kindNumber (EventKind::grainSettled)
+        || kind == kindNumber (EventKind::pickupCrestC) || kind == kindNumber (EventKind::pickupCrestD);
 }
 
 } // namespace kinetara

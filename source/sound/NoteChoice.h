@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 #include "parameters/ParameterRegistry.h"
 
 #include <array>

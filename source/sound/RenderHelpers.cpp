@@ -7,8 +7,6 @@ namespace kinetara
 namespace
 {
     constexpr double twoPi = 6.283185307179586;
-    constexpr int windKind = 13;
-    constexpr int dropKind = 17;
 
     double wrapPhase (double phase) noexcept { return phase >= twoPi ? phase - twoPi : phase; }
 } // namespace
@@ -22,7 +20,7 @@ void SoundEngine::dropIntoTank (TankPoint point, float strength, int sampleOffse
     tank.dropAt (point, source, strength);
 
     SoundEvent event;
-    event.kind = dropKind;
+    event.kind = kindNumber (EventKind::drop);
     event.x = point.x;
     event.y = point.y;
     event.energy = 0.7f * std::abs (strength);
@@ -55,7 +53,7 @@ void SoundEngine::stepFallingSpheres (int sampleOffset) noexcept
 void SoundEngine::updateWindPads() noexcept
 {
     std::array<float, 3> activity {};
-    if (! waveTankActive && p.eventEnabled (windKind))
+    if (! waveTankActive && p.eventEnabled (kindNumber (EventKind::wind)))
         activity = world.windZoneActivity();
 
     const float mix = p.windPadMix.get();
@@ -68,7 +66,7 @@ void SoundEngine::updateWindPads() noexcept
             continue;
 
         SoundEvent event;
-        event.kind = windKind;
+        event.kind = kindNumber (EventKind::wind);
         event.x = settings.windZones[z].x;
         event.y = settings.windZones[z].y;
         event.windZone = (int) z;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 #include "lab/SphereWorld.h"
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"
 #include "lab/WaveTank.h"
-#include "processor/engine/TakeBlock.h"
-#include "processor/engine/UiCommand.h"
+#include "core/TakeBlock.h"
+#include "core/UiCommand.h"
 #include "sound/EngineParameters.h"
 #include "sound/EditorExchange.h"
 #include "sound/EngineRecords.h"

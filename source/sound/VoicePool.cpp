@@ -52,12 +52,12 @@ constexpr std::array<float, Voice::modeCount> drumRatios { 1.0f, 1.59f, 8.47f, 1
 constexpr std::array<float, Voice::modeCount> drumAmplitudes { 0.51f, 0.18f, 0.24f, 0.24f, 0.15f };
 constexpr std::array<double, Voice::modeCount> drumDecays { 0.1, 0.1, 0.052, 0.052, 0.052 };
 
-constexpr int fusionKind = 9;
-constexpr int stringKind = 10;
-constexpr int dropKind = 17;
-constexpr int tankWallKind = 18;
-constexpr int overlapKind = 19;
-constexpr int cancelKind = 20;
+constexpr int fusionKind = kindNumber (EventKind::fusion);
+constexpr int stringKind = kindNumber (EventKind::string);
+constexpr int dropKind = kindNumber (EventKind::drop);
+constexpr int tankWallKind = kindNumber (EventKind::reflect);
+constexpr int overlapKind = kindNumber (EventKind::overlap);
+constexpr int cancelKind = kindNumber (EventKind::cancel);
 
 float valueOf (const ParameterHandle& handle, float fallback) noexcept
 {
@@ -236,7 +236,7 @@ void startVoice (VoicePool& pool, const SoundEvent& event, int note, float level
     {
         gain = valueOf (parameters.waveEventMix, 1.0f) * 0.9f;
     }
-    else if (kind >= 234 && kind <= 238)
+    else if (kind >= kindNumber (EventKind::echoTip) && kind <= kindNumber (EventKind::echoGateDown))
     {
         const auto decibels = valueOf (parameters.echoCueGain, -5.0f);
         gain = decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
@@ -266,7 +266,7 @@ void startVoice (VoicePool& pool, const SoundEvent& event, int note, float level
     voice.attackIncrement = pool.attackIncrement;
     voice.envelope = 0.0f;
 
-    if ((event.role == 3 && kind == 1) || event.instrument == Instrument::drumVoice)
+    if ((event.role == 3 && kind == kindNumber (EventKind::sphere)) || event.instrument == Instrument::drumVoice)
     {
         startDrum (voice, note, sampleRate);
         return;
@@ -362,7 +362,7 @@ void startVoice (VoicePool& pool, const SoundEvent& event, int note, float level
     if (fixedSet < 0)
     {
         ballRow = materialModes (event.material, parameters.ballMaterial, 1);
-        contactRow = (kind == 0 || kind == 3) ? materialModes (event.partnerMaterial, parameters.wallMaterial, 0) : ballRow;
+        contactRow = (kind == kindNumber (EventKind::wall) || kind == kindNumber (EventKind::peg)) ? materialModes (event.partnerMaterial, parameters.wallMaterial, 0) : ballRow;
     }
     const auto& a = modeSets[(std::size_t) ballRow];
     const auto& b = modeSets[(std::size_t) contactRow];

@@ -2,7 +2,7 @@
 
 // The engine's instruments: the 48-voice pool, the note choice and the MIDI note output.
 
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 #include "parameters/ParameterRegistry.h"
 #include "parameters/ParameterTables.h"
 #include "sound/MidiNoteTable.h"

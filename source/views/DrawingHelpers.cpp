@@ -1,5 +1,6 @@
 #include "views/DrawingHelpers.h"
 
+#include "core/EventKind.h"
 #include "editor/EditorPalette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,9 +36,9 @@ juce::Colour sphereColour (int id)
 
 juce::Colour eventKindColour (int kind)
 {
-    if (kind == 1)
+    if (kind == kindNumber (EventKind::sphere))
         return EditorPalette::cyan;
-    if (kind == 2 || kind == 4 || kind == 5)
+    if (kind == kindNumber (EventKind::split) || kind == kindNumber (EventKind::orbit) || kind == kindNumber (EventKind::pendulum))
         return EditorPalette::lavender;
     return EditorPalette::peach;
 }
@@ -46,9 +47,9 @@ juce::Colour tankEventColour (int kind)
 {
     switch (kind)
     {
-        case 17: return EditorPalette::peach;
-        case 18: return EditorPalette::cyan;
-        case 20: return juce::Colour (0xffa6a8cf);
+        case kindNumber (EventKind::drop): return EditorPalette::peach;
+        case kindNumber (EventKind::reflect): return EditorPalette::cyan;
+        case kindNumber (EventKind::cancel): return juce::Colour (0xffa6a8cf);
         default: return EditorPalette::lavender;
     }
 }

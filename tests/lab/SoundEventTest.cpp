@@ -1,4 +1,4 @@
-#include "lab/SoundEvent.h"
+#include "core/SoundEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ namespace
         "Newton's Cradle", "Harmonograph", "Cyclotron", "Wormhole", "Chaos Pendulum", "Escape Arena", "Domino Chain",
         "Coupled Springs" } };
 
-    constexpr int particleLabKinds = 17;
+    constexpr int particleLabKinds = kindNumber (EventKind::curveCross) + 1;
 
     void printUsage()
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/engine/UiCommand.h"
+#include "core/UiCommand.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "processor/engine/CommandFifo.h"
+#include "core/CommandFifo.h"
 
 namespace kinetara
 {

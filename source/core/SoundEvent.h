@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EventKind.h"
+
 #include <array>
 #include <cstdint>
 
@@ -29,6 +31,8 @@ struct SoundEvent
     std::int32_t tag = -1;         // struck drawn barrier slot, else -1
     float mass = 0.0f;             // 0: not given
     std::int32_t partnerMaterial = -1;
+
+    bool is (EventKind k) const noexcept { return kind == kindNumber (k); }
 };
 
 static_assert (sizeof (SoundEvent) == 19 * 4, "SoundEvent is nineteen 32-bit fields");
