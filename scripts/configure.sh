@@ -6,8 +6,10 @@ build="${KINETARA_BUILD_DIR:-$root/build}"
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kinetara/ccache}"
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # Paths below the checkout are hashed relative to it, so other checkouts share the cache.
+    ccache=("env" "CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kinetara/ccache}" "CCACHE_BASEDIR=$root" ccache)
+    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=$(IFS=';'; echo "${ccache[*]}")"
+              "-DCMAKE_C_COMPILER_LAUNCHER=$(IFS=';'; echo "${ccache[*]}")")
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
