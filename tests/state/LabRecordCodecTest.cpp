@@ -142,6 +142,26 @@ TEST (SphereWorldCodec, OlderVersionsKeepDefaultsOfLaterFields)
     EXPECT_EQ (sphere.periapsisCooldown[1], 0);
 }
 
+// The stored form itself: moving, dropping or retyping a field, or a gate, changes these.
+TEST (SphereWorldCodec, StoredBytesArePinned)
+{
+    const struct { int spheres; int barriers; int version; size_t size; std::uint64_t fingerprint; } cases[] = {
+        { 0, 0, 62, 2117, 9726916864831101320ULL },
+        { 3, 2, 3, 2725, 15249732495175048577ULL },
+        { 3, 2, 5, 2725, 5103445877048641575ULL },
+        { 3, 2, 6, 2741, 2073781282025988494ULL },
+        { 3, 2, 62, 2741, 17268007048077539702ULL },
+        { 24, 96, 62, 14273, 7972711583283343198ULL },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = writeWorldBlob (makeSampleWorld (c.spheres, c.barriers), c.version);
+        EXPECT_EQ (blob.getSize(), c.size) << c.spheres << " spheres, version " << c.version;
+        EXPECT_EQ (testing::fingerprint (blob), c.fingerprint) << c.spheres << " spheres, version " << c.version;
+    }
+}
+
 TEST (SphereWorldCodec, VersionBelowTheFloorIsRefused)
 {
     SphereWorld read;

@@ -176,4 +176,13 @@ inline bool readPoseBlob (const juce::MemoryBlock& blob, WavePose& pose, int ver
     return reader.ok && reader.isExhausted();
 }
 
+// FNV-1a of the bytes: pins a stored form without keeping its bytes.
+inline std::uint64_t fingerprint (const juce::MemoryBlock& blob)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (size_t i = 0; i < blob.getSize(); ++i)
+        hash = (hash ^ static_cast<std::uint8_t> (blob[i])) * 1099511628211ULL;
+    return hash;
+}
+
 } // namespace kinetara::testing

@@ -162,6 +162,29 @@ TEST (WavePoseCodec, OlderVersionsLeaveLaterPartsAsConstructed)
     }
 }
 
+// The stored form itself: moving, dropping or retyping a field, or a gate, changes these.
+TEST (WavePoseCodec, StoredBytesArePinned)
+{
+    const struct { int dropFields; bool burst; int version; size_t size; std::uint64_t fingerprint; } cases[] = {
+        { 0, false, 2, 34981, 15086025802706761940ULL },
+        { 0, false, 3, 35053, 11933859945419144877ULL },
+        { 0, false, 4, 35159, 3597291191987249282ULL },
+        { 0, false, 7, 35395, 14685445777151361123ULL },
+        { 2, true, 15, 55476, 14067824268160972203ULL },
+        { 8, true, 62, 115524, 5452847274062742280ULL },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto pose = makeSamplePose (c.dropFields);
+        if (! c.burst)
+            pose->waveTank.listening.sources[5] = WaveSource {};
+        const auto blob = writePoseBlob (*pose, c.version);
+        EXPECT_EQ (blob.getSize(), c.size) << c.dropFields << " drop fields, version " << c.version;
+        EXPECT_EQ (testing::fingerprint (blob), c.fingerprint) << c.dropFields << " drop fields, version " << c.version;
+    }
+}
+
 TEST (WaveTankCodec, Version2DetectorsFillWholeGroups)
 {
     auto pose = makeSamplePose();
