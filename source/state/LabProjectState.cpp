@@ -31,66 +31,140 @@ namespace
     // Scenes whose mechanism needs two spheres: a pose with fewer is dropped.
     bool needsTwoSpheres (int scene) { return scene == 12 || scene == 15; }
 
-    int readClampedInt (const juce::ValueTree& tree, const juce::Identifier& name, float min, float max, float fallback)
+    // The properties of each node, listed once for the tree writer and the tree reader: a reader clamps every
+    // value into its range and takes the fallback when the property is missing or not finite.
+    template <class Io, RecordOf<Sphere> S>
+    void describeNode (Io& io, S& s)
     {
-        return static_cast<int> (readClampedFloat (tree, name, min, max, fallback));
+        io ("x", s.x, -5.0f, 5.0f, 0.0f);
+        io ("y", s.y, -3.3f, 3.3f, 0.0f);
+        io ("vx", s.vx, -88.0f, 88.0f, 0.0f);
+        io ("vy", s.vy, -88.0f, 88.0f, 0.0f);
+        io ("radius", s.radius, 0.12f, 0.9f, 0.31f);
+        io ("note", s.note, -1, 127, -1);
+        io ("pivotX", s.pivotX, -5.0f, 5.0f, 0.0f);
+        io ("pivotY", s.pivotY, -3.3f, 3.3f, 0.0f);
+        io ("tether", s.tether, 0.0f, 3.0f, 0.0f);
+        io ("charge", s.charge, -24.0f, 24.0f, 1.0f);
+        io ("parked", s.parked);
+        io ("dormant", s.dormant);
+        io ("hits", s.hits, 0, 32, 0);
+        io ("ghosts", s.ghosts, 0, 12, 0);
+        io ("material", s.material, -1, 3, -1);
+        io ("role", s.role, 0, 4, 0);
+        io ("layer", s.layer, 0, 2, 0);
+        io ("spin", s.spin, -150.0f, 150.0f, 0.0f);
+        io ("rotation", s.rotation, -3.142f, 3.142f, 0.0f);
+        io ("mass", s.mass, 0.0f, 288.0f, 0.0f);
+        io ("restitution", s.restitution, -1.0f, 1.0f, -1.0f);
     }
 
-    void setFloat (juce::ValueTree& tree, const juce::Identifier& name, float value)
+    template <class Io, RecordOf<Barrier> B>
+    void describeNode (Io& io, B& b)
     {
-        tree.setProperty (name, static_cast<double> (value), nullptr);
+        io ("x", b.x, -5.0f, 5.0f, 0.0f);
+        io ("y", b.y, -3.2f, 3.2f, 0.0f);
+        io ("endX", b.endX, -5.0f, 5.0f, 0.0f);
+        io ("endY", b.endY, -3.2f, 3.2f, 0.0f);
+        io ("kind", b.kind, 0, 6, 0);
+        io ("tension", b.tension, 0.1f, 2.0f, 1.0f);
+        io ("deflection", b.deflection, -0.38f, 0.38f, 0.0f);
+        io ("vibration", b.vibration, -9.0f, 9.0f, 0.0f);
     }
 
-    juce::ValueTree writeSphere (const Sphere& s)
+    // The pose's own properties; its "slot", barriers and spheres belong to the project's structure.
+    template <class Io, RecordOf<LabProjectPose> P>
+    void describeNode (Io& io, P& pose)
     {
-        juce::ValueTree tree (sphereType);
-        setFloat (tree, "x", s.x);
-        setFloat (tree, "y", s.y);
-        setFloat (tree, "vx", s.vx);
-        setFloat (tree, "vy", s.vy);
-        setFloat (tree, "radius", s.radius);
-        tree.setProperty ("note", s.note, nullptr);
-        setFloat (tree, "pivotX", s.pivotX);
-        setFloat (tree, "pivotY", s.pivotY);
-        setFloat (tree, "tether", s.tether);
-        setFloat (tree, "charge", s.charge);
-        tree.setProperty ("parked", s.parked, nullptr);
-        tree.setProperty ("dormant", s.dormant, nullptr);
-        tree.setProperty ("hits", s.hits, nullptr);
-        tree.setProperty ("ghosts", s.ghosts, nullptr);
-        tree.setProperty ("material", s.material, nullptr);
-        tree.setProperty ("role", s.role, nullptr);
-        tree.setProperty ("layer", s.layer, nullptr);
-        setFloat (tree, "spin", s.spin);
-        setFloat (tree, "rotation", s.rotation);
-        setFloat (tree, "mass", s.mass);
-        setFloat (tree, "restitution", s.restitution);
-        return tree;
+        io ("radius", pose.radius, 0.0f, 2.9f, 0.0f);
+        io ("elapsed", pose.elapsed, std::int64_t { 0 }, maxElapsedTicks, std::int64_t { 0 });
+        if (io.world (pose))
+        {
+            io ("phase", pose.phase, 0.0, 1.0, 0.0);
+            io ("publishStep", pose.publishStep, 0, 5, 0);
+            io ("slow", pose.slow, 0, maxSlowSamples, 0);
+        }
     }
 
-    void readSphere (const juce::ValueTree& tree, Sphere& s)
+    struct NodeWriter
     {
-        s.x = readClampedFloat (tree, "x", -5.0f, 5.0f, 0.0f);
-        s.y = readClampedFloat (tree, "y", -3.3f, 3.3f, 0.0f);
-        s.vx = readClampedFloat (tree, "vx", -88.0f, 88.0f, 0.0f);
-        s.vy = readClampedFloat (tree, "vy", -88.0f, 88.0f, 0.0f);
-        s.radius = readClampedFloat (tree, "radius", 0.12f, 0.9f, 0.31f);
-        s.note = readClampedInt (tree, "note", -1.0f, 127.0f, -1.0f);
-        s.pivotX = readClampedFloat (tree, "pivotX", -5.0f, 5.0f, 0.0f);
-        s.pivotY = readClampedFloat (tree, "pivotY", -3.3f, 3.3f, 0.0f);
-        s.tether = readClampedFloat (tree, "tether", 0.0f, 3.0f, 0.0f);
-        s.charge = readClampedFloat (tree, "charge", -24.0f, 24.0f, 1.0f);
-        s.parked = readClampedFloat (tree, "parked", 0.0f, 1.0f, 0.0f) != 0.0f;
-        s.dormant = readClampedFloat (tree, "dormant", 0.0f, 1.0f, 0.0f) != 0.0f;
-        s.hits = readClampedInt (tree, "hits", 0.0f, 32.0f, 0.0f);
-        s.ghosts = readClampedInt (tree, "ghosts", 0.0f, 12.0f, 0.0f);
-        s.material = readClampedInt (tree, "material", -1.0f, 3.0f, -1.0f);
-        s.role = readClampedInt (tree, "role", 0.0f, 4.0f, 0.0f);
-        s.layer = readClampedInt (tree, "layer", 0.0f, 2.0f, 0.0f);
-        s.spin = readClampedFloat (tree, "spin", -150.0f, 150.0f, 0.0f);
-        s.rotation = readClampedFloat (tree, "rotation", -3.142f, 3.142f, 0.0f);
-        s.mass = readClampedFloat (tree, "mass", 0.0f, 288.0f, 0.0f);
-        s.restitution = readClampedFloat (tree, "restitution", -1.0f, 1.0f, -1.0f);
+        juce::ValueTree& node;
+
+        template <class T, class... Limits>
+        void operator() (const juce::Identifier& name, const T& value, const Limits&...)
+        {
+            if constexpr (std::is_same_v<T, float>)
+                node.setProperty (name, static_cast<double> (value), nullptr);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                node.setProperty (name, static_cast<juce::int64> (value), nullptr);
+            else
+                node.setProperty (name, value, nullptr);
+        }
+
+        // The tick state is stored only beside a world that passes the codec's checks.
+        bool world (const LabProjectPose& pose)
+        {
+            const auto text = pose.hasWorld != 0 ? encodeWorldBlob (pose.world) : juce::String();
+            if (text.isNotEmpty())
+                node.setProperty ("world", text, nullptr);
+            return text.isNotEmpty();
+        }
+    };
+
+    struct NodeReader
+    {
+        const juce::ValueTree& node;
+        int scene = 0;
+
+        // Integers go through a float so that no text or value can overflow the conversion; a tick count
+        // needs every digit of a double.
+        template <class T>
+        void operator() (const juce::Identifier& name, T& value, T min, T max, T fallback)
+        {
+            if constexpr (std::is_same_v<T, std::int64_t>)
+            {
+                const double number = readNumber (node, name, (double) fallback);
+                value = std::isfinite (number) ? static_cast<T> (std::clamp (number, (double) min, (double) max)) : fallback;
+            }
+            else
+            {
+                value = static_cast<T> (readClampedFloat (node, name, (float) min, (float) max, (float) fallback));
+            }
+        }
+
+        void operator() (const juce::Identifier& name, bool& value) { (*this) (name, value, false, true, false); }
+
+        // A phase outside [min, max) restarts at the fallback rather than sticking to an end.
+        void operator() (const juce::Identifier& name, double& value, double min, double max, double fallback)
+        {
+            const double number = readNumber (node, name, fallback);
+            value = std::isfinite (number) && number >= min && number < max ? number : fallback;
+        }
+
+        // The tick state is read with or without a world: the hand-off uses it either way.
+        bool world (LabProjectPose& pose)
+        {
+            const auto text = node.getProperty ("world").toString();
+            if (text.isNotEmpty() && decodeWorldBlob (text, pose.world, scene))
+                pose.hasWorld = 1;
+            return true;
+        }
+    };
+
+    template <class Record>
+    juce::ValueTree writeNode (const juce::Identifier& type, const Record& record)
+    {
+        juce::ValueTree node (type);
+        NodeWriter writer { node };
+        describeNode (writer, record);
+        return node;
+    }
+
+    int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& name, int min, int max, int fallback)
+    {
+        int value = 0;
+        NodeReader { tree } (name, value, min, max, fallback);
+        return value;
     }
 
     juce::String encodeWaveMask (const std::array<std::uint8_t, LabProject::tankCells>& mask)
@@ -112,61 +186,6 @@ namespace
         const auto* bytes = static_cast<const std::uint8_t*> (bits.getData());
         for (size_t i = 0; i < mask.size(); ++i)
             mask[i] = static_cast<std::uint8_t> ((bytes[i / 8] >> (i % 8)) & 1u);
-    }
-
-    // Integers go through a double so that no text or value can overflow the conversion.
-    int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback, int min, int max)
-    {
-        return readClampedInt (tree, name, (float) min, (float) max, (float) fallback);
-    }
-
-    double readPhase (const juce::ValueTree& tree)
-    {
-        const double phase = readNumber (tree, "phase", 0.0);
-        return std::isfinite (phase) && phase >= 0.0 && phase < 1.0 ? phase : 0.0;
-    }
-
-    std::int64_t readElapsed (const juce::ValueTree& tree)
-    {
-        const double elapsed = readNumber (tree, "elapsed", 0.0);
-        if (! std::isfinite (elapsed))
-            return 0;
-        return static_cast<std::int64_t> (std::clamp (elapsed, 0.0, (double) maxElapsedTicks));
-    }
-
-    void readPose (const juce::ValueTree& poseTree, const juce::ValueTree& projectTree, int version, int scene,
-                   LabProjectPose& pose)
-    {
-        const auto worldText = poseTree.getProperty ("world").toString();
-        if (worldText.isNotEmpty() && decodeWorldBlob (worldText, pose.world, scene))
-            pose.hasWorld = 1;
-
-        const auto barrierSource = version == 1 ? projectTree.getChildWithName (poseBarriersType)
-                                                : poseTree.getChildWithName (barriersType);
-        readBarriers (barrierSource, pose.barriers.data(), pose.barrierCount);
-
-        pose.phase = readPhase (poseTree);
-        pose.publishStep = readIntProperty (poseTree, "publishStep", 0, 0, 5);
-        pose.slow = readIntProperty (poseTree, "slow", 0, 0, maxSlowSamples);
-        pose.radius = readClampedFloat (poseTree, "radius", 0.0f, 2.9f, 0.0f);
-        pose.elapsed = readElapsed (poseTree);
-
-        for (const auto& child : poseTree)
-        {
-            if (! child.hasType (sphereType))
-                continue;
-            if (pose.sphereCount >= SphereWorld::maxSpheres)
-                break;
-
-            const int slot = pose.sphereCount++;
-            auto& sphere = pose.spheres[(size_t) slot];
-            sphere.id = slot + 1;
-            readSphere (child, sphere);
-            sphere.driven = scene == harmonographScene && slot == 0;
-        }
-
-        if (needsTwoSpheres (scene) && pose.sphereCount < 2)
-            pose.sphereCount = 0;
     }
 }
 
@@ -204,19 +223,7 @@ juce::ValueTree writeBarriers (const juce::Identifier& type, const Barrier* barr
 {
     juce::ValueTree tree (type);
     for (int i = 0; i < std::clamp (count, 0, SphereWorld::maxBarriers); ++i)
-    {
-        const auto& b = barriers[i];
-        juce::ValueTree child (barrierType);
-        setFloat (child, "x", b.x);
-        setFloat (child, "y", b.y);
-        setFloat (child, "endX", b.endX);
-        setFloat (child, "endY", b.endY);
-        child.setProperty ("kind", b.kind, nullptr);
-        setFloat (child, "tension", b.tension);
-        setFloat (child, "deflection", b.deflection);
-        setFloat (child, "vibration", b.vibration);
-        tree.appendChild (child, nullptr);
-    }
+        tree.appendChild (writeNode (barrierType, barriers[i]), nullptr);
     return tree;
 }
 
@@ -231,14 +238,8 @@ void readBarriers (const juce::ValueTree& tree, Barrier* barriers, std::int32_t&
 
         auto& b = barriers[count++];
         b = Barrier {};
-        b.x = readClampedFloat (child, "x", -5.0f, 5.0f, 0.0f);
-        b.y = readClampedFloat (child, "y", -3.2f, 3.2f, 0.0f);
-        b.endX = readClampedFloat (child, "endX", -5.0f, 5.0f, 0.0f);
-        b.endY = readClampedFloat (child, "endY", -3.2f, 3.2f, 0.0f);
-        b.kind = readClampedInt (child, "kind", 0.0f, 6.0f, 0.0f);
-        b.tension = readClampedFloat (child, "tension", 0.1f, 2.0f, 1.0f);
-        b.deflection = readClampedFloat (child, "deflection", -0.38f, 0.38f, 0.0f);
-        b.vibration = readClampedFloat (child, "vibration", -9.0f, 9.0f, 0.0f);
+        NodeReader reader { child };
+        describeNode (reader, b);
     }
 }
 
@@ -293,25 +294,12 @@ juce::ValueTree writeLabProject (const LabProject& project)
 
         juce::ValueTree poseTree (poseType);
         poseTree.setProperty ("slot", slot, nullptr);
-        setFloat (poseTree, "radius", pose.radius);
-        poseTree.setProperty ("elapsed", static_cast<juce::int64> (pose.elapsed), nullptr);
-
-        if (pose.hasWorld != 0)
-        {
-            const auto worldText = encodeWorldBlob (pose.world);
-            if (worldText.isNotEmpty())
-            {
-                poseTree.setProperty ("world", worldText, nullptr);
-                poseTree.setProperty ("phase", pose.phase, nullptr);
-                poseTree.setProperty ("publishStep", pose.publishStep, nullptr);
-                poseTree.setProperty ("slow", pose.slow, nullptr);
-            }
-        }
+        NodeWriter writer { poseTree };
+        describeNode (writer, pose);
 
         poseTree.appendChild (writeBarriers (barriersType, pose.barriers.data(), pose.barrierCount), nullptr);
-
         for (int i = 0; i < std::min (pose.sphereCount, SphereWorld::maxSpheres); ++i)
-            poseTree.appendChild (writeSphere (pose.spheres[(size_t) i]), nullptr);
+            poseTree.appendChild (writeNode (sphereType, pose.spheres[(size_t) i]), nullptr);
 
         tree.appendChild (poseTree, nullptr);
     }
@@ -327,23 +315,47 @@ LabProject readLabProject (const juce::ValueTree& tree, int scene)
     if (! tree.isValid() || ! tree.hasType (labProjectType))
         return project;
 
-    const int version = readIntProperty (tree, "version", 0, 0, labProjectVersion + 1);
+    const int version = readIntProperty (tree, "version", 0, labProjectVersion + 1, 0);
     if (version < 1 || version > labProjectVersion)
         return project;
 
     readBarriers (tree.getChildWithName (barriersType), project.barriers.data(), project.barrierCount);
     decodeWaveMask (tree.getProperty ("wave").toString(), project.drawnWallMask);
 
-    for (const auto& child : tree)
+    for (const auto& poseTree : tree)
     {
-        if (! child.hasType (poseType))
+        if (! poseTree.hasType (poseType))
             continue;
 
-        const int slot = readIntProperty (child, "slot", 0, -1, LabProject::poseSlots);
+        const int slot = readIntProperty (poseTree, "slot", -1, LabProject::poseSlots, 0);
         if (slot < 0 || slot >= LabProject::poseSlots)
             continue;
 
-        readPose (child, tree, version, scene, project.poses[(size_t) slot]);
+        // A repeated slot adds its barriers and spheres to those already read.
+        auto& pose = project.poses[(size_t) slot];
+        NodeReader reader { poseTree, scene };
+        describeNode (reader, pose);
+
+        const auto barrierSource = version == 1 ? tree.getChildWithName (poseBarriersType) : poseTree.getChildWithName (barriersType);
+        readBarriers (barrierSource, pose.barriers.data(), pose.barrierCount);
+
+        for (const auto& child : poseTree)
+        {
+            if (! child.hasType (sphereType))
+                continue;
+            if (pose.sphereCount >= SphereWorld::maxSpheres)
+                break;
+
+            const int index = pose.sphereCount++;
+            auto& sphere = pose.spheres[(size_t) index];
+            sphere.id = index + 1;
+            NodeReader sphereReader { child };
+            describeNode (sphereReader, sphere);
+            sphere.driven = scene == harmonographScene && index == 0;
+        }
+
+        if (needsTwoSpheres (scene) && pose.sphereCount < 2)
+            pose.sphereCount = 0;
     }
 
     return project;

@@ -2,19 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <ranges>
+#include <span>
 #include <type_traits>
+#include <utility>
 
 namespace kinetara
 {
 
 struct Sphere;
-struct Barrier;
 struct SphereWorldSettings;
 struct SphereWorld;
-struct WaveSource;
 struct WaveField;
 struct WaveTank;
 struct TankGrains;
@@ -36,24 +38,122 @@ int maxEventKindForVersion (std::int64_t version) noexcept;
 bool isStorableFloat (float value) noexcept;
 bool isStorableDouble (double value) noexcept;
 
+// A record description's parameter: the record itself, const when it is being written.
+template <class T, class Record>
+concept RecordOf = std::is_same_v<std::remove_const_t<T>, Record>;
+
+template <class T>
+constexpr bool within (T value, T min, T max) noexcept { return value >= min && value <= max; }
+
+template <class Range, class T>
+constexpr bool allWithin (const Range& values, T min, T max) noexcept
+{
+    return std::ranges::all_of (values, [=] (auto value) { return within<T> (value, min, max); });
+}
+
+// The first n items of an array, for a record that stores only the used part of it. Counts are checked
+// before their lists; the clamp only keeps a missed check from reaching past the array.
+template <class Array>
+auto firstOf (Array& items, std::integral auto n)
+{
+    return std::span (items).first (static_cast<size_t> (std::clamp<std::int64_t> ((std::int64_t) n, 0, (std::int64_t) std::size (items))));
+}
+
 //==============================================================================
-// Writes the flat value sequence of a blob. Writers apply the same checks as the readers to what they
-// write and clear ok on a failure, so a blob that its own reader would refuse is never stored.
-class StateWriter
+// Each stored record has one description, `template <class Io, RecordOf<R> T> void describe (Io&, T&)`, that
+// lists its fields in stored order with their version gates and checks. StateWriter and StateReader walk
+// it: the same description writes a blob and reads it back, so a writer refuses what its reader refuses.
+//
+// io (a, b, ...) stores floats, doubles, bools, described records and arrays or spans of them; the named
+// calls store integers, each as 64 bits and accepted only in the range of the matching typed read.
+// io.check fails the record; a walk stops listing items once something failed.
+template <class Archive>
+class StateArchive
 {
 public:
+    bool ok = true;
+    int version = stateFormatVersion;   // of the blob; descriptions read it for their gates
+
+    // Ands the condition into ok; returns ok.
+    bool check (bool condition) noexcept
+    {
+        ok = ok && condition;
+        return ok;
+    }
+
+    // Sets the version and walks the record's description; returns ok.
+    template <class Record>
+    bool record (Record& item, int blobVersion)
+    {
+        version = blobVersion;
+        describe (self(), item);
+        return ok;
+    }
+
+    template <class... T> void operator() (T&&... items) { (each (items, [this] (auto& x) { field (x); }), ...); }
+
+    template <class... T> void int8 (T&&... items)   { integers (-128, 127, items...); }
+    template <class... T> void uint8 (T&&... items)  { integers (0, 255, items...); }
+    template <class... T> void uint16 (T&&... items) { integers (0, 65535, items...); }
+    template <class... T> void int32 (T&&... items)  { integers (std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), items...); }
+    template <class... T> void uint32 (T&&... items) { integers (0, std::numeric_limits<std::uint32_t>::max(), items...); }
+    template <class... T> void int64 (T&&... items)  { integers (std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), items...); }
+    template <class... T> void count (T&&... items)  { integers (0, std::numeric_limits<std::int64_t>::max(), items...); }
+
+    // Small enumerations (0..245) that the record then narrows.
+    template <class... T> void kind (T&&... items)   { (each (items, [this] (auto& x) { self().eventKind (x); }), ...); }
+
+    // Bytes used as booleans (0 or 1), stored as bools.
+    template <class... T> void flags (T&&... items)  { (each (items, [this] (auto& x) { self().flag (x); }), ...); }
+
+private:
+    Archive& self() { return static_cast<Archive&> (*this); }
+
+    template <class T, class Store>
+    void each (T& item, const Store& store)
+    {
+        if constexpr (std::ranges::range<T>)
+        {
+            for (auto& x : item)
+            {
+                if (! ok)
+                    return;
+                each (x, store);
+            }
+        }
+        else
+        {
+            store (item);
+        }
+    }
+
+    template <class T>
+    void field (T& item)
+    {
+        using Plain = std::remove_const_t<T>;
+        if constexpr (std::is_same_v<Plain, float> || std::is_same_v<Plain, double> || std::is_same_v<Plain, bool>)
+            self().value (item);
+        else
+            describe (self(), item);
+    }
+
+    template <class... T>
+    void integers (std::int64_t min, std::int64_t max, T&... items)
+    {
+        (each (items, [&] (auto& x) { self().integer (x, min, max); }), ...);
+    }
+};
+
+//==============================================================================
+// Writes the flat value sequence of a blob.
+class StateWriter : public StateArchive<StateWriter>
+{
+public:
+    static constexpr bool reading = false;
+
     StateWriter() = default;
 
     juce::MemoryOutputStream stream { 256 };
-    bool ok = true;
-
-    // Clears ok when the condition fails; returns the condition.
-    bool check (bool condition) noexcept
-    {
-        if (! condition)
-            ok = false;
-        return condition;
-    }
 
     void writeInt64 (std::int64_t value) { stream.writeInt64 (value); }
     void writeFloat (float value);
@@ -62,33 +162,13 @@ public:
     void writeString (const juce::String& text);
     void writeFloats9 (const float* values);
 
-    // Integer writes that refuse what the matching typed read would refuse.
-    void writeInt8 (std::int64_t value)      { writeRanged (value, -128, 127); }
-    void writeUInt8 (std::int64_t value)     { writeRanged (value, 0, 255); }
-    void writeUInt16 (std::int64_t value)    { writeRanged (value, 0, 65535); }
-    void writeInt32 (std::int64_t value)     { writeRanged (value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()); }
-    void writeUInt32 (std::int64_t value)    { writeRanged (value, 0, std::numeric_limits<std::uint32_t>::max()); }
-    void writeEventKind (std::int64_t value) { writeRanged (value, 0, 245); }
-    void writeCount (std::int64_t value)     { writeRanged (value, 0, std::numeric_limits<std::int64_t>::max()); }
-
-    template <typename Unsigned, std::enable_if_t<std::is_unsigned_v<Unsigned>, int> = 0>
-    void writeCount (Unsigned value)
-    {
-        check (static_cast<std::uint64_t> (value) <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()));
-        writeInt64 (static_cast<std::int64_t> (value));
-    }
-
     juce::MemoryBlock getData() const { return stream.getMemoryBlock(); }
 
-    // Particle Lab records.
+    // Named entry points of the stored records (a new record needs only its description, walked by record()).
     void writeSphere (const Sphere& sphere, int version);
-    void writeBarrier (const Barrier& barrier);
     void writeSettingsHead (const SphereWorldSettings& settings);
     void writeSphereWorldSettings (const SphereWorldSettings& settings, int version);
     void writeSphereWorld (const SphereWorld& world, int version);
-
-    // Wave Tank records.
-    void writeWaveSource (const WaveSource& source, int version);
     void writeWaveField (const WaveField& field, int version);
     void writeWaveTank (const WaveTank& tank, int version);
     void writeFallingSpheres (const FallingSphereSlots& slots, int version);
@@ -96,34 +176,36 @@ public:
     void writeWavePose (const WavePose& pose, int version);
 
 private:
-    void writeRanged (std::int64_t value, std::int64_t min, std::int64_t max)
+    friend class StateArchive<StateWriter>;
+
+    void value (float v)  { writeFloat (v); }
+    void value (double v) { writeDouble (v); }
+    void value (bool v)   { writeBool (v); }
+    void flag (std::uint8_t v) { writeBool (v != 0); }
+    void eventKind (std::int64_t v) { integer (v, 0, 245); }
+
+    template <class Int>
+    void integer (Int v, std::int64_t min, std::int64_t max)
     {
-        check (value >= min && value <= max);
-        writeInt64 (value);
+        check (std::cmp_greater_equal (v, min) && std::cmp_less_equal (v, max));
+        writeInt64 (static_cast<std::int64_t> (v));
     }
 };
 
 //==============================================================================
 // Reads a blob written by StateWriter. The first short read, non-finite or huge number or out-of-range
 // value clears ok for good; every read after that is a no-op, so one bad value rejects the whole blob.
-class StateReader
+class StateReader : public StateArchive<StateReader>
 {
 public:
+    static constexpr bool reading = true;
+
     // The block is not copied: it must outlive the reader.
     explicit StateReader (const juce::MemoryBlock& block);
     explicit StateReader (juce::MemoryBlock&&) = delete;
     StateReader (const void* data, size_t size);
 
     juce::MemoryInputStream stream;
-    bool ok = true;
-
-    // Clears ok when the condition fails; returns ok.
-    bool check (bool condition) noexcept
-    {
-        if (! condition)
-            ok = false;
-        return ok;
-    }
 
     std::int64_t bytesLeft() noexcept;
 
@@ -165,15 +247,11 @@ public:
     bool readFloats9 (float* d);
     bool readString (juce::String& d);
 
-    // Particle Lab records.
+    // Named entry points of the stored records; each returns ok.
     bool readSphere (Sphere& sphere, int version);
-    bool readBarrier (Barrier& barrier);
     bool readSettingsHead (SphereWorldSettings& settings);
     bool readSphereWorldSettings (SphereWorldSettings& settings, int version);
     bool readSphereWorld (SphereWorld& world, int version);
-
-    // Wave Tank records.
-    bool readWaveSource (WaveSource& source, int version);
     bool readWaveField (WaveField& field, int version);
     bool readWaveTank (WaveTank& tank, int version);
     bool readFallingSpheres (FallingSphereSlots& slots, int version);
@@ -181,6 +259,23 @@ public:
     bool readWavePose (WavePose& pose, int version);
 
 private:
+    friend class StateArchive<StateReader>;
+
+    void value (float& d)  { readFloat (d); }
+    void value (double& d) { readDouble (d); }
+    void value (bool& d)   { readBool (d); }
+    template <typename Int> void eventKind (Int& d) { readEventKind (d); }
+
+    void flag (std::uint8_t& d)
+    {
+        bool set = false;
+        if (readBool (set))
+            d = set ? 1 : 0;
+    }
+
+    template <typename Int>
+    void integer (Int& d, std::int64_t min, std::int64_t max) { readRanged (d, min, max); }
+
     template <typename Int>
     bool readRanged (Int& d, std::int64_t min, std::int64_t max)
     {

@@ -181,9 +181,9 @@ TEST (StateWriter, RefusesWhatItsReaderWouldRefuse)
     const struct { const char* name; void (*write) (StateWriter&); } cases[] = {
         { "nan", [] (StateWriter& w) { w.writeFloat (std::numeric_limits<float>::quiet_NaN()); } },
         { "huge double", [] (StateWriter& w) { w.writeDouble (2.0e15); } },
-        { "negative uint32", [] (StateWriter& w) { w.writeUInt32 (-1); } },
-        { "kind 246", [] (StateWriter& w) { w.writeEventKind (246); } },
-        { "unsigned count above int64", [] (StateWriter& w) { w.writeCount (std::numeric_limits<std::uint64_t>::max()); } },
+        { "negative uint32", [] (StateWriter& w) { w.uint32 (-1); } },
+        { "kind 246", [] (StateWriter& w) { w.kind (246); } },
+        { "unsigned count above int64", [] (StateWriter& w) { w.count (std::numeric_limits<std::uint64_t>::max()); } },
     };
 
     for (const auto& c : cases)
@@ -192,6 +192,36 @@ TEST (StateWriter, RefusesWhatItsReaderWouldRefuse)
         c.write (w);
         EXPECT_FALSE (w.ok) << c.name;
     }
+}
+
+TEST (StateWriter, RefusesExactlyTheIntegersItsReaderRefuses)
+{
+    constexpr auto min64 = std::numeric_limits<std::int64_t>::min();
+    constexpr auto max64 = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t values[] = { min64, -2147483649LL, -2147483648LL, -129, -128, -1, 0, 127, 128, 245, 246, 255, 256,
+                                    65535, 65536, 2147483647LL, 2147483648LL, 4294967295LL, 4294967296LL, max64 };
+
+    const struct { const char* name; void (*write) (StateWriter&, std::int64_t); void (*read) (StateReader&); } ops[] = {
+        { "int8", [] (StateWriter& w, std::int64_t v) { w.int8 (v); }, [] (StateReader& r) { std::int8_t d; r.int8 (d); } },
+        { "uint8", [] (StateWriter& w, std::int64_t v) { w.uint8 (v); }, [] (StateReader& r) { std::uint8_t d; r.uint8 (d); } },
+        { "uint16", [] (StateWriter& w, std::int64_t v) { w.uint16 (v); }, [] (StateReader& r) { std::uint16_t d; r.uint16 (d); } },
+        { "int32", [] (StateWriter& w, std::int64_t v) { w.int32 (v); }, [] (StateReader& r) { std::int32_t d; r.int32 (d); } },
+        { "uint32", [] (StateWriter& w, std::int64_t v) { w.uint32 (v); }, [] (StateReader& r) { std::uint32_t d; r.uint32 (d); } },
+        { "int64", [] (StateWriter& w, std::int64_t v) { w.int64 (v); }, [] (StateReader& r) { std::int64_t d; r.int64 (d); } },
+        { "count", [] (StateWriter& w, std::int64_t v) { w.count (v); }, [] (StateReader& r) { std::uint64_t d; r.count (d); } },
+        { "kind", [] (StateWriter& w, std::int64_t v) { w.kind (v); }, [] (StateReader& r) { std::int32_t d; r.kind (d); } },
+    };
+
+    for (const auto& op : ops)
+        for (auto value : values)
+        {
+            StateWriter writer;
+            op.write (writer, value);
+            const auto blob = writer.getData();
+            StateReader reader (blob);
+            op.read (reader);
+            EXPECT_EQ (writer.ok, reader.ok) << op.name << " " << value;
+        }
 }
 
 TEST (StateCodec, HighestEventKindByVersion)
