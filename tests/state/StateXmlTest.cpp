@@ -38,7 +38,7 @@ TEST (StateXml, ReadsWhatTheProcessorWrites)
 TEST (StateXml, RefusesWhatTheParserCannotBeTrustedWith)
 {
     const struct { const char* name; std::string text; } cases[] = {
-        { "instruction inside an element (hangs JUCE's parser)", "<T n=\"\"><??>>" },
+        { "instruction inside an element (hangs JUCE's parser)", "<T n=\"\"><?" "?>>" },
         { "instruction after the declaration", "<?xml version=\"1.0\"?><T><?x?></T>" },
         { "unterminated declaration", "<?xml version=\"1.0\" <T/>" },
         { "invalid UTF-8", std::string ("<T n=\"\xff\xfe\"/>") },
