@@ -15,11 +15,11 @@ const std::vector<juce::String>& registrationOrder()
     return order;
 }
 
-void checkRegistrationOrder (const juce::AudioProcessorValueTreeState& tree)
+void checkRegistrationOrder (const std::function<bool (const juce::String& id)>& isParameter)
 {
     const auto& order = registrationOrder();
     for (std::size_t i = 0; i < order.size(); ++i)
-        if (tree.getParameter (order[i]) == nullptr)
+        if (! isParameter (order[i]))
             throw std::logic_error ("Cannot register automation parameter " + order[i].toStdString() + " at index "
                                     + std::to_string (i));
 }

@@ -2,9 +2,10 @@
 
 #include "parameters/ParameterIndices.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace kinetara
@@ -21,7 +22,7 @@ inline constexpr int displayOnlyParameterCount = 7;
 extern const std::array<const char*, displayOnlyParameterCount> displayOnlyParameterIds;
 
 // Throws std::logic_error "Cannot register automation parameter <id> at index <i>" for the
-// first ID of the registration order that the tree does not hold.
-void checkRegistrationOrder (const juce::AudioProcessorValueTreeState& tree);
+// first ID of the registration order for which isParameter is false.
+void checkRegistrationOrder (const std::function<bool (const juce::String& id)>& isParameter);
 
 } // namespace kinetara
