@@ -1,7 +1,7 @@
 // One host block of 512 samples through the automation queue: collecting the points, building the
 // live queue and splitting the block into pieces, with and without 16 points on 16 parameters.
 
-#include "processor/engine/Automation.h"
+#include "processor/Automation.h"
 
 #include <benchmark/benchmark.h>
 

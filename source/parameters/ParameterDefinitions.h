@@ -2,7 +2,7 @@
 
 #include "parameters/ParameterTables.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <vector>
 

@@ -1,6 +1,5 @@
 #include "parameters/RoomSelection.h"
 
-
 namespace kinetara
 {
 namespace

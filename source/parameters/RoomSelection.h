@@ -1,6 +1,7 @@
 #pragma once
 
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterIndices.h"
+#include "parameters/ParameterSnapshot.h"
 #include "parameters/ParameterTables.h"
 
 #include <array>
@@ -22,5 +23,16 @@ int activeRoom (const RoomSelectorHandles& selectors, ParameterHandle workshopMo
 
 // IDs of the 40 selectors in array order.
 const char* roomSelectorId (int index) noexcept;
+
+// Registry indices of the 40 selectors in array order.
+inline constexpr std::array<ParameterIndex, roomSelectorCount> roomSelectorIndices = []
+{
+    static_assert (param::family::roomSwitch.size() == workshopRoomCount);
+    std::array<ParameterIndex, roomSelectorCount> indices {};
+    indices[0] = param::workshopExtended;
+    for (std::size_t k = 1; k < indices.size(); ++k)
+        indices[k] = param::family::roomSwitch[k - 1];
+    return indices;
+}();
 
 } // namespace kinetara

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/engine/Automation.h"
+#include "processor/Automation.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,9 +2,9 @@
 
 #include "editor/Editor.h"
 #include "processor/HostAutomationBridge.h"
+#include "processor/ParameterLayout.h"
 #include "processor/ScenePresets.h"
 #include "parameters/ParameterIds.h"
-#include "parameters/ParameterLayout.h"
 #include "parameters/RegistrationOrder.h"
 #include "state/LabProject.h"
 #include "state/StateXml.h"
@@ -34,8 +34,8 @@ Processor::Processor()
         registry.registerAutomationParameter (id);
 
     registry.snapshotParameters();
-    engine.bindParameters (registry);
-    engine.bindCommandParameters (registry);
+    engine.bindParameters (registry.snapshot());
+    engine.bindCommandParameters (registry.snapshot());
     hostAutomationBridge = std::make_unique<HostAutomationBridge> (*this, automation);
 }
 

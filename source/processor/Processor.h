@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parameters/ParameterRegistry.h"
-#include "processor/engine/Automation.h"
+#include "processor/ParameterRegistry.h"
+#include "processor/Automation.h"
 #include "core/CommandFifo.h"
 #include "core/TakeBlock.h"
 #include "core/TakeStatus.h"

@@ -7,16 +7,9 @@ namespace kinetara
 {
 namespace
 {
-    const float zeroSlot = 0.0f;
-
-    constexpr const char* tankPoseIds[WavePose::tankParameterCount] = {
-        "tankWall", "waveSource", "waveSpeed", "waveDamp", "slitWidth",
-        "dispersion", "sourceSpeed", "plateHz", "plateSustain", "gravity",
-    };
-
-    constexpr const char* oscillatorIds[WavePose::oscillatorParameterCount] = {
-        "waveOscHz", "waveOscPhase", "waveOscDuration", "waveOscAX", "waveOscAY",
-        "waveOscALevel", "waveOscBX", "waveOscBY", "waveOscBLevel",
+    constexpr std::array<ParameterIndex, WavePose::tankParameterCount> tankPoseIndices {
+        param::tankWall, param::waveSource, param::waveSpeed, param::waveDamp, param::slitWidth,
+        param::dispersion, param::sourceSpeed, param::plateHz, param::plateSustain, param::gravity,
     };
 
     constexpr int barrierKinds = 7;
@@ -35,45 +28,31 @@ namespace
     }
 }
 
-CommandParameters::CommandParameters() noexcept
+CommandParameters::CommandParameters()
 {
-    static_assert (sizeof (CommandParameters) % sizeof (ParameterHandle) == 0);
-    auto* first = reinterpret_cast<ParameterHandle*> (this);
-    for (size_t i = 0; i < sizeof (CommandParameters) / sizeof (ParameterHandle); ++i)
-        first[i].slot = &zeroSlot;
+    bind (ParameterSnapshot::zeros());
 }
 
-int CommandParameters::bind (const ParameterRegistry& registry)
+int CommandParameters::bind (const ParameterSnapshot& snapshot)
 {
-    int missing = 0;
-    auto set = [&] (ParameterHandle& h, const char* id)
-    {
-        const auto found = registry.handleOf (id);
-        if (found.isNull())
-            ++missing;
-        else
-            h = found;
-    };
-
-    set (poseSlot, "poseSlot"); set (barrierType, "barrierType"); set (tension, "tension");
-    set (bodyEditNote, "bodyEditNote"); set (bodyEditMaterial, "bodyEditMaterial");
-    set (bodyEditRole, "bodyEditRole"); set (bodyEditLayer, "bodyEditLayer");
-    set (bodyEditRadius, "bodyEditRadius"); set (bodyEditCharge, "bodyEditCharge");
-    set (bodyEditMass, "bodyEditMass"); set (bodyEditRestitution, "bodyEditRestitution");
-    set (glassArpeggio, "glassArpeggio");
-    set (dropLimit, "dropLimit"); set (dropHeight, "dropHeight");
-    set (wavePairSpread, "wavePairSpread"); set (wavePairPhase, "wavePairPhase");
-    set (soundListen, "soundListen"); set (soundGuide, "soundGuide"); set (workshopListen, "workshopListen");
-    for (size_t i = 0; i < tankPose.size(); ++i)
-        set (tankPose[i], tankPoseIds[i]);
-    for (size_t i = 0; i < oscillators.size(); ++i)
-        set (oscillators[i], oscillatorIds[i]);
-    return missing;
+    ParameterBinder set { snapshot };
+    set (poseSlot, param::poseSlot); set (barrierType, param::barrierType); set (tension, param::tension);
+    set (bodyEditNote, param::bodyEditNote); set (bodyEditMaterial, param::bodyEditMaterial);
+    set (bodyEditRole, param::bodyEditRole); set (bodyEditLayer, param::bodyEditLayer);
+    set (bodyEditRadius, param::bodyEditRadius); set (bodyEditCharge, param::bodyEditCharge);
+    set (bodyEditMass, param::bodyEditMass); set (bodyEditRestitution, param::bodyEditRestitution);
+    set (glassArpeggio, param::glassArpeggio);
+    set (dropLimit, param::dropLimit); set (dropHeight, param::dropHeight);
+    set (wavePairSpread, param::wavePairSpread); set (wavePairPhase, param::wavePairPhase);
+    set (soundListen, param::soundListen); set (soundGuide, param::soundGuide); set (workshopListen, param::workshopListen);
+    set (tankPose, tankPoseIndices);
+    set (oscillators, param::family::waveOscillator);
+    return set.missing;
 }
 
-int SoundEngine::bindCommandParameters (const ParameterRegistry& registry)
+int SoundEngine::bindCommandParameters (const ParameterSnapshot& snapshot)
 {
-    return cp.bind (registry);
+    return cp.bind (snapshot);
 }
 
 int SoundEngine::currentTankOutline() const noexcept

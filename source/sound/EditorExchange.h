@@ -4,7 +4,7 @@
 #include "lab/SphereWorld.h"
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterSnapshot.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,10 +28,10 @@ struct CommandParameters
     std::array<H, WavePose::tankParameterCount> tankPose;             // "tankWall" .. "gravity"
     std::array<H, WavePose::oscillatorParameterCount> oscillators;    // "waveOscHz" .. "waveOscBLevel"
 
-    CommandParameters() noexcept;
+    CommandParameters();
 
-    // Binds every handle; returns how many IDs the registry lacked.
-    int bind (const ParameterRegistry& registry);
+    // Binds every handle to its slot; returns how many slots lie beyond the snapshot.
+    int bind (const ParameterSnapshot& snapshot);
 };
 
 // One Particle Lab pose slot: the world and the step phases it was stored with.

@@ -1,108 +1,63 @@
 #include "sound/EngineParameters.h"
 
-#include "parameters/ParameterIds.h"
-
 namespace kinetara
 {
-namespace
+EngineParameters::EngineParameters()
 {
-    const float zeroSlot = 0.0f;
+    bind (ParameterSnapshot::zeros());
 }
 
-EngineParameters::EngineParameters() noexcept
+int EngineParameters::bind (const ParameterSnapshot& snapshot)
 {
-    // Every handle starts at the constant 0 until bind() runs.
-    static_assert (sizeof (EngineParameters) % sizeof (ParameterHandle) == 0);
-    auto* first = reinterpret_cast<ParameterHandle*> (this);
-    for (size_t i = 0; i < sizeof (EngineParameters) / sizeof (ParameterHandle); ++i)
-        first[i].slot = &zeroSlot;
-}
+    namespace f = param::family;
+    ParameterBinder set { snapshot };
 
-int EngineParameters::bind (const ParameterRegistry& registry)
-{
-    int missing = 0;
-    auto set = [&] (ParameterHandle& h, const juce::String& id)
-    {
-        const auto found = registry.handleOf (id);
-        if (found.isNull())
-            ++missing;
-        else
-            h = found;
-    };
+    set (quantize, param::quantize); set (gain, param::gain); set (audio, param::audio); set (midi, param::midi);
+    set (space, param::space); set (run, param::run); set (time, param::time); set (globalTime, param::globalTime);
+    set (manualSlow, param::manualSlow); set (autoSlow, param::autoSlow);
 
-    set (quantize, "quantize"); set (gain, "gain"); set (audio, "audio"); set (midi, "midi");
-    set (space, "space"); set (run, "run"); set (time, "time"); set (globalTime, "globalTime");
-    set (manualSlow, "manualSlow"); set (autoSlow, "autoSlow");
+    set (lab, param::lab); set (soundWavesActive, param::soundWavesActive); set (workshopActive, param::workshopActive);
+    set (workshopCueDensity, param::workshopCueDensity); set (workshopMode, param::workshopMode);
+    set (roomSelectors, roomSelectorIndices);
 
-    set (lab, "lab"); set (soundWavesActive, "soundWavesActive"); set (workshopActive, "workshopActive");
-    set (workshopCueDensity, "workshopCueDensity"); set (workshopMode, "workshopMode");
-    for (int i = 0; i < roomSelectorCount; ++i)
-        set (roomSelectors[(size_t) i], roomSelectorId (i));
+    set (shape, param::shape); set (ball, param::ball); set (wall, param::wall); set (field, param::field);
+    set (gravity, param::gravity); set (strength, param::strength); set (bounce, param::bounce); set (angle, param::angle);
+    set (laserAngle, param::laserAngle); set (portalAngle, param::portalAngle); set (massGrowth, param::massGrowth);
+    set (drag, param::drag); set (splitSpeed, param::splitSpeed); set (cradleMass, param::cradleMass);
+    set (curveRatio, param::curveRatio); set (portalGain, param::portalGain); set (split, param::split); set (fuse, param::fuse);
+    set (spawnLimit, param::spawnLimit); set (splitLimit, param::splitLimit);
+    set (portalAX, param::portalAX); set (portalAY, param::portalAY); set (portalBX, param::portalBX); set (portalBY, param::portalBY);
+    set (sunX, f::sunX); set (sunY, f::sunY);
+    set (sunAWeight, param::sunAWeight); set (sunCWeight, param::sunCWeight); set (sunDWeight, param::sunDWeight);
+    set (gravitySpin, param::gravitySpin); set (buoyancy, param::buoyancy); set (vortex, param::vortex);
+    set (ringGap, param::ringGap); set (polygonRings, param::polygonRings); set (gravitySync, param::gravitySync);
+    set (windZones, f::windZone);
+    set (gateRegisters, f::gateRegister);
+    set (quadratic, param::quadratic); set (wallResponse, param::wallResponse); set (life, param::life); set (ghosts, param::ghosts);
+    set (tunnelling, param::tunnelling); set (growth, param::growth); set (coupling, param::coupling); set (binary, param::binary);
+    set (mixedBodies, param::mixedBodies);
+    set (layerLinks, f::layerLink);
+    set (wallNote, f::wallNote); set (sideResponse, f::sideResponse); set (sideVoicing, f::sideVoicing);
+    set (sideMaterial, f::sideMaterial);
+    set (windNote, f::windNote);
 
-    set (shape, "shape"); set (ball, "ball"); set (wall, "wall"); set (field, "field");
-    set (gravity, "gravity"); set (strength, "strength"); set (bounce, "bounce"); set (angle, "angle");
-    set (laserAngle, "laserAngle"); set (portalAngle, "portalAngle"); set (massGrowth, "massGrowth");
-    set (drag, "drag"); set (splitSpeed, "splitSpeed"); set (cradleMass, "cradleMass");
-    set (curveRatio, "curveRatio"); set (portalGain, "portalGain"); set (split, "split"); set (fuse, "fuse");
-    set (spawnLimit, "spawnLimit"); set (splitLimit, "splitLimit");
-    set (portalAX, "portalAX"); set (portalAY, "portalAY"); set (portalBX, "portalBX"); set (portalBY, "portalBY");
-    for (int s = 0; s < 4; ++s)
-    {
-        const juce::String letter = juce::String::charToString ((juce::juce_wchar) ('A' + s));
-        set (sunX[(size_t) s], "sun" + letter + "X");
-        set (sunY[(size_t) s], "sun" + letter + "Y");
-    }
-    set (sunAWeight, "sunAWeight"); set (sunCWeight, "sunCWeight"); set (sunDWeight, "sunDWeight");
-    set (gravitySpin, "gravitySpin"); set (buoyancy, "buoyancy"); set (vortex, "vortex");
-    set (ringGap, "ringGap"); set (polygonRings, "polygonRings"); set (gravitySync, "gravitySync");
-    for (size_t i = 0; i < windZones.size(); ++i)
-        set (windZones[i], windZoneIds[i]);
-    set (gateRegisters[0], "innerGateRegister"); set (gateRegisters[1], "middleGateRegister");
-    set (gateRegisters[2], "outerGateRegister");
-    set (quadratic, "quadratic"); set (wallResponse, "wallResponse"); set (life, "life"); set (ghosts, "ghosts");
-    set (tunnelling, "tunnelling"); set (growth, "growth"); set (coupling, "coupling"); set (binary, "binary");
-    set (mixedBodies, "mixedBodies");
-    const char* layerIds[] = { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" };
-    for (size_t i = 0; i < 6; ++i)
-    {
-        set (layerLinks[i], layerIds[i]);
-        const juce::String n ((int) i + 1);
-        set (wallNote[i], wallFamilyStems[0] + n);
-        set (sideResponse[i], wallFamilyStems[1] + n);
-        set (sideVoicing[i], wallFamilyStems[2] + n);
-        set (sideMaterial[i], wallFamilyStems[3] + n);
-    }
-    for (size_t i = 0; i < 3; ++i)
-        set (windNote[i], windNoteIds[i]);
+    set (root, param::root); set (scale, param::scale); set (chord, param::chord); set (constrainExplicit, param::constrainExplicit);
+    set (sparkDrum, param::sparkDrum); set (decay, param::decay); set (instrument, param::instrument);
 
-    set (root, "root"); set (scale, "scale"); set (chord, "chord"); set (constrainExplicit, "constrainExplicit");
-    set (sparkDrum, "sparkDrum"); set (decay, "decay"); set (instrument, "instrument");
+    set (motionTarget, param::motionTarget); set (motionBody, param::motionBody); set (motionCC, param::motionCC);
+    set (motionChannel, param::motionChannel); set (motionCCStart, param::motionCCStart); set (windPadMix, param::windPadMix);
 
-    set (motionTarget, "motionTarget"); set (motionBody, "motionBody"); set (motionCC, "motionCC");
-    set (motionChannel, "motionChannel"); set (motionCCStart, "motionCCStart"); set (windPadMix, "windPadMix");
+    set (tank, param::tank); set (tankWall, param::tankWall); set (waveSpeed, param::waveSpeed); set (waveDamp, param::waveDamp);
+    set (waveExperiment, param::waveExperiment); set (slitWidth, param::slitWidth); set (dispersion, param::dispersion);
+    set (plateHz, param::plateHz); set (sourceSpeed, param::sourceSpeed); set (waveSource, param::waveSource);
+    set (pickupMask, param::pickupMask); set (pickupMix, param::pickupMix); set (plateSustain, param::plateSustain);
+    set (waveSensitivity, param::waveSensitivity); set (waveGrains, param::waveGrains); set (waveCrest, param::waveCrest);
+    set (waveSurfaceMix, param::waveSurfaceMix); set (wavePitch, param::wavePitch);
+    set (pickupX, f::pickupX); set (pickupY, f::pickupY); set (pickupGain, f::pickupGain); set (pickupPan, f::pickupPan);
+    set (pickupNote, f::pickupNote);
 
-    set (tank, "tank"); set (tankWall, "tankWall"); set (waveSpeed, "waveSpeed"); set (waveDamp, "waveDamp");
-    set (waveExperiment, "waveExperiment"); set (slitWidth, "slitWidth"); set (dispersion, "dispersion");
-    set (plateHz, "plateHz"); set (sourceSpeed, "sourceSpeed"); set (waveSource, "waveSource");
-    set (pickupMask, "pickupMask"); set (pickupMix, "pickupMix"); set (plateSustain, "plateSustain");
-    set (waveSensitivity, "waveSensitivity"); set (waveGrains, "waveGrains"); set (waveCrest, "waveCrest");
-    set (waveSurfaceMix, "waveSurfaceMix"); set (wavePitch, "wavePitch");
-    for (size_t p = 0; p < 4; ++p)
-    {
-        set (pickupX[p], pickupIds[p][0]);
-        set (pickupY[p], pickupIds[p][1]);
-        set (pickupGain[p], pickupIds[p][2]);
-        set (pickupPan[p], pickupIds[p][3]);
-        set (pickupNote[p], pickupIds[p][4]);
-    }
-
-    for (int k = 0; k < eventTypeCount; ++k)
-    {
-        set (eventOn[(size_t) k], eventParameterId (k, ""));
-        set (eventChannel[(size_t) k], eventParameterId (k, "Channel"));
-        set (eventInstrument[(size_t) k], eventParameterId (k, "Instrument"));
-        set (eventNote[(size_t) k], eventParameterId (k, "Note"));
-    }
-    return missing;
+    set (eventOn, f::eventOn); set (eventChannel, f::eventChannel); set (eventInstrument, f::eventInstrument);
+    set (eventNote, f::eventNote);
+    return set.missing;
 }
 } // namespace kinetara

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 
@@ -9,8 +9,8 @@
 namespace kinetara
 {
 // The handles through which the control step, the render and the event routing read the
-// parameter snapshot. An unbound handle reads a constant 0, so an engine that was never bound
-// stays silent instead of crashing.
+// parameter snapshot, each at its parameter's registry index. An unbound handle reads a constant
+// 0, so an engine that was never bound stays silent instead of crashing.
 struct EngineParameters
 {
     using H = ParameterHandle;
@@ -51,10 +51,11 @@ struct EngineParameters
     // Per event kind: switch, MIDI channel, instrument, note override
     std::array<H, eventTypeCount> eventOn, eventChannel, eventInstrument, eventNote;
 
-    EngineParameters() noexcept;
+    EngineParameters();
 
-    // Binds every handle to its registered parameter; returns how many IDs the registry lacked.
-    int bind (const ParameterRegistry& registry);
+    // Binds every handle to its slot; returns how many slots lie beyond the snapshot (those
+    // handles keep reading 0).
+    int bind (const ParameterSnapshot& snapshot);
 
     bool eventEnabled (int kind) const noexcept
     {

@@ -1,7 +1,5 @@
 #include "sound/NoteChoice.h"
 
-#include "parameters/ParameterIds.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,15 +82,14 @@ int overrideNote (const ParameterHandle& handle) noexcept
 
 } // namespace
 
-NoteParameters NoteParameters::bind (const ParameterRegistry& registry)
+NoteParameters NoteParameters::bind (const ParameterSnapshot& snapshot)
 {
     NoteParameters parameters;
-    for (int side = 0; side < 6; ++side)
-        parameters.wallNotes[(std::size_t) side] = registry.handleOf (juce::String (wallFamilyStems[0]) + juce::String (side + 1));
-    for (int zone = 0; zone < 3; ++zone)
-        parameters.windNotes[(std::size_t) zone] = registry.handleOf (windNoteIds[(std::size_t) zone]);
-    parameters.scale = registry.handleOf ("scale");
-    parameters.root = registry.handleOf ("root");
+    ParameterBinder set { snapshot };
+    set (parameters.wallNotes, param::family::wallNote);
+    set (parameters.windNotes, param::family::windNote);
+    set (parameters.scale, param::scale);
+    set (parameters.root, param::root);
     return parameters;
 }
 

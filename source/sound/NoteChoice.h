@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SoundEvent.h"
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterSnapshot.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct NoteParameters
     ParameterHandle root {};                       // "root", 0..11
 
     // Construction time: the handles of the registered parameters.
-    static NoteParameters bind (const ParameterRegistry& registry);
+    static NoteParameters bind (const ParameterSnapshot& snapshot);
 };
 
 // The note of an event: its side's wall note, else its wind zone's note, else its own note with

@@ -13,11 +13,11 @@ SoundEngine::SoundEngine()
 
 SoundEngine::~SoundEngine() = default;
 
-int SoundEngine::bindParameters (const ParameterRegistry& registry)
+int SoundEngine::bindParameters (const ParameterSnapshot& snapshot)
 {
-    noteParameters = NoteParameters::bind (registry);
-    voiceParameters = VoiceParameters::bind (registry);
-    return p.bind (registry);
+    noteParameters = NoteParameters::bind (snapshot);
+    voiceParameters = VoiceParameters::bind (snapshot);
+    return p.bind (snapshot);
 }
 
 void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)

@@ -24,7 +24,7 @@
 
 namespace kinetara
 {
-class ParameterRegistry;
+class ParameterSnapshot;
 
 // The sound engine as the processor drives it: the control step at the start of every piece of a
 // block, the per-sample render of the piece, and the end-of-block publishing. The processor owns
@@ -39,8 +39,9 @@ public:
     SoundEngine();
     ~SoundEngine();
 
-    // Construction time: the parameter handles. Returns how many IDs the registry lacked.
-    int bindParameters (const ParameterRegistry& registry);
+    // Construction time: the parameter handles, at their registry indices in the snapshot.
+    // Returns how many slots the snapshot lacks.
+    int bindParameters (const ParameterSnapshot& snapshot);
 
     // Puts every engine block into its idle state for this sample rate; quantizeMode is the
     // "quantize" value at that moment. Allocates.
@@ -242,7 +243,7 @@ public:
 
     // ---- Editor commands, poses and the display snapshot (CommandDispatch.cpp, SimulationReset.cpp,
     // WorldHistory.cpp, SnapshotPublisher.cpp) ----
-    int bindCommandParameters (const ParameterRegistry& registry);
+    int bindCommandParameters (const ParameterSnapshot& snapshot);
     void clearTankWaves() noexcept;
     // Message thread: copies the published snapshot (and its pickup history) when its version
     // differs from lastSeen; waits for the snapshot lock, which the audio thread only tries.

@@ -1,7 +1,5 @@
 #include "sound/VoicePool.h"
 
-#include "parameters/ParameterIds.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -109,23 +107,22 @@ double noteFrequency (double note) noexcept
     return 440.0 * std::exp2 ((note - 69.0) / 12.0);
 }
 
-VoiceParameters VoiceParameters::bind (const ParameterRegistry& registry)
+VoiceParameters VoiceParameters::bind (const ParameterSnapshot& snapshot)
 {
     VoiceParameters parameters;
-    parameters.waveEventMix = registry.handleOf ("waveEventMix");
-    parameters.echoCueGain = registry.handleOf ("echoCueGain");
-    parameters.decay = registry.handleOf ("decay");
-    parameters.motionTarget = registry.handleOf ("motionTarget");
-    parameters.cueDensity = registry.handleOf ("workshopCueDensity");
-    parameters.ballMaterial = registry.handleOf ("ball");
-    parameters.wallMaterial = registry.handleOf ("wall");
-    parameters.tankWallMaterial = registry.handleOf ("tankWall");
-    parameters.tankShape = registry.handleOf ("tank");
-    parameters.instrument = registry.handleOf ("instrument");
-    parameters.gateTimbres = { registry.handleOf ("innerGateTimbre"), registry.handleOf ("middleGateTimbre"),
-                               registry.handleOf ("outerGateTimbre") };
-    for (int kind = 0; kind < eventTypeCount; ++kind)
-        parameters.kindInstruments[(std::size_t) kind] = registry.handleOf (eventParameterId (kind, "Instrument"));
+    ParameterBinder set { snapshot };
+    set (parameters.waveEventMix, param::waveEventMix);
+    set (parameters.echoCueGain, param::echoCueGain);
+    set (parameters.decay, param::decay);
+    set (parameters.motionTarget, param::motionTarget);
+    set (parameters.cueDensity, param::workshopCueDensity);
+    set (parameters.ballMaterial, param::ball);
+    set (parameters.wallMaterial, param::wall);
+    set (parameters.tankWallMaterial, param::tankWall);
+    set (parameters.tankShape, param::tank);
+    set (parameters.instrument, param::instrument);
+    set (parameters.gateTimbres, param::family::gateTimbre);
+    set (parameters.kindInstruments, param::family::eventInstrument);
     return parameters;
 }
 

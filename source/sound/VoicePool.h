@@ -3,7 +3,7 @@
 // The engine's instruments: the 48-voice pool, the note choice and the MIDI note output.
 
 #include "core/SoundEvent.h"
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "sound/MidiNoteTable.h"
 #include "sound/NoteChoice.h"
@@ -46,7 +46,7 @@ struct VoiceParameters
     std::array<ParameterHandle, eventTypeCount> kindInstruments {};   // evt<Name>Instrument: 0 = "Global"
 
     // Construction time: the handles of the registered parameters.
-    static VoiceParameters bind (const ParameterRegistry& registry);
+    static VoiceParameters bind (const ParameterSnapshot& snapshot);
 };
 
 // Engine state a voice start reads, kept up to date by the engine.

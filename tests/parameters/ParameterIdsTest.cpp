@@ -1,5 +1,4 @@
-#include "TestProcessor.h"
-
+#include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RegistrationOrder.h"
@@ -28,7 +27,9 @@ TEST (ParameterIds, EveryBuiltIdIsALayoutAndRegisteredParameter)
 {
     const auto& order = registrationOrder();
     const std::set<juce::String> registered (order.begin(), order.end());
-    auto& tree = test::fullProcessor().tree;
+    std::set<juce::String> layout;
+    for (const auto& definition : parameterDefinitions())
+        layout.insert (definition.id);
 
     std::vector<juce::String> built;
     for (int n = 0; n < solarBodyCount; ++n)
@@ -45,7 +46,7 @@ TEST (ParameterIds, EveryBuiltIdIsALayoutAndRegisteredParameter)
 
     for (const auto& id : built)
     {
-        EXPECT_NE (tree.getParameter (id), nullptr) << id;
+        EXPECT_EQ (layout.count (id), 1u) << id;
         EXPECT_EQ (registered.count (id), 1u) << id;
     }
 }

@@ -1,6 +1,4 @@
-#include "TestProcessor.h"
-
-#include "parameters/ParameterRegistry.h"
+#include "parameters/ParameterSnapshot.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomSelection.h"
 
@@ -54,36 +52,26 @@ TEST (RoomSelection, FollowsTheSwitchesThenTheChoices)
 
 TEST (RoomSelection, ReadsTheParameterSnapshot)
 {
-    test::TestProcessor processor;
-    ParameterRegistry registry (processor.tree, static_cast<std::size_t> (processor.getParameters().size()));
-    for (const auto& id : registrationOrder())
-        registry.registerAutomationParameter (id);
-
+    ParameterSnapshot snapshot (registeredParameterCount);
     RoomSelectorHandles selectors;
     for (int i = 0; i < roomSelectorCount; ++i)
-        selectors[(std::size_t) i] = registry.handleOf (roomSelectorId (i));
-    const auto mode = registry.handleOf ("workshopMode");
-
-    auto set = [&] (const char* id, float raw) {
-        auto* p = processor.tree.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (raw));
-    };
+        selectors[(std::size_t) i] = snapshot.handle (roomSelectorIndices[(std::size_t) i]);
+    const auto mode = snapshot.handle (param::workshopMode);
 
     for (const auto& c : roomCases)
     {
-        set ("workshopExtended", c.extended);
-        set ("workshopMode", c.mode);
-        for (int room = 5; room <= 43; ++room)
-            set (roomSelectorId (room - 4), 0.0f);
-        for (int room : c.roomsOn)
-            set (roomSelectorId (room - 4), 1.0f);
-        registry.snapshotParameters();
+        const auto values = selectorsFor (c);
+        for (int i = 0; i < roomSelectorCount; ++i)
+            snapshot[roomSelectorIndices[(std::size_t) i]] = values[(std::size_t) i];
+        snapshot[param::workshopMode] = c.mode;
         EXPECT_EQ (activeRoom (selectors, mode), c.expected) << c.what;
     }
 
     EXPECT_STREQ (roomSelectorId (0), "workshopExtended");
     EXPECT_STREQ (roomSelectorId (1), "workshopCircuit");
     EXPECT_STREQ (roomSelectorId (39), "workshopCanal");
+    for (int i = 0; i < roomSelectorCount; ++i)
+        EXPECT_EQ (registrationOrder()[roomSelectorIndices[(std::size_t) i]], roomSelectorId (i)) << i;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "parameters/TestProcessor.h"
 #include "processor/Processor.h"
-#include "processor/engine/Automation.h"
+#include "processor/Automation.h"
 
 #include <gtest/gtest.h>
 

@@ -162,5 +162,5 @@ TEST_F (EngineFixture, MonoOutputGetsTheLimitedFold)
 TEST_F (EngineFixture, EveryParameterHandleIsBound)
 {
     auto other = std::make_unique<SoundEngine>();
-    EXPECT_EQ (other->bindParameters (registry), 0);
+    EXPECT_EQ (other->bindParameters (registry.snapshot()), 0);
 }

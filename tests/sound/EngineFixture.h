@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ParameterRegistry.h"
+#include "processor/ParameterRegistry.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/TestProcessor.h"
 #include "sound/SoundEngine.h"
@@ -23,7 +23,7 @@ protected:
         for (const auto& id : registrationOrder())
             registry.registerAutomationParameter (id);
         registry.snapshotParameters();
-        engine->bindParameters (registry);
+        engine->bindParameters (registry.snapshot());
         prepare (rate);
     }
 

@@ -1,4 +1,4 @@
-#include "parameters/ParameterRegistry.h"
+#include "processor/ParameterRegistry.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/TestProcessor.h"
 #include "sound/VoicePool.h"
@@ -27,7 +27,7 @@ protected:
 
 TEST_F (VoiceBindingTest, EveryHandleIsBoundAndReadsItsDefault)
 {
-    const auto notes = NoteParameters::bind (registry);
+    const auto notes = NoteParameters::bind (registry.snapshot());
     for (const auto& h : notes.wallNotes)
         ASSERT_FALSE (h.isNull());
     for (const auto& h : notes.windNotes)
@@ -35,7 +35,7 @@ TEST_F (VoiceBindingTest, EveryHandleIsBoundAndReadsItsDefault)
     ASSERT_FALSE (notes.scale.isNull());
     ASSERT_FALSE (notes.root.isNull());
 
-    const auto voices = VoiceParameters::bind (registry);
+    const auto voices = VoiceParameters::bind (registry.snapshot());
     const std::pair<const char*, ParameterHandle> scalars[] {
         { "waveEventMix", voices.waveEventMix }, { "echoCueGain", voices.echoCueGain }, { "decay", voices.decay },
         { "motionTarget", voices.motionTarget }, { "workshopCueDensity", voices.cueDensity },

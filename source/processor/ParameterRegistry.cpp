@@ -1,4 +1,6 @@
-#include "parameters/ParameterRegistry.h"
+#include "processor/ParameterRegistry.h"
+
+#include "parameters/RegistrationOrder.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +12,7 @@ ParameterRegistry::ParameterRegistry (juce::AudioProcessorValueTreeState& treeTo
     : tree (treeToUse),
       rawValues (capacityToUse, nullptr),
       ids (capacityToUse),
-      slots (capacityToUse, 0.0f),
+      slots (capacityToUse),
       parameters (capacityToUse, nullptr),
       indexByHostIndex (static_cast<std::size_t> (juce::jmax (0, tree.processor.getParameters().size())), -1)
 {
@@ -36,7 +38,7 @@ ParameterHandle ParameterRegistry::registerAutomationParameter (const juce::Stri
         indexByHostIndex[(std::size_t) hostIndex] = static_cast<int> (index);
     indexById.emplace (id, static_cast<int> (index));
 
-    return ParameterHandle { &slots[index] };
+    return slots.handle (index);
 }
 
 void ParameterRegistry::snapshotParameters() noexcept
@@ -67,7 +69,12 @@ int ParameterRegistry::indexOf (const juce::String& id) const
 ParameterHandle ParameterRegistry::handleOf (const juce::String& id) const
 {
     const int index = indexOf (id);
-    return index < 0 ? ParameterHandle {} : ParameterHandle { &slots[(std::size_t) index] };
+    return index < 0 ? ParameterHandle {} : slots.handle ((std::size_t) index);
+}
+
+void checkRegistrationOrder (const juce::AudioProcessorValueTreeState& tree)
+{
+    checkRegistrationOrder ([&tree] (const juce::String& id) { return tree.getParameter (id) != nullptr; });
 }
 
 } // namespace kinetara

@@ -1,8 +1,8 @@
-#include "TestProcessor.h"
+#include "parameters/TestProcessor.h"
 
 #include "parameters/ParameterDefinitions.h"
-#include "parameters/ParameterRegistry.h"
 #include "parameters/RegistrationOrder.h"
+#include "processor/ParameterRegistry.h"
 
 #include <gtest/gtest.h>
 

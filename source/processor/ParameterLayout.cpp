@@ -1,4 +1,4 @@
-#include "parameters/ParameterLayout.h"
+#include "processor/ParameterLayout.h"
 
 namespace kinetara
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ParameterRegistry.h"
+#include "processor/ParameterRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

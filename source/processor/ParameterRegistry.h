@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -11,20 +13,9 @@
 namespace kinetara
 {
 
-// One float per registered parameter: its real (unnormalised) value as last copied.
-using ParameterSnapshot = std::vector<float>;
-
-// The audio code's view of one registered parameter: the address of its snapshot slot.
-struct ParameterHandle
-{
-    const float* slot = nullptr;
-
-    float get() const noexcept { return *slot; }
-    bool isNull() const noexcept { return slot == nullptr; }
-};
-
-// Registry of the parameters the engine reads. Sized once at construction and never resized,
-// so handles stay valid for the registry's life and the audio thread never allocates.
+// Registry of the parameters the engine reads: it copies their raw values from the tree into
+// the engine's parameter snapshot. Sized once at construction and never resized, so handles
+// stay valid for the registry's life and the audio thread never allocates.
 class ParameterRegistry
 {
 public:
@@ -77,5 +68,8 @@ private:
     std::vector<int> indexByHostIndex;
     std::unordered_map<juce::String, int> indexById;
 };
+
+// The plain check of the registration order against a tree's parameters.
+void checkRegistrationOrder (const juce::AudioProcessorValueTreeState& tree);
 
 } // namespace kinetara

@@ -1,4 +1,4 @@
-#include "TestProcessor.h"
+#include "parameters/TestProcessor.h"
 
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterIds.h"

@@ -1,4 +1,4 @@
-#include "processor/engine/Automation.h"
+#include "processor/Automation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,7 @@
+// Compiled with the engine's include paths and definitions only: the engine's headers need
+// nothing above it.
+#include "lab/SphereWorld.h"
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomSelection.h"
+#include "sound/SoundEngine.h"
+#include "state/StateCodec.h"
