@@ -1,8 +1,9 @@
 #include "AllocationCounter.h"
 
 #include "parameters/TestProcessor.h"
-#include "processor/Processor.h"
 #include "processor/Automation.h"
+#include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -426,30 +427,10 @@ TEST_F (AutomationQueues, FullCycleDoesNotAllocate)
 }
 
 // The processor's own block: the points reach the registry's snapshot at their offsets.
-class ProcessorAutomation : public ::testing::Test
+class ProcessorAutomation : public test::ProcessorFixture
 {
 protected:
-    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInit.reset(); }
-
-    void SetUp() override
-    {
-        processor = std::make_unique<Processor>();
-        processor->prepareToPlay (48000.0, 512);
-    }
-
     float snapshotOf (const char* id) const { return processor->getRegistry().handleOf (id).get(); }
-
-    void block (int samples)
-    {
-        buffer.setSize (2, samples, false, false, true);
-        juce::MidiBuffer midi;
-        processor->processBlock (buffer, midi);
-    }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-    std::unique_ptr<Processor> processor;
-    juce::AudioBuffer<float> buffer { 2, 512 };
 };
 
 TEST_F (ProcessorAutomation, BlockEndsAtTheLastPointAndTheNextBlockStartsFromTheTree)

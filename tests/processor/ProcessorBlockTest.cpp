@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +9,10 @@ using namespace kinetara;
 
 namespace
 {
-class ProcessorBlocks : public ::testing::Test
+class ProcessorBlocks : public test::ProcessorFixture
 {
 protected:
-    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInit.reset(); }
-
-    void SetUp() override
-    {
-        processor = std::make_unique<Processor>();
-        processor->prepareToPlay (48000.0, 512);
-    }
-
-    void TearDown() override { processor.reset(); }
-
-    void block (int samples, juce::MidiBuffer* midiIn = nullptr)
-    {
-        juce::MidiBuffer local;
-        auto& midi = midiIn != nullptr ? *midiIn : local;
-        buffer.setSize (2, samples, false, false, true);
-        processor->processBlock (buffer, midi);
-    }
-
     int64_t resets() const { return processor->getSoundEngine().resetsApplied(); }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-    std::unique_ptr<Processor> processor;
-    juce::AudioBuffer<float> buffer { 2, 512 };
 };
 } // namespace
 

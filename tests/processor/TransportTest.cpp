@@ -1,4 +1,5 @@
 #include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,12 @@ public:
     PositionInfo info;
 };
 
-class HostTransport : public ::testing::Test
+class HostTransport : public test::ProcessorFixture
 {
 protected:
-    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInit.reset(); }
-
     void SetUp() override
     {
-        processor = std::make_unique<Processor>();
-        processor->prepareToPlay (48000.0, 512);
+        ProcessorFixture::SetUp();
         processor->setPlayHead (&head);
         head.info.setIsPlaying (true);
         head.info.setPpqPosition (8.5);
@@ -32,11 +29,9 @@ protected:
     void TearDown() override
     {
         processor->setPlayHead (nullptr);
-        processor.reset();
+        ProcessorFixture::TearDown();
     }
 
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-    std::unique_ptr<Processor> processor;
     FixedHead head;
 };
 } // namespace
