@@ -5,7 +5,7 @@
 #
 #   tests/e2e/bad_input/bad_input.sh KINETARA_HOST KINETARA_SIM BUNDLE
 set -uo pipefail
-host="$1" sim="$2" bundle="$3"
+host="$(realpath "$1")" sim="$(realpath "$2")" bundle="$(realpath "$3")"
 
 inputs="$(mktemp -d)" work="$(mktemp -d)"
 trap 'rm -rf "$inputs" "$work"' EXIT
@@ -89,12 +89,12 @@ expect 2 '--png: cannot write'                  "$sim" tank 2 --png no/such/fold
 expect 2 'unknown command "lab"'                "$sim" lab 3
 
 # What state --file writes, state --from reads back.
-(cd "$inputs" && "$host" state "$bundle" --file own.state >/dev/null) || { echo "FAIL: state --file"; failures=$((failures + 1)); }
-if ! out="$("$host" state "$bundle" --from "$inputs/own.state")" || [[ "$out" != *"round trip	ok"* ]]; then
-    echo "FAIL: state --from the file state --file wrote: $out"
+rows=$((rows + 1))
+if ! (cd "$inputs" && "$host" state "$bundle" --file own.state >/dev/null) \
+    || ! out="$("$host" state "$bundle" --from "$inputs/own.state")" || [[ "$out" != *"round trip	ok"* ]]; then
+    echo "FAIL: state --from the file that state --file wrote: $out"
     failures=$((failures + 1))
 fi
-rows=$((rows + 1))
 
 # --png names the editor's capture as --out does, where a display can be had.
 if command -v xvfb-run >/dev/null 2>&1; then
