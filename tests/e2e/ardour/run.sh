@@ -67,6 +67,8 @@ run_step() {
     local log="$work/$1.log"
     KINETARA_SESSION_DIR="$session" KINETARA_STEP="$1" timeout 120 ardour7-lua "$here/session.lua" >"$log" 2>&1
     local code=$?
+    # The create step ends itself with SIGKILL (137) once it has saved and checked everything.
+    if [ "$1" = create ] && [ $code -eq 137 ] && grep -qx finished "$log"; then code=0; fi
     [ $code -eq 0 ] && s=ok || s=FAIL
     check "$1 step ran" "$s" "(exit $code)"
     while read -r _ name state detail; do

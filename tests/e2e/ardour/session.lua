@@ -194,9 +194,14 @@ if step == "create" then
 	else
 		result ("wav", false, "no exported file in " .. dir .. "/export")
 	end
-	-- Ardour 7.3 corrupts its heap now and then when it destroys an export's channels (with any
-	-- instrument), so this step ends without closing the saved session.
-	os.exit (0)
+	-- Ardour 7.3 corrupts its heap now and then when it tears down a session after an export (with
+	-- its own synthesizer in place of Kinetara too), so once everything is saved and checked this
+	-- step ends at once, without the teardown; run.sh accepts that end only after this line.
+	say ("finished")
+	local stat = io.open ("/proc/self/stat")
+	local pid = stat:read ("n")
+	stat:close ()
+	os.execute ("kill -KILL " .. math.tointeger (pid))
 elseif step == "reopen" then
 	local s = load_session (dir, name)
 	if not s then result ("reopened", false, "load_session failed"); return end
