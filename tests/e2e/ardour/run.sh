@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kinetara in a real DAW: installs Debian's Ardour when it is missing, scans the built bundle with
-# Ardour's VST3 scanner and drives two headless sessions through Ardour's Lua session tool (see
-# session.lua): one that plays four notes through Kinetara, records its MIDI output, changes two
-# parameters, saves and exports to WAV, and one that reopens it. Ardour's settings, caches and the
+# Ardour's VST3 scanner and drives a headless session through Ardour's Lua session tool (see
+# session.lua): a new one plays four notes through Kinetara, records its MIDI output, saves and
+# exports to WAV; a second run changes two parameters and saves; a third reopens it. Ardour's settings, caches and the
 # copy of the bundle live in a temporary home, so the machine's own are not touched.
 #
 #   tests/e2e/ardour/run.sh [BUNDLE]   (default: build/Kinetara_artefacts/Release/VST3/Kinetara.vst3)
@@ -65,8 +65,10 @@ done
 session="$work/session"
 run_step() {
     local log="$work/$1.log"
-    KINETARA_SESSION_DIR="$session" KINETARA_STEP="$1" timeout 120 ardour7-lua "$here/session.lua" >"$log" 2>&1
-    local code=$?
+    local code=0
+    # (Grouped, so the shell's own report of a killed command goes with the rest into the log.)
+    { KINETARA_SESSION_DIR="$session" KINETARA_STEP="$1" timeout 120 ardour7-lua "$here/session.lua" >"$log" 2>&1; } 2>>"$log" \
+        || code=$?
     # The create step ends itself with SIGKILL (137) once it has saved and checked everything.
     if [ "$1" = create ] && [ $code -eq 137 ] && grep -qx finished "$log"; then code=0; fi
     [ $code -eq 0 ] && s=ok || s=FAIL
@@ -81,6 +83,7 @@ run_step() {
     if [ "$code" -ne 0 ] || [ "$failures" -gt 0 ]; then tail -n 20 "$log" | sed 's/^/    /'; fi
 }
 run_step create
+run_step change
 run_step reopen
 
 echo "ardour: $failures failed"

@@ -1,8 +1,9 @@
 -- Drives an Ardour session with Kinetara on a MIDI track, headless (ardour7-lua, dummy backend).
 -- KINETARA_STEP=create: a new 48 kHz session, one MIDI track with Kinetara and a region of four
---   notes, the plug-in's MIDI output recorded on a second track, two parameters changed, saved,
---   and the master bus exported to WAV.
--- KINETARA_STEP=reopen: the saved session loaded again, the two parameters read back.
+--   notes, the plug-in's MIDI output recorded on a second track, saved, and the master bus
+--   exported to WAV.
+-- KINETARA_STEP=change: the session loaded, two parameters changed, saved.
+-- KINETARA_STEP=reopen: the session loaded again, the two parameters read back.
 -- Each finding is a line "result NAME ok|FAIL DETAIL" on stderr, which run.sh reads.
 
 local dir = assert (os.getenv ("KINETARA_SESSION_DIR"))
@@ -166,13 +167,6 @@ if step == "create" then
 	result ("midi out", received > 0 and kinds, received .. " notes received, channels "
 		.. (#channels > 0 and (channels[1] .. " to " .. channels[#channels]) or "none"))
 
-	for title, value in pairs (changed) do
-		local index = parameter_index (plugin, title)
-		result ("parameter " .. title, index >= 0, "index " .. index)
-		if index >= 0 then ARDOUR.LuaAPI.set_processor_param (insert, index, value) end
-	end
-	-- Let the changes reach the plug-in before it writes its state.
-	ARDOUR.LuaAPI.usleep (200000)
 	Session:save_state ("", false, false, false, false, false)
 
 	-- The master bus exported to WAV over the region.
@@ -202,6 +196,24 @@ if step == "create" then
 	local pid = stat:read ("n")
 	stat:close ()
 	os.execute ("kill -KILL " .. math.tointeger (pid))
+elseif step == "change" then
+	local s = load_session (dir, name)
+	if not s then result ("loaded", false, "load_session failed"); return end
+	local track = Session:route_by_name ("Kinetara")
+	local insert = track and not track:isnil () and kinetara_insert (track)
+	result ("loaded", insert ~= nil, "")
+	if insert then
+		local plugin = insert:to_insert ():plugin (0)
+		for title, value in pairs (changed) do
+			local index = parameter_index (plugin, title)
+			result ("parameter " .. title, index >= 0, "index " .. index)
+			if index >= 0 then ARDOUR.LuaAPI.set_processor_param (insert, index, value) end
+		end
+		-- Let the changes reach the plug-in before it writes its state.
+		ARDOUR.LuaAPI.usleep (200000)
+		Session:save_state ("", false, false, false, false, false)
+	end
+	close_session ()
 elseif step == "reopen" then
 	local s = load_session (dir, name)
 	if not s then result ("reopened", false, "load_session failed"); return end
