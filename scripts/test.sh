@@ -1,13 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs every test (unit, end-to-end on the built bundle), then
-# cross-builds the Windows module and runs the same tests on it under Wine.
+# Sets up, builds everything and runs every test (unit, end-to-end on the built bundle), plays the
+# bundle in Ardour, runs the tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
+# the concurrency tests under ThreadSanitizer (each in its own build folder, through the same
+# compiler cache), then cross-builds the Windows module and runs the same tests on it under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
 
+stage() { echo; echo "== $* ($(date +%T))"; }
+
+stage "build and test"
 bash "$root/scripts/setup.sh"
 build="$(bash "$root/scripts/configure.sh")"
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600
+
+stage "Kinetara in Ardour"
+bash "$root/tests/e2e/ardour/run.sh" "$build/Kinetara_artefacts/Release/VST3/Kinetara.vst3"
+
+# Every sanitizer finding ends its test: the builds stop at the first report (no recovery) and the
+# runtimes halt on it. The golden outputs are compared in the plain build only.
+stage "AddressSanitizer and UndefinedBehaviorSanitizer"
+asan="$(KINETARA_BUILD_DIR="$root/build-asan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=address)"
+cmake --build "$asan" -j"$jobs"
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 900 -LE golden
+
+stage "ThreadSanitizer: the concurrency tests"
+tsan="$(KINETARA_BUILD_DIR="$root/build-tsan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=thread)"
+cmake --build "$tsan" -j"$jobs"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    ctest --test-dir "$tsan" --output-on-failure -j"$jobs" --timeout 900 -L concurrency
+
+stage "Windows"
 
 bash "$root/scripts/setup-windows.sh"
 bash "$root/scripts/build-windows.sh" "$root/build-windows"

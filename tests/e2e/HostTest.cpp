@@ -12,6 +12,14 @@ using namespace kinetara::host;
 
 namespace
 {
+juce::MidiMessageSequence notes (const juce::String& list)
+{
+    juce::String error;
+    const auto parsed = parseNoteList (list, 60.0, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return toSequence (parsed);
+}
+
 // The bundle holds the module at Contents/<architecture>/.
 juce::File bundle() { return juce::File (KINETARA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory(); }
 
@@ -114,7 +122,7 @@ TEST_F (HostedPlugin, RendersFiniteAudio)
     ASSERT_NE (session, nullptr) << loadError;
     RenderRequest request;
     request.seconds = 0.5;
-    request.input = toSequence (parseNoteList ("60@0.05:0.2,67@0.2"));
+    request.input = notes ("60@0.05:0.2,67@0.2");
     const auto result = session->render (request);
     ASSERT_TRUE (result.ok) << result.error;
     EXPECT_EQ (result.audio.getNumSamples(), 24000);
@@ -165,7 +173,7 @@ TEST_F (HostedPlugin, ParticleLabNotesSoundOnTheGridWithMatchedMidi)
     ASSERT_NE (session, nullptr) << loadError;
     RenderRequest request;
     request.seconds = 4.0;
-    request.input = toSequence (parseNoteList ("60@0:0.5,64@0.5,67@1,72@1.5,62@2"));
+    request.input = notes ("60@0:0.5,64@0.5,67@1,72@1.5,62@2");
     request.plainValues = { { "midi", 1.0f }, { "quantize", 0.0f } };
     const auto free = session->render (request);
     ASSERT_TRUE (free.ok) << free.error;

@@ -434,6 +434,43 @@ std::array<std::vector<float>, 2> run (IPluginFactory& factory, int measuredBloc
     return last;
 }
 
+// What a host reads of each parameter before it offers automation: every parameter of the
+// plug-in's own must be automatable, writable, visible and neither a program change nor the bypass;
+// the adapter adds one bypass and its MIDI-controller stand-ins.
+bool checkParameterFlags (IEditController& controller)
+{
+    constexpr ParamID midiControllerFirst = 0x6d636d00u, midiControllerCount = 16u * 130u;
+    constexpr int expectedOwn = 2026;
+    int own = 0, bypass = 0, wrong = 0;
+
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        ParameterInfo info {};
+        if (controller.getParameterInfo (i, info) != kResultOk)
+        {
+            std::fprintf (stderr, "FAIL: no parameter info at index %d\n", i);
+            return false;
+        }
+        if (info.id >= midiControllerFirst && info.id < midiControllerFirst + midiControllerCount)
+            continue;
+        if ((info.flags & ParameterInfo::kIsBypass) != 0)
+        {
+            ++bypass;
+            continue;
+        }
+
+        ++own;
+        const auto unwanted = ParameterInfo::kIsReadOnly | ParameterInfo::kIsHidden | ParameterInfo::kIsProgramChange;
+        if ((info.flags & ParameterInfo::kCanAutomate) == 0 || (info.flags & unwanted) != 0)
+            if (++wrong <= 10)
+                std::fprintf (stderr, "FAIL: parameter %d \"%s\" has flags 0x%x\n", i, narrow (info.title).c_str(), (unsigned) info.flags);
+    }
+
+    std::printf ("%s: %d parameters of the plug-in's own, %d of them not automatable, %d bypass\n",
+                 own == expectedOwn && wrong == 0 && bypass == 1 ? "PASS" : "FAIL", own, wrong, bypass);
+    return own == expectedOwn && wrong == 0 && bypass == 1;
+}
+
 struct Case
 {
     const char* name;
@@ -475,6 +512,9 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "the controller does not list the parameters \"audio\" and \"gain\"\n");
             return 1;
         }
+
+        if (! checkParameterFlags (*probe.controller))
+            return 1;
 
         gainDefault = probe.controller->getParamNormalized (gainId);
         std::printf ("parameters: audio = 0x%08x \"%s\", gain = 0x%08x \"%s\" (normalised %.4f)\n",

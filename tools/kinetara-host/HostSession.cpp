@@ -1,7 +1,10 @@
 #include "HostSession.h"
 
-#include <chrono>
+#include "../common/CommandLine.h"
+
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 namespace kinetara::host
 {
@@ -14,25 +17,59 @@ namespace
         return juce::String (hash);
     }
 
+    // JUCE's binary XML container, parsed only when its text is valid UTF-8 with no processing
+    // instruction after the declaration: JUCE 7's parser never returns on some ("<??>").
+    std::unique_ptr<juce::XmlElement> xmlFromBinary (const juce::MemoryBlock& block)
+    {
+        constexpr juce::uint32 containerMagic = 0x21324356; // "VC2!"
+        const auto* data = static_cast<const char*> (block.getData());
+        if (block.getSize() <= 8 || juce::ByteOrder::littleEndianInt (data) != containerMagic)
+            return nullptr;
+
+        const auto declared = (int) juce::ByteOrder::littleEndianInt (data + 4);
+        if (declared <= 0)
+            return nullptr;
+
+        std::string_view text (data + 8, std::min (block.getSize() - 8, (size_t) declared));
+        if (const auto end = text.find ('\0'); end != std::string_view::npos)
+            text = text.substr (0, end);
+        if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+            return nullptr;
+
+        auto body = text;
+        if (body.starts_with ("<?xml"))
+        {
+            const auto declarationEnd = body.find ("?>");
+            if (declarationEnd == std::string_view::npos)
+                return nullptr;
+            body = body.substr (declarationEnd + 2);
+        }
+        if (body.find ("<?") != std::string_view::npos)
+            return nullptr;
+
+        return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    }
+
+    juce::MemoryBlock componentState (const juce::XmlElement& wrapper)
+    {
+        juce::MemoryBlock component;
+        if (auto* child = wrapper.getChildByName ("IComponent"))
+            if (! component.fromBase64Encoding (child->getAllSubText()))
+                component.reset();
+        return component;
+    }
+
     // A hosted VST3 plug-in's state is the host's wrapper around the component's own state
     // (here JUCE's binary XML of the parameter tree) and the controller's.
     std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& hostState)
     {
-        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        if (wrapper == nullptr)
-            return nullptr;
-
-        juce::MemoryBlock component;
-        if (auto* child = wrapper->getChildByName ("IComponent"))
-            if (component.fromBase64Encoding (child->getAllSubText()))
-                return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-
-        return nullptr;
+        const auto wrapper = xmlFromBinary (hostState);
+        return wrapper == nullptr ? nullptr : xmlFromBinary (componentState (*wrapper));
     }
 
     juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::XmlElement& componentXml)
     {
-        auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto wrapper = xmlFromBinary (hostState);
         juce::MemoryBlock component, result;
         juce::AudioProcessor::copyXmlToBinary (componentXml, component);
         if (wrapper != nullptr)
@@ -158,12 +195,19 @@ std::vector<OwnParameter> HostSession::ownParameters()
     return ownCache;
 }
 
+const OwnParameter* HostSession::ownParameterById (const juce::String& id)
+{
+    ownParameters();
+    for (const auto& p : ownCache)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
 juce::AudioProcessorParameter* HostSession::parameterById (const juce::String& id)
 {
-    for (const auto& p : ownParameters())
-        if (p.id == id)
-            return p.parameter;
-    return nullptr;
+    const auto* own = ownParameterById (id);
+    return own == nullptr ? nullptr : own->parameter;
 }
 
 bool HostSession::setPlainValue (const juce::String& id, float plainValue)
@@ -200,12 +244,80 @@ void HostSession::loadState (const juce::MemoryBlock& state)
 
 juce::MemoryBlock HostSession::savePluginState()
 {
-    juce::MemoryBlock component;
-    const auto hostState = saveState();
-    if (const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* child = wrapper->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    return component;
+    const auto wrapper = xmlFromBinary (saveState());
+    return wrapper == nullptr ? juce::MemoryBlock() : componentState (*wrapper);
+}
+
+StateKind classifyState (const juce::MemoryBlock& data, const juce::String& pluginStateTag)
+{
+    const auto xml = xmlFromBinary (data);
+    if (xml == nullptr)
+        return StateKind::unrecognised;
+    if (xml->hasTagName (pluginStateTag))
+        return StateKind::pluginState;
+    if (xml->hasTagName ("VST3PluginState"))
+        if (const auto inner = xmlFromBinary (componentState (*xml)); inner != nullptr && inner->hasTagName (pluginStateTag))
+            return StateKind::hostState;
+    return StateKind::unrecognised;
+}
+
+juce::String HostSession::pluginStateTag()
+{
+    const auto xml = xmlFromBinary (savePluginState());
+    return xml == nullptr ? juce::String() : xml->getTagName();
+}
+
+PlainRange HostSession::plainRange (const OwnParameter& own)
+{
+    // The texts at both ends are the plain range when they are numbers and the text of the current
+    // value reads as the plain value the state holds; otherwise (choices, switches) the state
+    // holds an index.
+    auto& p = *own.parameter;
+    PlainRange range;
+    double low = 0.0, high = 0.0, shown = 0.0, held = 0.0;
+    const auto values = parameterValuesInState (saveState());
+    const auto it = values.find (own.id);
+    const bool numeric = cli::parseNumber (p.getText (0.0f, 64).toStdString(), low)
+                         && cli::parseNumber (p.getText (1.0f, 64).toStdString(), high)
+                         && cli::parseNumber (p.getText (p.getValue(), 64).toStdString(), shown)
+                         && it != values.end() && cli::parseNumber (it->second.toStdString(), held)
+                         && std::abs (shown - held) <= 1.0e-3 * juce::jmax (1.0, std::abs (held));
+    if (numeric)
+    {
+        range.minimum = juce::jmin (low, high);
+        range.maximum = juce::jmax (low, high);
+        return range;
+    }
+
+    const int steps = juce::jlimit (2, 1024, p.getNumSteps());
+    for (int i = 0; i < steps; ++i)
+        range.names.add (p.getText ((float) i / (float) (steps - 1), 64));
+    range.minimum = 0.0;
+    range.maximum = steps - 1;
+    return range;
+}
+
+juce::String HostSession::checkPlainValue (const OwnParameter& own, double value)
+{
+    const auto range = plainRange (own);
+    const auto number = [] (double v) { return juce::String (cli::formatNumber (v)); };
+    if (range.names.isEmpty())
+    {
+        const double tolerance = 1.0e-6 * juce::jmax (1.0, std::abs (range.minimum), std::abs (range.maximum));
+        if (value < range.minimum - tolerance || value > range.maximum + tolerance)
+            return "outside its range " + number (range.minimum) + " to " + number (range.maximum);
+        return {};
+    }
+
+    if (value != std::floor (value) || value < range.minimum || value > range.maximum)
+    {
+        juce::StringArray listed;
+        for (int i = 0; i < range.names.size() && i < 24; ++i)
+            listed.add (juce::String (i) + " " + range.names[i]);
+        return "expected a whole number from 0 to " + juce::String (range.names.size() - 1) + " ("
+               + listed.joinIntoString (", ") + (range.names.size() > 24 ? ", ..." : "") + ")";
+    }
+    return {};
 }
 
 void HostSession::loadPluginState (const juce::MemoryBlock& pluginState)
@@ -304,23 +416,41 @@ RenderResult HostSession::render (const RenderRequest& request)
     return result;
 }
 
-std::vector<NoteEvent> parseNoteList (const juce::String& text)
+std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSeconds, juce::String& error)
 {
+    static const juce::String form = "; expected NOTE@SECONDS[:LENGTH], for example 60@0.5:0.25";
     std::vector<NoteEvent> notes;
+    error.clear();
+
     for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
     {
-        if (item.trim().isEmpty())
-            continue;
-        NoteEvent note;
-        note.note = juce::jlimit (0, 127, item.upToFirstOccurrenceOf ("@", false, false).getIntValue());
-        const auto timing = item.fromFirstOccurrenceOf ("@", false, false);
-        if (timing.isNotEmpty())
-        {
-            note.startSeconds = juce::jmax (0.0, timing.upToFirstOccurrenceOf (":", false, false).getDoubleValue());
-            if (timing.containsChar (':'))
-                note.lengthSeconds = juce::jmax (0.001, timing.fromFirstOccurrenceOf (":", false, false).getDoubleValue());
-        }
-        notes.push_back (note);
+        const auto entry = "entry \"" + item + "\"";
+        const auto noteText = item.upToFirstOccurrenceOf ("@", false, false).trim().toStdString();
+        const auto timing = item.fromFirstOccurrenceOf ("@", false, false).trim();
+        const auto startText = timing.upToFirstOccurrenceOf (":", false, false).toStdString();
+        const auto lengthText = timing.fromFirstOccurrenceOf (":", false, false).toStdString();
+
+        long long note = 0;
+        double start = 0.0, length = 0.5;
+        if (! item.containsChar ('@') || ! cli::parseWholeNumber (noteText, note) || ! cli::parseNumber (startText, start)
+            || (timing.containsChar (':') && ! cli::parseNumber (lengthText, length)))
+            error = entry + " is not a note" + form;
+        else if (note < 0 || note > 127)
+            error = entry + ": note " + juce::String (note) + " is outside 0 to 127" + form;
+        else if (start < 0.0 || start >= renderSeconds)
+            error = entry + ": the start " + juce::String (cli::formatNumber (start)) + " s is outside the render (0 to "
+                    + juce::String (cli::formatNumber (renderSeconds)) + " s)" + form;
+        else if (length <= 0.0 || length > 3600.0)
+            error = entry + ": the length " + juce::String (cli::formatNumber (length)) + " s is not above 0 and at most 3600" + form;
+
+        if (error.isNotEmpty())
+            return {};
+
+        NoteEvent event;
+        event.note = (int) note;
+        event.startSeconds = start;
+        event.lengthSeconds = length;
+        notes.push_back (event);
     }
     return notes;
 }
@@ -338,21 +468,34 @@ juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes)
     return sequence;
 }
 
+namespace
+{
+    // Writes through a temporary file beside the target, so a failed write leaves nothing.
+    template <typename Write>
+    bool writeThroughTemporary (const juce::File& file, Write&& write)
+    {
+        juce::TemporaryFile temporary (file);
+        {
+            std::unique_ptr<juce::FileOutputStream> stream (temporary.getFile().createOutputStream().release());
+            if (stream == nullptr || ! write (std::move (stream)))
+                return false;
+        }
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+}
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release(); // the writer owns it now
-
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns it now
+        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    });
 }
 
 bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo)
@@ -374,8 +517,17 @@ bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& seq
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);
     midiFile.addTrack (track);
 
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && midiFile.writeTo (out);
+    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+    {
+        return midiFile.writeTo (*stream) && stream->getStatus().wasOk();
+    });
+}
+
+bool writeData (const juce::File& file, const juce::MemoryBlock& data)
+{
+    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+    {
+        return stream->write (data.getData(), data.getSize()) && stream->getStatus().wasOk();
+    });
 }
 } // namespace kinetara::host

@@ -44,6 +44,23 @@ struct RenderResult
     juce::String error;
 };
 
+// The plain values a parameter takes: a numeric range, or for a choice or a switch the indices
+// 0 to steps - 1 with their names.
+struct PlainRange
+{
+    double minimum = 0.0;
+    double maximum = 1.0;
+    juce::StringArray names; // empty for a numeric range
+};
+
+// What a file handed to the state command holds.
+enum class StateKind
+{
+    pluginState, // the plug-in's own state, as the plug-in writes it
+    hostState,   // the host's wrapper around it, as kinetara-host state --file writes it
+    unrecognised
+};
+
 // A loaded plug-in instance driven like a host drives it.
 class HostSession
 {
@@ -61,8 +78,12 @@ public:
 
     // The plug-in's own parameters in its layout order, found through the IDs its state names.
     std::vector<OwnParameter> ownParameters();
+    const OwnParameter* ownParameterById (const juce::String& id);
     juce::AudioProcessorParameter* parameterById (const juce::String& id);
     bool setPlainValue (const juce::String& id, float plainValue);
+    PlainRange plainRange (const OwnParameter& parameter);
+    // Empty when the parameter takes value, else what is wrong with it.
+    juce::String checkPlainValue (const OwnParameter& parameter, double value);
 
     RenderResult render (const RenderRequest& request);
 
@@ -72,6 +93,8 @@ public:
     // The plug-in's own state inside the host's wrapper: what the plug-in itself writes and reads.
     juce::MemoryBlock savePluginState();
     void loadPluginState (const juce::MemoryBlock& pluginState);
+    // The root tag of the plug-in's own state ("Kinetara").
+    juce::String pluginStateTag();
 
     static juce::String describeLayout (const juce::AudioProcessor::BusesLayout& layout);
 
@@ -86,9 +109,13 @@ private:
     std::vector<OwnParameter> ownCache;
 };
 
-// Reads note lists such as "60@0:0.5,64@0.5" (note@start[:length], seconds).
-std::vector<NoteEvent> parseNoteList (const juce::String& text);
+// Reads note lists such as "60@0:0.5,64@0.5" (NOTE@SECONDS[:LENGTH]): notes 0 to 127 starting
+// inside a render of renderSeconds, lengths above 0 (0.5 s when left out). On a malformed entry
+// returns nothing and names the entry in error.
+std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSeconds, juce::String& error);
 juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes);
+
+StateKind classifyState (const juce::MemoryBlock& data, const juce::String& pluginStateTag);
 
 // The parameter IDs a hosted plug-in's state names, and their plain values as the state keeps them.
 juce::StringArray parameterIdsInState (const juce::MemoryBlock& state);
@@ -96,6 +123,8 @@ std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryB
 // A child of the plug-in's own state ("LAB_PROJECT", "WAVE_POSES"), or null.
 std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag);
 
+// Each writer leaves either the whole file or, on failure, none (nor a partial one) behind.
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo);
+bool writeData (const juce::File& file, const juce::MemoryBlock& data);
 } // namespace kinetara::host

@@ -1,58 +1,206 @@
 // kinetara-host: loads Kinetara.vst3 the way a VST3 host does and reports, renders or round-trips
 // its state without a display, or shows its editor on one.
 #include "HostSession.h"
+#include "../common/CommandLine.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
 #endif
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
 using namespace kinetara::host;
+namespace cli = kinetara::cli;
 
 namespace
 {
-struct Arguments
+const char* const toolName = "kinetara-host";
+constexpr double acceptedRates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+
+std::vector<cli::Command> commands()
+{
+    const cli::Option rate { "rate", "R", "sample rate: 44100, 48000, 88200, 96000, 176400 or 192000 (default 48000)" };
+    const cli::Option block { "block", "N", "block size in samples, 1 to 8192 (default 512)" };
+    const cli::Option plugin { "plugin", "PATH", "the bundle, in place of BUNDLE" };
+    const cli::Option set { "set", "ID=VALUE", "a parameter's plain value, inside its range", true };
+    const std::vector<std::string> bundle { "BUNDLE" };
+    return {
+        { toolName, "info", bundle, "Prints the plug-in's identity, buses, latency and tail.", { rate, block, plugin } },
+        { toolName, "params", bundle, "Prints each parameter: index, ID, name, default (normalised) and default text.",
+          { rate, block, plugin } },
+        { toolName, "render", bundle, "Renders the plug-in to a 24-bit WAV file, with the MIDI it produced if asked.",
+          { { "out", "F.wav", "the audio (default kinetara-render.wav)" },
+            { "midi-out", "F.mid", "the MIDI notes the plug-in produced" },
+            { "seconds", "S", "length, 0.01 to 3600 (default 4)" },
+            { "notes", "LIST", "notes to play, NOTE@SECONDS[:LENGTH],... such as 60@0:0.5,64@1" },
+            { "midi", "IN.mid", "a MIDI file to play, in place of --notes" },
+            set,
+            { "tempo", "BPM", "host transport playing at this tempo, 0 to 999 (default 0: stopped)" },
+            { "scene", "N", "Particle Lab scene 0 to 15, chosen through the state" },
+            rate, block, plugin } },
+        { toolName, "state", bundle,
+          "Saves the state, loads it into a fresh instance, renders a block and compares the two.",
+          { { "from", "F", "start from state F: the plug-in's own state, or one that --file wrote" },
+            { "file", "F", "also write the saved state (the host's form) to F" },
+            rate, block, plugin } },
+        { toolName, "editor", bundle, "Opens the editor in a window, lets it paint and captures it (needs an X display).",
+          { { "out", "F.png", "the capture (default kinetara-editor.png)", false, "png" },
+            { "wait", "MS", "how long the editor paints before the capture, 100 to 60000 (default 1500)" },
+            set, rate, block, plugin } },
+    };
+}
+
+void printUsage (std::FILE* stream)
+{
+    std::fputs ("usage: kinetara-host COMMAND BUNDLE [options]   (BUNDLE: PATH/Kinetara.vst3)\n", stream);
+    for (const auto& c : commands())
+        std::fprintf (stream, "  %-8s %s\n", c.name.c_str(), c.summary.c_str());
+    std::fputs ("kinetara-host COMMAND --help lists a command's options.\n", stream);
+}
+
+// Everything the command line asks for, read and checked before any work starts.
+struct Settings
 {
     juce::String command;
-    std::map<juce::String, juce::StringArray> options;
+    juce::File bundle;
+    double rate = 48000.0;
+    int block = 512;
 
-    juce::String get (const juce::String& name, const juce::String& fallback = {}) const
+    juce::File out, midiOut, from, stateFile;
+    double seconds = 4.0;
+    double tempo = 0.0;
+    int scene = -1;
+    juce::MidiMessageSequence input;
+    struct Assignment
     {
-        const auto it = options.find (name);
-        return it == options.end() || it->second.isEmpty() ? fallback : it->second[it->second.size() - 1];
-    }
-
-    juce::StringArray all (const juce::String& name) const
-    {
-        const auto it = options.find (name);
-        return it == options.end() ? juce::StringArray() : it->second;
-    }
+        std::string word; // as given: "gravity=4.5"
+        juce::String id;
+        double value = 0.0;
+    };
+    std::vector<Assignment> assignments;
+    int waitMs = 1500;
 };
 
-Arguments parse (int argc, char** argv)
-{
-    Arguments args;
-    if (argc > 1)
-        args.command = argv[1];
+juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
 
-    for (int i = 2; i < argc; ++i)
+juce::File outputFile (const cli::Arguments& args, const std::string& option, const std::string& fallback)
+{
+    const auto file = pathOf (args.text (option, fallback));
+    if (file.isDirectory())
+        throw cli::UsageError ("--" + option + ": " + file.getFullPathName().toStdString() + " is a folder");
+    if (! file.getParentDirectory().isDirectory())
+        throw cli::UsageError ("--" + option + ": there is no folder " + file.getParentDirectory().getFullPathName().toStdString());
+    return file;
+}
+
+juce::File inputFile (const cli::Arguments& args, const std::string& option)
+{
+    const auto file = pathOf (args.text (option));
+    if (! file.existsAsFile())
+        throw cli::UsageError ("--" + option + ": there is no file " + file.getFullPathName().toStdString());
+    return file;
+}
+
+Settings readSettings (const cli::Command& command, const cli::Arguments& args)
+{
+    Settings s;
+    s.command = command.name;
+
+    if (args.has ("plugin") && args.text ("plugin").size() > 0)
+        s.bundle = pathOf (args.text ("plugin"));
+    else
+        s.bundle = pathOf (args.positional (0));
+    if (! s.bundle.exists())
+        throw cli::UsageError ("there is no plug-in bundle " + s.bundle.getFullPathName().toStdString());
+
+    if (args.has ("rate"))
     {
-        juce::String word (argv[i]);
-        if (! word.startsWith ("--"))
-        {
-            args.options["plugin"].add (word);
-            continue;
-        }
-        const auto name = word.substring (2);
-        if (i + 1 < argc && ! juce::String (argv[i + 1]).startsWith ("--"))
-            args.options[name].add (argv[++i]);
-        else
-            args.options[name].add ("1");
+        double rate = 0.0;
+        const auto word = args.text ("rate");
+        const bool accepted = cli::parseNumber (word, rate)
+                              && std::find (std::begin (acceptedRates), std::end (acceptedRates), rate) != std::end (acceptedRates);
+        if (! accepted)
+            throw cli::UsageError ("--rate: expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000, got "
+                                   + cli::inQuotes (word));
+        s.rate = rate;
     }
-    return args;
+    s.block = args.integer ("block", 512, 1, 8192, "a block size in samples");
+
+    if (command.name == "render")
+    {
+        s.seconds = args.number ("seconds", 4.0, 0.01, 3600.0, "a number of seconds");
+        s.tempo = args.number ("tempo", 0.0, 0.0, 999.0, "a tempo in beats per minute");
+        s.scene = args.integer ("scene", -1, 0, 15, "a Particle Lab scene");
+        s.out = outputFile (args, "out", "kinetara-render.wav");
+        if (args.has ("midi-out"))
+            s.midiOut = outputFile (args, "midi-out", {});
+
+        if (args.has ("midi") && args.has ("notes"))
+            throw cli::UsageError ("--midi and --notes: give one of them");
+        if (args.has ("midi"))
+        {
+            const auto file = inputFile (args, "midi");
+            juce::FileInputStream in (file);
+            juce::MidiFile midi;
+            if (! in.openedOk() || ! midi.readFrom (in))
+                throw cli::UsageError ("--midi: " + file.getFullPathName().toStdString() + " is not a MIDI file");
+            midi.convertTimestampTicksToSeconds();
+            for (int t = 0; t < midi.getNumTracks(); ++t)
+                s.input.addSequence (*midi.getTrack (t), 0.0);
+            s.input.sort();
+        }
+        if (args.has ("notes"))
+        {
+            juce::String error;
+            const auto notes = parseNoteList (args.text ("notes"), s.seconds, error);
+            if (error.isNotEmpty())
+                throw cli::UsageError ("--notes: " + error.toStdString());
+            s.input = toSequence (notes);
+        }
+    }
+
+    if (command.name == "render" || command.name == "editor")
+    {
+        for (const auto& word : args.all ("set"))
+        {
+            const auto equals = word.find ('=');
+            double value = 0.0;
+            if (equals == std::string::npos || equals == 0)
+                throw cli::UsageError ("--set " + word + ": expected ID=VALUE, such as gravity=4.5");
+            if (! cli::parseNumber (word.substr (equals + 1), value))
+                throw cli::UsageError ("--set " + word + ": the value " + cli::inQuotes (word.substr (equals + 1))
+                                       + " of " + word.substr (0, equals) + " is not a number");
+            s.assignments.push_back ({ word, juce::String (word.substr (0, equals)), value });
+        }
+    }
+
+    if (command.name == "state")
+    {
+        if (args.has ("from"))
+            s.from = inputFile (args, "from");
+        if (args.has ("file"))
+            s.stateFile = outputFile (args, "file", {});
+    }
+
+    if (command.name == "editor")
+    {
+        s.out = outputFile (args, "out", "kinetara-editor.png");
+        s.waitMs = args.integer ("wait", 1500, 100, 60000, "a time in milliseconds");
+    }
+    return s;
+}
+
+int usageError (const std::string& text)
+{
+    std::fprintf (stderr, "%s: %s\n", toolName, text.c_str());
+    return cli::usageExitCode;
 }
 
 void print (const juce::String& text)
@@ -63,37 +211,28 @@ void print (const juce::String& text)
 
 int fail (const juce::String& text)
 {
-    std::fprintf (stderr, "kinetara-host: %s\n", text.toRawUTF8());
+    std::fprintf (stderr, "%s: %s\n", toolName, text.toRawUTF8());
     return 1;
 }
 
-int usage()
+std::unique_ptr<HostSession> open (const Settings& settings, juce::String& error)
 {
-    std::fputs ("usage: kinetara-host COMMAND [options] [--plugin] PATH/Kinetara.vst3\n"
-                "  info                       identity, buses, latency and tail\n"
-                "  params                     index, ID, name, default (normalised) and default text\n"
-                "  render --out F.wav [--midi-out F.mid] [--seconds S] [--rate R] [--block N]\n"
-                "         [--midi IN.mid | --notes 60@0:0.5,64@1] [--set id=value ...] [--tempo BPM]\n"
-                "         [--scene 0-15]\n"
-                "  state  [--from F] [--file F]  start from plug-in state F; save, load into a fresh\n"
-                "                             instance, render a block, compare\n"
-                "  editor --out F.png [--wait MS] [--set id=value ...]\n"
-                "                             open the editor in a window, let it paint, capture it (needs X)\n",
-                stderr);
-    return 2;
+    return HostSession::load (settings.bundle, settings.rate, settings.block, error);
 }
 
-std::unique_ptr<HostSession> open (const Arguments& args, juce::String& error)
+// The parameters named by --set exist and take their values; checked before anything is rendered.
+void checkAssignments (HostSession& session, const Settings& settings)
 {
-    const auto path = args.get ("plugin");
-    if (path.isEmpty())
+    for (const auto& [word, id, value] : settings.assignments)
     {
-        error = "no plug-in given";
-        return nullptr;
+        const auto setting = "--set " + word;
+        const auto* own = session.ownParameterById (id);
+        if (own == nullptr)
+            throw cli::UsageError (setting + ": the plug-in has no parameter " + cli::inQuotes (id.toStdString())
+                                   + " (kinetara-host params BUNDLE lists them)");
+        if (const auto problem = session.checkPlainValue (*own, value); problem.isNotEmpty())
+            throw cli::UsageError (setting + ": " + problem.toStdString());
     }
-    const auto rate = args.get ("rate", "48000").getDoubleValue();
-    const auto block = args.get ("block", "512").getIntValue();
-    return HostSession::load (juce::File::getCurrentWorkingDirectory().getChildFile (path), rate, juce::jmax (1, block), error);
 }
 
 int info (HostSession& session)
@@ -143,57 +282,34 @@ int params (HostSession& session)
     return 0;
 }
 
-int render (HostSession& session, const Arguments& args)
+int render (HostSession& session, const Settings& settings)
 {
-    RenderRequest request;
-    request.seconds = args.get ("seconds", "4").getDoubleValue();
-    request.tempo = args.get ("tempo", "0").getDoubleValue();
+    checkAssignments (session, settings);
 
-    if (const auto midiPath = args.get ("midi"); midiPath.isNotEmpty())
-    {
-        juce::FileInputStream in (juce::File::getCurrentWorkingDirectory().getChildFile (midiPath));
-        juce::MidiFile file;
-        if (! in.openedOk() || ! file.readFrom (in))
-            return fail ("cannot read MIDI file " + midiPath);
-        file.convertTimestampTicksToSeconds();
-        for (int t = 0; t < file.getNumTracks(); ++t)
-            request.input.addSequence (*file.getTrack (t), 0.0);
-        request.input.sort();
-    }
-    else if (const auto notes = args.get ("notes"); notes.isNotEmpty())
-    {
-        request.input = toSequence (parseNoteList (notes));
-    }
+    RenderRequest request;
+    request.seconds = settings.seconds;
+    request.tempo = settings.tempo;
+    request.input = settings.input;
 
     // A scene is chosen as a host chooses one: through the plug-in's state, then a reset.
-    if (const auto scene = args.get ("scene"); scene.isNotEmpty())
+    if (settings.scene >= 0)
     {
         const auto current = session.savePluginState();
         auto tree = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize());
         if (tree == nullptr)
             return fail ("the plug-in wrote no state to choose a scene in");
-        tree->setAttribute ("scene", scene.getIntValue());
+        tree->setAttribute ("scene", settings.scene);
         juce::MemoryBlock chosen;
         juce::AudioProcessor::copyXmlToBinary (*tree, chosen);
         session.loadPluginState (chosen);
     }
 
-    for (const auto& assignment : args.all ("set"))
-        request.plainValues.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                          assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+    for (const auto& assignment : settings.assignments)
+        request.plainValues.emplace_back (assignment.id, (float) assignment.value);
 
     const auto result = session.render (request);
     if (! result.ok)
         return fail (result.error);
-
-    const auto outPath = args.get ("out", "kinetara-render.wav");
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
-    if (! writeWav (outFile, result.audio, session.sampleRate()))
-        return fail ("cannot write " + outPath);
-
-    if (const auto midiOut = args.get ("midi-out"); midiOut.isNotEmpty())
-        if (! writeMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (midiOut), result.midi, request.tempo))
-            return fail ("cannot write " + midiOut);
 
     float peak = 0.0f;
     bool finite = true;
@@ -203,18 +319,29 @@ int render (HostSession& session, const Arguments& args)
         for (int i = 0; i < result.audio.getNumSamples(); ++i)
             finite = finite && std::isfinite (result.audio.getSample (ch, i));
     }
+    if (! finite)
+        return fail ("the plug-in produced non-finite samples; nothing written");
+
+    if (! writeWav (settings.out, result.audio, session.sampleRate()))
+        return fail ("cannot write " + settings.out.getFullPathName());
+
+    if (settings.midiOut != juce::File() && ! writeMidiFile (settings.midiOut, result.midi, request.tempo))
+    {
+        settings.out.deleteFile();
+        return fail ("cannot write " + settings.midiOut.getFullPathName());
+    }
 
     int noteOns = 0;
     for (const auto* event : result.midi)
         noteOns += event->message.isNoteOn() ? 1 : 0;
 
     print ("rendered\t" + juce::String (request.seconds, 3) + " s\t" + juce::String (result.audio.getNumChannels()) + " channels");
-    print ("peak\t" + juce::String (peak, 6) + (finite ? "" : "\tNON-FINITE"));
+    print ("peak\t" + juce::String (peak, 6));
     print ("midi notes\t" + juce::String (noteOns));
     print ("wall time\t" + juce::String (result.wallSeconds, 4) + " s");
     print ("real-time factor\t" + juce::String (result.realTimeFactor, 2) + "x");
-    print ("wrote\t" + outFile.getFullPathName());
-    return finite ? 0 : 1;
+    print ("wrote\t" + settings.out.getFullPathName());
+    return 0;
 }
 
 void renderOneBlock (HostSession& session)
@@ -224,17 +351,43 @@ void renderOneBlock (HostSession& session)
     session.render (request);
 }
 
-int state (HostSession& session, const Arguments& args)
+// Hands the file to the plug-in as a host would. A state the tool does not recognise is handed
+// over too, and the report says what the plug-in made of it.
+int loadStartingState (HostSession& session, const juce::File& from)
 {
-    // A plug-in state to start from, such as a project with barriers and poses.
-    if (const auto from = args.get ("from"); from.isNotEmpty())
-    {
-        juce::MemoryBlock pluginState;
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (from).loadFileAsData (pluginState))
-            return fail ("cannot read " + from);
-        session.loadPluginState (pluginState);
-        renderOneBlock (session);
-    }
+    juce::MemoryBlock data;
+    if (! from.loadFileAsData (data))
+        return fail ("cannot read " + from.getFullPathName());
+
+    const auto defaults = parameterValuesInState (session.saveState());
+    const auto kind = classifyState (data, session.pluginStateTag());
+    if (kind == StateKind::hostState)
+        session.loadState (data);
+    else
+        session.loadPluginState (data);
+    renderOneBlock (session);
+
+    if (kind != StateKind::unrecognised)
+        return 0;
+
+    const auto after = parameterValuesInState (session.saveState());
+    int changed = 0;
+    for (const auto& [id, value] : after)
+        changed += defaults.count (id) == 0 || defaults.at (id) != value ? 1 : 0;
+
+    const auto what = data.isEmpty() ? juce::String ("is empty")
+                                     : "holds " + juce::String ((juce::int64) data.getSize()) + " bytes that are not a Kinetara state";
+    return fail (from.getFullPathName() + " " + what + ": the state was not recognised; "
+                 + (changed == 0 ? juce::String ("the plug-in kept its defaults")
+                                 : "the plug-in changed " + juce::String (changed) + " parameters from their defaults"));
+}
+
+int state (HostSession& session, const Settings& settings)
+{
+    // A state to start from, such as a project with barriers and poses.
+    if (settings.from != juce::File())
+        if (const int status = loadStartingState (session, settings.from); status != 0)
+            return status;
 
     auto own = session.ownParameters();
 
@@ -247,8 +400,8 @@ int state (HostSession& session, const Arguments& args)
     }
 
     const auto saved = session.saveState();
-    if (const auto file = args.get ("file"); file.isNotEmpty())
-        juce::File::getCurrentWorkingDirectory().getChildFile (file).replaceWithData (saved.getData(), saved.getSize());
+    if (settings.stateFile != juce::File() && ! writeData (settings.stateFile, saved))
+        return fail ("cannot write " + settings.stateFile.getFullPathName());
 
     juce::String error;
     auto fresh = HostSession::load (session.description().fileOrIdentifier, session.sampleRate(), session.blockSize(), error);
@@ -272,10 +425,11 @@ int state (HostSession& session, const Arguments& args)
     const auto reloadedState = fresh->saveState();
     for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES" })
     {
-        const auto before = pluginStateChild (saved, tag);
-        const auto after = pluginStateChild (reloadedState, tag);
-        const bool same = before == nullptr ? after == nullptr : after != nullptr && before->isEquivalentTo (after.get(), false);
-        print (juce::String (tag) + "\t" + (before == nullptr ? "absent" : "present") + "\t" + (same ? "ok" : "FAILED"));
+        const auto beforeChild = pluginStateChild (saved, tag);
+        const auto afterChild = pluginStateChild (reloadedState, tag);
+        const bool same = beforeChild == nullptr ? afterChild == nullptr
+                                                 : afterChild != nullptr && beforeChild->isEquivalentTo (afterChild.get(), false);
+        print (juce::String (tag) + "\t" + (beforeChild == nullptr ? "absent" : "present") + "\t" + (same ? "ok" : "FAILED"));
         mismatches += same ? 0 : 1;
     }
 
@@ -284,6 +438,33 @@ int state (HostSession& session, const Arguments& args)
     print ("round trip\t" + juce::String (mismatches == 0 ? "ok" : "FAILED"));
     return mismatches == 0 ? 0 : 1;
 }
+
+#if JUCE_LINUX
+// JUCE's X code ends the process on a display it cannot open, so ask libX11 first.
+juce::String displayProblem()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return "DISPLAY is not set";
+
+    bool opened = false;
+    if (void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+    {
+        using OpenDisplay = void* (*) (const char*);
+        using CloseDisplay = int (*) (void*);
+        const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        const auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        if (openDisplay != nullptr && closeDisplay != nullptr)
+            if (void* display = openDisplay (name))
+            {
+                closeDisplay (display);
+                opened = true;
+            }
+        dlclose (x11);
+    }
+    return opened ? juce::String() : "cannot open the display \"" + juce::String (name) + "\"";
+}
+#endif
 
 #if JUCE_WINDOWS
 // Writes the window's client area as the screen shows it (the plug-in's child window included) to a PNG.
@@ -354,7 +535,7 @@ class EditorApplication final : public juce::JUCEApplicationBase,
                                 private juce::Timer
 {
 public:
-    static inline const Arguments* arguments = nullptr;
+    static inline const Settings* settings = nullptr;
 
     const juce::String getApplicationName() override { return "kinetara-host"; }
     const juce::String getApplicationVersion() override { return "1"; }
@@ -367,16 +548,21 @@ public:
 
     void initialise (const juce::String&) override
     {
-        const auto& args = *arguments;
         juce::String error;
-        session = open (args, error);
+        session = open (*settings, error);
         if (session == nullptr)
             return finish (fail (error));
 
-        for (const auto& assignment : args.all ("set"))
-            if (! session->setPlainValue (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                          assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue()))
-                return finish (fail ("no parameter " + assignment));
+        try
+        {
+            checkAssignments (*session, *settings);
+        }
+        catch (const cli::UsageError& e)
+        {
+            return finish (usageError (e.what()));
+        }
+        for (const auto& assignment : settings->assignments)
+            session->setPlainValue (assignment.id, (float) assignment.value);
 
         auto* editor = session->plugin().createEditorIfNeeded();
         if (editor == nullptr)
@@ -389,8 +575,7 @@ public:
         window->addToDesktop (0);
         window->setVisible (true);
 
-        outFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.get ("out", "kinetara-editor.png"));
-        startTimer (juce::jmax (100, args.get ("wait", "1500").getIntValue()));
+        startTimer (settings->waitMs);
     }
 
     void shutdown() override
@@ -408,21 +593,18 @@ private:
         if (editor == nullptr || peer == nullptr)
             return finish (fail ("the editor window did not open"));
 
-       #if JUCE_WINDOWS
-        if (! captureWindow (peer->getNativeHandle(), outFile))
-            return finish (fail ("capture failed: " + outFile.getFullPathName()));
-       #else
-        // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
-        const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle());
-        juce::ChildProcess capture;
-        const juce::StringArray command { "import", "-window", "0x" + windowId, outFile.getFullPathName() };
-        if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
-            || ! outFile.existsAsFile())
-            return finish (fail ("capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput()));
-       #endif
+        // Captured beside the target first, so a failed or unpainted capture leaves no file.
+        juce::TemporaryFile capture (settings->out);
+        const auto captured = capture.getFile().withFileExtension ("png");
+        const auto problem = captureTo (*peer, captured);
+        if (problem.isNotEmpty())
+        {
+            captured.deleteFile();
+            return finish (fail (problem));
+        }
 
         // A painted editor fills the window and shows more than its background colour.
-        const auto image = juce::ImageFileFormat::loadFrom (outFile);
+        const auto image = juce::ImageFileFormat::loadFrom (captured);
         std::set<juce::uint32> colours;
         for (int y = 0; y < image.getHeight(); y += 4)
             for (int x = 0; x < image.getWidth(); x += 4)
@@ -431,10 +613,32 @@ private:
         print ("editor size\t" + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
         print ("image size\t" + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()));
         print ("colours\t" + juce::String ((int) colours.size()));
-        print ("wrote\t" + outFile.getFullPathName());
         const bool painted = image.getWidth() == editor->getWidth() && image.getHeight() == editor->getHeight()
                              && colours.size() > 8;
-        finish (painted ? 0 : fail ("the captured window is not the painted editor"));
+        if (! painted || ! captured.moveFileTo (settings->out))
+        {
+            captured.deleteFile();
+            return finish (fail (painted ? "cannot write " + settings->out.getFullPathName()
+                                         : juce::String ("the captured window is not the painted editor; nothing written")));
+        }
+        print ("wrote\t" + settings->out.getFullPathName());
+        finish (0);
+    }
+
+    static juce::String captureTo (juce::ComponentPeer& peer, const juce::File& file)
+    {
+       #if JUCE_WINDOWS
+        return captureWindow (peer.getNativeHandle(), file) ? juce::String() : "capture failed: " + file.getFullPathName();
+       #else
+        // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
+        const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer.getNativeHandle());
+        juce::ChildProcess capture;
+        const juce::StringArray command { "import", "-window", "0x" + windowId, file.getFullPathName() };
+        if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
+            || ! file.existsAsFile())
+            return "capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput();
+        return {};
+       #endif
     }
 
     void finish (int code)
@@ -445,18 +649,51 @@ private:
 
     std::unique_ptr<HostSession> session;
     std::unique_ptr<juce::Component> window;
-    juce::File outFile;
 };
 
 int main (int argc, char** argv)
 {
-    const auto args = parse (argc, argv);
-    if (args.command.isEmpty() || args.command == "--help" || args.command == "help")
-        return usage();
-
-    if (args.command == "editor")
+    if (argc < 2)
     {
-        EditorApplication::arguments = &args;
+        printUsage (stderr);
+        return cli::usageExitCode;
+    }
+
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help")
+    {
+        printUsage (stdout);
+        return 0;
+    }
+
+    const auto all = commands();
+    const auto command = std::find_if (all.begin(), all.end(), [&] (const auto& c) { return c.name == name; });
+    if (command == all.end())
+        return usageError ("unknown command " + cli::inQuotes (name) + " (info, params, render, state or editor)");
+
+    Settings settings;
+    try
+    {
+        const auto args = cli::Arguments::parse (*command, argc - 2, argv + 2);
+        if (args.helpRequested())
+        {
+            std::fputs (cli::helpText (*command).c_str(), stdout);
+            return 0;
+        }
+        settings = readSettings (*command, args);
+    }
+    catch (const cli::UsageError& e)
+    {
+        return usageError (e.what());
+    }
+
+    if (settings.command == "editor")
+    {
+       #if JUCE_LINUX
+        if (const auto problem = displayProblem(); problem.isNotEmpty())
+            return usageError ("editor needs an X display; run it under xvfb-run -a (" + problem.toStdString() + ")");
+       #endif
+        EditorApplication::settings = &settings;
         juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new EditorApplication(); };
        #if JUCE_WINDOWS
         return juce::JUCEApplicationBase::main(); // JUCE reads the Windows command line itself
@@ -467,13 +704,19 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String error;
-    auto session = open (args, error);
+    auto session = open (settings, error);
     if (session == nullptr)
         return fail (error);
 
-    if (args.command == "info")   return info (*session);
-    if (args.command == "params") return params (*session);
-    if (args.command == "render") return render (*session, args);
-    if (args.command == "state")  return state (*session, args);
-    return usage();
+    try
+    {
+        if (settings.command == "info")   return info (*session);
+        if (settings.command == "params") return params (*session);
+        if (settings.command == "render") return render (*session, settings);
+        return state (*session, settings);
+    }
+    catch (const cli::UsageError& e)
+    {
+        return usageError (e.what());
+    }
 }

@@ -1,6 +1,7 @@
 // kinetara-sim scene: runs one Particle Lab scene without a host and counts what it sounds.
 #include "Commands.h"
 
+#include "../common/CommandLine.h"
 #include "lab/SphereWorld.h"
 #include "parameters/ParameterTables.h"
 
@@ -8,8 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
 
 namespace kinetara::sim
 {
@@ -54,81 +54,29 @@ namespace
 
     constexpr int particleLabKinds = kindNumber (EventKind::curveCross) + 1;
 
-    void printUsage()
-    {
-        std::fprintf (stderr,
-                      "usage: kinetara-sim scene <index 0-15> [--seconds N] [--spheres K]\n"
-                      "  Runs a Particle Lab scene for N simulated seconds (default 10) at 360 ticks per second\n"
-                      "  and prints its sound events counted by kind. --spheres K adds spheres until K are live.\n");
-    }
-
-    bool parseInt (const char* text, int& value)
-    {
-        char* end = nullptr;
-        const long parsed = std::strtol (text, &end, 10);
-        if (end == text || *end != '\0')
-            return false;
-        value = (int) parsed;
-        return true;
-    }
-
-    bool parseSeconds (const char* text, double& value)
-    {
-        char* end = nullptr;
-        value = std::strtod (text, &end);
-        return end != text && *end == '\0' && std::isfinite (value) && value >= 0.0 && value <= 36000.0;
-    }
+    const cli::Command command { "kinetara-sim", "scene", { "INDEX" },
+                                 "Runs Particle Lab scene INDEX (0 to 15) at 360 ticks per second and prints its sound events\n"
+                                 "  counted by kind.",
+                                 { { "seconds", "S", "simulated seconds, 0.01 to 3600 (default 10)" },
+                                   { "spheres", "K", "add spheres until K are live, 0 to 24" } } };
 }
 
-int runSceneCommand (int argc, char** argv)
+int runSceneCommand (int argc, const char* const* argv)
 {
-    int scene = -1;
-    double seconds = 10.0;
-    int sphereTarget = -1;
-
-    for (int a = 1; a < argc; ++a)
+    const auto args = cli::Arguments::parse (command, argc, argv);
+    if (args.helpRequested())
     {
-        if (std::strcmp (argv[a], "--help") == 0 || std::strcmp (argv[a], "-h") == 0)
-        {
-            printUsage();
-            return 0;
-        }
-        if (std::strcmp (argv[a], "--seconds") == 0 && a + 1 < argc)
-        {
-            if (! parseSeconds (argv[++a], seconds))
-            {
-                std::fprintf (stderr, "kinetara-sim scene: --seconds needs a number from 0 to 36000\n");
-                return 2;
-            }
-        }
-        else if (std::strcmp (argv[a], "--spheres") == 0 && a + 1 < argc)
-        {
-            if (! parseInt (argv[++a], sphereTarget) || sphereTarget < 0 || sphereTarget > SphereWorld::maxSpheres)
-            {
-                std::fprintf (stderr, "kinetara-sim scene: --spheres needs a count from 0 to 24\n");
-                return 2;
-            }
-        }
-        else if (scene < 0 && parseInt (argv[a], scene))
-        {
-            if (scene < 0 || scene >= SphereWorld::sceneCount)
-            {
-                std::fprintf (stderr, "kinetara-sim scene: the scene index must be 0 to 15\n");
-                return 2;
-            }
-        }
-        else
-        {
-            printUsage();
-            return 2;
-        }
+        std::fputs (cli::helpText (command).c_str(), stdout);
+        return 0;
     }
 
-    if (scene < 0)
-    {
-        printUsage();
-        return 2;
-    }
+    long long index = -1;
+    const auto& word = args.positional (0);
+    if (! cli::parseWholeNumber (word, index) || index < 0 || index >= SphereWorld::sceneCount)
+        throw cli::UsageError ("INDEX: expected a Particle Lab scene from 0 to 15, got " + cli::inQuotes (word));
+    const int scene = (int) index;
+    const double seconds = args.number ("seconds", 10.0, 0.01, 3600.0, "a number of seconds");
+    const int sphereTarget = args.integer ("spheres", -1, 0, SphereWorld::maxSpheres, "a number of spheres");
 
     // The world is large; keep it off the stack.
     static SphereWorld world;

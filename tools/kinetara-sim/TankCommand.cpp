@@ -1,10 +1,13 @@
-// kinetara-sim tank <experiment> --seconds N [--png file]
+// kinetara-sim tank EXPERIMENT [--seconds S] [--png F.png]
 // Runs a Wave Tank experiment with the instrument's default settings and a fixed script of drops,
 // prints every sound event and a coarse picture of the surface at the end.
 #include "Commands.h"
 
+#include "../common/CommandLine.h"
 #include "lab/TankGrains.h"
 #include "lab/WaveTank.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,143 +115,224 @@ void printSurface (const WaveTank& tank, const TankGrains& grains, bool plate)
 }
 
 //==============================================================================
-// A PNG with stored (uncompressed) deflate blocks: no library needed for a picture this small.
-std::uint32_t crc32 (const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0)
+// The picture: the surface at the end, coloured on a scale symmetric around rest that reaches the
+// largest height of the open water, with the drawn walls, the barrier and its slits, a slower
+// medium, the pickups and a legend of the scale and the time.
+constexpr int cellPixels = 20;
+constexpr int tankWidth = WaveTank::columns * cellPixels;   // 840
+constexpr int tankHeight = WaveTank::rows * cellPixels;     // 560
+constexpr int legendHeight = 84;
+
+juce::Colour heightColour (float h, float range)
 {
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    // Troughs blue, rest white, crests red.
+    const float t = juce::jlimit (-1.0f, 1.0f, h / range);
+    const auto rest = juce::Colour (0xfff7f7f7);
+    return t < 0.0f ? rest.interpolatedWith (juce::Colour (0xff2166ac), -t)
+                    : rest.interpolatedWith (juce::Colour (0xffb2182b), t);
 }
 
-void putBig (std::vector<std::uint8_t>& out, std::uint32_t v)
+juce::Point<float> toPixels (TankPoint p)
 {
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back ((std::uint8_t) (v >> s));
+    return { (p.x + WaveTank::halfWidth) / WaveTank::cellSize * (float) cellPixels,
+             (p.y + WaveTank::halfHeight) / WaveTank::cellSize * (float) cellPixels };
 }
 
-void putChunk (std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data)
+void paintSurface (juce::Image& image, const WaveTank& tank, float range)
 {
-    putBig (file, (std::uint32_t) data.size());
-    std::vector<std::uint8_t> body (type, type + 4);
-    body.insert (body.end(), data.begin(), data.end());
-    file.insert (file.end(), body.begin(), body.end());
-    putBig (file, crc32 (body.data(), body.size()));
-}
-
-bool writePng (const char* path, const WaveTank& tank, const TankGrains& grains, bool plate)
-{
-    constexpr int scale = 8;
-    constexpr int width = WaveTank::columns * scale, height = WaveTank::rows * scale;
-
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < height; ++y)
-    {
-        raw.push_back (0);  // no filter
-        for (int x = 0; x < width; ++x)
+    const auto outside = juce::Colour (0xff2a2d36), barrier = juce::Colour (0xff5b6070), wall = juce::Colour (0xff8a6a4a);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < tankHeight; ++y)
+        for (int x = 0; x < tankWidth; ++x)
         {
-            const int k = (y / scale) * WaveTank::columns + x / scale;
-            std::uint8_t r = 40, g = 40, b = 48;
-            if (tank.openMask[(std::size_t) k] != 0)
+            const int column = x / cellPixels, row = y / cellPixels;
+            const auto k = (std::size_t) (row * WaveTank::columns + column);
+            auto colour = outside;
+            if (tank.openMask[k] != 0)
             {
-                const float h = std::clamp (tank.surface.height[(std::size_t) k] * 4.0f, -1.0f, 1.0f);
-                r = (std::uint8_t) (h > 0 ? 255 : 255 * (1 + h));
-                g = (std::uint8_t) (255 * (1 - std::abs (h)));
-                b = (std::uint8_t) (h < 0 ? 255 : 255 * (1 - h));
+                const TankPoint p { ((float) x + 0.5f) / (float) cellPixels * WaveTank::cellSize - WaveTank::halfWidth,
+                                    ((float) y + 0.5f) / (float) cellPixels * WaveTank::cellSize - WaveTank::halfHeight };
+                colour = heightColour (WaveTank::sampleField (tank.surface.height, p), range);
             }
-            raw.insert (raw.end(), { r, g, b });
+            else if (tank.wallMask[k] != 0)
+                colour = wall;
+            else if (WaveTank::insideObstacle (tank.geometry, WaveTank::cellCentre (column, row), tank.slitWidth))
+                colour = barrier;
+            pixels.setPixelColour (x, y, colour);
+        }
+}
+
+// The edges between open cells of different wave speed.
+void paintMediumBoundary (juce::Graphics& g, const WaveTank& tank)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    for (int row = 0; row < WaveTank::rows; ++row)
+        for (int column = 0; column < WaveTank::columns; ++column)
+        {
+            const auto k = (std::size_t) (row * WaveTank::columns + column);
+            const float m = tank.mediumFactor[k];
+            const float x = (float) (column * cellPixels), y = (float) (row * cellPixels);
+            const auto differs = [&] (std::size_t other)
+            {
+                return tank.openMask[k] != 0 && tank.openMask[other] != 0 && tank.mediumFactor[other] != m;
+            };
+            if (column + 1 < WaveTank::columns && differs (k + 1))
+                g.drawLine (x + (float) cellPixels, y, x + (float) cellPixels, y + (float) cellPixels, 2.0f);
+            if (row + 1 < WaveTank::rows && differs (k + (std::size_t) WaveTank::columns))
+                g.drawLine (x, y + (float) cellPixels, x + (float) cellPixels, y + (float) cellPixels, 2.0f);
+        }
+}
+
+// Each slit: an open run of the barrier's column between barrier cells, marked and named.
+void paintSlits (juce::Graphics& g, const WaveTank& tank)
+{
+    int column = 0, row = 0;
+    if (! WaveTank::cellAt ({ 0.12f, 0.0f }, column, row))
+        return;
+    const auto isOpen = [&] (int r) { return tank.openMask[(std::size_t) (r * WaveTank::columns + column)] != 0; };
+    const auto isBarrier = [&] (int r)
+    {
+        return r >= 0 && r < WaveTank::rows && WaveTank::insideObstacle (tank.geometry, WaveTank::cellCentre (column, r), tank.slitWidth);
+    };
+
+    for (int r = 0; r < WaveTank::rows;)
+    {
+        int end = r;
+        while (end < WaveTank::rows && isOpen (end) == isOpen (r))
+            ++end;
+        if (isOpen (r) && isBarrier (r - 1) && isBarrier (end))
+        {
+            const float x = (float) (column * cellPixels), top = (float) (r * cellPixels), bottom = (float) (end * cellPixels);
+            g.setColour (juce::Colours::black);
+            g.drawLine (x - 6.0f, top, x + (float) cellPixels + 6.0f, top, 3.0f);
+            g.drawLine (x - 6.0f, bottom, x + (float) cellPixels + 6.0f, bottom, 3.0f);
+            g.drawText ("slit", juce::Rectangle<float> (x + (float) cellPixels + 8.0f, (top + bottom) / 2.0f - 9.0f, 40.0f, 18.0f),
+                        juce::Justification::centredLeft);
+        }
+        r = end;
+    }
+}
+
+void paintLegend (juce::Graphics& g, const WaveTank& tank, bool plate, float range, double seconds, const char* title)
+{
+    g.setColour (juce::Colour (0xff1c1e24));
+    g.fillRect (0, tankHeight, tankWidth, legendHeight);
+
+    const juce::Rectangle<int> bar (24, tankHeight + 32, 360, 16);
+    for (int x = 0; x < bar.getWidth(); ++x)
+    {
+        g.setColour (heightColour (((float) x / (float) (bar.getWidth() - 1) * 2.0f - 1.0f) * range, range));
+        g.fillRect (bar.getX() + x, bar.getY(), 1, bar.getHeight());
+    }
+    g.setColour (juce::Colours::white);
+    g.drawRect (bar.expanded (1), 1);
+    g.setFont (juce::Font (15.0f));
+    g.drawText (plate ? "plate displacement (trough blue, crest red)" : "surface height above rest (trough blue, crest red)",
+                juce::Rectangle<int> (bar.getX(), tankHeight + 8, 420, 20), juce::Justification::centredLeft);
+    const juce::Rectangle<int> labels (bar.getX(), bar.getBottom() + 4, bar.getWidth(), 20);
+    g.drawText (juce::String (-range, 4), labels, juce::Justification::centredLeft);
+    g.drawText ("0", labels, juce::Justification::centred);
+    g.drawText (juce::String (range, 4), labels, juce::Justification::centredRight);
+
+    const juce::Rectangle<int> info (420, tankHeight + 8, tankWidth - 436, 20);
+    g.drawText (juce::String (title) + " at " + juce::String (seconds, 3) + " s", info, juce::Justification::centredRight);
+    g.setFont (juce::Font (13.0f));
+    g.setColour (juce::Colours::lightgrey);
+    g.drawText ("dark: outside the tank   slate: barrier   brown: drawn wall", info.translated (0, 24),
+                juce::Justification::centredRight);
+    g.drawText (juce::String ("green A-D: pickups") + (plate ? "   yellow: grains" : "")
+                    + (tank.geometry == 3 ? "   black line: slower medium" : ""),
+                info.translated (0, 44), juce::Justification::centredRight);
+}
+
+juce::Image drawTank (const WaveTank& tank, const TankGrains& grains, bool plate, double seconds, const char* title)
+{
+    float range = 0.0f;
+    for (int k = 0; k < WaveTank::cellCount; ++k)
+        if (tank.openMask[(std::size_t) k] != 0)
+            range = std::max (range, std::abs (tank.surface.height[(std::size_t) k]));
+    range = std::max (range, 1.0e-6f);
+
+    juce::Image image (juce::Image::RGB, tankWidth, tankHeight + legendHeight, true);
+    paintSurface (image, tank, range);
+
+    juce::Graphics g (image);
+    g.setFont (juce::Font (15.0f));
+    paintMediumBoundary (g, tank);
+    paintSlits (g, tank);
+
+    if (plate)
+    {
+        g.setColour (juce::Colour (0xffe6c83c));
+        for (int i = 0; i < grains.grainCount; ++i)
+        {
+            const auto c = toPixels ({ grains.grains[(std::size_t) i].x, grains.grains[(std::size_t) i].y });
+            g.fillEllipse (c.x - 2.0f, c.y - 2.0f, 4.0f, 4.0f);
         }
     }
 
-    auto paint = [&] (TankPoint p, std::uint8_t r, std::uint8_t g, std::uint8_t b, int radius)
-    {
-        const int cx = (int) ((p.x + WaveTank::halfWidth) / WaveTank::cellSize * scale);
-        const int cy = (int) ((p.y + WaveTank::halfHeight) / WaveTank::cellSize * scale);
-        for (int y = std::max (cy - radius, 0); y <= std::min (cy + radius, height - 1); ++y)
-            for (int x = std::max (cx - radius, 0); x <= std::min (cx + radius, width - 1); ++x)
-            {
-                auto* px = &raw[(std::size_t) (y * (width * 3 + 1) + 1 + x * 3)];
-                px[0] = r; px[1] = g; px[2] = b;
-            }
-    };
-    if (plate)
-        for (int i = 0; i < grains.grainCount; ++i)
-            paint ({ grains.grains[(std::size_t) i].x, grains.grains[(std::size_t) i].y }, 230, 200, 60, 1);
     for (int p = 0; p < WaveTank::pickupCount; ++p)
-        if (tank.pickupEnabled (p))
-            paint (tank.pickups[(std::size_t) p], 20, 160, 20, 3);
-
-    std::vector<std::uint8_t> z { 0x78, 0x01 };
-    std::uint32_t a = 1, bsum = 0;
-    for (auto byte : raw)
     {
-        a = (a + byte) % 65521u;
-        bsum = (bsum + a) % 65521u;
+        if (! tank.pickupEnabled (p))
+            continue;
+        const auto c = toPixels (tank.pickups[(std::size_t) p]);
+        const juce::Rectangle<float> disc (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f);
+        g.setColour (juce::Colour (0xff1a9641));
+        g.fillEllipse (disc);
+        g.setColour (juce::Colours::white);
+        g.drawEllipse (disc, 2.0f);
+        g.drawText (juce::String::charToString ((juce::juce_wchar) ('A' + p)), disc, juce::Justification::centred);
     }
-    for (std::size_t pos = 0; pos < raw.size(); pos += 65535)
-    {
-        const auto len = (std::uint16_t) std::min<std::size_t> (65535, raw.size() - pos);
-        z.push_back (pos + len == raw.size() ? 1 : 0);
-        z.insert (z.end(), { (std::uint8_t) len, (std::uint8_t) (len >> 8), (std::uint8_t) ~len, (std::uint8_t) (~len >> 8) });
-        z.insert (z.end(), raw.begin() + (std::ptrdiff_t) pos, raw.begin() + (std::ptrdiff_t) (pos + len));
-    }
-    putBig (z, (bsum << 16) | a);
 
-    std::vector<std::uint8_t> file { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-    std::vector<std::uint8_t> header;
-    putBig (header, width);
-    putBig (header, height);
-    header.insert (header.end(), { 8, 2, 0, 0, 0 });  // 8-bit RGB
-    putChunk (file, "IHDR", header);
-    putChunk (file, "IDAT", z);
-    putChunk (file, "IEND", {});
-
-    std::FILE* f = std::fopen (path, "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite (file.data(), 1, file.size(), f) == file.size();
-    return std::fclose (f) == 0 && ok;
+    paintLegend (g, tank, plate, range, seconds, title);
+    return image;
 }
 
-int usage()
+bool writePng (const juce::File& file, const juce::Image& image)
 {
-    std::fprintf (stderr,
-                  "usage: kinetara-sim tank <experiment> --seconds N [--png file]\n"
-                  "  experiment: open, single-slit, double-slit, refraction, barrier, chladni (or 0..5)\n");
-    return 2;
+    // Written beside the target first, so a failed write leaves no file.
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+            return false;
+        out.flush();
+        if (! out.getStatus().wasOk())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
+
+const cli::Command command { "kinetara-sim", "tank", { "EXPERIMENT" },
+                             "Runs a Wave Tank experiment (open, single-slit, double-slit, refraction, barrier, chladni or 0 to 5)\n"
+                             "  with the instrument's defaults and a fixed script of drops, and prints its events and surface.",
+                             { { "seconds", "S", "simulated seconds, 0.01 to 3600 (default 3)" },
+                               { "png", "F.png", "also draw the surface at the end into F.png (840 x 644)" } } };
 } // namespace
 
-int runTankCommand (int argc, char** argv)
+int runTankCommand (int argc, const char* const* argv)
 {
-    int experiment = -1;
-    double seconds = 3.0;
-    const char* pngPath = nullptr;
-
-    for (int i = 1; i < argc; ++i)
+    const auto args = cli::Arguments::parse (command, argc, argv);
+    if (args.helpRequested())
     {
-        if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc)
-        {
-            char* end = nullptr;
-            seconds = std::strtod (argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || ! (seconds > 0.0) || seconds > 3600.0)
-                return usage();
-        }
-        else if (std::strcmp (argv[i], "--png") == 0 && i + 1 < argc)
-            pngPath = argv[++i];
-        else if (std::strcmp (argv[i], "--help") == 0 || std::strcmp (argv[i], "-h") == 0)
-            return usage();
-        else if (experiment < 0 && argv[i][0] != '-')
-            experiment = parseExperiment (argv[i]);
-        else
-            return usage();
+        std::fputs (cli::helpText (command).c_str(), stdout);
+        return 0;
     }
+
+    const auto& name = args.positional (0);
+    const int experiment = parseExperiment (name.c_str());
     if (experiment < 0)
-        return usage();
+        throw cli::UsageError ("EXPERIMENT: expected open, single-slit, double-slit, refraction, barrier, chladni or 0 to 5, got "
+                               + cli::inQuotes (name));
+    const double seconds = args.number ("seconds", 3.0, 0.01, 3600.0, "a number of seconds");
+    juce::File pngFile;
+    if (args.has ("png"))
+    {
+        pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args.text ("png")));
+        if (pngFile.isDirectory() || ! pngFile.getParentDirectory().isDirectory())
+            throw cli::UsageError ("--png: cannot write " + pngFile.getFullPathName().toStdString());
+    }
 
 #if defined(__SSE__)
     _mm_setcsr (_mm_getcsr() | 0x8040);  // flush denormals, as the audio thread does
@@ -341,14 +425,15 @@ int runTankCommand (int argc, char** argv)
     if (plate)
         std::printf ("grains: %d scattered, %d settled, plate drive %.3f\n", grains->grainCount, grains->settledCount, tank->plateDrive);
 
-    if (pngPath != nullptr)
+    if (pngFile != juce::File())
     {
-        if (! writePng (pngPath, *tank, *grains, plate))
+        const auto image = drawTank (*tank, *grains, plate, (double) ticks / WaveTank::ticksPerSecond, experimentTitles[experiment]);
+        if (! writePng (pngFile, image))
         {
-            std::fprintf (stderr, "cannot write %s\n", pngPath);
+            std::fprintf (stderr, "kinetara-sim: cannot write %s\n", pngFile.getFullPathName().toRawUTF8());
             return 1;
         }
-        std::printf ("wrote %s\n", pngPath);
+        std::printf ("wrote %s\n", pngFile.getFullPathName().toRawUTF8());
     }
     return 0;
 }

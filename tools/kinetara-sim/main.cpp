@@ -1,17 +1,33 @@
 // Runs the laboratory's simulations without a host, so anyone can watch a scene or an experiment work.
 #include "Commands.h"
 
+#include "../common/CommandLine.h"
+
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 int main (int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp (argv[1], "scene") == 0)
-        return kinetara::sim::runSceneCommand (argc - 1, argv + 1);
+    const std::string command = argc >= 2 ? argv[1] : "";
+    try
+    {
+        if (command == "scene")
+            return kinetara::sim::runSceneCommand (argc - 2, argv + 2);
+        if (command == "tank")
+            return kinetara::sim::runTankCommand (argc - 2, argv + 2);
+    }
+    catch (const kinetara::cli::UsageError& e)
+    {
+        std::fprintf (stderr, "kinetara-sim: %s\n", e.what());
+        return kinetara::cli::usageExitCode;
+    }
 
-    if (argc >= 2 && std::strcmp (argv[1], "tank") == 0)
-        return kinetara::sim::runTankCommand (argc - 1, argv + 1);
-
-    std::fprintf (stderr, "usage: kinetara-sim scene|tank [options]  (kinetara-sim scene --help)\n");
-    return 2;
+    const bool help = command == "--help" || command == "-h" || command == "help";
+    std::fputs ("usage: kinetara-sim scene INDEX [--seconds S] [--spheres K]\n"
+                "       kinetara-sim tank EXPERIMENT [--seconds S] [--png F.png]\n"
+                "kinetara-sim scene --help and kinetara-sim tank --help describe them.\n",
+                help ? stdout : stderr);
+    if (! help && ! command.empty())
+        std::fprintf (stderr, "kinetara-sim: unknown command %s\n", kinetara::cli::inQuotes (command).c_str());
+    return help ? 0 : kinetara::cli::usageExitCode;
 }

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The tools as a new user meets them: each row of bad input must end with its exit code and a
+# message naming what was wrong, and leave no file behind; the last rows check that what one
+# command writes the next one reads.
+#
+#   tests/e2e/bad_input/bad_input.sh KINETARA_HOST KINETARA_SIM BUNDLE
+set -uo pipefail
+host="$(realpath "$1")" sim="$(realpath "$2")" bundle="$(realpath "$3")"
+
+inputs="$(mktemp -d)" work="$(mktemp -d)"
+trap 'rm -rf "$inputs" "$work"' EXIT
+head -c 4096 /dev/urandom > "$inputs/random.state"
+: > "$inputs/empty.state"
+printf 'MThd but not really' > "$inputs/broken.mid"
+
+failures=0 rows=0
+# expect EXIT "FRAGMENT" COMMAND...: run in an empty folder, which must stay empty.
+expect() {
+    local want="$1" fragment="$2"; shift 2
+    rows=$((rows + 1))
+    rm -rf "${work:?}"/* 2>/dev/null
+    local err status left
+    err="$(cd "$work" && "$@" 2>&1 >/dev/null)"
+    status=$?
+    left="$(ls -A "$work")"
+    if [ "$status" -ne "$want" ] || [[ "$err" != *"$fragment"* ]] || [ -n "$left" ]; then
+        failures=$((failures + 1))
+        echo "FAIL: ${*#"$host "}"
+        echo "      exit $status (expected $want); message: $err"
+        [[ "$err" == *"$fragment"* ]] || echo "      expected the message to contain: $fragment"
+        [ -z "$left" ] || echo "      left behind: $left"
+    fi
+}
+
+seconds='expected a number of seconds between 0.01 and 3600, got'
+rates='--rate: expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000'
+notes='expected NOTE@SECONDS[:LENGTH]'
+
+expect 2 "--seconds: $seconds \"-1\""     "$host" render "$bundle" --seconds -1 --out a.wav
+expect 2 "--seconds: $seconds \"-0.001\"" "$host" render "$bundle" --seconds -0.001 --out a.wav
+expect 2 "--seconds: $seconds \"1e12\""   "$host" render "$bundle" --seconds 1e12 --out a.wav
+expect 2 "--seconds: $seconds \"abc\""    "$host" render "$bundle" --seconds abc --out a.wav
+expect 2 "$rates, got \"0\""              "$host" render "$bundle" --rate 0 --out a.wav
+expect 2 "$rates, got \"12345\""          "$host" render "$bundle" --rate 12345 --out a.wav
+expect 2 '--block: expected a block size in samples from 1 to 8192, got "0"' "$host" render "$bundle" --block 0
+expect 2 '--tempo: expected a tempo in beats per minute between 0 and 999, got "-5"' "$host" render "$bundle" --tempo -5
+expect 2 '--scene: expected a Particle Lab scene from 0 to 15, got "16"' "$host" render "$bundle" --scene 16
+expect 2 '--set gravity=abc: the value "abc" of gravity is not a number' "$host" render "$bundle" --set gravity=abc
+expect 2 '--set gravity=1e9: outside its range 0 to 300'        "$host" render "$bundle" --set gravity=1e9
+expect 2 '--set gravity=-1: outside its range 0 to 300'         "$host" render "$bundle" --set gravity=-1
+expect 2 '--set shape=2.5: expected a whole number from 0 to 8' "$host" render "$bundle" --set shape=2.5
+expect 2 '--set audio=2: expected a whole number from 0 to 1'   "$host" render "$bundle" --set audio=2
+expect 2 '--set nothing=1: the plug-in has no parameter "nothing"' "$host" render "$bundle" --set nothing=1
+expect 2 '--set gravity: expected ID=VALUE'                     "$host" render "$bundle" --set gravity
+expect 2 "--notes: entry \"garbage\" is not a note; $notes"     "$host" render "$bundle" --notes garbage
+expect 2 "--notes: entry \"60@x\" is not a note; $notes"        "$host" render "$bundle" --notes 60@x
+expect 2 "--notes: entry \"200@1\": note 200 is outside 0 to 127; $notes" "$host" render "$bundle" --notes 200@1
+expect 2 "--notes: entry \"60@1:-2\": the length -2 s is not above 0" "$host" render "$bundle" --notes 60@1:-2
+expect 2 "--notes: entry \"60@5\": the start 5 s is outside the render (0 to 4 s)" "$host" render "$bundle" --notes 60@0,60@5
+expect 2 '--midi and --notes: give one of them' "$host" render "$bundle" --notes 60@0 --midi "$inputs/broken.mid"
+expect 2 'is not a MIDI file'                   "$host" render "$bundle" --midi "$inputs/broken.mid"
+expect 2 '--midi: there is no file'             "$host" render "$bundle" --midi missing.mid
+expect 2 '--out: there is no folder'            "$host" render "$bundle" --out no/such/folder/a.wav
+expect 2 '--seconds: expected a value after it' "$host" render "$bundle" --seconds
+expect 2 '--out given twice'                    "$host" render "$bundle" --out a.wav --out b.wav
+expect 2 'unknown option --png for render'      "$host" render "$bundle" --png a.png
+expect 2 'unexpected argument "extra"'          "$host" render "$bundle" extra
+expect 2 'missing BUNDLE'                       "$host" render
+expect 2 'there is no plug-in bundle'           "$host" info no-such.vst3
+expect 2 'unknown command "play"'               "$host" play "$bundle"
+expect 2 'editor needs an X display; run it under xvfb-run -a' env -u DISPLAY "$host" editor "$bundle" --out x.png
+expect 2 'editor needs an X display; run it under xvfb-run -a' env -u DISPLAY "$host" editor "$bundle" --png x.png
+expect 2 'editor needs an X display; run it under xvfb-run -a' env DISPLAY=:9999 "$host" editor "$bundle" --png x.png
+expect 2 '--wait: expected a time in milliseconds from 100 to 60000' "$host" editor "$bundle" --wait 5
+expect 1 'is empty: the state was not recognised; the plug-in kept its defaults' "$host" state "$bundle" --from "$inputs/empty.state"
+expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
+         "$host" state "$bundle" --from "$inputs/random.state"
+expect 2 '--from: there is no file'             "$host" state "$bundle" --from missing.state
+expect 2 'unknown option --png for scene'       "$sim" scene 3 --png
+expect 2 'INDEX: expected a Particle Lab scene from 0 to 15, got "16"' "$sim" scene 16
+expect 2 "--seconds: $seconds \"-1\""           "$sim" scene 3 --seconds -1
+expect 2 "--seconds: $seconds \"1e9\""          "$sim" scene 3 --seconds 1e9
+expect 2 '--spheres: expected a number of spheres from 0 to 24, got "25"' "$sim" scene 3 --spheres 25
+expect 2 '--png: expected a value after it'     "$sim" tank 2 --png
+expect 2 'EXPERIMENT: expected open, single-slit, double-slit, refraction, barrier, chladni or 0 to 5, got "6"' "$sim" tank 6
+expect 2 "--seconds: $seconds \"-2\""           "$sim" tank 2 --seconds -2
+expect 2 "--seconds: $seconds \"99999\""        "$sim" tank 2 --seconds 99999
+expect 2 '--png: cannot write'                  "$sim" tank 2 --png no/such/folder/t.png
+expect 2 'unknown command "lab"'                "$sim" lab 3
+
+# What state --file writes, state --from reads back.
+rows=$((rows + 1))
+if ! (cd "$inputs" && "$host" state "$bundle" --file own.state >/dev/null) \
+    || ! out="$("$host" state "$bundle" --from "$inputs/own.state")" || [[ "$out" != *"round trip	ok"* ]]; then
+    echo "FAIL: state --from the file that state --file wrote: $out"
+    failures=$((failures + 1))
+fi
+
+# --png names the editor's capture as --out does, where a display can be had.
+if command -v xvfb-run >/dev/null 2>&1; then
+    rows=$((rows + 1))
+    if ! (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$host" editor "$bundle" --png window.png >/dev/null) \
+        || [ ! -s "$work/window.png" ]; then
+        echo "FAIL: editor --png wrote no capture"
+        failures=$((failures + 1))
+    fi
+fi
+
+echo "$((rows - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

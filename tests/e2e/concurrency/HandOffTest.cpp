@@ -1,0 +1,146 @@
+// The processor's hand-offs with real threads: an audio thread plays blocks (with host automation
+// points) while the message thread does what an editor and a host do at the same time: posts
+// commands, pulls snapshots and pickup histories, saves and loads the state with its lab project
+// and poses, names poses and sets parameters. Built and run under ThreadSanitizer by the test
+// command; here it checks that every side keeps working.
+#include "processor/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace kinetara;
+
+namespace
+{
+constexpr int blockSize = 256;
+constexpr int blocks = 1500; // 8 s of audio
+
+struct AudioThread
+{
+    Processor& processor;
+    std::atomic<bool> done { false };
+    std::atomic<int> played { 0 };
+    std::atomic<bool> allFinite { true };
+
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        auto* gain = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameterTree().getParameter ("gain"));
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            if (b % 40 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, (juce::uint8) 100), 0);
+
+            // As the VST3 adapter does: the block's automation points, then the block.
+            processor.beginAutomationBlock (blockSize);
+            if (gain != nullptr)
+                processor.addAutomationPoint (*gain, b % blockSize, 0.5f + 0.3f * (float) std::sin (b * 0.1));
+            processor.processBlock (buffer, midi);
+            processor.endAutomationBlock();
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        allFinite = false;
+            played = b + 1;
+        }
+        done = true;
+    }
+};
+} // namespace
+
+class HandOff : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juceInit.reset(); }
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+};
+
+TEST_F (HandOff, EditorAndHostWorkWhileTheAudioThreadPlays)
+{
+    auto processor = std::make_unique<Processor>();
+    processor->prepareToPlay (48000.0, blockSize);
+
+    juce::MemoryBlock startState;
+    processor->getStateInformation (startState);
+
+    AudioThread audio { *processor };
+    std::thread thread ([&] { audio.run(); });
+
+    auto snapshot = std::make_unique<LabSnapshot>();
+    auto history = std::make_unique<PickupHistory>();
+    std::int64_t seenSnapshot = -1, seenHistory = -1;
+    int snapshots = 0, posted = 0, saves = 0;
+
+    for (int round = 0; ! audio.done; ++round)
+    {
+        UiCommand spawn;
+        spawn.type = UiCommandType::spawnSphere;
+        spawn.x = -2.0f + 0.1f * (float) (round % 40);
+        spawn.y = -1.0f;
+        posted += processor->postUiCommand (spawn) ? 1 : 0;
+
+        UiCommand barrier;
+        barrier.type = UiCommandType::addBarrier;
+        barrier.x = -1.0f;
+        barrier.y = 0.5f;
+        barrier.x2 = 1.0f;
+        barrier.y2 = 0.5f;
+        processor->postUiCommand (barrier);
+
+        const float stroke[] = { -2.0f, 1.0f, -1.0f, 1.2f, 0.0f, 1.0f };
+        processor->postStroke (stroke, 3, 0);
+
+        if (processor->pullLabSnapshot (*snapshot, &seenSnapshot))
+            ++snapshots;
+        int activePickups = 0;
+        processor->pullPickupHistory (*history, activePickups, seenHistory);
+        [[maybe_unused]] const auto status = processor->getTakeStatus().state.load();
+
+        processor->setParameterById ("gravity", (float) (round % 20));
+        processor->setPoseName (round % 3, "pose " + juce::String (round));
+
+        if (round % 8 == 0)
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation (state); // reads the lab project and the wave poses
+            ++saves;
+            if (round % 32 == 0)
+                processor->setStateInformation (round % 64 == 0 ? startState.getData() : state.getData(),
+                                                (int) (round % 64 == 0 ? startState.getSize() : state.getSize()));
+        }
+        if (round % 16 == 0)
+        {
+            UiCommand store;
+            store.type = UiCommandType::storePose;
+            store.code = round % 3;
+            processor->postUiCommand (store);
+            processor->readWavePoses (processor->writeWavePoses());
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (300));
+    }
+    thread.join();
+
+    EXPECT_EQ (audio.played.load(), blocks);
+    EXPECT_TRUE (audio.allFinite.load());
+    EXPECT_GT (posted, 0);
+    EXPECT_GT (snapshots, 0);
+    EXPECT_GT (saves, 0);
+
+    // After the threads, the state still reads back whole.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    auto fresh = std::make_unique<Processor>();
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    juce::MemoryBlock again;
+    fresh->getStateInformation (again);
+    EXPECT_GT (again.getSize(), 1000u);
+}
