@@ -15,12 +15,12 @@ void editorFrame (benchmark::State& state)
     kinetara::Editor editor (processor);
     editor.setSize ((int) state.range (0), (int) state.range (1));
 
-    auto& exchange = *processor.getSoundEngine().exchange;
+    auto& engine = processor.getSoundEngine();
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
 
     for (auto _ : state)
     {
-        exchange.version.fetch_add (1);
+        engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
         editor.syncWithProcessor();
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);

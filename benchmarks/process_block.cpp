@@ -47,15 +47,15 @@ int busiestScene()
 
 void fillSpheres (SoundEngine& engine)
 {
-    for (int k = 0; engine.world.sphereCount < SphereWorld::maxSpheres && k < 96; ++k)
-        engine.world.spawnSphere ({ -3.6f + 0.9f * (float) (k % 9), -1.9f + 0.75f * (float) (k / 9 % 5) },
+    for (int k = 0; engine.lab().world().sphereCount < SphereWorld::maxSpheres && k < 96; ++k)
+        engine.lab().world().spawnSphere ({ -3.6f + 0.9f * (float) (k % 9), -1.9f + 0.75f * (float) (k / 9 % 5) },
                                   { 3.0f * std::cos ((float) k * 2.4f), 3.0f * std::sin ((float) k * 2.4f) }, -1, 0.2f);
 }
 
 // Long resonator and piano voices in every free slot.
 void fillVoices (SoundEngine& engine)
 {
-    for (int k = 0; engine.pool.activeCount() < VoicePool::voiceCount && k < 96; ++k)
+    for (int k = 0; engine.instruments().pool().activeCount() < VoicePool::voiceCount && k < 96; ++k)
     {
         SoundEvent event;
         event.kind = k % 2 == 0 ? 1 : 0;
@@ -84,7 +84,7 @@ void processBlockBusiestScene (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        if (engine.world.sphereCount < SphereWorld::maxSpheres)
+        if (engine.lab().world().sphereCount < SphereWorld::maxSpheres)
             fillSpheres (engine);
         fillVoices (engine);
         state.ResumeTiming();

@@ -18,15 +18,15 @@ void publishAndPull (benchmark::State& state, bool waveTank, bool sphereDetail)
 
     engine->resetSimulation();
     for (int i = 0; i < SphereWorld::maxSpheres; ++i)
-        engine->world.spawnSphere ({ -3.0f + 0.25f * (float) i, -1.0f + 0.08f * (float) i }, { 1.0f, 0.5f }, -1, 0.2f);
-    engine->waveTankActive = waveTank;
-    engine->exchange->sphereDetail = sphereDetail;
+        engine->lab().world().spawnSphere ({ -3.0f + 0.25f * (float) i, -1.0f + 0.08f * (float) i }, { 1.0f, 0.5f }, -1, 0.2f);
+    engine->controlStep().overrideArea ({ false, false, waveTank });
+    engine->showSphereDetail (sphereDetail);
 
     std::int64_t seen = 0, seenPickups = 0;
     int pickups = 0;
     for (auto _ : state)
     {
-        engine->sceneDirty = true;
+        engine->changes().sceneDirty = true;
         engine->publishSnapshot();
         engine->pullLabSnapshot (*editorCopy, &seen);
         if (waveTank)

@@ -178,10 +178,10 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         engine.renderSubBlock (buffer, midi, start, end - start, false);
     });
 
-    if (engine.projectDirty)
+    if (engine.changes().projectDirty)
         engine.publishLabProject();
 
-    if (engine.sceneDirty)
+    if (engine.changes().sceneDirty)
         engine.publishSnapshot();
 
     midi.swapWith (midiOut);

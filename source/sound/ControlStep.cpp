@@ -1,5 +1,15 @@
-#include "sound/SoundEngine.h"
+#include "sound/ControlStep.h"
 
+#include "sound/EventRouter.h"
+#include "sound/ExperimentRooms.h"
+#include "sound/Instruments.h"
+#include "sound/OutputStage.h"
+#include "sound/ParticleLab.h"
+#include "sound/RenderHelpers.h"
+#include "sound/SimulationReset.h"
+#include "sound/TankHub.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace kinetara
@@ -29,16 +39,7 @@ namespace
     }
 } // namespace
 
-void SoundEngine::setRampTarget (LinearRamp& ramp, float target) noexcept
-{
-    if (! differs (ramp.target, target))
-        return;
-    ramp.target = target;
-    ramp.left = ramp.length;
-    ramp.increment = (target - ramp.current) / (float) ramp.length;
-}
-
-void SoundEngine::readParticleLabSettings() noexcept
+void ControlStep::readParticleLabSettings() noexcept
 {
     auto& s = settings;
     bool visible = false;
@@ -53,8 +54,8 @@ void SoundEngine::readParticleLabSettings() noexcept
     visible |= storeIfChanged (r.field, p.field.get());
 
     // The strength source follows the field type; while the lab runs only the render sees it.
-    liveStrength = s.field == 0 ? p.gravity.get() : p.strength.get();
-    if (storeIfChanged (r.strength, liveStrength) && ! isOn (p.run))
+    current.liveStrength = s.field == 0 ? p.gravity.get() : p.strength.get();
+    if (storeIfChanged (r.strength, current.liveStrength) && ! isOn (p.run))
         visible = true;
 
     s.angle = p.angle.get() * degrees;
@@ -134,18 +135,25 @@ void SoundEngine::readParticleLabSettings() noexcept
 
     rememberedValid = true;
     if (visible && ! first)
-        sceneDirty = true;
+        flags.sceneDirty = true;
 }
 
-void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bool firstLivePiece,
-                                   std::span<const UiCommand> commands) noexcept
+void ControlStep::prepare (double sampleRate, float quantizeValue) noexcept
 {
+    current.pace = clock.ticksPerSample;
+    beatGrid.eventGrid = 0.0f;
+    beatGrid.lookahead = (int) std::ceil (0.5 * sampleRate);
+    wantedLatency.store (quantizeValue >= 3.0f ? beatGrid.lookahead : 0);
+    latencyChanged.store (false);
+}
 
+void ControlStep::takeSettings (const TakeBlock& context, int startOffset) noexcept
+{
     // 1. Transport
-    subBlockStart = startOffset;
-    transport = { context.position, context.quarterNotesPerSample, context.quarterNotesPerBar,
-                  context.lastBarStart, context.barCount };
-    resetScene = context.scene;
+    current.subBlockStart = startOffset;
+    current.transport = { context.position, context.quarterNotesPerSample, context.quarterNotesPerBar,
+                          context.lastBarStart, context.barCount };
+    current.resetScene = context.scene;
 
     // 2. Particle Lab settings
     readParticleLabSettings();
@@ -154,183 +162,116 @@ void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bo
     const float g = p.globalTime.get();
     float scale = g >= std::nextafter (0.15f, 0.0f) ? std::max (g, 0.15f) : p.time.get();
     if (differs (scale, lastTimeScale))
-        sceneDirty = true;
+        flags.sceneDirty = true;
     lastTimeScale = scale;
     if (isOn (p.manualSlow))
         scale *= 0.25f;
-    const double newPace = (double) scale * ticksPerSample;
-    const int newGravitySync = asInt (p.gravitySync);
-    const bool newAutoSlow = isOn (p.autoSlow);
-    if (! newAutoSlow)
-        bulletTime = 0;
-    const float bounce = p.bounce.get();
-    const float newDepth = p.space.get();
-    const bool run = isOn (p.run);
+    pending.timeScale = scale;
+    pending.pace = (double) scale * clock.ticksPerSample;
+    pending.gravitySync = asInt (p.gravitySync);
+    pending.autoSlow = isOn (p.autoSlow);
+    if (! pending.autoSlow)
+        parts.lab.endBulletTime();
+    pending.bounce = p.bounce.get();
+    pending.depth = p.space.get();
+    pending.run = isOn (p.run);
 
-    // 4. Areas
-    const bool wasSoundWaves = soundWavesActive, wasExperiments = experimentsActive, wasTank = waveTankActive;
-    soundWavesActive = isOn (p.soundWavesActive);
-    experimentsActive = ! soundWavesActive && isOn (p.workshopActive);
-    waveTankActive = ! soundWavesActive && ! experimentsActive && asInt (p.lab) == 1;
+    // 4, 7. Areas and a change of area
+    chooseArea();
 
     // 5, 6. Sound Waves and its effect unit take their settings here once they exist.
 
-    // 7. Area change
-    if (wasSoundWaves != soundWavesActive || wasExperiments != experimentsActive || wasTank != waveTankActive)
-    {
-        outputLimiterGain = 1.0f;
-        if (wasTank != waveTankActive)
-        {
-            tankLimiterGain = 1.0f;
-            tankListening.clearFilters();
-        }
-        clearEventState();
-        sceneDirty = true;
-        allNotesOffRequest = true;
-    }
-
     // 8. Wave Tank
-    if (waveTankActive)
+    if (area.waveTankActive)
     {
-        const int experiment = asInt (p.waveExperiment);
-        const int outline = experiment == WaveTank::chladniPlate ? 0 : asInt (p.tank);
-        if (outline != rememberedOutline || experiment != rememberedExperiment)
+        if (parts.tank.takeOutline())
         {
-            fallingSpheres = {};
-            tankLimiterGain = 1.0f;
-            tankListening.clearFilters();
-            listeningPrevious = listeningCurrent = {};
-            rememberedOutline = outline;
-            rememberedExperiment = experiment;
-            grains = TankGrains {};
-            clearEventState();
-            sceneDirty = true;
+            parts.reset.clearEventState();
+            flags.sceneDirty = true;
         }
-
-        if (tank.configure (outline, asInt (p.tankWall), p.waveSpeed.get(), p.waveDamp.get(), experiment,
-                            p.slitWidth.get(), p.dispersion.get()))
-        {
-            tankListening.pickupStart = {};
-            tankListening.clock = 0.0;
-            tankListening.resetByte = 0;
-            sceneDirty = true;
-        }
-        tank.plateFrequency = p.plateHz.get();
-        tank.movingToneSpeed = p.sourceSpeed.get();
-
-        std::array<TankPoint, WaveTank::pickupCount> points {};
-        for (size_t k = 0; k < points.size(); ++k)
-            points[k] = { p.pickupX[k].get(), p.pickupY[k].get() };
-        const auto before = tank.pickups;
-        const auto maskBefore = tank.pickupMask;
-        if (tank.setPickups (points, (std::uint32_t) std::max (0, asInt (p.pickupMask))))
-        {
-            for (int k = 0; k < WaveTank::pickupCount; ++k)
-            {
-                const bool flipped = ((maskBefore ^ tank.pickupMask) >> k) & 1u;
-                if (flipped || ! (before[(size_t) k] == tank.pickups[(size_t) k]))
-                {
-                    tankListening.pickupStart[(size_t) k] = tankListening.clock;
-                    pickupHistory.pickupChanged (k);
-                }
-            }
-            sceneDirty = true;
-        }
+        parts.tank.takeSettings();
     }
 
     // 9. Rooms
-    if (experimentsActive)
-    {
-        const int chosen = activeRoom (p.roomSelectors, p.workshopMode);
-        if (context.reset != 0)
-        {
-            holdUntil.fill (0);
-            rebuildPermit = true;
-        }
-        else if (! (wasExperiments && chosen == activeRoomIndex))
-        {
-            if (! keepRoomState)
-                holdUntil.fill (0);
-            rebuildPermit = true;
-        }
-        updateRooms();
-    }
+    if (area.experimentsActive)
+        parts.rooms.chooseRoom (context.reset != 0, wasExperiments);
 
     // 10. Quantiser and latency
-    const bool newMidiLive = ! soundWavesActive && isOn (p.midi) && (run || waveTankActive);
-    quantizeMode = asInt (p.quantize);
-    eventGrid = (quantizeMode == 1 || quantizeMode == 3) ? 0.25f
-              : (quantizeMode == 2 || quantizeMode == 4) ? 1.0f / 3.0f : 0.0f;
-    const int latency = quantizeMode >= 3 ? lookahead : 0;
+    takeGrid (context);
+
+    // 11. Ramps
+    parts.output.setGainTarget (masterGainOf (p));
+    parts.tank.setPickupMix (p.pickupMix.get() * 3.3f);
+
+    // 12. Particle Lab apply
+    if (context.reset != 0 || ! pending.run || ! settingsInitialised)
+    {
+        settings.strength = current.liveStrength;
+        settings.bounce = pending.bounce;
+        settingsInitialised = true;
+    }
+    parts.lab.world().applySettings (settings);
+}
+
+void ControlStep::chooseArea() noexcept
+{
+    const auto before = area;
+    area.soundWavesActive = isOn (p.soundWavesActive);
+    area.experimentsActive = ! area.soundWavesActive && isOn (p.workshopActive);
+    area.waveTankActive = ! area.soundWavesActive && ! area.experimentsActive && asInt (p.lab) == 1;
+    wasExperiments = before.experimentsActive;
+
+    if (! (before == area))
+    {
+        parts.output.resetLimiter();
+        if (before.waveTankActive != area.waveTankActive)
+            parts.tank.areaChanged();
+        parts.reset.clearEventState();
+        flags.sceneDirty = true;
+        flags.allNotesOffRequest = true;
+    }
+}
+
+void ControlStep::takeGrid (const TakeBlock& context) noexcept
+{
+    pending.midiLive = ! area.soundWavesActive && isOn (p.midi) && (pending.run || area.waveTankActive);
+    auto& g = beatGrid;
+    g.quantizeMode = asInt (p.quantize);
+    g.eventGrid = (g.quantizeMode == 1 || g.quantizeMode == 3) ? 0.25f
+                : (g.quantizeMode == 2 || g.quantizeMode == 4) ? 1.0f / 3.0f : 0.0f;
+    const int latency = g.nearest() ? g.lookahead : 0;
     if (wantedLatency.exchange (latency) != latency)
         latencyChanged.store (true);
 
     const double bps = context.quarterNotesPerSample;
     const bool jump = hostRunning
                    && (bps <= 0.0 || (context.continued == 0 && std::abs (context.position - expectedPosition) > 0.01));
-    if (eventGrid == 0.0f)
-        delayedEvents.clear();
+    if (g.eventGrid == 0.0f)
+        parts.router.clearDelayedEvents();
     if (jump)
     {
-        delayedEvents.clear();
-        delayedNotes.clear();
-        for (auto& frame : lookaheadRing)
-            frame = {};
-        lookaheadPosition = 0;
+        parts.router.clearQueues();
+        parts.output.clearLookahead();
     }
     hostRunning = bps > 0.0;
     expectedPosition = context.position + context.samples * bps;
+}
 
-    // 11. Ramps
-    const float gainDb = p.gain.get();
-    setRampTarget (masterGain, (gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f) * p.audio.get());
-    setRampTarget (pickupMixRamp, p.pickupMix.get() * 3.3f);
-
-    // 12. Particle Lab apply
-    if (context.reset != 0 || ! run || ! settingsInitialised)
-    {
-        settings.strength = liveStrength;
-        settings.bounce = bounce;
-        settingsInitialised = true;
-    }
-    world.applySettings (settings);
-
-    // 13. Reset
-    if (context.reset != 0)
-    {
-        resetSimulation();
-        tank.clearWaves();
-        tankListening.pickupStart = {};
-        tankListening.clock = 0.0;
-        tankListening.resetByte = 0;
-        pickupHistory.clearTail();
-        grains = TankGrains {};
-    }
-
-    // A loaded project applies after the reset to its scene and before the block's commands.
-    if (firstLivePiece)
-    {
-        applyLoadedWavePoses();
-        applyPendingLabProject();
-    }
-
-    // 14. Commands: the processor hands the block's drained commands with the first live piece,
-    // or a replayed piece's recorded ones.
-    for (const auto& command : commands)
-        handleUiCommand (command, startOffset);
-
+void ControlStep::finish (int startOffset) noexcept
+{
     // 15. MIDI flush
-    if (allNotesOffRequest || ! newMidiLive)
+    if (flags.allNotesOffRequest || ! pending.midiLive)
     {
-        releaseDueMidiNotes (startOffset, true);
-        allNotesOffRequest = false;
+        parts.instruments.releaseDueMidiNotes (startOffset, true);
+        flags.allNotesOffRequest = false;
     }
 
     // 16. Motion control
     int mode = 0;
     float motionTarget = 0.0f;
-    if (particleLabActive())
+    if (area.particleLabActive())
     {
+        const auto& world = parts.lab.world();
         mode = asInt (p.motionTarget);
         const int body = asInt (p.motionBody);
         if (mode > 0 && body >= 1 && body <= world.sphereCount)
@@ -347,22 +288,22 @@ void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bo
             motionTarget = std::clamp (q, 0.0f, 1.0f);
         }
     }
-    setRampTarget (motionRamp, motionTarget);
+    parts.output.setMotionTarget (motionTarget);
 
     // 17. Finish
-    updateWindPads();
-    if (run != lastRun)
-        sceneDirty = true;
-    lastRun = run;
-    pace = newPace;
-    liveBounce = bounce;
-    gravityAngle = settings.angle;
-    depth = newDepth;
-    gravitySync = newGravitySync;
-    motionMode = particleLabActive() ? mode : 0;
-    autoSlow = newAutoSlow;
-    running = run;
-    midiLive = newMidiLive;
-    timeScale = scale;
+    parts.helpers.updateWindPads();
+    if (pending.run != lastRun)
+        flags.sceneDirty = true;
+    lastRun = pending.run;
+    current.pace = pending.pace;
+    current.liveBounce = pending.bounce;
+    current.gravityAngle = settings.angle;
+    current.depth = pending.depth;
+    current.gravitySync = pending.gravitySync;
+    current.motionMode = area.particleLabActive() ? mode : 0;
+    current.autoSlow = pending.autoSlow;
+    current.running = pending.run;
+    current.midiLive = pending.midiLive;
+    current.timeScale = pending.timeScale;
 }
 } // namespace kinetara

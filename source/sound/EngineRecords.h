@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SoundEvent.h"
+#include "core/TakeBlock.h"
 #include "lab/SphereWorld.h"
 
 #include <array>
@@ -12,6 +13,64 @@ struct StereoPair
 {
     float left = 0.0f;
     float right = 0.0f;
+};
+
+// The sample counter and the rate it counts at: set by prepareToPlay, advanced by the render.
+// Every queued event, delayed note, rate limit and MIDI note end is timed against it.
+struct SampleClock
+{
+    double rate = 48000.0;
+    double ticksPerSample = 360.0 / 48000.0;
+    std::int64_t samplesRendered = 0;
+};
+
+// What the block end and the next control step owe: any part raises them; the processor publishes
+// the snapshot and the project from the first two, the control step serves the third.
+struct ChangeFlags
+{
+    bool sceneDirty = true;
+    bool projectDirty = false;
+    bool allNotesOffRequest = false;
+};
+
+// Exactly one area runs: Sound Waves, else Experiments, else the Wave Tank, else the Particle Lab.
+struct ActiveArea
+{
+    bool soundWavesActive = false;
+    bool experimentsActive = false;
+    bool waveTankActive = false;
+
+    bool particleLabActive() const noexcept { return ! soundWavesActive && ! experimentsActive && ! waveTankActive; }
+    bool operator== (const ActiveArea&) const noexcept = default;
+};
+
+// What the control step settles for one piece of a block and the render follows.
+struct SubBlockControls
+{
+    Transport transport;
+    int subBlockStart = 0;
+    int resetScene = 0;
+    double pace = 360.0 / 48000.0;   // Particle Lab ticks per sample
+    float timeScale = 1.0f;
+    float liveStrength = 9.81f;
+    float liveBounce = 1.0f;
+    float gravityAngle = 0.0f;
+    float depth = 0.0f;
+    int gravitySync = 0;
+    int motionMode = 0;
+    bool autoSlow = false;
+    bool running = true;
+    bool midiLive = false;
+};
+
+// The host beat grid the events snap to, and the lookahead of the Nearest modes.
+struct BeatGrid
+{
+    float eventGrid = 0.0f;   // beats: 0, 0.25 or 1/3
+    int quantizeMode = 0;
+    int lookahead = 0;        // samples
+
+    bool nearest() const noexcept { return quantizeMode >= 3; }
 };
 
 // Equal-power gains of a pan position -1..1.
@@ -96,6 +155,16 @@ struct LinearRamp
         current = target = value;
         increment = 0.0f;
         left = 0;
+    }
+
+    // Starts a ramp of `length` steps to a new target; an unchanged target (exactly) keeps its ramp.
+    void retarget (float newTarget) noexcept
+    {
+        if (newTarget == target)
+            return;
+        target = newTarget;
+        left = length;
+        increment = (newTarget - current) / (float) length;
     }
 };
 

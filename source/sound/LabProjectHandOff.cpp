@@ -1,7 +1,8 @@
-// The Particle Lab project and loaded Wave Tank poses between the audio thread and the host's
-// state calls. The audio thread never waits: each hand-off is one try of a spin lock, retried at a
-// later block when busy.
-#include "sound/SoundEngine.h"
+#include "sound/LabProjectHandOff.h"
+
+#include "sound/ParticleLab.h"
+#include "sound/SnapshotPublisher.h"
+#include "sound/TankHub.h"
 
 namespace kinetara
 {
@@ -15,23 +16,24 @@ namespace
     }
 }
 
-void SoundEngine::publishLabProject() noexcept
+void LabProjectHandOff::publish() noexcept
 {
     auto& slots = *project;
     const juce::SpinLock::ScopedTryLockType lock (projectLock);
     if (! lock.isLocked() || slots.pendingSet)
         return; // a loaded project waits: its content is what a save must write
 
+    const auto& world = lab.world();
     auto& live = slots.live;
     live = slots.empty;
     live.scene = world.scene;
     live.barriers = world.barriers;
     live.barrierCount = world.barrierCount;
-    live.drawnWallMask = tank.wallMask;
+    live.drawnWallMask = tank.waveTank().wallMask;
 
     for (size_t i = 0; i < live.poses.size(); ++i)
     {
-        const auto& stored = exchange->particlePoses[i];
+        const auto& stored = publisher.particlePose ((int) i);
         if (! stored.used || stored.world.scene != world.scene)
             continue;
 
@@ -49,12 +51,13 @@ void SoundEngine::publishLabProject() noexcept
         pose.hasWorld = 1;
     }
 
-    projectDirty = false;
+    flags.projectDirty = false;
 }
 
-void SoundEngine::applyPendingLabProject() noexcept
+void LabProjectHandOff::applyPending() noexcept
 {
     auto& slots = *project;
+    auto& world = lab.world();
     {
         const juce::SpinLock::ScopedTryLockType lock (projectLock);
         if (! lock.isLocked() || ! slots.pendingSet)
@@ -65,7 +68,7 @@ void SoundEngine::applyPendingLabProject() noexcept
         {
             // The user moved to another scene before the loaded project could apply; waiting for
             // its scene would stop every later save of barriers and poses, so the live work wins.
-            projectDirty = true;
+            flags.projectDirty = true;
             return;
         }
         slots.live = slots.pending;
@@ -73,13 +76,13 @@ void SoundEngine::applyPendingLabProject() noexcept
 
     const auto& loaded = slots.live;
     replaceBarriers (world, loaded.barriers, loaded.barrierCount);
-    tank.setWalls (loaded.drawnWallMask);
-    pickupHistory.clearTail();
+    tank.waveTank().setWalls (loaded.drawnWallMask);
+    tank.clearPickupTail();
 
     for (size_t i = 0; i < loaded.poses.size(); ++i)
     {
         const auto& pose = loaded.poses[i];
-        auto& slot = exchange->particlePoses[i];
+        auto& slot = publisher.particlePose ((int) i);
         slot.used = pose.sphereCount > 0;
         slot.tickPhase = pose.phase;
         slot.publishStep = pose.publishStep;
@@ -100,53 +103,30 @@ void SoundEngine::applyPendingLabProject() noexcept
         }
     }
 
-    const auto& selected = exchange->particlePoses[(size_t) juce::jlimit (0, 2, (int) cp.poseSlot.get())];
+    const auto& selected = publisher.particlePose (juce::jlimit (0, 2, (int) poseSlot.get()));
     if (selected.used)
     {
         world.restoreFrom (selected.world);
-        labAccumulator = selected.tickPhase;
-        tickCounter = selected.publishStep;
-        bulletTime = selected.slowMotion;
+        lab.restorePhase ({ selected.tickPhase, selected.publishStep, selected.slowMotion });
         replaceBarriers (world, loaded.barriers, loaded.barrierCount);
     }
 
-    clearWorldHistory();
-    pushWorldHistory();
-    sceneDirty = true;
+    lab.clearHistory();
+    lab.pushHistory();
+    flags.sceneDirty = true;
 }
 
-void SoundEngine::copyLabProject (LabProject& out) const
+void LabProjectHandOff::copy (LabProject& out) const
 {
     const juce::SpinLock::ScopedLockType lock (projectLock);
     out = project->pendingSet ? project->pending : project->live;
 }
 
-void SoundEngine::placeLabProject (const LabProject& loaded)
+void LabProjectHandOff::place (const LabProject& loaded)
 {
     const juce::SpinLock::ScopedLockType lock (projectLock);
     project->pending = loaded;
     project->pendingSet = true;
 }
 
-void SoundEngine::placeWavePoses (const std::array<WavePose, 3>& loaded)
-{
-    auto& ex = *exchange;
-    const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
-    ex.loadedWavePoses = loaded;
-    ex.publishedWavePoses = loaded;
-    ex.wavePosesLoaded = true;
-    ex.wavePoseVersion.fetch_add (1);
-}
-
-void SoundEngine::applyLoadedWavePoses() noexcept
-{
-    auto& ex = *exchange;
-    const juce::SpinLock::ScopedTryLockType lock (ex.wavePoseLock);
-    if (! lock.isLocked() || ! ex.wavePosesLoaded)
-        return;
-
-    ex.wavePoses = ex.loadedWavePoses;
-    ex.unpublishedWavePoses = 0;
-    ex.wavePosesLoaded = false;
-}
 } // namespace kinetara

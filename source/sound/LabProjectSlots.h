@@ -10,7 +10,8 @@
 namespace kinetara
 {
 // The persistable Particle Lab project between the audio thread and the host's state calls.
-// The audio thread only tries `lock`; the state calls wait for it and hold it for one copy.
+// LabProjectHandOff's lock guards it: the audio thread only tries the lock; the state calls wait
+// for it and hold it for one copy.
 struct LabProjectSlots
 {
     LabProject live {};

@@ -1,8 +1,11 @@
-#include "sound/SoundEngine.h"
+#include "sound/MidiInput.h"
+
+#include "sound/ParticleLab.h"
+#include "sound/TankHub.h"
 
 namespace kinetara
 {
-void SoundEngine::handleMidiInput (const juce::uint8* data, int size, int sampleOffset) noexcept
+void MidiInput::handle (const juce::uint8* data, int size, int sampleOffset) noexcept
 {
     if (data == nullptr || size < 3)
         return;
@@ -30,43 +33,44 @@ void SoundEngine::handleMidiInput (const juce::uint8* data, int size, int sample
     const float v = (float) velocity / 127.0f;
 
     // The Sound Waves keyboard takes its presses once that area is in place.
-    if (soundWavesActive)
+    const auto& areas = in.areas;
+    if (areas.soundWavesActive)
     {
         if (press)
-            sceneDirty = true;
+            flags.sceneDirty = true;
         return;
     }
 
     if (! press)
         return;
 
-    if (experimentsActive)
+    if (areas.experimentsActive)
     {
         // The active room's note action joins here once the rooms are in place.
-        if (running)
-            sceneDirty = true;
+        if (in.controls.running)
+            flags.sceneDirty = true;
         return;
     }
 
-    if (particleLabActive() && isOn (p.chord))
+    if (areas.particleLabActive() && isOn (in.parameters.chord))
         return;   // held notes only steer chord following
 
     const float e = ((float) (note % 12) / 11.0f - 0.5f) * 4.0f;
-    if (waveTankActive)
+    if (areas.waveTankActive)
     {
         TankPoint point { 0.72f * e, 0.0f };
-        if (tank.snapToOpenCell (point))
-            dropIntoTank (point, v, sampleOffset, false, note);
+        if (tank.waveTank().snapToOpenCell (point))
+            tank.drop (point, v, sampleOffset, false, note);
     }
     else
     {
-        const Vec2 at { e, settings.field == 0 ? -2.1f : -1.5f };
-        world.spawnSphere (at, { 0.7f * e, 0.8f + 3.9f * v }, note, 0.21f + 0.19f * v);
+        const Vec2 at { e, in.labSettings.field == 0 ? -2.1f : -1.5f };
+        lab.world().spawnSphere (at, { 0.7f * e, 0.8f + 3.9f * v }, note, 0.21f + 0.19f * v);
     }
-    sceneDirty = true;
+    flags.sceneDirty = true;
 }
 
-bool SoundEngine::anyNoteHeld() const noexcept
+bool MidiInput::anyNoteHeld() const noexcept
 {
     for (const auto mask : heldNotes)
         if (mask != 0)

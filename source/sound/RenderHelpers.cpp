@@ -1,4 +1,6 @@
-#include "sound/SoundEngine.h"
+#include "sound/RenderHelpers.h"
+
+#include "sound/Instruments.h"
 
 #include <cmath>
 
@@ -11,53 +13,15 @@ namespace
     double wrapPhase (double phase) noexcept { return phase >= twoPi ? phase - twoPi : phase; }
 } // namespace
 
-void SoundEngine::dropIntoTank (TankPoint point, float strength, int sampleOffset, bool fromSphere, int note) noexcept
+void RenderHelpers::updateWindPads() noexcept
 {
-    if (! waveTankActive || ! tank.isOpenPoint (point))
-        return;
-
-    const int source = fromSphere ? 0 : asInt (p.waveSource);
-    tank.dropAt (point, source, strength);
-
-    SoundEvent event;
-    event.kind = kindNumber (EventKind::drop);
-    event.x = point.x;
-    event.y = point.y;
-    event.energy = 0.7f * std::abs (strength);
-    event.speed = std::abs (strength);
-    event.note = note;
-    event.transpose = source == 1 && note < 0 ? 12 : 0;
-    handleSoundEvent (event, isOn (p.midi), sampleOffset);
-}
-
-void SoundEngine::stepFallingSpheres (int sampleOffset) noexcept
-{
-    constexpr float dt = 1.0f / 360.0f;
-    const float g = p.gravity.get();
-    for (auto& sphere : fallingSpheres)
-    {
-        if (! sphere.active)
-            continue;
-        sphere.height -= sphere.speed * dt + g * 0.5f * dt * dt;
-        sphere.speed += g * dt;
-        if (sphere.height > 0.0f)
-            continue;
-
-        sphere.active = false;
-        TankPoint cell { sphere.x, sphere.y };
-        if (tank.snapToOpenCell (cell))
-            dropIntoTank (cell, std::clamp (sphere.speed / 5.0f, 0.15f, 2.0f), sampleOffset, true, -1);
-    }
-}
-
-void SoundEngine::updateWindPads() noexcept
-{
+    const auto& p = in.parameters;
     std::array<float, 3> activity {};
-    if (! waveTankActive && p.eventEnabled (kindNumber (EventKind::wind)))
-        activity = world.windZoneActivity();
+    if (! in.areas.waveTankActive && p.eventEnabled (kindNumber (EventKind::wind)))
+        activity = in.world.windZoneActivity();
 
     const float mix = p.windPadMix.get();
-    const auto mask = allowedPitchClasses (isOn (p.chord));
+    const auto mask = instruments.allowedPitchClasses (isOn (p.chord));
     for (size_t z = 0; z < windPads.size(); ++z)
     {
         auto& pad = windPads[z];
@@ -67,26 +31,27 @@ void SoundEngine::updateWindPads() noexcept
 
         SoundEvent event;
         event.kind = kindNumber (EventKind::wind);
-        event.x = settings.windZones[z].x;
-        event.y = settings.windZones[z].y;
+        event.x = in.labSettings.windZones[z].x;
+        event.y = in.labSettings.windZones[z].y;
         event.windZone = (int) z;
         event.transpose = (int) z * 5;
-        const int note = nearestAllowed (noteForEvent (event), mask);
+        const int note = nearestAllowedNote (instruments.noteForEvent (event), mask);
         pad.frequency = 440.0f * std::exp2 ((float) (note - 69) / 12.0f);
     }
 }
 
-StereoPair SoundEngine::renderWindPads() noexcept
+StereoPair RenderHelpers::renderWindPads() noexcept
 {
-    const float mix = p.windPadMix.get();
+    const float mix = in.parameters.windPadMix.get();
     if (mix == 0.0f && windPads[0].level < 1.0e-5f && windPads[1].level < 1.0e-5f && windPads[2].level < 1.0e-5f)
         return {};
 
+    const double rate = in.clock.rate;
     StereoPair out;
     for (size_t z = 0; z < windPads.size(); ++z)
     {
         auto& pad = windPads[z];
-        const float target = waveTankActive ? 0.0f : mix * pad.activity;
+        const float target = in.areas.waveTankActive ? 0.0f : mix * pad.activity;
         pad.level += (target - pad.level) * 27.0f / (float) rate;
         if (pad.level < 1.0e-5f)
             continue;
@@ -98,15 +63,16 @@ StereoPair SoundEngine::renderWindPads() noexcept
         const float tone = std::sin (2.0f * main + 0.38f * std::sin ((float) pad.wobble)) * (0.16f + 0.24f * a)
                          + 0.66f * std::sin (main) + 0.07f * a * std::sin (3.0f * main);
         const float amplitude = 0.13f * pad.level * tone;
-        const auto gains = equalPowerPan (std::clamp (settings.windZones[z].x / 4.75f, -1.0f, 1.0f));
+        const auto gains = equalPowerPan (std::clamp (in.labSettings.windZones[z].x / 4.75f, -1.0f, 1.0f));
         out.left += gains.left * amplitude;
         out.right += gains.right * amplitude;
     }
     return out;
 }
 
-void SoundEngine::sendMotionControllers (int sampleOffset) noexcept
+void RenderHelpers::sendMotionControllers (int sampleOffset) noexcept
 {
+    const auto& p = in.parameters;
     if (! isOn (p.motionCC))
     {
         motionMemory.forget();
@@ -123,6 +89,8 @@ void SoundEngine::sendMotionControllers (int sampleOffset) noexcept
         motionMemory.channel = channel;
         motionMemory.firstController = first;
     }
+    const auto& world = in.world;
+    auto* midiOut = instruments.blockMidi();
     if (body < 1 || body > world.sphereCount || midiOut == nullptr)
         return;
 
@@ -144,21 +112,4 @@ void SoundEngine::sendMotionControllers (int sampleOffset) noexcept
     }
 }
 
-void SoundEngine::applyWavePose (const WavePose& pose) noexcept
-{
-    tank = pose.waveTank;
-    fallingSpheres = pose.fallingSpheres;
-    grains = pose.grains;
-    listeningPrevious = { pose.listeningOutputs[0], pose.listeningOutputs[1] };
-    listeningCurrent = { pose.listeningOutputs[2], pose.listeningOutputs[3] };
-    fallingAccumulator = pose.phases[0];
-    tankTickAccumulator = pose.phases[1];
-    listeningAccumulator = pose.phases[2];
-    tankLimiterGain = 1.0f;
-    clearEventState();
-    projectDirty = true;
-    allNotesOffRequest = true;
-    reverb.reset();
-    clearVoices();
-}
 } // namespace kinetara

@@ -1,43 +1,60 @@
-#include "sound/SoundEngine.h"
+#include "sound/SimulationReset.h"
+
+#include "sound/EventRouter.h"
+#include "sound/Instruments.h"
+#include "sound/OutputStage.h"
+#include "sound/ParticleLab.h"
+#include "sound/RenderHelpers.h"
+#include "sound/SnapshotPublisher.h"
+#include "sound/TankHub.h"
 
 namespace kinetara
 {
-// The Particle Lab and everything heard or shown of the running sound back to a clean start.
-// The Wave Tank surface, the rooms, the stored poses and the take are left alone.
-void SoundEngine::resetSimulation() noexcept
+void SimulationReset::resetSimulation() noexcept
 {
     ++resets;
-    auto& ex = *exchange;
 
-    world.resetScene (resetScene);
-    projectDirty = true;
+    parts.lab.restart (controls.resetScene);
+    flags.projectDirty = true;
 
-    windPads.fill (WindPad {});
-    fallingSpheres.fill (FallingSphere {});
-    fallingAccumulator = 0.0;
-    reverb.reset();
+    parts.helpers.restart();
+    parts.tank.clearFallingSpheres();
+    parts.output.resetReverb();
 
-    clearWorldHistory();
-    pushWorldHistory();
+    parts.router.clearQueues();
+    parts.router.clearLogs();
+    parts.router.forgetLastNote();
+    parts.publisher.restartWorking();
 
-    delayedNotes.clear();
-    delayedEvents.clear();
-    bulletTime = 0;
-    motionMemory.forget();
+    flags.sceneDirty = true;
+    flags.allNotesOffRequest = true;
 
-    // The prepared default is copied in one piece: a snapshot is far too large for the stack.
-    const auto clears = ex.working.clearCounter;
-    ex.working = ex.defaults;
-    ex.working.clearCounter = clears + 1;
-    seenEvents.clear();
-    playedNotes.clear();
-    lastPlayedNote = -1;
-    ex.detailMarks.fill (0);
+    parts.instruments.clearVoices();
+}
 
-    tickCounter = 0;
-    sceneDirty = true;
-    allNotesOffRequest = true;
+void SimulationReset::clearEventState() noexcept
+{
+    parts.tank.clearListeningClock();
+    parts.router.clearQueues();
+    parts.router.clearLogs();
+    parts.publisher.clearWorkingLogs();
+}
 
-    clearVoices();
+void SimulationReset::clearTankWaves() noexcept
+{
+    parts.tank.calm();
+    parts.output.resetReverb();
+    clearEventState();
+    parts.instruments.clearVoices();
+}
+
+void SimulationReset::applyWavePose (const WavePose& pose) noexcept
+{
+    parts.tank.applyPose (pose);
+    clearEventState();
+    flags.projectDirty = true;
+    flags.allNotesOffRequest = true;
+    parts.output.resetReverb();
+    parts.instruments.clearVoices();
 }
 } // namespace kinetara

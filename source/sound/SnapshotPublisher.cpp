@@ -1,4 +1,9 @@
-#include "sound/SoundEngine.h"
+#include "sound/SnapshotPublisher.h"
+
+#include "sound/EventRouter.h"
+#include "sound/OutputStage.h"
+#include "sound/ParticleLab.h"
+#include "sound/TankHub.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +30,7 @@ namespace
     }
 }
 
-void SoundEngine::publishSnapshot() noexcept
+void SnapshotPublisher::publish() noexcept
 {
     handOverWavePoses();
     buildSnapshot();
@@ -36,14 +41,14 @@ void SoundEngine::publishSnapshot() noexcept
         return;
 
     ex.published = ex.working;
-    if (waveTankActive)
-        ex.publishedPickups = pickupHistory;
+    if (in.areas.waveTankActive)
+        ex.publishedPickups = in.tank.pickups();
     ex.version.fetch_add (1);
-    sceneDirty = ex.unpublishedWavePoses != 0;
+    flags.sceneDirty = ex.unpublishedWavePoses != 0;
     ex.snapshotLock.exit();
 }
 
-void SoundEngine::handOverWavePoses() noexcept
+void SnapshotPublisher::handOverWavePoses() noexcept
 {
     auto& ex = *exchange;
     if (ex.unpublishedWavePoses == 0 || ! ex.wavePoseLock.tryEnter())
@@ -57,11 +62,16 @@ void SoundEngine::handOverWavePoses() noexcept
     ex.wavePoseLock.exit();
 }
 
-void SoundEngine::buildSnapshot() noexcept
+void SnapshotPublisher::buildSnapshot() noexcept
 {
     auto& ex = *exchange;
     auto& s = ex.working;
-    const auto& live = settings;
+    const auto& p = in.parameters;
+    const auto& live = in.labSettings;
+    const auto& world = in.lab.world();
+    const auto& areas = in.areas;
+    const auto& router = in.router;
+    const bool waveTankActive = areas.waveTankActive;
 
     const float globalTime = p.globalTime.get();
     // A value within one float step below 0.15 still counts as the global scale.
@@ -77,12 +87,12 @@ void SoundEngine::buildSnapshot() noexcept
     // Logs written by the event routing
     for (size_t i = 0; i < s.events.size(); ++i)
     {
-        s.events[i] = eventEntry (seenEvents.entries[i]);
-        s.soundedNotes[i] = soundedEntry (playedNotes.entries[i]);
+        s.events[i] = eventEntry (router.seen().entries[i]);
+        s.soundedNotes[i] = soundedEntry (router.played().entries[i]);
     }
-    s.eventCounter = (std::uint64_t) seenEvents.serial;
-    s.soundedNoteCounter = (std::uint64_t) playedNotes.serial;
-    s.lastSoundedNote = lastPlayedNote;
+    s.eventCounter = (std::uint64_t) router.seen().serial;
+    s.soundedNoteCounter = (std::uint64_t) router.played().serial;
+    s.lastSoundedNote = router.lastNote();
 
     // Particle Lab readouts
     s.grabbedId = world.grabbedId;
@@ -102,7 +112,7 @@ void SoundEngine::buildSnapshot() noexcept
     s.barrierCount = world.barrierCount;
 
     // Which poses can be recalled now
-    const int outline = currentTankOutline();
+    const int outline = tankOutline (p);
     const int experiment = asInt (p.waveExperiment);
     for (size_t i = 0; i < 3; ++i)
     {
@@ -119,19 +129,19 @@ void SoundEngine::buildSnapshot() noexcept
         }
         s.poseAvailable[i] = available ? 1 : 0;
     }
-    s.rewinding = rewinding ? 1 : 0;
+    s.rewinding = in.lab.isRewinding() ? 1 : 0;
     s.waveTankActive = waveTankActive ? 1 : 0;
-    s.experimentsActive = experimentsActive ? 1 : 0;
-    s.soundWavesActive = soundWavesActive ? 1 : 0;
+    s.experimentsActive = areas.experimentsActive ? 1 : 0;
+    s.soundWavesActive = areas.soundWavesActive ? 1 : 0;
 
     // The Sound Waves block and the room display model join here once those areas exist; until
     // then no live measurement is offered.
     s.liveMeasurementShown = 0;
 
     if (waveTankActive)
-        s.grains = grains;
+        s.grains = in.tank.grainField();
 
-    s.limiterReduction = limiterReductionDb (outputLimiterGain);
+    s.limiterReduction = limiterReductionDb (in.output.limiterGain());
 
     // Field display
     s.windZones = live.windZones;
@@ -187,10 +197,10 @@ void SoundEngine::buildSnapshot() noexcept
 
     s.tank.outline = outline;
     if (waveTankActive)
-        s.copyTank (tank, fallingSpheres, outline, experiment, p.slitWidth.get());
+        s.copyTank (in.tank.waveTank(), in.tank.fallingSpheres(), outline, experiment, p.slitWidth.get());
 }
 
-bool SoundEngine::pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) const noexcept
+bool SnapshotPublisher::pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) const noexcept
 {
     const auto& ex = *exchange;
     const juce::SpinLock::ScopedLockType lock (ex.snapshotLock);
@@ -204,7 +214,7 @@ bool SoundEngine::pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) co
     return true;
 }
 
-bool SoundEngine::pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeen) const noexcept
+bool SnapshotPublisher::pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeen) const noexcept
 {
     const auto& ex = *exchange;
     const juce::SpinLock::ScopedLockType lock (ex.snapshotLock);
@@ -218,11 +228,49 @@ bool SoundEngine::pullPickupHistory (PickupHistory& copy, int& activePickups, st
     return true;
 }
 
-std::int64_t SoundEngine::readWavePoses (std::array<WavePose, 3>& copy) const noexcept
+std::int64_t SnapshotPublisher::readWavePoses (std::array<WavePose, 3>& copy) const noexcept
 {
     const auto& ex = *exchange;
     const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
     copy = ex.publishedWavePoses;
     return ex.wavePoseVersion.load();
+}
+void SnapshotPublisher::placeWavePoses (const std::array<WavePose, 3>& loaded)
+{
+    auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
+    ex.loadedWavePoses = loaded;
+    ex.publishedWavePoses = loaded;
+    ex.wavePosesLoaded = true;
+    ex.wavePoseVersion.fetch_add (1);
+}
+
+void SnapshotPublisher::applyLoadedWavePoses() noexcept
+{
+    auto& ex = *exchange;
+    const juce::SpinLock::ScopedTryLockType lock (ex.wavePoseLock);
+    if (! lock.isLocked() || ! ex.wavePosesLoaded)
+        return;
+
+    ex.wavePoses = ex.loadedWavePoses;
+    ex.unpublishedWavePoses = 0;
+    ex.wavePosesLoaded = false;
+}
+
+void SnapshotPublisher::restartWorking() noexcept
+{
+    // The prepared default is copied in one piece: a snapshot is far too large for the stack.
+    auto& ex = *exchange;
+    const auto clears = ex.working.clearCounter;
+    ex.working = ex.defaults;
+    ex.working.clearCounter = clears + 1;
+    ex.detailMarks.fill (0);
+}
+
+void SnapshotPublisher::clearWorkingLogs() noexcept
+{
+    auto& working = exchange->working;
+    working.clearLogs();
+    ++working.clearCounter;
 }
 } // namespace kinetara

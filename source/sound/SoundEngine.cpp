@@ -5,10 +5,19 @@
 namespace kinetara
 {
 SoundEngine::SoundEngine()
-    : history (std::make_unique<WorldHistory>())
+    : control (p, clock, flags, { particleLab, tankHub, output, routing, rooms, resets, voiceBank, helpers }),
+      particleLab (clock, control.controls(), control.labSettings(), flags, routing, helpers),
+      tankHub (clock, control.areas(), control.controls(), p, flags, routing),
+      midiIn ({ control.areas(), control.controls(), control.labSettings(), p }, flags, particleLab, tankHub),
+      voiceBank ({ clock, control.areas(), particleLab.world(), output.motion(), midiIn, noteParameters, voiceParameters }),
+      routing ({ clock, control.areas(), control.controls(), control.grid(), p }, flags, voiceBank, midiIn, tankHub),
+      helpers ({ clock, control.areas(), control.labSettings(), particleLab.world(), p }, voiceBank),
+      rooms (clock, p, flags, routing),
+      publisher ({ p, control.areas(), control.labSettings(), particleLab, tankHub, routing, output }, flags),
+      resets (control.controls(), flags, { particleLab, tankHub, helpers, output, routing, voiceBank, publisher }),
+      project (particleLab, tankHub, publisher, cp.poseSlot, flags),
+      commands (p, cp, control.areas(), flags, { particleLab, tankHub, routing, rooms, publisher, resets })
 {
-    lookaheadRing.assign (1, {});
-    fallbackMidi.ensureSize (4096);
 }
 
 SoundEngine::~SoundEngine() = default;
@@ -22,63 +31,45 @@ int SoundEngine::bindParameters (const ParameterSnapshot& snapshot)
 
 void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)
 {
-    rate = sampleRate;
-    ticksPerSample = 360.0 / sampleRate;
-    pace = ticksPerSample;
+    clock.rate = sampleRate;
+    clock.ticksPerSample = 360.0 / sampleRate;
+    clock.samplesRendered = 0;
 
-    outputLimiterGain = 1.0f;
-    tankLimiterGain = 1.0f;
-    limiterRelease = (float) -std::expm1 (-1.0 / (0.14 * sampleRate));
-    tankListening = {};
-    listeningPrevious = listeningCurrent = {};
+    control.prepare (sampleRate, quantizeValue);
+    output.prepare (sampleRate, control.grid().lookahead, masterGainOf (p));
+    tankHub.prepare (sampleRate);
+    particleLab.prepare();
+    voiceBank.prepare (sampleRate);
+    routing.prepare();
+    midiIn.prepare();
+    helpers.restart();
+    flags.allNotesOffRequest = true;
+}
 
-    juce::Reverb::Parameters reverbParameters;
-    reverbParameters.roomSize = 0.5f;
-    reverbParameters.damping = 0.66f;
-    reverbParameters.wetLevel = 0.43f;
-    reverbParameters.dryLevel = 0.0f;
-    reverbParameters.width = 1.0f;
-    reverbParameters.freezeMode = 0.0f;
-    reverb.setParameters (reverbParameters);
-    reverb.setSampleRate (sampleRate);
-    reverb.reset();
+void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bool firstLivePiece,
+                                   std::span<const UiCommand> commandsOfBlock) noexcept
+{
+    control.takeSettings (context, startOffset);
 
-    pool.prepare (sampleRate, &SampleBank::instance());
-    midiNotes.reset();
-    delayedEvents.clear();
-    delayedNotes.clear();
-    holdUntil.fill (0);
-    heldNotes.fill (0);
-    motionMemory.forget();
-    eventGrid = 0.0f;
+    // The reset to the piece's scene; the tank surface calms as well.
+    if (context.reset != 0)
+    {
+        resets.resetSimulation();
+        tankHub.restart();
+    }
 
-    lookahead = (int) std::ceil (0.5 * sampleRate);
-    lookaheadRing.assign ((size_t) std::max (1, lookahead), {});
-    lookaheadPosition = 0;
-    const int latency = quantizeValue >= 3.0f ? lookahead : 0;
-    wantedLatency.store (latency);
-    latencyChanged.store (false);
+    // A loaded project applies after the reset to its scene and before the block's commands.
+    if (firstLivePiece)
+    {
+        publisher.applyLoadedWavePoses();
+        project.applyPending();
+    }
 
-    masterGain.length = std::max (1, (int) (0.02 * sampleRate));
-    pickupMixRamp.length = std::max (1, (int) (0.025 * sampleRate));
-    motionRamp.length = std::max (1, (int) (0.045 * sampleRate));
-    const float gainDb = p.gain.get();
-    masterGain.jump ((gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f) * p.audio.get());
-    pickupMixRamp.jump (p.pickupMix.get() * 3.3f);
-    motionRamp.jump (0.0f);
-    lowPass = {};
+    // The processor hands the block's drained commands with the first live piece, or a replayed
+    // piece's recorded ones.
+    for (const auto& command : commandsOfBlock)
+        commands.handle (command, startOffset);
 
-    windPads = {};
-    fallingSpheres = {};
-    fallingAccumulator = 0.0;
-    listeningAccumulator = 0.0;
-    tankTickAccumulator = 0.0;
-    labAccumulator = 0.0;
-    bulletTime = 0;
-    samplesRendered = 0;
-
-    tank.clearWaves();
-    pickupHistory.clearTail();
-    allNotesOffRequest = true;
+    control.finish (startOffset);
 }
 } // namespace kinetara

@@ -1,38 +1,44 @@
 #pragma once
 
 #include "core/SoundEvent.h"
-#include "lab/SphereWorld.h"
-#include "lab/TankGrains.h"
-#include "lab/WavePose.h"
-#include "lab/WaveTank.h"
 #include "core/TakeBlock.h"
 #include "core/UiCommand.h"
-#include "sound/EngineParameters.h"
+#include "sound/CommandDispatch.h"
+#include "sound/ControlStep.h"
 #include "sound/EditorExchange.h"
+#include "sound/EngineParameters.h"
 #include "sound/EngineRecords.h"
-#include "sound/LabProjectSlots.h"
-#include "sound/VoicePool.h"
+#include "sound/EventRouter.h"
+#include "sound/ExperimentRooms.h"
+#include "sound/Instruments.h"
+#include "sound/LabProjectHandOff.h"
+#include "sound/MidiInput.h"
+#include "sound/OutputStage.h"
+#include "sound/ParticleLab.h"
+#include "sound/RenderHelpers.h"
+#include "sound/SimulationReset.h"
+#include "sound/SnapshotPublisher.h"
+#include "sound/TankHub.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
 
 namespace kinetara
 {
-class ParameterSnapshot;
 
 // The sound engine as the processor drives it: the control step at the start of every piece of a
 // block, the per-sample render of the piece, and the end-of-block publishing. The processor owns
 // one, binds its parameter handles once, and calls it only from the audio thread (prepareToPlay
-// aside). Everything the render touches is allocated at construction or in prepareToPlay.
+// and the state and editor calls aside). Everything the render touches is allocated at
+// construction or in prepareToPlay.
 //
-// Areas whose subsystems are not in place yet (Sound Waves, the experiment rooms) have their
-// branch points here but stay silent rather than faking sound.
+// The engine owns its parts and wires them at construction; each part keeps its own state and
+// reaches the others only through what they offer. Areas whose subsystems are not in place yet
+// (Sound Waves, the experiment rooms) have their branch points here but stay silent rather than
+// faking sound.
 class SoundEngine
 {
 public:
@@ -42,13 +48,14 @@ public:
     // Construction time: the parameter handles, at their registry indices in the snapshot.
     // Returns how many slots the snapshot lacks.
     int bindParameters (const ParameterSnapshot& snapshot);
+    int bindCommandParameters (const ParameterSnapshot& snapshot);
 
     // Puts every engine block into its idle state for this sample rate; quantizeMode is the
     // "quantize" value at that moment. Allocates.
     void prepareToPlay (double sampleRate, float quantizeMode);
 
     // Where this block's produced MIDI goes; set by the processor before the first piece.
-    void beginBlock (juce::MidiBuffer& midiOutput) noexcept { midiOut = &midiOutput; }
+    void beginBlock (juce::MidiBuffer& midiOutput) noexcept { voiceBank.beginBlock (midiOutput); }
 
     // Control step: settings from the parameters, the reset, then the block's editor commands
     // (first live piece only) in their order.
@@ -59,262 +66,114 @@ public:
     void renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                          int startOffset, int length, bool replaying) noexcept;
 
-    // End of block: publishes the display snapshot when something visible changed.
-    void publishSnapshot() noexcept;
+    // End of block: what changed (the processor publishes from these), and the display snapshot.
+    const ChangeFlags& changes() const noexcept { return flags; }
+    ChangeFlags& changes() noexcept { return flags; }
+    void publishSnapshot() noexcept { publisher.publish(); }
 
     // Latency wanted by the audio thread; the processor reports it to the host.
-    int wantedLatencySamples() const noexcept { return wantedLatency.load(); }
+    int wantedLatencySamples() const noexcept { return control.wantedLatencySamples(); }
     // True once after the control step changed the wanted latency.
-    bool takeLatencyChange() noexcept { return latencyChanged.exchange (false); }
-
-    // Event routing (audio thread).
-    void handleSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept;
-    void playSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept;
-    template <typename Batch>
-    void routeBatch (const Batch& batch, bool midiOutput, int sampleOffset) noexcept
-    {
-        for (int i = 0; i < batch.count && i < Batch::capacity; ++i)
-            handleSoundEvent (batch.events[(size_t) i], midiOutput, sampleOffset);
-    }
-
-    // MIDI input: one message of three or more bytes at its sample.
-    void handleMidiInput (const juce::uint8* data, int size, int sampleOffset) noexcept;
-    // Whether no channel holds the note; the Sound Waves keyboard drops such notes.
-    bool isNoteFree (int note) const noexcept { return note < 0 || note > 127 || heldNotes[(size_t) note] == 0; }
-
-    // Render helpers.
-    void dropIntoTank (TankPoint point, float strength, int sampleOffset, bool fromSphere, int note) noexcept;
-    void stepFallingSpheres (int sampleOffset) noexcept;
-    void updateWindPads() noexcept;
-    StereoPair renderWindPads() noexcept;
-    void sendMotionControllers (int sampleOffset) noexcept;
-    void applyWavePose (const WavePose& pose) noexcept;
-
-    // Notes above an event note; the harmony of a voiced wall event.
-    int noteAbove (int base, int interval) noexcept;
-    void playHarmonyNotes (const SoundEvent& event, int note, float level, int channel, bool midiOutput,
-                           int sampleOffset, double lengthSeconds, int interval1, int interval2) noexcept;
-
-    // Voices, note choice and MIDI note output, as the engine calls them (VoiceHooks.cpp).
-    void startVoice (const SoundEvent& event, int note, float level) noexcept;
-    void sendMidiNote (int note, float level, int channel, int sampleOffset, double lengthSeconds) noexcept;
-    void releaseDueMidiNotes (int sampleOffset, bool all) noexcept;
-    int noteForEvent (const SoundEvent& event) noexcept;
-    std::uint16_t allowedPitchClasses (bool useHeld) const noexcept;
-    int nearestAllowed (int note, std::uint16_t mask) const noexcept;
-    bool anyNoteHeld() const noexcept;
-    void clearVoices() noexcept;
-    // One sample of all voices with the declick carry: adds their outputs to dry and their sends
-    // to reverbIn; normalised, the sum is scaled so that piles of voices do not overload the mix.
-    void renderVoices (bool normalise, float limit, StereoPair& dry, StereoPair& reverbIn) noexcept;
-
-    // Services of neighbouring subsystems, each in its own file.
-    void resetSimulation() noexcept;                                  // SimulationReset.cpp
-    void handleUiCommand (const UiCommand& command, int sampleOffset) noexcept; // CommandDispatch.cpp
-    void clearWorldHistory() noexcept;                                // WorldHistory.cpp
-    void pushWorldHistory() noexcept;
-    void stepWorldHistoryBack() noexcept;
-    void clearEventState() noexcept;
-    StereoPair renderTankPickups (float a, float b, float c) noexcept;
-    void updateRooms() noexcept;                                      // AreaHooks.cpp
-    void tickActiveRoom (int sampleOffset, bool midiOutput) noexcept;
-
-    // Read-outs for the processor, tests and the benchmark.
-    double sampleRate() const noexcept { return rate; }
-    int64_t sampleCounter() const noexcept { return samplesRendered; }
-    int64_t resetsApplied() const noexcept { return resets; }
-    int64_t commandsApplied() const noexcept { return commandCount; }
-    int lookaheadSamples() const noexcept { return lookahead; }
-    const EngineParameters& params() const noexcept { return p; }
-
-    bool sceneDirty = true;
-    bool projectDirty = false;
-    bool allNotesOffRequest = false;
-
-    // ---- Engine state (plain records; public so that the snapshot, reset and command code and the
-    // tests reach them directly) ----
-
-    // Transport copy and quantiser
-    Transport transport;
-    int subBlockStart = 0;
-    int resetScene = 0;
-    float eventGrid = 0.0f;          // beats: 0, 0.25 or 1/3
-    int quantizeMode = 0;
-    int lookahead = 0;
-    bool hostRunning = false;
-    double expectedPosition = 0.0;
-
-    // Areas
-    bool soundWavesActive = false;
-    bool experimentsActive = false;
-    bool waveTankActive = false;
-    bool particleLabActive() const noexcept { return ! soundWavesActive && ! experimentsActive && ! waveTankActive; }
-
-    // Per-sub-block controls
-    double pace = 360.0 / 48000.0;
-    float timeScale = 1.0f;
-    float liveStrength = 9.81f;
-    float liveBounce = 1.0f;
-    float gravityAngle = 0.0f;
-    float depth = 0.0f;
-    int gravitySync = 0;
-    int motionMode = 0;
-    bool autoSlow = false;
-    bool running = true;
-    bool midiLive = false;
-    bool lastRun = true;
-    float lastTimeScale = 1.0f;
-
-    // Particle Lab
-    SphereWorld world;
-    SphereWorldSettings settings;
-    bool settingsInitialised = false;
-    double labAccumulator = 0.0;
-    int bulletTime = 0;
-    int tickCounter = 0;
-    bool rewinding = false;
-    float smoothedStrength = 9.81f;
-    float smoothedBounce = 1.0f;
-    std::unique_ptr<WorldHistory> history;
-
-    // Wave Tank
-    WaveTank tank;
-    TankGrains grains;
-    PickupHistory pickupHistory;
-    std::array<FallingSphere, WavePose::fallingSphereSlots> fallingSpheres {};
-    double fallingAccumulator = 0.0;
-    double listeningAccumulator = 0.0;
-    double tankTickAccumulator = 0.0;
-    StereoPair listeningPrevious, listeningCurrent;
-    float tankLimiterGain = 1.0f;
-    uint64_t tankTickCounter = 0;
-    int rememberedOutline = -1;
-    int rememberedExperiment = -1;
-    TankListening tankListening;
-
-    // Experiments area clock
-    double displayAccumulator = 0.0;
-    int activeRoomIndex = 0;
-    bool rebuildPermit = true;
-    bool keepRoomState = false;
-
-    // Routing
-    EventQueue<DelayedEvent, 512> delayedEvents;
-    EventQueue<DelayedNote, 256> delayedNotes;
-    std::array<int64_t, eventTypeCount> holdUntil {};
-    EventLog seenEvents, playedNotes;
-    int lastPlayedNote = -1;
-
-    // MIDI input
-    std::array<std::uint16_t, 128> heldNotes {};
-
-    // Voices and MIDI output notes (VoicePool.h); the pool holds the declick carry.
-    VoicePool pool;
-    MidiNoteTable midiNotes;
-    NoteParameters noteParameters;
-    VoiceParameters voiceParameters;
-    VoiceContext voiceContext;
-
-    // Output stage
-    std::vector<std::array<float, 4>> lookaheadRing;
-    size_t lookaheadPosition = 0;
-    juce::Reverb reverb;
-    LinearRamp masterGain, motionRamp, pickupMixRamp;
-    StereoPair lowPass;
-    float outputLimiterGain = 1.0f;
-    float limiterRelease = 0.0f;
-
-    // Wind pads and motion controllers
-    std::array<WindPad, 3> windPads {};
-    MotionControllerMemory motionMemory;
-
-    // Snapshot/compare memory of the control step
-    struct Remembered
-    {
-        float shape = 0, field = 0, angle = 0, laserAngle = 0, gravitySpin = 0, buoyancy = 0, binary = 0;
-        std::array<float, 3> ringValues {};
-        std::array<float, 18> wind {};
-        std::array<float, 3> sunWeights {};
-        std::array<float, 12> points {};
-        float strength = 0;
-    };
-    Remembered remembered;
-    bool rememberedValid = false;
-
-    // ---- Editor commands, poses and the display snapshot (CommandDispatch.cpp, SimulationReset.cpp,
-    // WorldHistory.cpp, SnapshotPublisher.cpp) ----
-    int bindCommandParameters (const ParameterSnapshot& snapshot);
-    void clearTankWaves() noexcept;
-    // Message thread: copies the published snapshot (and its pickup history) when its version
-    // differs from lastSeen; waits for the snapshot lock, which the audio thread only tries.
-    bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) const noexcept;
-    bool pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeen) const noexcept;
-    // Any thread but the audio thread: whole copies of the three Wave Tank pose slots.
-    std::int64_t readWavePoses (std::array<WavePose, 3>& copy) const noexcept;
-    std::int64_t snapshotVersion() const noexcept { return exchange->version.load(); }
-    // Message thread: changes the published snapshot in place (a recalled Wave Tank pose shown at
-    // once) under the snapshot lock, and raises the version so the editor copies it.
-    template <typename Edit>
-    void editPublishedSnapshot (Edit&& edit) noexcept
-    {
-        auto& ex = *exchange;
-        const juce::SpinLock::ScopedLockType lock (ex.snapshotLock);
-        edit (ex.published, ex.publishedPickups);
-        ex.version.fetch_add (1);
-    }
-    const LabSnapshot& workingSnapshot() const noexcept { return exchange->working; }
+    bool takeLatencyChange() noexcept { return control.takeLatencyChange(); }
 
     // ---- The Particle Lab project and loaded Wave Tank poses, handed between the audio thread and
-    // the host's state calls (LabProjectHandOff.cpp) ----
-    void publishLabProject() noexcept;        // audio thread: end of a block that changed the project
-    void applyPendingLabProject() noexcept;   // audio thread: first live piece, after a reset
-    void applyLoadedWavePoses() noexcept;     // audio thread: first live piece
-    void copyLabProject (LabProject& out) const;              // state calls (waits)
-    void placeLabProject (const LabProject& loaded);          // state calls (waits)
-    void placeWavePoses (const std::array<WavePose, 3>& loaded); // state calls (waits)
-    mutable juce::SpinLock projectLock;
-    std::unique_ptr<LabProjectSlots> project = std::make_unique<LabProjectSlots>();
-    const EditorExchange& editorExchange() const noexcept { return *exchange; }
-    CommandParameters cp;
-    std::unique_ptr<EditorExchange> exchange = std::make_unique<EditorExchange>();
+    // the host's state calls ----
+    void publishLabProject() noexcept { project.publish(); }   // audio thread: end of a block that changed it
+    void copyLabProject (LabProject& out) const { project.copy (out); }             // state calls (wait)
+    void placeLabProject (const LabProject& loaded) { project.place (loaded); }
+    void placeWavePoses (const std::array<WavePose, 3>& loaded) { publisher.placeWavePoses (loaded); }
+
+    // ---- The editor's side of the snapshot (message thread; see SnapshotPublisher) ----
+    bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeen) const noexcept
+    {
+        return publisher.pullLabSnapshot (copy, lastSeen);
+    }
+    bool pullPickupHistory (PickupHistory& copy, int& activePickups, std::int64_t& lastSeen) const noexcept
+    {
+        return publisher.pullPickupHistory (copy, activePickups, lastSeen);
+    }
+    std::int64_t readWavePoses (std::array<WavePose, 3>& copy) const noexcept { return publisher.readWavePoses (copy); }
+    std::int64_t snapshotVersion() const noexcept { return publisher.version(); }
+    template <typename Edit>
+    void editPublishedSnapshot (Edit&& edit) noexcept { publisher.editPublished (std::forward<Edit> (edit)); }
+    const LabSnapshot& workingSnapshot() const noexcept { return publisher.working(); }
+    const EditorExchange& editorExchange() const noexcept { return publisher.editorExchange(); }
+    void showSphereDetail (bool on) noexcept { publisher.setSphereDetail (on); }
+
+    // Read-outs for the processor, tests and the benchmark.
+    double sampleRate() const noexcept { return clock.rate; }
+    int64_t sampleCounter() const noexcept { return clock.samplesRendered; }
+    int64_t resetsApplied() const noexcept { return resets.resetsApplied(); }
+    int64_t commandsApplied() const noexcept { return commands.commandsApplied(); }
+    int lookaheadSamples() const noexcept { return control.grid().lookahead; }
+    const EngineParameters& params() const noexcept { return p; }
+
+    // ---- The parts, for tests and benchmarks that drive one directly ----
+    ControlStep& controlStep() noexcept { return control; }
+    const ControlStep& controlStep() const noexcept { return control; }
+    ParticleLab& lab() noexcept { return particleLab; }
+    const ParticleLab& lab() const noexcept { return particleLab; }
+    TankHub& tank() noexcept { return tankHub; }
+    const TankHub& tank() const noexcept { return tankHub; }
+    EventRouter& router() noexcept { return routing; }
+    const EventRouter& router() const noexcept { return routing; }
+    Instruments& instruments() noexcept { return voiceBank; }
+    const MidiInput& midiInput() const noexcept { return midiIn; }
+    const LabProjectHandOff& labProject() const noexcept { return project; }
+
+    // Services of the parts as the tests and benchmarks call them.
+    void handleSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
+    {
+        routing.handleSoundEvent (event, midiOutput, sampleOffset);
+    }
+    void playSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
+    {
+        routing.playSoundEvent (event, midiOutput, sampleOffset);
+    }
+    void handleMidiInput (const juce::uint8* data, int size, int sampleOffset) noexcept { midiIn.handle (data, size, sampleOffset); }
+    bool anyNoteHeld() const noexcept { return midiIn.anyNoteHeld(); }
+    PitchClassMask allowedPitchClasses (bool useHeld) const noexcept { return voiceBank.allowedPitchClasses (useHeld); }
+    void startVoice (const SoundEvent& event, int note, float level) noexcept { voiceBank.startVoice (event, note, level); }
+    void dropIntoTank (TankPoint point, float strength, int sampleOffset, bool fromSphere, int note) noexcept
+    {
+        tankHub.drop (point, strength, sampleOffset, fromSphere, note);
+    }
+    void stepFallingSpheres (int sampleOffset) noexcept { tankHub.stepFallingSpheres (sampleOffset); }
+    StereoPair renderWindPads() noexcept { return helpers.renderWindPads(); }
+    void sendMotionControllers (int sampleOffset) noexcept { helpers.sendMotionControllers (sampleOffset); }
+    void resetSimulation() noexcept { resets.resetSimulation(); }
+    void clearEventState() noexcept { resets.clearEventState(); }
+    void clearTankWaves() noexcept { resets.clearTankWaves(); }
+    void clearWorldHistory() noexcept { particleLab.clearHistory(); }
+    void pushWorldHistory() noexcept { particleLab.pushHistory(); }
+    void stepWorldHistoryBack() noexcept { particleLab.stepHistoryBack(); }
 
 private:
-    void buildSnapshot() noexcept;
-    void handOverWavePoses() noexcept;
-    void applyCommand (const UiCommand& command, int sampleOffset) noexcept;
-    void placeBarrierSegment (const UiCommand& command) noexcept;
-    void storePose() noexcept;
-    void recallPose (int code) noexcept;
-    void editSelectedSphere (int code) noexcept;
-    void addFallingSphere (const UiCommand& command) noexcept;
-    void exciteSourcePair (int sampleOffset) noexcept;
-    void startTankSources (int sampleOffset) noexcept;
-    int currentTankOutline() const noexcept;   // "tank", 0 on the Chladni plate
-    void readParticleLabSettings() noexcept;
-    void renderSample (juce::AudioBuffer<float>& buffer, int i) noexcept;
-    void stepParticleLab (int i) noexcept;
-    void stepWaveTank (int i) noexcept;
-    void releaseDueQueues (int i) noexcept;
-    void setRampTarget (LinearRamp& ramp, float target) noexcept;
+    void renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit) noexcept;
 
+    // The parameter handles every part reads; bound once by the processor.
     EngineParameters p;
-    juce::MidiBuffer* midiOut = nullptr;
-    juce::MidiBuffer fallbackMidi;
+    NoteParameters noteParameters;
+    VoiceParameters voiceParameters;
+    CommandParameters cp;
 
-    double rate = 48000.0;
-    double ticksPerSample = 360.0 / 48000.0;
-    int64_t samplesRendered = 0;
-    int64_t resets = 0;
-    int64_t commandCount = 0;
+    SampleClock clock;
+    ChangeFlags flags;
 
-    std::atomic<int> wantedLatency { 0 };
-    std::atomic<bool> latencyChanged { false };
-
-    // Per sub-block render context
-    float tankA = 0, tankB = 0, tankC = 0;
-    bool normaliseVoices = true;
-    float normaliseLimit = 3.4f;
-
-    friend struct VoiceHooksAccess;
+    // The parts. Sound Waves, its effect unit and the scope join as parts of their own; the active
+    // room and its clock grow inside ExperimentRooms.
+    ControlStep control;
+    OutputStage output;
+    ParticleLab particleLab;
+    TankHub tankHub;
+    MidiInput midiIn;
+    Instruments voiceBank;
+    EventRouter routing;
+    RenderHelpers helpers;
+    ExperimentRooms rooms;
+    SnapshotPublisher publisher;
+    SimulationReset resets;
+    LabProjectHandOff project;
+    CommandDispatcher commands;
 };
 } // namespace kinetara

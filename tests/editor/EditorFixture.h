@@ -72,10 +72,7 @@ protected:
     // Publishes a display snapshot the way the audio thread hands one over.
     void publish (const LabSnapshot& snapshot)
     {
-        auto& exchange = *processor.getSoundEngine().exchange;
-        const juce::SpinLock::ScopedLockType lock (exchange.snapshotLock);
-        exchange.published = snapshot;
-        exchange.version.fetch_add (1);
+        processor.getSoundEngine().editPublishedSnapshot ([&] (LabSnapshot& published, PickupHistory&) { published = snapshot; });
     }
 
     void setPlain (const char* id, float value)

@@ -63,24 +63,24 @@ public:
     void enterWaveTank() { set ("lab", 1.0f); }
 
     const SoundEngine& engine() const { return processor->getSoundEngine(); }
-    const SphereWorld& world() const { return engine().world; }
-    int historyCount() const { return engine().history->count; }
+    const SphereWorld& world() const { return engine().lab().world(); }
+    int historyCount() const { return engine().lab().history().count; }
 
     // The block's end published the persistable project as the engine now holds it.
     bool projectPublished() const
     {
-        const auto& live = engine().project->live;
-        return ! engine().projectDirty && live.scene == world().scene && live.barrierCount == world().barrierCount
-            && live.drawnWallMask == engine().tank.wallMask;
+        const auto& live = engine().labProject().published();
+        return ! engine().changes().projectDirty && live.scene == world().scene && live.barrierCount == world().barrierCount
+            && live.drawnWallMask == engine().tank().waveTank().wallMask;
     }
 
     // Water in motion, or an excitation waiting for the next tank tick.
     bool anyWaveHeight() const
     {
-        for (float h : engine().tank.surface.height)
+        for (float h : engine().tank().waveTank().surface.height)
             if (h != 0.0f)
                 return true;
-        for (const auto& source : engine().tank.surface.sources)
+        for (const auto& source : engine().tank().waveTank().surface.sources)
             if (source.age != 0)
                 return true;
         return false;
@@ -89,7 +89,7 @@ public:
     int wallCells() const
     {
         int n = 0;
-        for (auto w : engine().tank.wallMask)
+        for (auto w : engine().tank().waveTank().wallMask)
             n += w != 0 ? 1 : 0;
         return n;
     }
@@ -97,7 +97,7 @@ public:
     int activeFallingSpheres() const
     {
         int n = 0;
-        for (const auto& s : engine().fallingSpheres)
+        for (const auto& s : engine().tank().fallingSpheres())
             n += s.active ? 1 : 0;
         return n;
     }
@@ -233,10 +233,10 @@ const CommandCase particleLabCases[] = {
       } },
     { "RewindOnAndOff",
       [] (EditorCommands& t) { t.send (UiCommandType::startRewind); },
-      [] (const EditorCommands& t) { EXPECT_TRUE (t.engine().rewinding); } },
+      [] (const EditorCommands& t) { EXPECT_TRUE (t.engine().lab().isRewinding()); } },
     { "RewindStops",
       [] (EditorCommands& t) { t.send (UiCommandType::startRewind); t.send (UiCommandType::stopRewind); },
-      [] (const EditorCommands& t) { EXPECT_FALSE (t.engine().rewinding); } },
+      [] (const EditorCommands& t) { EXPECT_FALSE (t.engine().lab().isRewinding()); } },
     { "EditNoteOfTheMotionSphere",
       [] (EditorCommands& t)
       {
@@ -361,7 +361,7 @@ const CommandCase waveTankCases[] = {
       },
       [] (const EditorCommands& t)
       {
-          const auto& s = t.engine().fallingSpheres;
+          const auto& s = t.engine().tank().fallingSpheres();
           ASSERT_TRUE (s[0].active && s[1].active && s[2].active);
           EXPECT_NEAR (s[0].height, 3.0f, 0.05f);
           EXPECT_LE (s[1].height, 0.18f);
@@ -383,24 +383,24 @@ const CommandCase waveTankCases[] = {
       },
       [] (const EditorCommands& t)
       {
-          EXPECT_TRUE (t.engine().fallingSpheres[0].active);
-          EXPECT_FALSE (t.engine().fallingSpheres[1].active);
+          EXPECT_TRUE (t.engine().tank().fallingSpheres()[0].active);
+          EXPECT_FALSE (t.engine().tank().fallingSpheres()[1].active);
       } },
     { "ScatterOnlyOnTheChladniPlate",
       [] (EditorCommands& t)
       {
           t.send (UiCommandType::scatterGrains);
-          EXPECT_EQ (t.engine().grains.grainCount, 0);
+          EXPECT_EQ (t.engine().tank().grainField().grainCount, 0);
           t.set ("waveExperiment", 5.0f);
           t.send (UiCommandType::scatterGrains);
       },
-      [] (const EditorCommands& t) { EXPECT_EQ (t.engine().grains.grainCount, TankGrains::capacity); } },
+      [] (const EditorCommands& t) { EXPECT_EQ (t.engine().tank().grainField().grainCount, TankGrains::capacity); } },
     { "OscillatorSourcesStart",
       [] (EditorCommands& t) { t.send (UiCommandType::startTankSources); },
       [] (const EditorCommands& t)
       {
           int running = 0;
-          for (const auto& s : t.engine().tank.surface.sources)
+          for (const auto& s : t.engine().tank().waveTank().surface.sources)
               running += s.age != 0 ? 1 : 0;
           EXPECT_EQ (running, 2);
       } },
@@ -473,7 +473,7 @@ TEST_F (EditorCommands, ParticlePoseRecallRestoresTheWorldAndRestartsHistory)
 
     send (UiCommandType::recallPose);
     EXPECT_EQ (world().sphereCount, 1);
-    EXPECT_FALSE (engine().rewinding);
+    EXPECT_FALSE (engine().lab().isRewinding());
     EXPECT_EQ (historyCount(), 1);
 }
 
@@ -512,7 +512,7 @@ TEST_F (EditorCommands, ResetCommandRestartsTheSceneAndKeepsTheTank)
 
     EXPECT_EQ (engine().resetsApplied(), resets + 2);
     EXPECT_EQ (world().sphereCount, sceneStartCount);
-    EXPECT_FALSE (engine().rewinding);
+    EXPECT_FALSE (engine().lab().isRewinding());
     EXPECT_EQ (historyCount(), 1);
     EXPECT_EQ (activeFallingSpheres(), 0);
     EXPECT_TRUE (anyWaveHeight()); // the water surface is not part of the reset

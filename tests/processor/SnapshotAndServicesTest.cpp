@@ -96,7 +96,7 @@ TEST_F (ProcessorServices, LoadingASceneTwiceMakesNoGesturesTheSecondTimeButRese
     EXPECT_EQ (gestures.begins, gestures.ends);
     block();
     const auto resets = engine().resetsApplied();
-    EXPECT_EQ (engine().world.scene, 3);
+    EXPECT_EQ (engine().lab().world().scene, 3);
 
     gestures.clear();
     processor->loadScene (3);
@@ -196,8 +196,8 @@ TEST_F (ProcessorServices, SnapshotIsPulledOnlyAfterAPublishAndOnlyWhenNew)
     send (UiCommandType::spawnSphere, 0.3f, 0.1f);
     send (UiCommandType::addBarrier, -1.0f, 0.0f, 0);
     EXPECT_TRUE (processor->pullLabSnapshot (copy, &seen));
-    EXPECT_EQ (copy.sphereCount, engine().world.sphereCount);
-    EXPECT_EQ (copy.spheres[1].id, engine().world.spheres[1].id);
+    EXPECT_EQ (copy.sphereCount, engine().lab().world().sphereCount);
+    EXPECT_EQ (copy.spheres[1].id, engine().lab().world().spheres[1].id);
     EXPECT_EQ (copy.barrierCount, 1);
     EXPECT_EQ (copy.running, 1);
     EXPECT_EQ (copy.waveTankActive, 0);
@@ -207,7 +207,7 @@ TEST_F (ProcessorServices, ABusyLockPostponesThePublishWithoutWaiting)
 {
     block();
     const auto version = engine().snapshotVersion();
-    const int count = engine().world.sphereCount;
+    const int count = engine().lab().world().sphereCount;
     const auto& lock = engine().editorExchange().snapshotLock;
 
     lock.enter(); // the editor is copying

@@ -106,7 +106,7 @@ TEST_F (StateCalls, ProjectPosesWavePosesAndNamesReachTheFirstBlockOfAFreshInsta
     a->setPoseName (2, "third pose");
 
     const auto& ea = engine (*a);
-    ASSERT_GE (ea.world.barrierCount, 2);
+    ASSERT_GE (ea.lab().world().barrierCount, 2);
     const auto saved = save (*a);
 
     // The end-to-end tests load this state through a real VST3 host; regenerate their fixture with
@@ -119,11 +119,11 @@ TEST_F (StateCalls, ProjectPosesWavePosesAndNamesReachTheFirstBlockOfAFreshInsta
     block (*b);
 
     const auto& eb = engine (*b);
-    EXPECT_EQ (eb.world.barrierCount, ea.world.barrierCount);
-    for (int i = 0; i < ea.world.barrierCount; ++i)
-        EXPECT_EQ (std::memcmp (&eb.world.barriers[(size_t) i], &ea.world.barriers[(size_t) i], sizeof (Barrier)), 0) << "barrier " << i;
-    EXPECT_EQ (eb.tank.wallMask, ea.tank.wallMask);
-    EXPECT_GT (std::count (eb.tank.wallMask.begin(), eb.tank.wallMask.end(), 1), 0);
+    EXPECT_EQ (eb.lab().world().barrierCount, ea.lab().world().barrierCount);
+    for (int i = 0; i < ea.lab().world().barrierCount; ++i)
+        EXPECT_EQ (std::memcmp (&eb.lab().world().barriers[(size_t) i], &ea.lab().world().barriers[(size_t) i], sizeof (Barrier)), 0) << "barrier " << i;
+    EXPECT_EQ (eb.tank().waveTank().wallMask, ea.tank().waveTank().wallMask);
+    EXPECT_GT (std::count (eb.tank().waveTank().wallMask.begin(), eb.tank().waveTank().wallMask.end(), 1), 0);
     for (size_t slot = 0; slot < 3; ++slot)
     {
         EXPECT_TRUE (eb.editorExchange().particlePoses[slot].used) << "pose " << slot;
@@ -149,7 +149,7 @@ TEST_F (StateCalls, LoadedSceneIsResetBeforeItsProjectAppliesInOneBlock)
     a->setScene (9);
     a->reset();
     block (*a);
-    ASSERT_EQ (engine (*a).world.scene, 9);
+    ASSERT_EQ (engine (*a).lab().world().scene, 9);
     stroke (*a, { -1.0f, 0.0f, 1.0f, 0.3f }, 0);
     const auto saved = save (*a);
 
@@ -157,8 +157,8 @@ TEST_F (StateCalls, LoadedSceneIsResetBeforeItsProjectAppliesInOneBlock)
     load (*b, saved);
     EXPECT_EQ (b->getScene(), 9);
     block (*b);
-    EXPECT_EQ (engine (*b).world.scene, 9);
-    EXPECT_EQ (engine (*b).world.barrierCount, engine (*a).world.barrierCount);
+    EXPECT_EQ (engine (*b).lab().world().scene, 9);
+    EXPECT_EQ (engine (*b).lab().world().barrierCount, engine (*a).lab().world().barrierCount);
 }
 
 TEST_F (StateCalls, PropertiesAreClampedAndCleaned)
@@ -240,7 +240,7 @@ TEST_F (StateCalls, ProjectOfALeftSceneDoesNotStopLaterSaving)
     load (*b, saved);
     b->setScene (5); // before any block could apply the scene-3 project
     block (*b);
-    ASSERT_EQ (engine (*b).world.scene, 5);
+    ASSERT_EQ (engine (*b).lab().world().scene, 5);
     stroke (*b, { -1.2f, 0.5f, 0.4f, 0.9f }, 0);
     stroke (*b, { 0.2f, -0.5f, 0.9f, -0.9f }, 0);
 
@@ -250,6 +250,6 @@ TEST_F (StateCalls, ProjectOfALeftSceneDoesNotStopLaterSaving)
     ASSERT_NE (project, nullptr);
     const auto tree = juce::ValueTree::fromXml (*project);
     const auto reread = std::make_unique<LabProject> (readLabProject (tree, 5));
-    EXPECT_EQ (reread->barrierCount, engine (*b).world.barrierCount);
+    EXPECT_EQ (reread->barrierCount, engine (*b).lab().world().barrierCount);
     EXPECT_EQ (reread->barrierCount, 2);
 }

@@ -21,8 +21,8 @@ TEST_F (EngineFixture, TimeScaleFollowsGlobalTimeFromPointOneFiveAndManualSlowQu
         set ("time", c.time);
         set ("manualSlow", c.slow ? 1.0f : 0.0f);
         block (16);
-        EXPECT_FLOAT_EQ (engine->timeScale, c.expected) << c.globalTime << " " << c.time;
-        EXPECT_DOUBLE_EQ (engine->pace, (double) engine->timeScale * (360.0 / rate));
+        EXPECT_FLOAT_EQ (engine->controlStep().controls().timeScale, c.expected) << c.globalTime << " " << c.time;
+        EXPECT_DOUBLE_EQ (engine->controlStep().controls().pace, (double) engine->controlStep().controls().timeScale * (360.0 / rate));
     }
 }
 
@@ -30,26 +30,26 @@ TEST_F (EngineFixture, StrengthWaitsForTheRenderWhileRunning)
 {
     set ("run", 1.0f);
     block (16, 0.0, 0.0, true);
-    const float stored = engine->settings.strength;
+    const float stored = engine->controlStep().labSettings().strength;
 
-    engine->sceneDirty = false;
+    engine->changes().sceneDirty = false;
     set ("gravity", 3.0f);
     block (16);
-    EXPECT_EQ (engine->settings.strength, stored);
-    EXPECT_FLOAT_EQ (engine->liveStrength, 3.0f);
+    EXPECT_EQ (engine->controlStep().labSettings().strength, stored);
+    EXPECT_FLOAT_EQ (engine->controlStep().controls().liveStrength, 3.0f);
 
     // Stopped, the new value goes straight into the settings and shows.
     set ("run", 0.0f);
     block (16);
-    EXPECT_FLOAT_EQ (engine->settings.strength, 3.0f);
+    EXPECT_FLOAT_EQ (engine->controlStep().labSettings().strength, 3.0f);
 
     // Another field type takes "strength" and counts as a visible change.
-    engine->sceneDirty = false;
+    engine->changes().sceneDirty = false;
     set ("strength", 2.5f);
     set ("field", 1.0f);
     block (16);
-    EXPECT_FLOAT_EQ (engine->settings.strength, 2.5f);
-    EXPECT_TRUE (engine->sceneDirty);
+    EXPECT_FLOAT_EQ (engine->controlStep().labSettings().strength, 2.5f);
+    EXPECT_TRUE (engine->changes().sceneDirty);
 }
 
 TEST_F (EngineFixture, ChangingGravityWhileRunningIsNotAVisibleChange)
@@ -58,31 +58,31 @@ TEST_F (EngineFixture, ChangingGravityWhileRunningIsNotAVisibleChange)
     set ("field", 0.0f);
     block (16, 0.0, 0.0, true);
     block (16);
-    engine->sceneDirty = false;
+    engine->changes().sceneDirty = false;
     set ("gravity", 4.0f);
     TakeBlock context;
     context.samples = 16;
     engine->prepareSubBlock (context, 0, true, {});   // the control step alone
-    EXPECT_FALSE (engine->sceneDirty);
+    EXPECT_FALSE (engine->changes().sceneDirty);
 }
 
 TEST_F (EngineFixture, NearestModesSetTheGridAndTheHalfSecondLatency)
 {
     set ("quantize", 3.0f);
     block (16);
-    EXPECT_FLOAT_EQ (engine->eventGrid, 0.25f);
+    EXPECT_FLOAT_EQ (engine->controlStep().grid().eventGrid, 0.25f);
     EXPECT_EQ (engine->wantedLatencySamples(), 24000);
     EXPECT_TRUE (engine->takeLatencyChange());
     EXPECT_FALSE (engine->takeLatencyChange());
 
     set ("quantize", 4.0f);
     block (16);
-    EXPECT_FLOAT_EQ (engine->eventGrid, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ (engine->controlStep().grid().eventGrid, 1.0f / 3.0f);
     EXPECT_FALSE (engine->takeLatencyChange());
 
     set ("quantize", 0.0f);
     block (16);
-    EXPECT_EQ (engine->eventGrid, 0.0f);
+    EXPECT_EQ (engine->controlStep().grid().eventGrid, 0.0f);
     EXPECT_EQ (engine->wantedLatencySamples(), 0);
     EXPECT_TRUE (engine->takeLatencyChange());
 }
@@ -92,7 +92,7 @@ TEST_F (EngineFixture, AContinuedPieceNeverCountsAsAJump)
     set ("quantize", 1.0f);
     block (64, 120.0, 1.0, true);
     engine->handleSoundEvent ({}, false, 1);
-    ASSERT_EQ (engine->delayedEvents.count, 1);
+    ASSERT_EQ (engine->router().eventQueue().count, 1);
 
     TakeBlock piece;
     piece.position = 7.0;   // far from where the block began, but the same block
@@ -100,12 +100,12 @@ TEST_F (EngineFixture, AContinuedPieceNeverCountsAsAJump)
     piece.samples = 64;
     piece.continued = 1;
     engine->prepareSubBlock (piece, 64, false, {});
-    EXPECT_EQ (engine->delayedEvents.count, 1);
+    EXPECT_EQ (engine->router().eventQueue().count, 1);
 
     piece.continued = 0;     // a new block away from where the last one ended: a jump
     piece.position = 9.0;
     engine->prepareSubBlock (piece, 0, true, {});
-    EXPECT_EQ (engine->delayedEvents.count, 0);
+    EXPECT_EQ (engine->router().eventQueue().count, 0);
 }
 
 TEST_F (EngineFixture, WithRunOffTheLabStandsStillButVoicesRingOn)
@@ -113,7 +113,7 @@ TEST_F (EngineFixture, WithRunOffTheLabStandsStillButVoicesRingOn)
     block (512, 0.0, 0.0, true);
     set ("run", 0.0f);
     block (16);
-    const auto tick = engine->world.tick;
+    const auto tick = engine->lab().world().tick;
     SoundEvent hit;
     hit.energy = 1.0f;
     engine->playSoundEvent (hit, false, 0);
@@ -124,7 +124,7 @@ TEST_F (EngineFixture, WithRunOffTheLabStandsStillButVoicesRingOn)
         for (int i = 0; i < 512; ++i)
             energy += std::abs (buffer.getSample (0, i));
     }
-    EXPECT_EQ (engine->world.tick, tick);
+    EXPECT_EQ (engine->lab().world().tick, tick);
     EXPECT_GT (energy, 0.0f);
 }
 

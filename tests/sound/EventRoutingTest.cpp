@@ -64,7 +64,7 @@ TEST_P (Quantisation, PlacesEventsOnTheBeatGrid)
     block (64, c.bpm, c.position, true);
 
     const auto counter = engine->sampleCounter();
-    const auto playedBefore = engine->playedNotes.serial;
+    const auto playedBefore = engine->router().played().serial;
     TakeBlock context;
     context.position = c.position;
     context.quarterNotesPerSample = c.bpm / (60.0 * rate);
@@ -75,14 +75,14 @@ TEST_P (Quantisation, PlacesEventsOnTheBeatGrid)
 
     if (c.expectedDelay < 0)
     {
-        EXPECT_EQ (engine->delayedEvents.count, 0);
-        EXPECT_EQ (engine->playedNotes.serial, playedBefore + 1);
+        EXPECT_EQ (engine->router().eventQueue().count, 0);
+        EXPECT_EQ (engine->router().played().serial, playedBefore + 1);
     }
     else
     {
-        ASSERT_EQ (engine->delayedEvents.count, 1);
-        EXPECT_EQ (engine->delayedEvents.entries[0].due - counter, c.expectedDelay);
-        EXPECT_EQ (engine->playedNotes.serial, playedBefore);
+        ASSERT_EQ (engine->router().eventQueue().count, 1);
+        EXPECT_EQ (engine->router().eventQueue().entries[0].due - counter, c.expectedDelay);
+        EXPECT_EQ (engine->router().played().serial, playedBefore);
     }
 }
 
@@ -108,11 +108,11 @@ TEST_F (EngineFixture, AFullDelayedQueuePlaysFurtherEventsAtOnce)
     context.samples = 512;
     context.continued = 1;
     engine->prepareSubBlock (context, 0, false, {});
-    const auto playedBefore = engine->playedNotes.serial;
+    const auto playedBefore = engine->router().played().serial;
     for (int i = 0; i < 515; ++i)
         engine->handleSoundEvent (wallHit(), false, 1);
-    EXPECT_EQ (engine->delayedEvents.count, 512);
-    EXPECT_EQ (engine->playedNotes.serial, playedBefore + 3);
+    EXPECT_EQ (engine->router().eventQueue().count, 512);
+    EXPECT_EQ (engine->router().played().serial, playedBefore + 3);
 }
 
 TEST_F (EngineFixture, DelayedEventsSoundWhenTheirGridPointComes)
@@ -127,9 +127,9 @@ TEST_F (EngineFixture, DelayedEventsSoundWhenTheirGridPointComes)
     context.samples = 512;
     engine->prepareSubBlock (context, 0, true, {});
     engine->handleSoundEvent (wallHit(), false, 1);
-    ASSERT_EQ (engine->delayedEvents.count, 1);
-    const auto due = engine->delayedEvents.entries[0].due;
-    const auto playedBefore = engine->playedNotes.serial;
+    ASSERT_EQ (engine->router().eventQueue().count, 1);
+    const auto due = engine->router().eventQueue().entries[0].due;
+    const auto playedBefore = engine->router().played().serial;
 
     midiOut.clear();
     engine->beginBlock (midiOut);
@@ -141,8 +141,8 @@ TEST_F (EngineFixture, DelayedEventsSoundWhenTheirGridPointComes)
         context.position = position;
         engine->prepareSubBlock (context, 0, true, {});
     }
-    EXPECT_EQ (engine->delayedEvents.count, 0);
-    EXPECT_EQ (engine->playedNotes.serial, playedBefore + 1);
+    EXPECT_EQ (engine->router().eventQueue().count, 0);
+    EXPECT_EQ (engine->router().played().serial, playedBefore + 1);
 }
 
 TEST_F (EngineFixture, ATransportJumpOrStopEmptiesBothQueues)
@@ -150,12 +150,12 @@ TEST_F (EngineFixture, ATransportJumpOrStopEmptiesBothQueues)
     set ("quantize", 1.0f);
     block (64, 120.0, 1.0, true);
     engine->handleSoundEvent (wallHit(), false, 1);
-    engine->delayedNotes.push ({ wallHit(), engine->sampleCounter() + 10000, 60, 1, 0.5f });
-    ASSERT_EQ (engine->delayedEvents.count, 1);
+    engine->router().queueNote ({ wallHit(), engine->sampleCounter() + 10000, 60, 1, 0.5f });
+    ASSERT_EQ (engine->router().eventQueue().count, 1);
 
     block (64, 0.0, 0.0);   // the host stopped
-    EXPECT_EQ (engine->delayedEvents.count, 0);
-    EXPECT_EQ (engine->delayedNotes.count, 0);
+    EXPECT_EQ (engine->router().eventQueue().count, 0);
+    EXPECT_EQ (engine->router().noteQueue().count, 0);
 }
 
 TEST_F (EngineFixture, SwitchingToFreeDropsPendingEvents)
@@ -163,10 +163,10 @@ TEST_F (EngineFixture, SwitchingToFreeDropsPendingEvents)
     set ("quantize", 3.0f);
     block (64, 0.0, 0.0, true);
     engine->handleSoundEvent (wallHit(), false, 1);
-    ASSERT_EQ (engine->delayedEvents.count, 1);
+    ASSERT_EQ (engine->router().eventQueue().count, 1);
     set ("quantize", 0.0f);
     block (64);
-    EXPECT_EQ (engine->delayedEvents.count, 0);
+    EXPECT_EQ (engine->router().eventQueue().count, 0);
     EXPECT_EQ (engine->wantedLatencySamples(), 0);
 }
 
@@ -174,11 +174,11 @@ TEST_F (EngineFixture, ADisabledKindIsLoggedButSilent)
 {
     set ("evtWall", 0.0f);
     block (64, 0.0, 0.0, true);
-    const auto seen = engine->seenEvents.serial;
-    const auto played = engine->playedNotes.serial;
+    const auto seen = engine->router().seen().serial;
+    const auto played = engine->router().played().serial;
     engine->handleSoundEvent (wallHit(), true, 0);
-    EXPECT_EQ (engine->seenEvents.serial, seen + 1);
-    EXPECT_EQ (engine->playedNotes.serial, played);
+    EXPECT_EQ (engine->router().seen().serial, seen + 1);
+    EXPECT_EQ (engine->router().played().serial, played);
 }
 
 TEST_F (EngineFixture, DrumVoicingPlaysTheSideDrumNoteOnChannelTen)
@@ -197,20 +197,20 @@ TEST_F (EngineFixture, DrumVoicingPlaysTheSideDrumNoteOnChannelTen)
     EXPECT_TRUE (message.isNoteOn());
     EXPECT_EQ (message.getChannel(), 10);
     EXPECT_EQ (message.getNoteNumber(), 38);
-    EXPECT_EQ (engine->lastPlayedNote, 38);
+    EXPECT_EQ (engine->router().lastNote(), 38);
 }
 
 TEST_F (EngineFixture, AFullArpeggioQueueDropsTheFurtherNotes)
 {
     block (64, 0.0, 0.0, true);
-    while (engine->delayedNotes.count < 255)
-        engine->delayedNotes.push ({ wallHit(), engine->sampleCounter() + 100000, 60, 0, 0.5f });
+    while (engine->router().noteQueue().count < 255)
+        engine->router().queueNote ({ wallHit(), engine->sampleCounter() + 100000, 60, 0, 0.5f });
     auto e = wallHit();
     e.role = 4;   // arpeggio
-    const auto played = engine->playedNotes.serial;
+    const auto played = engine->router().played().serial;
     engine->playSoundEvent (e, false, 0);
-    EXPECT_EQ (engine->playedNotes.serial, played + 1);   // the main note has sounded
-    EXPECT_EQ (engine->delayedNotes.count, 256);
+    EXPECT_EQ (engine->router().played().serial, played + 1);   // the main note has sounded
+    EXPECT_EQ (engine->router().noteQueue().count, 256);
 }
 
 TEST_F (EngineFixture, ControllersOneTwentyAndOneTwentyThreeReleaseOnlyTheirChannel)
@@ -226,9 +226,9 @@ TEST_F (EngineFixture, ControllersOneTwentyAndOneTwentyThreeReleaseOnlyTheirChan
 
     const juce::uint8 allNotesOff[] = { 0xb1, 123, 0 };
     engine->handleMidiInput (allNotesOff, 3, 0);
-    EXPECT_EQ (engine->heldNotes[64], 0);
-    EXPECT_EQ (engine->heldNotes[67], 0);
-    EXPECT_EQ (engine->heldNotes[60], 1);
+    EXPECT_EQ (engine->midiInput().channelsHolding (64), 0);
+    EXPECT_EQ (engine->midiInput().channelsHolding (67), 0);
+    EXPECT_EQ (engine->midiInput().channelsHolding (60), 1);
     EXPECT_EQ (engine->allowedPitchClasses (true), 1u << 0);
 
     const juce::uint8 allSoundOff[] = { 0xb0, 120, 0 };
@@ -245,14 +245,14 @@ TEST_F (EngineFixture, ControllersOneTwentyAndOneTwentyThreeReleaseOnlyTheirChan
 TEST_F (EngineFixture, NotesSpawnSpheresByPitchClass)
 {
     block (64, 0.0, 0.0, true);
-    const int before = engine->world.sphereCount;
+    const int before = engine->lab().world().sphereCount;
     const juce::uint8 c4[] = { 0x90, 60, 127 };
     const juce::uint8 c5[] = { 0x90, 72, 127 };
     engine->handleMidiInput (c4, 3, 0);
     engine->handleMidiInput (c5, 3, 0);
-    ASSERT_EQ (engine->world.sphereCount, before + 2);
-    const auto& a = engine->world.spheres[(size_t) before];
-    const auto& b = engine->world.spheres[(size_t) before + 1];
+    ASSERT_EQ (engine->lab().world().sphereCount, before + 2);
+    const auto& a = engine->lab().world().spheres[(size_t) before];
+    const auto& b = engine->lab().world().spheres[(size_t) before + 1];
     EXPECT_FLOAT_EQ (a.x, b.x);
     EXPECT_EQ (a.note, 60);
     EXPECT_EQ (b.note, 72);
@@ -328,12 +328,12 @@ TEST_F (EngineFixture, ArpeggioNotesFollowAtFiftySevenMillisecondSteps)
     e.note = 60;
     const auto counter = engine->sampleCounter();
     engine->playSoundEvent (e, false, 0);
-    ASSERT_EQ (engine->delayedNotes.count, 3);
-    const int base = engine->lastPlayedNote;
+    ASSERT_EQ (engine->router().noteQueue().count, 3);
+    const int base = engine->router().lastNote();
     constexpr int intervals[] = { 4, 7, 12 };
     for (int i = 0; i < 3; ++i)
     {
-        const auto& n = engine->delayedNotes.entries[(size_t) i];
+        const auto& n = engine->router().noteQueue().entries[(size_t) i];
         EXPECT_EQ (n.due - counter, (int64_t) (0.057 * (i + 1) * rate));
         EXPECT_EQ (n.note, base + intervals[i]);
     }

@@ -27,7 +27,7 @@ TEST_F (EngineFixture, MotionControllersSendOnlyChanges)
     set ("motionBody", 1.0f);
     set ("run", 0.0f);
     block (16, 0.0, 0.0, true);
-    ASSERT_GE (engine->world.sphereCount, 1);
+    ASSERT_GE (engine->lab().world().sphereCount, 1);
 
     midiOut.clear();
     engine->sendMotionControllers (5);
@@ -52,15 +52,15 @@ TEST_F (EngineFixture, AKeyDropFromAToneSourceSoundsAnOctaveUpOnlyWithoutItsOwnN
 {
     set ("lab", 1.0f);
     block (16, 0.0, 0.0, true);
-    ASSERT_TRUE (engine->waveTankActive);
+    ASSERT_TRUE (engine->controlStep().areas().waveTankActive);
     const TankPoint point { 0.5f, 0.2f };
-    ASSERT_TRUE (engine->tank.isOpenPoint (point));
+    ASSERT_TRUE (engine->tank().waveTank().isOpenPoint (point));
 
     auto dropNote = [&] (float source, int note)
     {
         set ("waveSource", source);
         engine->dropIntoTank (point, 1.0f, 0, false, note);
-        return engine->lastPlayedNote;
+        return engine->router().lastNote();
     };
     EXPECT_EQ (dropNote (1.0f, -1), dropNote (0.0f, -1) + 12);
     EXPECT_EQ (dropNote (1.0f, 60), dropNote (0.0f, 60));
@@ -68,9 +68,9 @@ TEST_F (EngineFixture, AKeyDropFromAToneSourceSoundsAnOctaveUpOnlyWithoutItsOwnN
     // Outside the tank area nothing drops.
     set ("lab", 0.0f);
     block (16);
-    const auto seen = engine->seenEvents.serial;
+    const auto seen = engine->router().seen().serial;
     engine->dropIntoTank (point, 1.0f, 0, false, -1);
-    EXPECT_EQ (engine->seenEvents.serial, seen);
+    EXPECT_EQ (engine->router().seen().serial, seen);
 }
 
 TEST_F (EngineFixture, FallingSpheresDropWhereTheyReachTheWater)
@@ -78,14 +78,14 @@ TEST_F (EngineFixture, FallingSpheresDropWhereTheyReachTheWater)
     set ("lab", 1.0f);
     set ("gravity", 9.81f);
     block (16, 0.0, 0.0, true);
-    auto& slot = engine->fallingSpheres[0];
+    auto& slot = engine->tank().fallingSpheres()[0];
     slot = { 0.3f, 0.1f, 0.05f, 0.0f, true };
-    const auto seen = engine->seenEvents.serial;
+    const auto seen = engine->router().seen().serial;
     for (int tick = 0; tick < 60 && slot.active; ++tick)
         engine->stepFallingSpheres (0);
     EXPECT_FALSE (slot.active);
-    EXPECT_EQ (engine->seenEvents.serial, seen + 1);
-    EXPECT_EQ (engine->seenEvents.entries[(size_t) (engine->seenEvents.serial % 32)].kind, 17);
+    EXPECT_EQ (engine->router().seen().serial, seen + 1);
+    EXPECT_EQ (engine->router().seen().entries[(size_t) (engine->router().seen().serial % 32)].kind, 17);
 }
 
 TEST_F (EngineFixture, SilentWindPadsCostNothing)

@@ -11,7 +11,7 @@ struct WorldHistoryRing : ::testing::Test
 {
     void push (std::uint64_t mark)
     {
-        engine->world.tick = mark;
+        engine->lab().world().tick = mark;
         engine->pushWorldHistory();
     }
 
@@ -24,7 +24,7 @@ TEST_F (WorldHistoryRing, ThreeHundredSixtyOnePushesKeepTheNewest360)
     for (std::uint64_t i = 1; i <= 361; ++i)
         push (i);
 
-    const auto& h = *engine->history;
+    const auto& h = engine->lab().history();
     EXPECT_EQ (h.count, 360);
     EXPECT_EQ (h.writeIndex, 1);
     EXPECT_EQ (h.worlds[1].tick, 2u); // the oldest entry is the second push
@@ -34,21 +34,21 @@ TEST_F (WorldHistoryRing, ThreeHundredSixtyOnePushesKeepTheNewest360)
 TEST_F (WorldHistoryRing, SteppingBackRestoresTheEntryBeforeTheNewest)
 {
     push (10);
-    engine->world.spawnSphere ({ 0.0f, 0.0f }, {}, -1, 0.31f);
+    engine->lab().world().spawnSphere ({ 0.0f, 0.0f }, {}, -1, 0.31f);
     push (20);
-    engine->projectDirty = false;
+    engine->changes().projectDirty = false;
 
     engine->stepWorldHistoryBack();
-    EXPECT_EQ (engine->world.tick, 10u);
-    EXPECT_EQ (engine->world.sphereCount, 0);
-    EXPECT_EQ (engine->history->count, 1);
-    EXPECT_TRUE (engine->projectDirty);
+    EXPECT_EQ (engine->lab().world().tick, 10u);
+    EXPECT_EQ (engine->lab().world().sphereCount, 0);
+    EXPECT_EQ (engine->lab().history().count, 1);
+    EXPECT_TRUE (engine->changes().projectDirty);
 
-    engine->world.tick = 99;
-    engine->projectDirty = false;
+    engine->lab().world().tick = 99;
+    engine->changes().projectDirty = false;
     engine->stepWorldHistoryBack(); // one entry left: nothing to step back to
-    EXPECT_EQ (engine->world.tick, 99u);
-    EXPECT_FALSE (engine->projectDirty);
+    EXPECT_EQ (engine->lab().world().tick, 99u);
+    EXPECT_FALSE (engine->changes().projectDirty);
 }
 
 TEST_F (WorldHistoryRing, SteppingBackAcrossTheRingEnd)
@@ -56,65 +56,65 @@ TEST_F (WorldHistoryRing, SteppingBackAcrossTheRingEnd)
     for (std::uint64_t i = 1; i <= 362; ++i)
         push (i);
     engine->stepWorldHistoryBack();
-    EXPECT_EQ (engine->world.tick, 361u);
-    EXPECT_EQ (engine->history->count, 359);
-    EXPECT_EQ (engine->history->writeIndex, 1);
+    EXPECT_EQ (engine->lab().world().tick, 361u);
+    EXPECT_EQ (engine->lab().history().count, 359);
+    EXPECT_EQ (engine->lab().history().writeIndex, 1);
 }
 
 TEST_F (WorldHistoryRing, ClearingEndsRewinding)
 {
     push (1);
     push (2);
-    engine->rewinding = true;
+    engine->lab().startRewind();
     engine->clearWorldHistory();
-    EXPECT_EQ (engine->history->count, 0);
-    EXPECT_EQ (engine->history->writeIndex, 0);
-    EXPECT_FALSE (engine->rewinding);
+    EXPECT_EQ (engine->lab().history().count, 0);
+    EXPECT_EQ (engine->lab().history().writeIndex, 0);
+    EXPECT_FALSE (engine->lab().isRewinding());
 }
 
 TEST_F (WorldHistoryRing, ResetLeavesOnlyTheSceneStart)
 {
     push (1);
     push (2);
-    engine->rewinding = true;
+    engine->lab().startRewind();
     engine->resetSimulation();
-    EXPECT_EQ (engine->history->count, 1);
-    EXPECT_FALSE (engine->rewinding);
+    EXPECT_EQ (engine->lab().history().count, 1);
+    EXPECT_FALSE (engine->lab().isRewinding());
 
-    const auto tick = engine->world.tick;
-    engine->world.tick = tick + 50;
+    const auto tick = engine->lab().world().tick;
+    engine->lab().world().tick = tick + 50;
     engine->stepWorldHistoryBack();
-    EXPECT_EQ (engine->world.tick, tick + 50);
+    EXPECT_EQ (engine->lab().world().tick, tick + 50);
 }
 
 TEST_F (WorldHistoryRing, ClearEventStateEmptiesQueuesAndLogsAndCountsAClear)
 {
-    engine->delayedEvents.push ({});
-    engine->delayedNotes.push ({});
-    engine->seenEvents.add ({});
-    engine->tankListening.clock = 3.0;
-    engine->tankListening.pickupStart = { 1.0, 2.0, 3.0, 4.0 };
+    engine->router().queueEvent ({});
+    engine->router().queueNote ({});
+    engine->handleSoundEvent ({}, false, 0);
+    engine->tank().listening().clock = 3.0;
+    engine->tank().listening().pickupStart = { 1.0, 2.0, 3.0, 4.0 };
     const auto clears = engine->workingSnapshot().clearCounter;
 
     engine->clearEventState();
-    EXPECT_EQ (engine->delayedEvents.count, 0);
-    EXPECT_EQ (engine->delayedNotes.count, 0);
-    EXPECT_EQ (engine->seenEvents.serial, 0);
-    EXPECT_EQ (engine->tankListening.clock, 0.0);
-    EXPECT_EQ (engine->tankListening.pickupStart[3], 0.0);
+    EXPECT_EQ (engine->router().eventQueue().count, 0);
+    EXPECT_EQ (engine->router().noteQueue().count, 0);
+    EXPECT_EQ (engine->router().seen().serial, 0);
+    EXPECT_EQ (engine->tank().listening().clock, 0.0);
+    EXPECT_EQ (engine->tank().listening().pickupStart[3], 0.0);
     EXPECT_EQ (engine->workingSnapshot().clearCounter, clears + 1);
     EXPECT_EQ (engine->workingSnapshot().eventCounter, 0u);
 }
 
 TEST_F (WorldHistoryRing, ClearTankWavesCalmsTheTankAndItsListeners)
 {
-    engine->fallingSpheres[3].active = true;
-    engine->grains.scatter();
-    engine->tankLimiterGain = 0.4f;
-    engine->tankListening.filters[2] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    engine->tank().fallingSpheres()[3].active = true;
+    engine->tank().grainField().scatter();
+    engine->tank().setLimiterGain (0.4f);
+    engine->tank().listening().filters[2] = { 1.0f, 1.0f, 1.0f, 1.0f };
     engine->clearTankWaves();
-    EXPECT_FALSE (engine->fallingSpheres[3].active);
-    EXPECT_EQ (engine->grains.grainCount, 0);
-    EXPECT_EQ (engine->tankLimiterGain, 1.0f);
-    EXPECT_EQ (engine->tankListening.filters[2][0], 0.0f);
+    EXPECT_FALSE (engine->tank().fallingSpheres()[3].active);
+    EXPECT_EQ (engine->tank().grainField().grainCount, 0);
+    EXPECT_EQ (engine->tank().limiterGain(), 1.0f);
+    EXPECT_EQ (engine->tank().listening().filters[2][0], 0.0f);
 }

@@ -1,4 +1,8 @@
-#include "sound/SoundEngine.h"
+#include "sound/EventRouter.h"
+
+#include "sound/Instruments.h"
+#include "sound/MidiInput.h"
+#include "sound/TankHub.h"
 
 #include <cmath>
 
@@ -14,60 +18,62 @@ namespace
     constexpr int arpeggioClass = 4;
 } // namespace
 
-void SoundEngine::handleSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
+void EventRouter::handleSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
 {
-    if (waveTankActive)
-        pickupHistory.noteEvent (event.kind);
+    tank.noteEvent (event.kind);
 
     // The views flash every event, sounding or not.
     seenEvents.add ({ event.x, event.y, std::clamp (std::sqrt (std::max (0.0f, event.energy)) * 0.32f, 0.08f, 1.0f),
                       event.kind, 0, -1, event.side, event.tag });
-    sceneDirty = true;
+    flags.sceneDirty = true;
 
     if (! p.eventEnabled (event.kind))
         return;
     if (event.role == sparkClass && ! event.is (EventKind::sphere))
         return;
 
+    const auto& transport = controls.transport;
     const double bps = transport.quarterNotesPerSample;
-    const bool nearest = quantizeMode >= 3;
-    if (eventGrid > 0.0f && bps > 0.0)
+    const bool nearest = grid.nearest();
+    const auto now = clock.samplesRendered;
+    if (grid.eventGrid > 0.0f && bps > 0.0)
     {
-        const double grid = eventGrid;
-        const double position = transport.position + (sampleOffset - subBlockStart) * bps;
-        const double target = nearest ? std::round (position / grid) : std::ceil (position / grid - 1.0e-8);
-        const double delay = std::round ((grid * target - position) / bps) + (nearest ? lookahead : 0);
-        if (delay >= 1.0 && delayedEvents.push ({ event, samplesRendered + (int64_t) delay }))
+        const double step = grid.eventGrid;
+        const double position = transport.position + (sampleOffset - controls.subBlockStart) * bps;
+        const double target = nearest ? std::round (position / step) : std::ceil (position / step - 1.0e-8);
+        const double delay = std::round ((step * target - position) / bps) + (nearest ? grid.lookahead : 0);
+        if (delay >= 1.0 && delayedEvents.push ({ event, now + (int64_t) delay }))
             return;
     }
-    else if (nearest && eventGrid > 0.0f)
+    else if (nearest && grid.eventGrid > 0.0f)
     {
-        if (delayedEvents.push ({ event, samplesRendered + lookahead }))
+        if (delayedEvents.push ({ event, now + grid.lookahead }))
             return;
     }
 
     playSoundEvent (event, midiOutput, sampleOffset);
 }
 
-void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
+void EventRouter::playSoundEvent (const SoundEvent& event, bool midiOutput, int sampleOffset) noexcept
 {
     const int kind = event.kind;
     if (! p.eventEnabled (kind))
         return;
     const auto k = (size_t) kind;
 
-    if (experimentsActive && asInt (p.workshopCueDensity) == 1)
+    const auto now = clock.samplesRendered;
+    if (areas.experimentsActive && asInt (p.workshopCueDensity) == 1)
     {
         const double interval = eventMinInterval (kind);
         if (interval > 0.0)
         {
-            if (samplesRendered < holdUntil[k])
+            if (now < holdUntil[k])
                 return;
-            holdUntil[k] = samplesRendered + (int64_t) std::ceil (interval * rate);
+            holdUntil[k] = now + (int64_t) std::ceil (interval * clock.rate);
         }
     }
 
-    int n = noteForEvent (event);
+    int n = instruments.noteForEvent (event);
     if (kind == kindNumber (EventKind::drop))
         n += 12;
     else if (kind == kindNumber (EventKind::cancel))
@@ -94,10 +100,10 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     }
     else if (constrain || (chordOn && voicing == Voicing::note))
     {
-        if (chordOn && anyNoteHeld())
-            n = nearestAllowed (n, allowedPitchClasses (true));
+        if (chordOn && midiInput.anyNoteHeld())
+            n = nearestAllowedNote (n, instruments.allowedPitchClasses (true));
         else if (constrain)
-            n = nearestAllowed (n, allowedPitchClasses (false));
+            n = nearestAllowedNote (n, instruments.allowedPitchClasses (false));
     }
 
     const float level = std::clamp (std::sqrt (std::max (0.0f, event.energy)) * (kind == kindNumber (EventKind::drop) ? 1.2f : isWaterKind (kind) ? 0.55f : 0.23f),
@@ -106,7 +112,7 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     auto voiced = event;
     if (voicing == Voicing::drum)
         voiced.instrument = 7;
-    startVoice (voiced, n, level);
+    instruments.startVoice (voiced, n, level);
 
     playedNotes.add ({ event.x, event.y, level, kind, 0, n, event.side, -1 });
     lastPlayedNote = n;
@@ -114,7 +120,7 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     const int channel = asInt (p.eventChannel[k]);
     const double length = kind == kindNumber (EventKind::split) ? 0.105 : 0.056 + 0.095 * level;
     if (midiOutput && channel != 0)
-        sendMidiNote (n, level, drumNote ? 10 : channel, sampleOffset, length);
+        instruments.sendMidiNote (n, level, drumNote ? 10 : channel, sampleOffset, length);
     if (drumNote)
         return;
 
@@ -125,32 +131,32 @@ void SoundEngine::playSoundEvent (const SoundEvent& event, bool midiOutput, int 
     else if (kind == kindNumber (EventKind::nova))
         playHarmonyNotes (event, n, level, channel, midiOutput, sampleOffset, length, 7, 12);
     else if ((kind == kindNumber (EventKind::alignment) || kind == kindNumber (EventKind::overlap)) && n < 116)
-        startVoice (event, n + 12, 0.57f * level);
+        instruments.startVoice (event, n + 12, 0.57f * level);
 
     if (event.role == arpeggioClass)
     {
-        const auto mask = allowedPitchClasses (chordOn);
+        const auto mask = instruments.allowedPitchClasses (chordOn);
         constexpr std::array<int, 3> intervals { 4, 7, 12 };
         int previous = n;
         for (int i = 1; i <= 3; ++i)
         {
-            const int m = nearestAllowed (std::min (n + intervals[(size_t) i - 1], 127), mask);
+            const int m = nearestAllowedNote (std::min (n + intervals[(size_t) i - 1], 127), mask);
             if (m == n)
                 continue;
             if (m != previous)
-                delayedNotes.push ({ event, samplesRendered + (int64_t) (0.057 * i * rate), m, channel, (1.0f - 0.15f * (float) i) * level });
+                delayedNotes.push ({ event, now + (int64_t) (0.057 * i * clock.rate), m, channel, (1.0f - 0.15f * (float) i) * level });
             previous = m;
         }
     }
 }
 
-int SoundEngine::noteAbove (int base, int interval) noexcept
+int EventRouter::noteAbove (int base, int interval) noexcept
 {
     const int h = std::min (base + interval, 127);
-    return isOn (p.constrainExplicit) ? nearestAllowed (h, allowedPitchClasses (isOn (p.chord))) : h;
+    return isOn (p.constrainExplicit) ? nearestAllowedNote (h, instruments.allowedPitchClasses (isOn (p.chord))) : h;
 }
 
-void SoundEngine::playHarmonyNotes (const SoundEvent& event, int note, float level, int channel, bool midiOutput,
+void EventRouter::playHarmonyNotes (const SoundEvent& event, int note, float level, int channel, bool midiOutput,
                                     int sampleOffset, double lengthSeconds, int interval1, int interval2) noexcept
 {
     int previous = note;
@@ -159,10 +165,27 @@ void SoundEngine::playHarmonyNotes (const SoundEvent& event, int note, float lev
         const int h = noteAbove (note, interval);
         if (h == note || h == previous)
             continue;
-        startVoice (event, h, 0.58f * level);
+        instruments.startVoice (event, h, 0.58f * level);
         if (midiOutput && channel != 0)
-            sendMidiNote (h, 0.74f * level, channel, sampleOffset, lengthSeconds);
+            instruments.sendMidiNote (h, 0.74f * level, channel, sampleOffset, lengthSeconds);
         previous = h;
     }
+}
+void EventRouter::releaseDueEvents (int i, bool midiOutput) noexcept
+{
+    delayedEvents.releaseDue (clock.samplesRendered, [this, i, midiOutput] (const DelayedEvent& entry)
+                              { playSoundEvent (entry.event, midiOutput, i); });
+}
+
+void EventRouter::releaseDueNotes (int i, bool midiOutput) noexcept
+{
+    delayedNotes.releaseDue (clock.samplesRendered, [this, i, midiOutput] (const DelayedNote& entry)
+    {
+        if (! p.eventEnabled (entry.event.kind))
+            return;
+        instruments.startVoice (entry.event, entry.note, entry.level);
+        if (midiOutput && entry.channel != 0)
+            instruments.sendMidiNote (entry.note, entry.level, entry.channel, i, 0.093);
+    });
 }
 } // namespace kinetara
