@@ -2,6 +2,7 @@
 // live queue and splitting the block into pieces, with and without 16 points on 16 parameters.
 
 #include "processor/Automation.h"
+#include "support/FakeAutomationTargets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,40 +17,20 @@ constexpr int blockLength = 512;
 constexpr int registered = 2019;
 constexpr int automated = 16;
 
-class Targets final : public kinetara::AutomationTargets
+// The registry's size, all parameters continuous or all discrete.
+struct Targets final : kinetara::test::FakeAutomationTargets
 {
-public:
     explicit Targets (bool discrete)
     {
         for (int i = 0; i < registered; ++i)
         {
             const juce::ParameterID id { "p" + juce::String (i), 1 };
-
             if (discrete)
-                parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id, "p", juce::StringArray { "a", "b", "c", "d" }, 0));
+                add (std::make_unique<juce::AudioParameterChoice> (id, "p", juce::StringArray { "a", "b", "c", "d" }, 0), 0.5f);
             else
-                parameters.push_back (std::make_unique<juce::AudioParameterFloat> (id, "p", juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 0.5f), 0.5f));
-
-            indices[parameters.back().get()] = i;
-            raw.push_back (0.5f);
+                add (std::make_unique<juce::AudioParameterFloat> (id, "p", juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 0.5f), 0.5f), 0.5f);
         }
-
-        snapshot.resize (raw.size());
     }
-
-    std::size_t automationCount() const noexcept override { return parameters.size(); }
-    int automationIndexOf (const juce::RangedAudioParameter& p) const noexcept override
-    {
-        const auto found = indices.find (&p);
-        return found == indices.end() ? -1 : found->second;
-    }
-    const juce::RangedAudioParameter& automationParameter (std::size_t i) const noexcept override { return *parameters[i]; }
-    void automationReadRawValues (float* destination) const noexcept override { std::copy (raw.begin(), raw.end(), destination); }
-    float* automationSnapshot() noexcept override { return snapshot.data(); }
-
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
-    std::unordered_map<const juce::RangedAudioParameter*, int> indices;
-    std::vector<float> raw, snapshot;
 };
 
 // Parameters 0, 126, 252, ... each get one point, spread over the block.

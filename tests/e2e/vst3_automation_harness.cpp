@@ -13,6 +13,8 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
+#include "support/Vst3PointQueue.h"
+
 #ifdef _WIN32
  #ifndef NOMINMAX
   #define NOMINMAX
@@ -57,51 +59,8 @@ constexpr int exitSkipped = 77;
     uint32 PLUGIN_API addRef() override { return 1; }                                               \
     uint32 PLUGIN_API release() override { return 1; }
 
-class PointQueue final : public IParamValueQueue
-{
-public:
-    PointQueue (ParamID i, std::vector<std::pair<int32, ParamValue>> p) : id (i), points (std::move (p)) {}
-
-    HARNESS_UNKNOWN (IParamValueQueue)
-
-    ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
-
-    tresult PLUGIN_API getPoint (int32 index, int32& offset, ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount())
-            return kResultFalse;
-
-        offset = points[(size_t) index].first;
-        value = points[(size_t) index].second;
-        return kResultTrue;
-    }
-
-    tresult PLUGIN_API addPoint (int32, ParamValue, int32&) override { return kResultFalse; }
-
-private:
-    ParamID id;
-    std::vector<std::pair<int32, ParamValue>> points;
-};
-
-class Changes final : public IParameterChanges
-{
-public:
-    HARNESS_UNKNOWN (IParameterChanges)
-
-    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
-    IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
-    }
-    IParamValueQueue* PLUGIN_API addParameterData (const ParamID&, int32& index) override
-    {
-        index = 0;
-        return nullptr;
-    }
-
-    std::vector<PointQueue> queues;
-};
+using kinetara::test::PointQueue;
+using Changes = kinetara::test::PointQueues;
 
 // What the plug-in reports back (JUCE's component adds its changed parameters here).
 class OutputChanges final : public IParameterChanges

@@ -3,6 +3,7 @@
 #include "parameters/TestProcessor.h"
 #include "processor/Automation.h"
 #include "processor/Processor.h"
+#include "support/FakeAutomationTargets.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,35 +41,14 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (Kind kind, const juce
     return {};
 }
 
-// A registry stand-in: parameter objects, their raw values and the snapshot.
-class FakeTargets final : public AutomationTargets
+// Parameters of the kinds the tests automate, named p0, p1, ... in the order they are added.
+class FakeTargets final : public test::FakeAutomationTargets
 {
 public:
     int add (Kind kind, float rawValue)
     {
-        const int index = static_cast<int> (parameters.size());
-        parameters.push_back (makeParameter (kind, "p" + juce::String (index)));
-        indices[parameters.back().get()] = index;
-        raw.push_back (rawValue);
-        snapshot.push_back (rawValue);
-        return index;
+        return FakeAutomationTargets::add (makeParameter (kind, "p" + juce::String (automationCount())), rawValue);
     }
-
-    std::size_t automationCount() const noexcept override { return parameters.size(); }
-
-    int automationIndexOf (const juce::RangedAudioParameter& p) const noexcept override
-    {
-        const auto found = indices.find (&p);
-        return found == indices.end() ? -1 : found->second;
-    }
-
-    const juce::RangedAudioParameter& automationParameter (std::size_t i) const noexcept override { return *parameters[i]; }
-    void automationReadRawValues (float* destination) const noexcept override { std::copy (raw.begin(), raw.end(), destination); }
-    float* automationSnapshot() noexcept override { return snapshot.data(); }
-
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
-    std::unordered_map<const juce::RangedAudioParameter*, int> indices;
-    std::vector<float> raw, snapshot;
 };
 
 struct Point

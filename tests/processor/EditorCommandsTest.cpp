@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,46 +13,17 @@ using namespace kinetara;
 namespace
 {
 // A processor driven the way an editor drives it: commands through the FIFO, then a block.
-class EditorCommands : public ::testing::Test
+class EditorCommands : public test::ProcessorFixture
 {
 public:
-    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInit.reset(); }
-
     void SetUp() override
     {
-        processor = std::make_unique<Processor>();
-        processor->prepareToPlay (48000.0, 512);
+        ProcessorFixture::SetUp();
         block(); // the first block resets into the scene
         sceneStartCount = world().sphereCount;
         // Start from an empty chamber: removal by id is a command too.
         while (world().sphereCount > 0)
             send (UiCommandType::removeSphere, 0, 0, world().spheres[0].id);
-    }
-
-    void block (int samples = 32)
-    {
-        juce::MidiBuffer midi;
-        buffer.setSize (2, samples, false, false, true);
-        processor->processBlock (buffer, midi);
-    }
-
-    void post (int type, float x = 0, float y = 0, int code = 0, float x2 = 0, float y2 = 0)
-    {
-        UiCommand c;
-        c.type = type;
-        c.x = x;
-        c.y = y;
-        c.code = code;
-        c.x2 = x2;
-        c.y2 = y2;
-        ASSERT_TRUE (processor->postUiCommand (c));
-    }
-
-    void send (int type, float x = 0, float y = 0, int code = 0, float x2 = 0, float y2 = 0)
-    {
-        post (type, x, y, code, x2, y2);
-        block (1);
     }
 
     void set (const char* id, float value)
@@ -62,7 +34,6 @@ public:
 
     void enterWaveTank() { set ("lab", 1.0f); }
 
-    const SoundEngine& engine() const { return processor->getSoundEngine(); }
     const SphereWorld& world() const { return engine().lab().world(); }
     int historyCount() const { return engine().lab().history().count; }
 
@@ -108,10 +79,7 @@ public:
         return world().spheres[(size_t) world().sphereCount - 1].id;
     }
 
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-    std::unique_ptr<Processor> processor;
     int sceneStartCount = 0;
-    juce::AudioBuffer<float> buffer { 2, 512 };
 };
 
 struct CommandCase

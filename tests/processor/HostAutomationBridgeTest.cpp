@@ -1,7 +1,6 @@
 #include "parameters/TestProcessor.h"
 #include "processor/HostAutomationBridge.h"
-
-#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include "support/Vst3PointQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,46 +22,7 @@ using Steinberg::uint32;
 using Steinberg::Vst::ParamID;
 using Steinberg::Vst::ParamValue;
 
-#define TEST_UNKNOWN                                                                   \
-    tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override     \
-    {                                                                                  \
-        *obj = nullptr;                                                                \
-        return kNoInterface;                                                           \
-    }                                                                                  \
-    uint32 PLUGIN_API addRef() override { return 1; }                                  \
-    uint32 PLUGIN_API release() override { return 1; }
-
-class Queue final : public Steinberg::Vst::IParamValueQueue
-{
-public:
-    Queue (ParamID i, std::vector<std::pair<int32, ParamValue>> p) : id (i), points (std::move (p)) {}
-    TEST_UNKNOWN
-    ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
-    tresult PLUGIN_API getPoint (int32 index, int32& offset, ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount())
-            return kResultFalse;
-        offset = points[(size_t) index].first;
-        value = points[(size_t) index].second;
-        return kResultTrue;
-    }
-    tresult PLUGIN_API addPoint (int32, ParamValue, int32&) override { return kResultFalse; }
-
-    ParamID id;
-    std::vector<std::pair<int32, ParamValue>> points;
-};
-
-class Changes final : public Steinberg::Vst::IParameterChanges
-{
-public:
-    TEST_UNKNOWN
-    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 i) override { return &queues[(size_t) i]; }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const ParamID&, int32&) override { return nullptr; }
-
-    std::vector<Queue> queues;
-};
+using Changes = test::PointQueues;
 
 ParamID hostId (const juce::String& id) { return static_cast<ParamID> (id.hashCode()) & 0x7fffffffu; }
 

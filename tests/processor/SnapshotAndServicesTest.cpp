@@ -1,4 +1,5 @@
 #include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
 #include "processor/ScenePresets.h"
 
 #include <gtest/gtest.h>
@@ -21,50 +22,22 @@ struct GestureCounter : juce::AudioProcessorListener
     int begins = 0, ends = 0, changes = 0;
 };
 
-class ProcessorServices : public ::testing::Test
+class ProcessorServices : public test::ProcessorFixture
 {
 protected:
-    static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    static void TearDownTestSuite() { juceInit.reset(); }
-
     void SetUp() override
     {
-        processor = std::make_unique<Processor>();
-        processor->prepareToPlay (48000.0, 512);
+        ProcessorFixture::SetUp();
         processor->addListener (&gestures);
     }
 
     void TearDown() override
     {
         processor->removeListener (&gestures);
-        processor.reset();
+        ProcessorFixture::TearDown();
     }
 
-    void block (int samples = 32)
-    {
-        juce::MidiBuffer midi;
-        buffer.setSize (2, samples, false, false, true);
-        processor->processBlock (buffer, midi);
-    }
-
-    void send (int type, float x = 0, float y = 0, int code = 0)
-    {
-        UiCommand c;
-        c.type = type;
-        c.x = x;
-        c.y = y;
-        c.code = code;
-        ASSERT_TRUE (processor->postUiCommand (c));
-        block (1);
-    }
-
-    float value (const char* id) const { return processor->getParameterTree().getRawParameterValue (id)->load(); }
-    const SoundEngine& engine() const { return processor->getSoundEngine(); }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-    std::unique_ptr<Processor> processor;
     GestureCounter gestures;
-    juce::AudioBuffer<float> buffer { 2, 512 };
 };
 } // namespace
 

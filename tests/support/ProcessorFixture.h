@@ -13,7 +13,7 @@ namespace kinetara::test
 // message machinery alive for the whole suite (parameter trees and listeners need it).
 class ProcessorFixture : public ::testing::Test
 {
-protected:
+public:
     static void SetUpTestSuite() { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     static void TearDownTestSuite() { juceInit.reset(); }
 
