@@ -83,10 +83,12 @@ TEST (Module, FactoryNamesTheVendorAndTwoClasses)
     IPluginFactory2* factory2 = nullptr;
     ASSERT_EQ (module.factory->queryInterface (IPluginFactory2_iid, (void**) &factory2), kResultOk);
 
+    // The class IDs end in the manufacturer and plug-in codes, as four-character words.
+    constexpr auto code = [] (const char (&c)[5]) { return (uint32) c[0] << 24 | (uint32) c[1] << 16 | (uint32) c[2] << 8 | (uint32) c[3]; };
     struct Expected { TUID cid; const char* category; };
     const Expected expected[] = {
-        { INLINE_UID (0xABCDEF01, 0x9182FAEB, 'TlqN', 'KntR'), "Audio Module Class" },
-        { INLINE_UID (0xABCDEF01, 0x1234ABCD, 'TlqN', 'KntR'), "Component Controller Class" },
+        { INLINE_UID (0xABCDEF01, 0x9182FAEB, code ("TlqN"), code ("KntR")), "Audio Module Class" },
+        { INLINE_UID (0xABCDEF01, 0x1234ABCD, code ("TlqN"), code ("KntR")), "Component Controller Class" },
     };
 
     // Asked twice, the entries are the same.

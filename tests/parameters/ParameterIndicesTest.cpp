@@ -196,7 +196,9 @@ TEST (ParameterIndices, RoomListsHoldEachRoomsOwnParameters)
     for (const auto& room : workshopRooms)
         for (const auto& id : layout)
             if (hasPrefix (id, room.prefix) && id != "tunnelling" && id != "decay")
+            {
                 EXPECT_EQ (seen.count (id), 1u) << id;
+            }
 
     EXPECT_EQ (idAt (param::room::solar.back()), "solarNote19");
     EXPECT_EQ (idAt (param::room::echo.back()), "echoKeyboardMode");

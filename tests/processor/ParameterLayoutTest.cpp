@@ -169,7 +169,9 @@ TEST (ParameterLayout, EveryDefaultLiesInsideItsRange)
         EXPECT_LE (d.minimum, d.defaultValue) << d.id;
         EXPECT_GE (d.maximum, d.defaultValue) << d.id;
         if (d.kind == ParameterKind::choice)
+        {
             EXPECT_EQ (d.choices.size(), static_cast<int> (d.maximum) + 1) << d.id;
+        }
     }
 }
 
@@ -209,7 +211,9 @@ struct Expected
 void expectField (float actual, float expected, const char* what, const char* id)
 {
     if (! std::isnan (expected))
+    {
         EXPECT_FLOAT_EQ (actual, expected) << id << " " << what;
+    }
 }
 
 void expectParameters (const std::vector<Expected>& rows)
@@ -229,7 +233,9 @@ void expectParameters (const std::vector<Expected>& rows)
         expectField (d.defaultValue, e.defaultValue, "default", e.id);
         expectField (d.skew, e.skew, "skew", e.id);
         if (e.choices > 0)
+        {
             EXPECT_EQ (d.choices.size(), e.choices) << e.id;
+        }
 
         // The tree agrees: its raw default is the default snapped to the step.
         auto* p = parameter (e.id);
@@ -485,7 +491,9 @@ TEST (ParameterTables, RoomsTwentySevenToThirtyFive)
     for (const auto& d : parameterDefinitions())
         for (const char* prefix : { "zeeman", "helmholtz", "flow", "stirling", "decay", "tide", "spinLab", "plasma", "cycloid" })
             if (d.kind == ParameterKind::choice && d.id.startsWith (prefix))
+            {
                 EXPECT_EQ (d.defaultValue, 0.0f) << d.id;
+            }
 }
 
 TEST (ParameterTables, RoomsThirtySixToFortyThree)

@@ -303,7 +303,9 @@ TEST_F (VoicePoolTest, ModesAboveTheBandStaySilent)
         EXPECT_EQ (audibleModes (voice), c.audible) << "instrument " << c.instrument << " note " << c.note;
         for (const auto& mode : voice.modes)
             if (mode.y != 0.0f)
+            {
                 EXPECT_LE (modeFrequency (mode, c.sampleRate), 0.44 * c.sampleRate);
+            }
     }
 }
 
