@@ -5,6 +5,7 @@
 // it. The Harmonograph (scene 9) keeps 4 s of trail.
 
 #include "../tests/editor/BusyStageScene.h"
+#include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "views/Stage.h"
 
@@ -19,7 +20,8 @@ void stagePaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     kinetara::Processor processor;
-    auto stage = kinetara::makeStage (processor);
+    kinetara::ProcessorViewLink link { processor };
+    auto stage = kinetara::makeStage (link);
     stage->setBounds (0, 0, (int) state.range (0), (int) state.range (1));
     stage->showVectors = true;
     stage->showLog = true;

@@ -1,10 +1,10 @@
 #include "editor/ParticleLabPages.h"
 
-#include "editor/EditorPalette.h"
+#include "ui/EditorPalette.h"
 #include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
 #include "views/Stage.h"
 
 namespace kinetara

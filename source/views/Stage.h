@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/Editor.h"
 #include "lab/LabSnapshot.h"
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
+#include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +16,7 @@ namespace kinetara
 // The Particle Lab view. It keeps no simulation state: it draws the last snapshot it was handed,
 // remembers short trails and freshly seen events, and turns mouse gestures into commands, barrier
 // strokes and handle parameter gestures.
-class Editor::Stage : public juce::Component
+class Stage : public juce::Component
 {
 public:
     static constexpr int trailSlots = SphereWorld::maxSpheres;
@@ -64,7 +64,7 @@ public:
     static const std::array<HandleIds, 4> sunHandles;
     static const std::array<HandleIds, 2> portalHandles;
 
-    explicit Stage (Processor& processor);
+    explicit Stage (ViewLink& link);
     ~Stage() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -182,7 +182,7 @@ private:
     std::array<juce::RangedAudioParameter*, 2> handleParameters {};
     Vec2 handleOffset {};
     Stroke stroke {};
-    Processor& processor;
+    ViewLink& link;
     LabSnapshot snapshot {};
     std::array<SphereTrail, trailSlots> trails {};
     std::array<StageEventStamp, stampSlots> recentEvents {};
@@ -304,5 +304,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
 };
 
-std::unique_ptr<Editor::Stage> makeStage (Processor& processor);
+std::unique_ptr<Stage> makeStage (ViewLink& link);
 } // namespace kinetara

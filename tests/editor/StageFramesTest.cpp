@@ -5,6 +5,7 @@
 
 #include "editor/BusyStageScene.h"
 #include "editor/EditorFixture.h"
+#include "editor/ProcessorViewLink.h"
 #include "views/Stage.h"
 
 #include <cstdlib>
@@ -65,12 +66,13 @@ TEST (StageFrames, EveryBusySceneIsTheSameInBandsAndMatchesItsReference)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
+    ProcessorViewLink link { processor };
     const auto writeDir = juce::SystemStats::getEnvironmentVariable ("KINETARA_STAGE_FRAMES_WRITE", {});
     const auto compareDir = juce::SystemStats::getEnvironmentVariable ("KINETARA_STAGE_FRAMES_COMPARE", {});
 
     for (const auto& c : frameCases())
     {
-        auto stage = makeStage (processor);
+        auto stage = makeStage (link);
         stage->setBounds (0, 0, c.width, c.height);
         stage->showVectors = true;
         stage->showLog = true;
