@@ -159,6 +159,9 @@ private:
     void updateStrokedShapes();
     void prepareBarriers (double now);
     void prepareTrails (double now);
+    // The trails with something to draw get a bucket each; buckets are then made independently.
+    void assignTrailBuckets() noexcept;
+    void prepareTrail (int bucket, double now);
     void prepareEvents (double now);
     void prepareSpheres();
     void drawScene (juce::Graphics& g, double now) const;
@@ -262,6 +265,7 @@ private:
     static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
     std::array<juce::Path, trailSlots * trailSteps> trailPaths;
     std::array<juce::uint32, trailSlots> trailPathColours {};
+    std::array<int, trailSlots> trailOfBucket {};
     std::array<juce::Rectangle<float>, trailSlots * trailSteps> trailBounds {};
     int trailBuckets = 0;
 
@@ -285,7 +289,7 @@ private:
 
     // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
     // together; the pool is declared last so that it stops before anything it draws from goes.
-    static constexpr int maxBandWorkers = 3, maxBands = 8, minBandRows = 40;
+    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 36;
     struct Band
     {
         juce::Rectangle<int> area;

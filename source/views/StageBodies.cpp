@@ -11,6 +11,31 @@ using namespace stage;
 
 namespace
 {
+    // juce::Path::addLineSegment, with the line's length taken once instead of four times; every
+    // point comes out the same to the last bit.
+    void addLineSegment (juce::Path& path, juce::Point<float> start, juce::Point<float> end, float lineThickness)
+    {
+        const float t = lineThickness * 0.5f;
+        const float dx = end.x - start.x, dy = end.y - start.y;
+        const float rx = start.x - end.x, ry = start.y - end.y;
+        const double length = std::hypot ((double) dx, (double) dy);
+        if (length <= 0)
+        {
+            path.startNewSubPath (start);
+            path.lineTo (start);
+            path.lineTo (end);
+            path.lineTo (end);
+        }
+        else
+        {
+            path.startNewSubPath (start.x + (float) ((dx * 0.0f - dy * t) / length), start.y + (float) ((dy * 0.0f + dx * t) / length));
+            path.lineTo (start.x + (float) ((dx * 0.0f - dy * -t) / length), start.y + (float) ((dy * 0.0f + dx * -t) / length));
+            path.lineTo (end.x + (float) ((rx * 0.0f - ry * t) / length), end.y + (float) ((ry * 0.0f + rx * t) / length));
+            path.lineTo (end.x + (float) ((rx * 0.0f - ry * -t) / length), end.y + (float) ((ry * 0.0f + rx * -t) / length));
+        }
+        path.closeSubPath();
+    }
+
     // Where the acceleration and velocity arrows of a sphere end, in world units.
     Vec2 accelerationTip (const Sphere& sphere, Vec2 a) noexcept
     {
@@ -56,30 +81,48 @@ juce::String Stage::hintText() const
     return "Drag to throw   /   Double-click to add   /   Right-click to remove";
 }
 
-void Stage::prepareTrails (double now)
+void Stage::assignTrailBuckets() noexcept
+{
+    int buckets = 0;
+    for (int t = 0; t < trailSlots; ++t)
+    {
+        const auto& trail = trails[(size_t) t];
+        if (trail.count <= 1)
+            continue;
+        trailOfBucket[(size_t) buckets] = t;
+        trailPathColours[(size_t) buckets] = sphereColour (trail.id).getARGB();
+        ++buckets;
+    }
+    trailBuckets = buckets;
+}
+
+void Stage::prepareTrail (int bucket, double now)
 {
     // One fill per trail and fade step instead of one per segment: the fade runs in steps of
     // 1/16, finer than the eye can follow on a moving trail.
     const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    for (auto& path : trailPaths)
-        path.clear();
-    int buckets = 0;
-    for (const auto& trail : trails)
+    const auto first = (size_t) (bucket * trailSteps);
+    for (size_t k = first; k < first + trailSteps; ++k)
+        trailPaths[k].clear();
+
+    const auto centre = worldBounds().getCentre();
+    const float s = worldScale();
+    walkTrail (trails[(size_t) trailOfBucket[(size_t) bucket]], now, fade,
+               [&] (const TrailPoint& older, const TrailPoint& newer, float m)
     {
-        if (trail.count <= 1)
-            continue;
-        const int bucket = buckets++;
-        trailPathColours[(size_t) bucket] = sphereColour (trail.id).getARGB();
-        walkTrail (trail, now, fade, [&] (const TrailPoint& older, const TrailPoint& newer, float m)
-        {
-            const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
-            trailPaths[(size_t) (bucket * trailSteps + step)].addLineSegment (
-                { worldToView ({ older.x, older.y }), worldToView ({ newer.x, newer.y }) }, 2.0f * trailStepFade (step) + 1.0f);
-        });
-    }
-    trailBuckets = buckets;
-    for (int k = 0; k < buckets * trailSteps; ++k)
-        trailBounds[(size_t) k] = trailPaths[(size_t) k].getBounds();
+        const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
+        addLineSegment (trailPaths[first + (size_t) step], { centre.x + older.x * s, centre.y + older.y * s },
+                        { centre.x + newer.x * s, centre.y + newer.y * s }, 2.0f * trailStepFade (step) + 1.0f);
+    });
+    for (size_t k = first; k < first + trailSteps; ++k)
+        trailBounds[k] = trailPaths[k].getBounds();
+}
+
+void Stage::prepareTrails (double now)
+{
+    assignTrailBuckets();
+    for (int bucket = 0; bucket < trailBuckets; ++bucket)
+        prepareTrail (bucket, now);
 }
 
 void Stage::prepareEvents (double now)

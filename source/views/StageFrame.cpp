@@ -79,11 +79,11 @@ bool Stage::paintInBands (juce::Graphics& g, double now)
         bandPool = std::make_unique<juce::ThreadPool> (bandWorkers);
     }
 
-    // The first and the last band hold the panel's rounded ends, which are not opaque: this thread
-    // draws them straight into the target. The others are drawn into opaque images and copied in.
-    const int count = juce::jlimit (3, maxBands, h / minBandRows);
-    const int endRows = h / count;
-    const int middle = h - 2 * endRows, rows = (middle + count - 3) / (count - 2);
+    // The panel's rounded ends are not opaque: this thread draws their rows straight into the
+    // target. Between them every row is opaque, drawn into images and copied in.
+    const int endRows = panelCorner;
+    const int middle = h - 2 * endRows;
+    const int count = juce::jlimit (1, maxBands, middle / minBandRows), rows = (middle + count - 1) / count;
     const auto clip = g.getClipBounds();
     const juce::Rectangle<int> ends[] { { 0, 0, w, endRows }, { 0, h - endRows, w, endRows } };
     for (int y = endRows; y < h - endRows; y += rows)

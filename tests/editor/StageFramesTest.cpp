@@ -105,12 +105,14 @@ TEST (StageFrames, EveryBusySceneIsTheSameInBandsAndMatchesItsReference)
             step();
         }
 
+        // The gate rings are filled through a rotation, which JUCE composes with the band's own
+        // origin: the rounding of a few edge points, and so a pixel's coverage, may move by a level.
+        const int bandTolerance = c.scene == 13 ? 1 : 0;
         const auto single = rawPixels (paint (false));
         const auto banded = paint (true);
-        const auto bandDifference = compare (single, rawPixels (banded));
-        // The gate rings are filled through a rotation, whose edges JUCE rounds against the clip's
-        // top row: a band boundary across a ring may move a pixel's coverage by one level.
-        EXPECT_LE (bandDifference.largest, c.scene == 13 ? 1 : 0) << c.name() << ": " << bandDifference.pixels << " pixels differ";
+        const auto bandedPixels = rawPixels (banded);
+        const auto bandDifference = compare (single, bandedPixels);
+        EXPECT_LE (bandDifference.largest, bandTolerance) << c.name() << ": " << bandDifference.pixels << " pixels differ";
 
         if (writeDir.isNotEmpty())
         {
@@ -128,8 +130,8 @@ TEST (StageFrames, EveryBusySceneIsTheSameInBandsAndMatchesItsReference)
             ASSERT_TRUE (juce::File (compareDir).getChildFile (c.name() + ".raw").loadFileAsData (reference)) << c.name();
             const auto d = compare (reference, single);
             EXPECT_EQ (d.pixels, 0) << c.name() << ": " << d.pixels << " pixels differ, by at most " << d.largest;
-            if (d.pixels != 0)
-                std::cout << c.name() << ": " << d.pixels << " pixels differ, by at most " << d.largest << std::endl;
+            const auto b = compare (reference, bandedPixels);
+            EXPECT_LE (b.largest, bandTolerance) << c.name() << " in bands: " << b.pixels << " pixels differ";
         }
     }
 }
