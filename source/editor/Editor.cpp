@@ -1,11 +1,12 @@
 #include "editor/Editor.h"
 
-#include "editor/EditorPalette.h"
-#include "editor/Theme.h"
+#include "editor/ParticleLabPages.h"
+#include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
-#include "views/DrawingHelpers.h"
-#include "editor/ParticleLabPages.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
+#include "ui/Theme.h"
 #include "views/Stage.h"
 
 namespace kinetara
@@ -33,8 +34,10 @@ juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      binder (p.getParameterTree(), *this),
+      viewLink (std::make_unique<ProcessorViewLink> (p)),
       theme (makeTheme()),
-      stage (makeStage (p))
+      stage (makeStage (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
