@@ -71,9 +71,7 @@ TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
     {
         // Without a display the test runs itself again on a private X server.
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        // A compiler cache may name this file relative to the build directory, where the tests are.
-        const auto source = juce::File::isAbsolutePath (__FILE__) ? juce::File (__FILE__) : self.getParentDirectory().getChildFile (__FILE__);
-        const auto wrapper = source.getSiblingFile ("with_display.sh");
+        const auto wrapper = juce::File (KINETARA_SOURCE_DIR).getChildFile ("tests/editor/with_display.sh");
         juce::ChildProcess child;
         ASSERT_TRUE (child.start (juce::StringArray { "/bin/sh", wrapper.getFullPathName(), self.getFullPathName(),
                                                       "--gtest_filter=StageOnScreen.*" }));
