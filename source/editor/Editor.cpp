@@ -13,23 +13,12 @@ namespace kinetara
 {
 namespace
 {
-    constexpr int minimumWidth = 940, minimumHeight = 708;
-    constexpr int maximumWidth = 1610, maximumHeight = 1000;
-
     std::unique_ptr<juce::ParameterAttachment> makeGlobalTimeAttachment (juce::RangedAudioParameter& parameter)
     {
         // The tick moves the slider; parameter changes must not move it behind a drag.
         return std::make_unique<juce::ParameterAttachment> (parameter, [] (float) {}, nullptr);
     }
 } // namespace
-
-juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept
-{
-    if (! userArea.has_value())
-        return { 1184, 740 };
-    return { juce::jlimit (minimumWidth, 1360, userArea->getWidth() - 16),
-             juce::jlimit (minimumHeight, 740, userArea->getHeight() - 40) };
-}
 
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p),
@@ -60,7 +49,7 @@ Editor::Editor (Processor& p)
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
 
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setResizeLimits (minimumEditorWidth, minimumEditorHeight, maximumEditorWidth, maximumEditorHeight);
 
     std::optional<juce::Rectangle<int>> userArea;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())

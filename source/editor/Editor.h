@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorGeometry.h"
 #include "lab/LabSnapshot.h"
 #include "ui/Controls.h"
 
@@ -16,9 +17,6 @@ class Processor;
 class Stage;
 class Theme;
 class ViewLink;
-
-// The window's first size for the user area of the primary display; 1184 x 740 without a display.
-juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept;
 
 // The take bar's status text for a published take state, length, replay position and rate flag.
 juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches);
@@ -87,15 +85,11 @@ private:
     void selectLaboratory (int lab, bool workshop, bool soundWaves);
     void openLibrary (int page);
 
-    // Layout (the frame, header, take bar, replay and Sound Waves frames).
+    // Layout: the frame's boxes come from editorGeometry, for the view this returns.
+    geometry::EditorView currentView() const;
     void layoutControls();
-    void splitFrame (juce::Rectangle<int> area);
-    void layoutHeader (juce::Rectangle<int>& area);
-    void layoutGlobalTimeRow (juce::Rectangle<int>& row);
-    void layoutGuide (juce::Rectangle<int>& area);
-    juce::Rectangle<int> layoutTakeBar();
-    void layoutFrame();
-    void layoutSoundWavesFrame (juce::Rectangle<int> area);
+    void layoutHeader (const geometry::EditorGeometry& g);
+    void layoutTakeBar (const geometry::EditorGeometry& g);
     bool guideIsOpen() const noexcept;
     bool waveguideShown() const;
 

@@ -490,7 +490,7 @@ void Editor::ParticleLabPages::sync()
         c->setEnabled (! e.replaying);
 }
 
-void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
+void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
 {
     auto show = [] (juce::Component& c, juce::Rectangle<int> r)
     {
@@ -499,34 +499,23 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
     };
 
     // Take strip.
-    const int w = strip.getWidth();
-    auto take = strip;
-    take.removeFromLeft (juce::jmin (w, w < 600 ? 184 : 232));
-    show (vectorsButton, take.removeFromLeft (62));
-    take.removeFromLeft (5);
-    show (logButton, take.removeFromLeft (40));
-    show (dropButton, take.removeFromRight (w < 600 ? 98 : 110));
-    take.removeFromRight (7);
-    show (resetButton, take.removeFromRight (w < 600 ? 54 : 59));
-    take.removeFromRight (7);
-    show (pauseButton, take.removeFromRight (68));
+    show (vectorsButton, g.vectors);
+    show (logButton, g.log);
+    show (dropButton, g.drop);
+    show (resetButton, g.reset);
+    show (pauseButton, g.pause);
 
-    // Tabs.
-    auto inner = e.rightColumnBounds.reduced (13);
-    auto tabs = inner.removeFromTop (32);
-    const int tabWidth = (inner.getWidth() - 15) / 4;
+    // Tabs, in the geometry's order.
     const bool physics = ! soundPageShown && ! rulesPageShown && ! routingPageShown[0];
-    for (auto [tab, on] : { std::pair { &physicsTab, physics }, std::pair { &rulesTab, rulesPageShown },
-                            std::pair { &soundTab, soundPageShown }, std::pair { &routingTab, routingPageShown[0] } })
+    const std::pair<juce::TextButton*, bool> tabs[] { { &physicsTab, physics }, { &rulesTab, rulesPageShown },
+                                                      { &soundTab, soundPageShown }, { &routingTab, routingPageShown[0] } };
+    for (size_t i = 0; i < std::size (tabs); ++i)
     {
-        show (*tab, tabs.removeFromLeft (tabWidth));
-        tabs.removeFromLeft (5);
-        tab->setToggleState (on, juce::dontSendNotification);
+        show (*tabs[i].first, g.tabs[i]);
+        tabs[i].first->setToggleState (tabs[i].second, juce::dontSendNotification);
     }
-    inner.removeFromTop (9);
-    e.sectionHeadingBounds[0] = e.sectionHeadingBounds[1] = inner.removeFromTop (29);
-    const auto column = inner;
-    auto area = inner;
+    const auto column = g.column;
+    auto area = column;
     shownScene = e.processor.getScene();
 
     const bool environment = rulesPageShown && ! windSectionShown && ! collisionsSectionShown && ! particlesSectionShown;
@@ -573,11 +562,8 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
     }
 
     // Column foot.
-    auto foot = column.withTop (column.getBottom() - 28);
-    show (newExperimentButton, foot.removeFromLeft (juce::jmax (0, foot.getWidth() - 2 * 58 - 10)));
-    foot.removeFromLeft (5);
-    show (audioButton, foot.removeFromLeft (58));
-    foot.removeFromLeft (5);
-    show (midiButton, foot);
+    show (newExperimentButton, g.newExperiment);
+    show (audioButton, g.audio);
+    show (midiButton, g.midi);
 }
 } // namespace kinetara

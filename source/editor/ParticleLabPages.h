@@ -21,8 +21,9 @@ struct Editor::ParticleLabPages
     explicit ParticleLabPages (Editor& editor);
     ~ParticleLabPages();
 
-    // Places the column of the page shown and the transport in the take strip (all hidden before).
-    void layout (juce::Rectangle<int> takeStrip);
+    // Places the column of the page shown, the tabs, the transport in the take strip and the
+    // column foot (all hidden before).
+    void layout (const geometry::ParticleLabGeometry& geometry);
     // Per-tick state: transport texts, the Stage's wind-zone flag, the Gravity field choice.
     void sync();
 
