@@ -13,6 +13,23 @@ namespace kinetara
 {
 namespace
 {
+    // A host shows the editor by showing the window it sits in, and only that window hears of it:
+    // this watches the parents too and reports each time the editor starts or stops showing.
+    class ShowingWatcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        ShowingWatcher (juce::Component& c, std::function<void()> f) : juce::ComponentMovementWatcher (&c), changed (std::move (f)) {}
+
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { changed(); }
+        void componentVisibilityChanged() override { changed(); }
+
+    private:
+        std::function<void()> changed;
+    };
+
     std::unique_ptr<juce::ParameterAttachment> makeGlobalTimeAttachment (juce::RangedAudioParameter& parameter)
     {
         // The tick moves the slider; parameter changes must not move it behind a drag.
@@ -59,16 +76,15 @@ Editor::Editor (Processor& p)
 
     syncWithProcessor();
 
-    if (isShowing())
-        startTimerHz (60);
-    else
-        stopTimer();
+    showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] { visibilityChanged(); });
+    visibilityChanged();
 }
 
 Editor::~Editor()
 {
     // Its slider was bound before it.
     particleLabPages->wallNoteAttachment.reset();
+    showingWatcher.reset();
     stopTimer();
     setLookAndFeel (nullptr);
 }

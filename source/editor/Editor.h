@@ -100,6 +100,8 @@ private:
     // What the views ask of the processor.
     std::unique_ptr<ViewLink> viewLink;
     juce::TooltipWindow tooltipWindow { this, 650 };
+    // Starts and stops the tick as the editor starts and stops showing, also through its parents.
+    std::unique_ptr<juce::ComponentMovementWatcher> showingWatcher;
     // The gravity caption, status label and "Point down" come with the Particle Lab physics page.
     std::unique_ptr<Theme> theme;
     // The experiment browser (made on first use) comes with the Library.
