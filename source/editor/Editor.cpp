@@ -1,19 +1,34 @@
 #include "editor/Editor.h"
 
-#include "editor/EditorPalette.h"
-#include "editor/Theme.h"
+#include "editor/ParticleLabPages.h"
+#include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
-#include "views/DrawingHelpers.h"
-#include "editor/ParticleLabPages.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
+#include "ui/Theme.h"
 #include "views/Stage.h"
 
 namespace kinetara
 {
 namespace
 {
-    constexpr int minimumWidth = 940, minimumHeight = 708;
-    constexpr int maximumWidth = 1610, maximumHeight = 1000;
+    // A host shows the editor by showing the window it sits in, and only that window hears of it:
+    // this watches the parents too and reports each time the editor starts or stops showing.
+    class ShowingWatcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        ShowingWatcher (juce::Component& c, std::function<void()> f) : juce::ComponentMovementWatcher (&c), changed (std::move (f)) {}
+
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { changed(); }
+        void componentVisibilityChanged() override { changed(); }
+
+    private:
+        std::function<void()> changed;
+    };
 
     std::unique_ptr<juce::ParameterAttachment> makeGlobalTimeAttachment (juce::RangedAudioParameter& parameter)
     {
@@ -22,19 +37,13 @@ namespace
     }
 } // namespace
 
-juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept
-{
-    if (! userArea.has_value())
-        return { 1184, 740 };
-    return { juce::jlimit (minimumWidth, 1360, userArea->getWidth() - 16),
-             juce::jlimit (minimumHeight, 740, userArea->getHeight() - 40) };
-}
-
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      binder (p.getParameterTree(), *this),
+      viewLink (std::make_unique<ProcessorViewLink> (p)),
       theme (makeTheme()),
-      stage (makeStage (p))
+      stage (makeStage (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
@@ -57,7 +66,7 @@ Editor::Editor (Processor& p)
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
 
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setResizeLimits (minimumEditorWidth, minimumEditorHeight, maximumEditorWidth, maximumEditorHeight);
 
     std::optional<juce::Rectangle<int>> userArea;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
@@ -67,16 +76,15 @@ Editor::Editor (Processor& p)
 
     syncWithProcessor();
 
-    if (isShowing())
-        startTimerHz (60);
-    else
-        stopTimer();
+    showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] { visibilityChanged(); });
+    visibilityChanged();
 }
 
 Editor::~Editor()
 {
     // Its slider was bound before it.
     particleLabPages->wallNoteAttachment.reset();
+    showingWatcher.reset();
     stopTimer();
     setLookAndFeel (nullptr);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/EditorGeometry.h"
 #include "lab/LabSnapshot.h"
+#include "ui/Controls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,9 +14,9 @@
 namespace kinetara
 {
 class Processor;
-
-// The window's first size for the user area of the primary display; 1184 x 740 without a display.
-juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept;
+class Stage;
+class Theme;
+class ViewLink;
 
 // The take bar's status text for a published take state, length, replay position and rate flag.
 juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches);
@@ -25,62 +27,15 @@ class Editor : public juce::AudioProcessorEditor,
                public juce::Timer
 {
 public:
-    class Theme;
-    class Stage;
+    // The building blocks and views, by the names the editor's own code uses.
+    using Theme = kinetara::Theme;
+    using Stage = kinetara::Stage;
+    using HelpLabel = kinetara::HelpLabel;
+    using Fader = kinetara::Fader;
+    using Chooser = kinetara::Chooser;
+    using LayerControls = kinetara::LayerControls;
+    using CombinedChoiceAttachments = kinetara::CombinedChoiceAttachments;
     struct ParticleLabPages;
-
-    // A caption whose tooltip also shows the tooltip of the control it names.
-    class HelpLabel : public juce::Label
-    {
-    public:
-        HelpLabel() : juce::Label ({}, {}) {}
-        juce::String getTooltip() override;
-
-        juce::TooltipClient* tooltipSource = nullptr;
-    };
-
-    // Caption, click-to-type value readout and horizontal slider bound to one parameter.
-    class Fader
-    {
-    public:
-        class Readout : public HelpLabel
-        {
-        public:
-            double displayScale = 1.0;   // readout number = parameter value x displayScale
-            double editScale = 1.0;      // the scale of the edit in progress
-            bool plainNumber = false;    // "%" is the parameter's own unit, not a x100 display
-        };
-
-        Fader();
-
-        HelpLabel caption;
-        Readout readout;
-        juce::Slider slider;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-    };
-
-    // Caption over a ComboBox bound to one choice parameter.
-    struct Chooser
-    {
-        Chooser() { caption.tooltipSource = &box; }
-
-        HelpLabel caption;
-        juce::ComboBox box;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
-    };
-
-    // The controls of one Sound Waves oscillator layer.
-    struct LayerControls
-    {
-        Chooser waveform;
-        Fader frequency, amplitude, phase, pulseWidth;
-    };
-
-    // The two parameters behind one combined Chooser.
-    struct CombinedChoiceAttachments
-    {
-        std::unique_ptr<juce::ParameterAttachment> primary, secondary;
-    };
 
     explicit Editor (Processor& processor);
     ~Editor() override;
@@ -94,28 +49,34 @@ public:
     // The single pull point from the processor; also runs without a visible window.
     void syncWithProcessor();
 
-    // Binders: every control bound to a parameter goes through one of these.
-    void bindChooser (Chooser& chooser, const char* id, const char* caption);
+    // Binders: every control bound to a parameter goes through one of these (ControlBinder).
+    void bindChooser (Chooser& chooser, const char* id, const char* caption) { binder.bindChooser (chooser, id, caption); }
     void bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
-                              CombinedChoiceAttachments& pair);
-    void bindFader (Fader& fader, const char* id, const juce::String& caption);
-    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption);
-    void addButton (juce::Component& parent, juce::Button& button, const juce::String& text);
+                              CombinedChoiceAttachments& pair)
+    {
+        binder.bindCombinedChooser (chooser, primaryId, secondaryId, caption, pair);
+    }
+    void bindFader (Fader& fader, const char* id, const juce::String& caption) { binder.bindFader (fader, id, caption); }
+    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption) { binder.bindNoteFader (fader, id, caption); }
+    void addButton (juce::Component& parent, juce::Button& button, const juce::String& text)
+    {
+        ControlBinder::addButton (parent, button, text);
+    }
 
     // Every parameter ID that a binder or callback of this editor was given, in binding order.
-    const juce::StringArray& boundParameterIds() const noexcept { return boundIds; }
+    const juce::StringArray& boundParameterIds() const noexcept { return binder.boundParameterIds(); }
 
     // The three ways a callback writes a parameter (plain values).
-    void setParameterThroughAttachment (const juce::String& id, float value);
-    void setBoolParameterIfChanged (const juce::String& id, bool on);
-    void setParameterAsGesture (const juce::String& id, float value);
+    void setParameterThroughAttachment (const juce::String& id, float value) { binder.setParameterThroughAttachment (id, value); }
+    void setBoolParameterIfChanged (const juce::String& id, bool on) { binder.setBoolParameterIfChanged (id, on); }
+    void setParameterAsGesture (const juce::String& id, float value) { binder.setParameterAsGesture (id, value); }
 
 private:
     friend struct EditorTestAccess;
 
     // The parameter of an ID; records the ID and asserts when the layout lacks it.
-    juce::RangedAudioParameter* findParameter (const juce::String& id);
-    float rawValue (const char* id) const;
+    juce::RangedAudioParameter* findParameter (const juce::String& id) { return binder.findParameter (id); }
+    float rawValue (const char* id) const { return binder.rawValue (id); }
     bool pullSnapshot();
 
     void buildHeader();
@@ -124,22 +85,23 @@ private:
     void selectLaboratory (int lab, bool workshop, bool soundWaves);
     void openLibrary (int page);
 
-    // Layout (the frame, header, take bar, replay and Sound Waves frames).
+    // Layout: the frame's boxes come from editorGeometry, for the view this returns.
+    geometry::EditorView currentView() const;
     void layoutControls();
-    void splitFrame (juce::Rectangle<int> area);
-    void layoutHeader (juce::Rectangle<int>& area);
-    void layoutGlobalTimeRow (juce::Rectangle<int>& row);
-    void layoutGuide (juce::Rectangle<int>& area);
-    juce::Rectangle<int> layoutTakeBar();
-    void layoutFrame();
-    void layoutSoundWavesFrame (juce::Rectangle<int> area);
+    void layoutHeader (const geometry::EditorGeometry& g);
+    void layoutTakeBar (const geometry::EditorGeometry& g);
     bool guideIsOpen() const noexcept;
     bool waveguideShown() const;
 
     void paintSectionHeading (juce::Graphics& g);
 
     Processor& processor;
+    ControlBinder binder;
+    // What the views ask of the processor.
+    std::unique_ptr<ViewLink> viewLink;
     juce::TooltipWindow tooltipWindow { this, 650 };
+    // Starts and stops the tick as the editor starts and stops showing, also through its parents.
+    std::unique_ptr<juce::ComponentMovementWatcher> showingWatcher;
     // The gravity caption, status label and "Point down" come with the Particle Lab physics page.
     std::unique_ptr<Theme> theme;
     // The experiment browser (made on first use) comes with the Library.
@@ -174,8 +136,6 @@ private:
     std::int64_t lastSnapshotVersion = 0;
     // The last published snapshot; the Stage takes it over when it exists.
     LabSnapshot shownSnapshot {};
-
-    mutable juce::StringArray boundIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Editor.h"
+#include "ui/ControlTable.h"
 
 #include <array>
 #include <memory>
@@ -9,7 +10,8 @@
 namespace kinetara
 {
 // The Particle Lab column (Physics, Sound, Rules and Routing pages), its take-strip transport and
-// the pose block: every control made once, bound to its parameter, and shown page by page.
+// the pose block: every control made once, bound to its parameter, and shown page by page. Each
+// page is a table of rows that both makes its controls and places them.
 struct Editor::ParticleLabPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -19,11 +21,13 @@ struct Editor::ParticleLabPages
     explicit ParticleLabPages (Editor& editor);
     ~ParticleLabPages();
 
-    // Places the column of the page shown and the transport in the take strip (all hidden before).
-    void layout (juce::Rectangle<int> takeStrip);
+    // Places the column of the page shown, the tabs, the transport in the take strip and the
+    // column foot (all hidden before).
+    void layout (const geometry::ParticleLabGeometry& geometry);
     // Per-tick state: transport texts, the Stage's wind-zone flag, the Gravity field choice.
     void sync();
 
+    void makeTables();
     void rebindWallControls();
     void rebindWindZone();
     void rebindSunWeight();
@@ -93,9 +97,14 @@ struct Editor::ParticleLabPages
     Fader sphereSlot, sphereNote, motionChannel, firstCC, editRadius, editCharge, editMass, editRestitution, sparkDrum;
     Chooser motionTarget, editMaterial, editRole, collisionLayer;
 
+    // The pages as tables; rows whose condition fails are left out of the layout.
+    std::vector<ControlRow> physicsRows, soundRows, sectionRows, environmentRows, particlesRows, windRows, collisionsRows,
+        wallRows, motionRows, poseRows;
+    // The scene the layout in progress is for.
+    int shownScene = 0;
+
     // Attachments after their controls, so that they go first.
-    std::array<std::unique_ptr<ButtonAttachment>, 6> layerAttachments;
-    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    ButtonAttachments buttonAttachments;
     std::unique_ptr<ComboBoxAttachment> sideResponseAttachment, sideVoicingAttachment, sideMaterialAttachment;
     std::unique_ptr<SliderAttachment> wallNoteAttachment;
 };

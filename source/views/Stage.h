@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/Editor.h"
 #include "lab/LabSnapshot.h"
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
+#include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +16,7 @@ namespace kinetara
 // The Particle Lab view. It keeps no simulation state: it draws the last snapshot it was handed,
 // remembers short trails and freshly seen events, and turns mouse gestures into commands, barrier
 // strokes and handle parameter gestures.
-class Editor::Stage : public juce::Component
+class Stage : public juce::Component
 {
 public:
     static constexpr int trailSlots = SphereWorld::maxSpheres;
@@ -64,7 +64,7 @@ public:
     static const std::array<HandleIds, 4> sunHandles;
     static const std::array<HandleIds, 2> portalHandles;
 
-    explicit Stage (Processor& processor);
+    explicit Stage (ViewLink& link);
     ~Stage() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -159,6 +159,9 @@ private:
     void updateStrokedShapes();
     void prepareBarriers (double now);
     void prepareTrails (double now);
+    // The trails with something to draw get a bucket each; buckets are then made independently.
+    void assignTrailBuckets() noexcept;
+    void prepareTrail (int bucket, double now);
     void prepareEvents (double now);
     void prepareSpheres();
     void drawScene (juce::Graphics& g, double now) const;
@@ -182,7 +185,7 @@ private:
     std::array<juce::RangedAudioParameter*, 2> handleParameters {};
     Vec2 handleOffset {};
     Stroke stroke {};
-    Processor& processor;
+    ViewLink& link;
     LabSnapshot snapshot {};
     std::array<SphereTrail, trailSlots> trails {};
     std::array<StageEventStamp, stampSlots> recentEvents {};
@@ -262,6 +265,7 @@ private:
     static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
     std::array<juce::Path, trailSlots * trailSteps> trailPaths;
     std::array<juce::uint32, trailSlots> trailPathColours {};
+    std::array<int, trailSlots> trailOfBucket {};
     std::array<juce::Rectangle<float>, trailSlots * trailSteps> trailBounds {};
     int trailBuckets = 0;
 
@@ -285,7 +289,7 @@ private:
 
     // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
     // together; the pool is declared last so that it stops before anything it draws from goes.
-    static constexpr int maxBandWorkers = 3, maxBands = 8, minBandRows = 40;
+    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 36;
     struct Band
     {
         juce::Rectangle<int> area;
@@ -304,5 +308,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)
 };
 
-std::unique_ptr<Editor::Stage> makeStage (Processor& processor);
+std::unique_ptr<Stage> makeStage (ViewLink& link);
 } // namespace kinetara

@@ -1,4 +1,4 @@
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
 
 #include <gtest/gtest.h>
 

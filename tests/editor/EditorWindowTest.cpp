@@ -74,6 +74,27 @@ TEST_F (EditorWindow, TimerRunsOnlyWhileShowing)
     editor->removeFromDesktop();
 }
 
+// A plug-in host puts the editor into a window of its own, hidden, and then shows that window: the
+// editor itself hears nothing of it, and must still tick while it shows.
+TEST_F (EditorWindow, TimerRunsWhileTheHostsWindowShowsIt)
+{
+    juce::Component hostWindow;
+    hostWindow.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+    hostWindow.addAndMakeVisible (*editor);
+    hostWindow.addToDesktop (0);
+    EXPECT_FALSE (editor->isTimerRunning());
+
+    hostWindow.setVisible (true);
+    runMessageLoop (100);
+    ASSERT_TRUE (editor->isShowing());
+    EXPECT_TRUE (editor->isTimerRunning());
+
+    hostWindow.setVisible (false);
+    EXPECT_FALSE (editor->isTimerRunning());
+    hostWindow.removeChildComponent (editor.get());
+    hostWindow.removeFromDesktop();
+}
+
 TEST_F (EditorWindow, PaintsOnScreenAtAnyAllowedSize)
 {
     editor->addToDesktop (0);

@@ -53,11 +53,11 @@ namespace
         std::cout << "captured " << file.getFullPathName() << std::endl;
     }
 
-    Editor::Stage* findStage (Editor& editor)
+    Stage* findStage (Editor& editor)
     {
         for (auto* child : editor.getChildren())
             if (child->getName() == "Interactive simulation")
-                return dynamic_cast<Editor::Stage*> (child);
+                return dynamic_cast<Stage*> (child);
         return nullptr;
     }
 } // namespace
@@ -71,7 +71,7 @@ TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
     {
         // Without a display the test runs itself again on a private X server.
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto wrapper = juce::File (__FILE__).getSiblingFile ("with_display.sh");
+        const auto wrapper = juce::File (KINETARA_SOURCE_DIR).getChildFile ("tests/editor/with_display.sh");
         juce::ChildProcess child;
         ASSERT_TRUE (child.start (juce::StringArray { "/bin/sh", wrapper.getFullPathName(), self.getFullPathName(),
                                                       "--gtest_filter=StageOnScreen.*" }));

@@ -1,5 +1,5 @@
-#include "editor/EditorPalette.h"
-#include "editor/Theme.h"
+#include "ui/EditorPalette.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class ThemeTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<Editor::Theme> theme = makeTheme();
+    std::unique_ptr<Theme> theme = makeTheme();
 };
 
 TEST_F (ThemeTest, SetsThePaletteColours)

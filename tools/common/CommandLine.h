@@ -4,6 +4,7 @@
 // word is read once, here, and a word that does not fit is a UsageError naming the option, what it
 // expects and what it got. The tools print it after their name and exit with code 2.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -166,6 +167,7 @@ public:
             if (! values.empty() && ! option->repeatable)
                 throw UsageError ("--" + option->name + " given twice");
             values.push_back (value);
+            args.occurrences.push_back ({ option->name, value });
         }
         return args;
     }
@@ -199,6 +201,22 @@ public:
         return it == values.end() ? std::vector<std::string> {} : it->second;
     }
 
+    struct Occurrence
+    {
+        std::string option;   // its name, not an alias
+        std::string value;
+    };
+
+    // The values of these options in the order the command line gives them, whichever option.
+    std::vector<Occurrence> inOrder (const std::vector<std::string>& names) const
+    {
+        std::vector<Occurrence> found;
+        for (const auto& o : occurrences)
+            if (std::find (names.begin(), names.end(), o.option) != names.end())
+                found.push_back (o);
+        return found;
+    }
+
     // what: "a number of seconds"; the message reads "--seconds: expected a number of seconds
     // between 0.01 and 3600, got "abc"".
     double number (const std::string& name, double fallback, double low, double high, const std::string& what) const
@@ -230,5 +248,6 @@ private:
     bool help = false;
     std::vector<std::string> positionalValues;
     std::map<std::string, std::vector<std::string>> values;
+    std::vector<Occurrence> occurrences;
 };
 } // namespace kinetara::cli

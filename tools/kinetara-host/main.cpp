@@ -1,11 +1,9 @@
 // kinetara-host: loads Kinetara.vst3 the way a VST3 host does and reports, renders or round-trips
 // its state without a display, or shows its editor on one.
+#include "EditorDriver.h"
 #include "HostSession.h"
 #include "../common/CommandLine.h"
 
-#if JUCE_WINDOWS
- #include <windows.h>
-#endif
 #if JUCE_LINUX
  #include <dlfcn.h>
 #endif
@@ -13,8 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 
 using namespace kinetara::host;
 namespace cli = kinetara::cli;
@@ -31,6 +27,7 @@ std::vector<cli::Command> commands()
     const cli::Option plugin { "plugin", "PATH", "the bundle, in place of BUNDLE" };
     const cli::Option set { "set", "ID=VALUE", "a parameter's plain value, inside its range", true };
     const std::vector<std::string> bundle { "BUNDLE" };
+    const auto sizes = editorSizeRange();
     return {
         { toolName, "info", bundle, "Prints the plug-in's identity, buses, latency and tail.", { rate, block, plugin } },
         { toolName, "params", bundle, "Prints each parameter: index, ID, name, default (normalised) and default text.",
@@ -50,9 +47,22 @@ std::vector<cli::Command> commands()
           { { "from", "F", "start from state F: the plug-in's own state, or one that --file wrote" },
             { "file", "F", "also write the saved state (the host's form) to F" },
             rate, block, plugin } },
-        { toolName, "editor", bundle, "Opens the editor in a window, lets it paint and captures it (needs an X display).",
-          { { "out", "F.png", "the capture (default kinetara-editor.png)", false, "png" },
-            { "wait", "MS", "how long the editor paints before the capture, 100 to 60000 (default 1500)" },
+        { toolName, "editor", bundle,
+          "Opens the editor in a window while blocks run in real time, performs the steps as real input and captures "
+          "it (needs an X display).",
+          { { "out", "F.png", "the last capture (default kinetara-editor.png)", false, "png" },
+            { "size", "WxH", "the editor's size, " + sizes + " (default: its own first size)" },
+            { "seconds", "S", "how long the editor runs before the first step, 0 to 600 (default 1)" },
+            { "script", "FILE", "the steps, one a line; blank lines and lines starting with # are skipped" },
+            { "step", "STEP", "click X Y [shift|ctrl|alt], drag X1 Y1 X2 Y2 [MS], key NAME, type TEXT, wait MS, size W H, "
+                              "capture F.png or press NAME", true },
+            { "page", "NAME", "the step press NAME: a click on the button or tab of that text", true },
+            { "capture", "F.png", "the step capture F.png", true },
+            { "key", "NAME", "the step key NAME (Return, Escape, Up, ctrl+f, ...)", true },
+            { "type", "TEXT", "the step type TEXT", true },
+            { "wait", "MS", "the step wait MS", true },
+            { "params-out", "F", "every parameter's index, ID, name, value and text after the run" },
+            { "notes", "LIST", "notes to play from the first block, NOTE@SECONDS[:LENGTH],..." },
             set, rate, block, plugin } },
     };
 }
@@ -85,7 +95,7 @@ struct Settings
         double value = 0.0;
     };
     std::vector<Assignment> assignments;
-    int waitMs = 1500;
+    EditorRun editor;
 };
 
 juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
@@ -106,6 +116,61 @@ juce::File inputFile (const cli::Arguments& args, const std::string& option)
     if (! file.existsAsFile())
         throw cli::UsageError ("--" + option + ": there is no file " + file.getFullPathName().toStdString());
     return file;
+}
+
+// The steps in order, the last capture to --out, and the whole checked against the window's size
+// when --size gives it (else once the display tells the editor's first size).
+void readEditorRun (const cli::Arguments& args, EditorRun& run)
+{
+    run.millisecondsBeforeFirstStep = (int) std::lround (1000.0 * args.number ("seconds", 1.0, 0.0, 600.0, "a number of seconds"));
+
+    if (args.has ("size"))
+    {
+        const auto word = args.text ("size");
+        const auto x = word.find ('x');
+        long long w = 0, h = 0;
+        if (x == std::string::npos || ! cli::parseWholeNumber (word.substr (0, x), w) || ! cli::parseWholeNumber (word.substr (x + 1), h)
+            || ! editorAllowsSize ((int) w, (int) h))
+            throw cli::UsageError ("--size: expected WIDTHxHEIGHT from " + editorSizeRange() + ", got " + cli::inQuotes (word));
+        run.size = juce::Point<int> ((int) w, (int) h);
+    }
+
+    const std::vector<std::string> stepOptions { "step", "page", "capture", "key", "type", "wait" };
+    const auto given = args.inOrder (stepOptions);
+    if (args.has ("script"))
+    {
+        if (! given.empty())
+            throw cli::UsageError ("--script and --" + given.front().option + ": give the steps in the script or as options, not both");
+        const auto file = inputFile (args, "script");
+        run.steps = readEditorScript (file, args.text ("script"));
+    }
+    for (const auto& [option, value] : given)
+    {
+        // The options other than --step are the step of their name; --page is press.
+        const auto text = option == "step" ? value : (option == "page" ? "press" : option) + " " + value;
+        run.steps.push_back (parseEditorStep (text, "--" + option + " " + cli::inQuotes (value)));
+    }
+
+    const auto out = outputFile (args, "out", "kinetara-editor.png");
+    if (! out.hasFileExtension ("png"))
+        throw cli::UsageError ("--out: expected F.png, a PNG file to write, got " + cli::inQuotes (args.text ("out")));
+    EditorStep last;
+    last.kind = EditorStep::Kind::capture;
+    last.label = "--out " + cli::inQuotes (out.getFullPathName().toStdString());
+    last.file = out;
+    run.steps.push_back (last);
+
+    if (args.has ("params-out"))
+        run.paramsOut = outputFile (args, "params-out", {});
+    if (args.has ("notes"))
+    {
+        juce::String error;
+        run.notes = toSequence (parseNoteList (args.text ("notes"), 3600.0, error));
+        if (error.isNotEmpty())
+            throw cli::UsageError ("--notes: " + error.toStdString());
+    }
+    if (run.size.has_value())
+        checkEditorSteps (run.steps, run.size->x, run.size->y);
 }
 
 Settings readSettings (const cli::Command& command, const cli::Arguments& args)
@@ -190,10 +255,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     }
 
     if (command.name == "editor")
-    {
-        s.out = outputFile (args, "out", "kinetara-editor.png");
-        s.waitMs = args.integer ("wait", 1500, 100, 60000, "a time in milliseconds");
-    }
+        readEditorRun (args, s.editor);
     return s;
 }
 
@@ -466,73 +528,11 @@ juce::String displayProblem()
 }
 #endif
 
-#if JUCE_WINDOWS
-// Writes the window's client area as the screen shows it (the plug-in's child window included) to a PNG.
-bool captureWindow (void* nativeHandle, const juce::File& file)
-{
-    const auto window = static_cast<HWND> (nativeHandle);
-    RECT area {};
-    if (! GetClientRect (window, &area) || area.right <= 0 || area.bottom <= 0)
-        return false;
-
-    POINT origin {};
-    ClientToScreen (window, &origin);
-    const int width = area.right, height = area.bottom;
-
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // rows top down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-
-    const auto screen = GetDC (nullptr);
-    const auto memory = CreateCompatibleDC (screen);
-    void* bits = nullptr;
-    const auto bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = false;
-    juce::Image image (juce::Image::RGB, width, height, false);
-
-    if (bitmap != nullptr)
-    {
-        const auto previous = SelectObject (memory, bitmap);
-        copied = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != 0;
-        GdiFlush();
-
-        if (copied)
-        {
-            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < height; ++y)
-            {
-                const auto* row = static_cast<const juce::uint8*> (bits) + (size_t) y * (size_t) width * 4;
-                for (int x = 0; x < width; ++x)
-                    pixels.setPixelColour (x, y, juce::Colour (row[4 * x + 2], row[4 * x + 1], row[4 * x]));
-            }
-        }
-
-        SelectObject (memory, previous);
-        DeleteObject (bitmap);
-    }
-
-    DeleteDC (memory);
-    ReleaseDC (nullptr, screen);
-
-    if (! copied)
-        return false;
-
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out);
-}
-#endif
 } // namespace
 
 // The editor command runs as a JUCE application: JUCE installs its X error handlers only for one,
 // and without them the first window on a display without a window manager ends the process.
-class EditorApplication final : public juce::JUCEApplicationBase,
-                                private juce::Timer
+class EditorApplication final : public juce::JUCEApplicationBase
 {
 public:
     static inline const Settings* settings = nullptr;
@@ -548,13 +548,19 @@ public:
 
     void initialise (const juce::String&) override
     {
-        juce::String error;
-        session = open (*settings, error);
-        if (session == nullptr)
-            return finish (fail (error));
-
         try
         {
+            // Checked whole before anything opens, against the size the editor will open at.
+            if (! settings->editor.size.has_value())
+            {
+                const auto size = expectedEditorSize();
+                checkEditorSteps (settings->editor.steps, size.x, size.y);
+            }
+
+            juce::String error;
+            session = open (*settings, error);
+            if (session == nullptr)
+                return finish (fail (error));
             checkAssignments (*session, *settings);
         }
         catch (const cli::UsageError& e)
@@ -564,83 +570,17 @@ public:
         for (const auto& assignment : settings->assignments)
             session->setPlainValue (assignment.id, (float) assignment.value);
 
-        auto* editor = session->plugin().createEditorIfNeeded();
-        if (editor == nullptr)
-            return finish (fail ("the plug-in made no editor"));
-
-        window = std::make_unique<juce::Component> ("Kinetara editor");
-        window->setOpaque (true);
-        window->addAndMakeVisible (editor);
-        window->setBounds (0, 0, editor->getWidth(), editor->getHeight());
-        window->addToDesktop (0);
-        window->setVisible (true);
-
-        startTimer (settings->waitMs);
+        driver = std::make_unique<EditorDriver> (*session, settings->editor, [this] (int code) { finish (code); });
+        driver->start();
     }
 
     void shutdown() override
     {
-        window.reset();
+        driver.reset();
         session.reset();
     }
 
 private:
-    void timerCallback() override
-    {
-        stopTimer();
-        auto* editor = session->plugin().getActiveEditor();
-        auto* peer = window->getPeer();
-        if (editor == nullptr || peer == nullptr)
-            return finish (fail ("the editor window did not open"));
-
-        // Captured beside the target first, so a failed or unpainted capture leaves no file.
-        juce::TemporaryFile capture (settings->out);
-        const auto captured = capture.getFile().withFileExtension ("png");
-        const auto problem = captureTo (*peer, captured);
-        if (problem.isNotEmpty())
-        {
-            captured.deleteFile();
-            return finish (fail (problem));
-        }
-
-        // A painted editor fills the window and shows more than its background colour.
-        const auto image = juce::ImageFileFormat::loadFrom (captured);
-        std::set<juce::uint32> colours;
-        for (int y = 0; y < image.getHeight(); y += 4)
-            for (int x = 0; x < image.getWidth(); x += 4)
-                colours.insert (image.getPixelAt (x, y).getARGB());
-
-        print ("editor size\t" + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
-        print ("image size\t" + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()));
-        print ("colours\t" + juce::String ((int) colours.size()));
-        const bool painted = image.getWidth() == editor->getWidth() && image.getHeight() == editor->getHeight()
-                             && colours.size() > 8;
-        if (! painted || ! captured.moveFileTo (settings->out))
-        {
-            captured.deleteFile();
-            return finish (fail (painted ? "cannot write " + settings->out.getFullPathName()
-                                         : juce::String ("the captured window is not the painted editor; nothing written")));
-        }
-        print ("wrote\t" + settings->out.getFullPathName());
-        finish (0);
-    }
-
-    static juce::String captureTo (juce::ComponentPeer& peer, const juce::File& file)
-    {
-       #if JUCE_WINDOWS
-        return captureWindow (peer.getNativeHandle(), file) ? juce::String() : "capture failed: " + file.getFullPathName();
-       #else
-        // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
-        const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer.getNativeHandle());
-        juce::ChildProcess capture;
-        const juce::StringArray command { "import", "-window", "0x" + windowId, file.getFullPathName() };
-        if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
-            || ! file.existsAsFile())
-            return "capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput();
-        return {};
-       #endif
-    }
-
     void finish (int code)
     {
         setApplicationReturnValue (code);
@@ -648,7 +588,7 @@ private:
     }
 
     std::unique_ptr<HostSession> session;
-    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<EditorDriver> driver;
 };
 
 int main (int argc, char** argv)

@@ -12,6 +12,7 @@ trap 'rm -rf "$inputs" "$work"' EXIT
 head -c 4096 /dev/urandom > "$inputs/random.state"
 : > "$inputs/empty.state"
 printf 'MThd but not really' > "$inputs/broken.mid"
+printf '# a comment, a blank line, then a step without its point\n\nclick\n' > "$inputs/bad.steps"
 
 failures=0 rows=0
 # expect EXIT "FRAGMENT" COMMAND...: run in an empty folder, which must stay empty.
@@ -71,7 +72,36 @@ expect 2 'unknown command "play"'               "$host" play "$bundle"
 expect 2 'editor needs an X display; run it under xvfb-run -a' env -u DISPLAY "$host" editor "$bundle" --out x.png
 expect 2 'editor needs an X display; run it under xvfb-run -a' env -u DISPLAY "$host" editor "$bundle" --png x.png
 expect 2 'editor needs an X display; run it under xvfb-run -a' env DISPLAY=:9999 "$host" editor "$bundle" --png x.png
-expect 2 '--wait: expected a time in milliseconds from 100 to 60000' "$host" editor "$bundle" --wait 5
+# The editor's steps, each checked before a window opens (so without a display).
+click='expected click X Y [shift|ctrl|alt]'
+expect 2 '--wait "-5": expected a time in milliseconds from 0 to 600000, got "-5"' "$host" editor "$bundle" --wait -5
+expect 2 "--step \"click 10\": $click"                      "$host" editor "$bundle" --step "click 10"
+expect 2 "--step \"click 10 x\": $click, got \"x\" for a coordinate" "$host" editor "$bundle" --step "click 10 x"
+expect 2 "--step \"click 10 20 meta\": $click, got the modifier \"meta\"" "$host" editor "$bundle" --step "click 10 20 meta"
+expect 2 "line 3 \"click\": $click"                           "$host" editor "$bundle" --script "$inputs/bad.steps"
+expect 2 '--step "jump 1 2": unknown step "jump" (click, drag, key, type, wait, size, capture or press)' \
+         "$host" editor "$bundle" --step "jump 1 2"
+expect 2 '--step "click 2000 10": the point 2000, 10 is outside the window (1184 x 740)' \
+         "$host" editor "$bundle" --size 1184x740 --step "click 2000 10"
+expect 2 '--step "drag 10 10 1000 10": the point 1000, 10 is outside the window (940 x 708)' \
+         "$host" editor "$bundle" --size 1184x740 --step "size 940 708" --step "drag 10 10 1000 10"
+expect 2 '--step "drag 1 2 3 4 0": expected a drag time in milliseconds from 1 to 10000, got "0"' \
+         "$host" editor "$bundle" --step "drag 1 2 3 4 0"
+expect 2 '--step "size 500 500": the editor takes sizes from 940 x 708 to 1610 x 1000, not 500 x 500' \
+         "$host" editor "$bundle" --step "size 500 500"
+expect 2 '--size: expected WIDTHxHEIGHT from 940 x 708 to 1610 x 1000, got "2000x800"' "$host" editor "$bundle" --size 2000x800
+expect 2 '--page "Nope": no button or tab is named "Nope" (the names: Particle Lab, Wave Tank,' "$host" editor "$bundle" --page Nope
+expect 2 '--key "ctrl+Nokey": unknown key "Nokey"'            "$host" editor "$bundle" --key ctrl+Nokey
+expect 2 '--key "hyper+f": expected key [shift+|ctrl+|alt+]NAME, got the modifier "hyper"' "$host" editor "$bundle" --key hyper+f
+expect 2 '--type "né": type takes printable ASCII characters only' "$host" editor "$bundle" --type "né"
+expect 2 '--capture "shot.jpg": expected capture F.png'       "$host" editor "$bundle" --capture shot.jpg
+expect 2 '--capture "no/such/folder/a.png": there is no folder' "$host" editor "$bundle" --capture no/such/folder/a.png
+expect 2 '--out: expected F.png, a PNG file to write, got "x.jpg"' "$host" editor "$bundle" --out x.jpg
+expect 2 '--script: there is no file'                         "$host" editor "$bundle" --script missing.steps
+expect 2 '--script and --page: give the steps in the script or as options, not both' \
+         "$host" editor "$bundle" --script "$inputs/bad.steps" --page Rules
+expect 2 '--seconds: expected a number of seconds between 0 and 600, got "-1"' "$host" editor "$bundle" --seconds -1
+expect 2 '--params-out: there is no folder'                   "$host" editor "$bundle" --params-out no/such/folder/p.txt
 expect 1 'is empty: the state was not recognised; the plug-in kept its defaults' "$host" state "$bundle" --from "$inputs/empty.state"
 expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
          "$host" state "$bundle" --from "$inputs/random.state"
@@ -96,7 +126,8 @@ if ! (cd "$inputs" && "$host" state "$bundle" --file own.state >/dev/null) \
     failures=$((failures + 1))
 fi
 
-# --png names the editor's capture as --out does, where a display can be had.
+# Where a display can be had: --png names the editor's capture as --out does, and the steps that
+# only the open window can check end the run with nothing captured.
 if command -v xvfb-run >/dev/null 2>&1; then
     rows=$((rows + 1))
     if ! (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$host" editor "$bundle" --png window.png >/dev/null) \
@@ -104,6 +135,11 @@ if command -v xvfb-run >/dev/null 2>&1; then
         echo "FAIL: editor --png wrote no capture"
         failures=$((failures + 1))
     fi
+    display=(xvfb-run -a -s "-screen 0 1600x1000x24")
+    expect 2 '--page "Rules": "Rules" is not shown in the window now (the Wave Tank is)' \
+             "${display[@]}" "$host" editor "$bundle" --capture a.png --page "Wave Tank" --page Rules --params-out p.txt
+    expect 2 '--step "click 5000 10": the point 5000, 10 is outside the window (1360 x 740)' \
+             "${display[@]}" "$host" editor "$bundle" --step "click 5000 10"
 fi
 
 echo "$((rows - failures)) passed, $failures failed"

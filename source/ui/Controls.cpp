@@ -1,8 +1,7 @@
-#include "editor/Editor.h"
+#include "ui/Controls.h"
 
-#include "editor/EditorPalette.h"
-#include "processor/Processor.h"
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
 
 namespace kinetara
 {
@@ -38,7 +37,7 @@ namespace
     }
 } // namespace
 
-juce::String Editor::HelpLabel::getTooltip()
+juce::String HelpLabel::getTooltip()
 {
     const auto own = juce::Label::getTooltip();
     const auto linked = tooltipSource != nullptr ? tooltipSource->getTooltip() : juce::String();
@@ -49,24 +48,29 @@ juce::String Editor::HelpLabel::getTooltip()
     return linked + " " + own;
 }
 
-Editor::Fader::Fader()
+Fader::Fader()
 {
     caption.tooltipSource = &slider;
     readout.tooltipSource = &slider;
 }
 
-juce::RangedAudioParameter* Editor::findParameter (const juce::String& id)
+ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::Component& parentComponent)
+    : parameters (state), parent (parentComponent)
+{
+}
+
+juce::RangedAudioParameter* ControlBinder::findParameter (const juce::String& id)
 {
     boundIds.addIfNotAlreadyThere (id);
-    auto* parameter = processor.getParameterTree().getParameter (id);
+    auto* parameter = parameters.getParameter (id);
     // Every ID the editor names exists in the layout; a test checks the recorded IDs.
     jassert (parameter != nullptr);
     return parameter;
 }
 
-float Editor::rawValue (const char* id) const
+float ControlBinder::rawValue (const char* id) const
 {
-    const auto* value = processor.getParameterTree().getRawParameterValue (id);
+    const auto* value = parameters.getRawParameterValue (id);
     if (value == nullptr)
     {
         // Recorded so that the test of the bound IDs names it.
@@ -77,15 +81,15 @@ float Editor::rawValue (const char* id) const
     return value->load (std::memory_order_relaxed);
 }
 
-void Editor::addButton (juce::Component& parent, juce::Button& button, const juce::String& text)
+void ControlBinder::addButton (juce::Component& owner, juce::Button& button, const juce::String& text)
 {
     button.setButtonText (text);
     button.setName (text);
     button.setTooltip ("Select " + text + ".");
-    parent.addAndMakeVisible (button);
+    owner.addAndMakeVisible (button);
 }
 
-void Editor::bindChooser (Chooser& chooser, const char* id, const char* caption)
+void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* caption)
 {
     chooser.caption.setText (caption, juce::dontSendNotification);
     chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
@@ -97,14 +101,14 @@ void Editor::bindChooser (Chooser& chooser, const char* id, const char* caption)
         return;
 
     chooser.box.addItemList (parameter->getAllValueStrings(), 1);
-    addAndMakeVisible (chooser.caption);
-    addAndMakeVisible (chooser.box);
+    parent.addAndMakeVisible (chooser.caption);
+    parent.addAndMakeVisible (chooser.box);
 
-    auto attachment = std::make_unique<APVTS::ComboBoxAttachment> (processor.getParameterTree(), id, chooser.box);
+    auto attachment = std::make_unique<APVTS::ComboBoxAttachment> (parameters, id, chooser.box);
     chooser.attachment = std::move (attachment);
 }
 
-void Editor::bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
                                   CombinedChoiceAttachments& pair)
 {
     chooser.caption.setText (caption, juce::dontSendNotification);
@@ -159,10 +163,10 @@ void Editor::bindCombinedChooser (Chooser& chooser, const char* primaryId, const
         const int a = juce::roundToInt (primary->convertFrom0to1 (primary->getValue()));
         const int b = juce::roundToInt (secondary->convertFrom0to1 (secondary->getValue()));
         box.setSelectedId ((b < 1 ? a : p + b - 1) + 1, juce::dontSendNotification);
-        if (getWidth() > 0)
+        if (parent.getWidth() > 0)
         {
-            resized();
-            repaint();
+            parent.resized();
+            parent.repaint();
         }
     };
     pair.primary = std::make_unique<juce::ParameterAttachment> (*primary, showSelection, nullptr);
@@ -178,12 +182,12 @@ void Editor::bindCombinedChooser (Chooser& chooser, const char* primaryId, const
         pair.secondary->setValueAsCompleteGesture (s < p ? 0.0f : (float) (s - p + 1));
     };
 
-    addAndMakeVisible (chooser.caption);
-    addAndMakeVisible (box);
+    parent.addAndMakeVisible (chooser.caption);
+    parent.addAndMakeVisible (box);
     showSelection (0.0f);
 }
 
-void Editor::bindFader (Fader& fader, const char* id, const juce::String& caption)
+void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String& caption)
 {
     fader.caption.setText (caption, juce::dontSendNotification);
     fader.caption.setFont (makeFont (12.0f, juce::Font::plain));
@@ -227,15 +231,15 @@ void Editor::bindFader (Fader& fader, const char* id, const juce::String& captio
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
-    addAndMakeVisible (fader.caption);
-    addAndMakeVisible (readout);
-    addAndMakeVisible (slider);
+    parent.addAndMakeVisible (fader.caption);
+    parent.addAndMakeVisible (readout);
+    parent.addAndMakeVisible (slider);
 
     if (findParameter (id) != nullptr)
-        fader.attachment = std::make_unique<APVTS::SliderAttachment> (processor.getParameterTree(), id, slider);
+        fader.attachment = std::make_unique<APVTS::SliderAttachment> (parameters, id, slider);
 }
 
-void Editor::bindNoteFader (Fader& fader, const juce::String& id, const char* caption)
+void ControlBinder::bindNoteFader (Fader& fader, const juce::String& id, const char* caption)
 {
     bindFader (fader, id.toRawUTF8(), caption);
     fader.readout.setTooltip ("Enter a MIDI note number. Use -1 for Auto.");
@@ -247,7 +251,7 @@ void Editor::bindNoteFader (Fader& fader, const juce::String& id, const char* ca
     fader.slider.onValueChange();
 }
 
-void Editor::setParameterThroughAttachment (const juce::String& id, float value)
+void ControlBinder::setParameterThroughAttachment (const juce::String& id, float value)
 {
     if (auto* parameter = findParameter (id))
     {
@@ -256,14 +260,14 @@ void Editor::setParameterThroughAttachment (const juce::String& id, float value)
     }
 }
 
-void Editor::setBoolParameterIfChanged (const juce::String& id, bool on)
+void ControlBinder::setBoolParameterIfChanged (const juce::String& id, bool on)
 {
     if (auto* parameter = findParameter (id))
         if (parameter->getValue() != (on ? 1.0f : 0.0f))
             setParameterThroughAttachment (id, on ? 1.0f : 0.0f);
 }
 
-void Editor::setParameterAsGesture (const juce::String& id, float value)
+void ControlBinder::setParameterAsGesture (const juce::String& id, float value)
 {
     if (auto* parameter = findParameter (id))
     {

@@ -43,6 +43,14 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedTightClip)
 };
 
+// Circles as polygons whose sides stray at most 0.1 px from the curve. JUCE flattens an ellipse's
+// four curves again on every fill and strokes a ring through its general stroker, which for dots
+// and thin rings costs more than filling them. `reversed` winds the other way, to cut a hole.
+void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool reversed = false);
+// A filled disc, and a ring of the given line width centred on the circle, each under a tight clip.
+void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter);
+void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line);
+
 // A 1 px rounded outline that falls on whole pixels.
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
 

@@ -1,9 +1,11 @@
-#include "views/DrawingHelpers.h"
+#include "ui/DrawingHelpers.h"
 
 #include "core/EventKind.h"
-#include "editor/EditorPalette.h"
+#include "ui/EditorPalette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
 
 namespace kinetara
 {
@@ -63,6 +65,43 @@ juce::Colour pickupColour (int index)
 juce::String pitchClassName (int pitchClass)
 {
     return juce::MidiMessage::getMidiNoteName (((pitchClass % 12) + 12) % 12 + 60, true, false, 4);
+}
+
+void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool reversed)
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+    if (! (radius > 0.0f))
+        return;
+    const int sides = juce::jlimit (8, 256, (int) std::ceil (pi / std::acos (juce::jmax (0.0f, 1.0f - 0.1f / radius))));
+    const float step = (reversed ? -2.0f : 2.0f) * pi / (float) sides;
+    const float turnC = std::cos (step), turnS = std::sin (step);
+    float x = radius, y = 0.0f;
+    path.startNewSubPath (centre.x + x, centre.y);
+    for (int k = 1; k < sides; ++k)
+    {
+        const float nx = x * turnC - y * turnS;
+        y = x * turnS + y * turnC;
+        x = nx;
+        path.lineTo (centre.x + x, centre.y + y);
+    }
+    path.closeSubPath();
+}
+
+void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
+{
+    juce::Path disc;
+    addCircle (disc, centre, 0.5f * diameter);
+    const ScopedTightClip clip (g, disc.getBounds());
+    g.fillPath (disc);
+}
+
+void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line)
+{
+    juce::Path ring;
+    addCircle (ring, centre, 0.5f * (diameter + line));
+    addCircle (ring, centre, 0.5f * (diameter - line), true);
+    const ScopedTightClip clip (g, ring.getBounds());
+    g.fillPath (ring);
 }
 
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)

@@ -1,13 +1,13 @@
-#include "editor/Theme.h"
+#include "ui/Theme.h"
 
-#include "editor/EditorPalette.h"
-#include "views/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
+#include "ui/DrawingHelpers.h"
 
 namespace kinetara
 {
-std::unique_ptr<Editor::Theme> makeTheme()
+std::unique_ptr<Theme> makeTheme()
 {
-    auto theme = std::make_unique<Editor::Theme>();
+    auto theme = std::make_unique<Theme>();
     theme->setColour (juce::PopupMenu::backgroundColourId, EditorPalette::control);
     theme->setColour (juce::PopupMenu::textColourId, EditorPalette::text);
     theme->setColour (juce::PopupMenu::highlightedBackgroundColourId, EditorPalette::peach);
@@ -17,7 +17,7 @@ std::unique_ptr<Editor::Theme> makeTheme()
     return theme;
 }
 
-void Editor::Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                           bool highlighted, bool down)
 {
     const bool isDrop = button.getName() == "drop";
@@ -75,7 +75,7 @@ void Editor::Theme::drawButtonBackground (juce::Graphics& g, juce::Button& butto
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
 }
 
-void Editor::Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const bool isDrop = button.getName() == "drop";
     const auto onText = button.isColourSpecified (juce::TextButton::textColourOnId)
@@ -102,12 +102,12 @@ void Editor::Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button,
     }
 }
 
-juce::Font Editor::Theme::getPopupMenuFont()
+juce::Font Theme::getPopupMenuFont()
 {
     return makeFont (14.0f, juce::Font::plain);
 }
 
-void Editor::Theme::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int, int, int, int,
+void Theme::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int, int, int, int,
                                   juce::ComboBox& box)
 {
     const auto w = (float) width, h = (float) height;
@@ -132,18 +132,18 @@ void Editor::Theme::drawComboBox (juce::Graphics& g, int width, int height, bool
     g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-juce::Font Editor::Theme::getComboBoxFont (juce::ComboBox&)
+juce::Font Theme::getComboBoxFont (juce::ComboBox&)
 {
     return makeFont (13.0f, juce::Font::bold);
 }
 
-void Editor::Theme::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+void Theme::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (8, 0, box.getWidth() - 32, box.getHeight());
     label.setFont (makeFont (13.0f, juce::Font::bold));
 }
 
-juce::PopupMenu::Options Editor::Theme::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+juce::PopupMenu::Options Theme::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
 {
     auto options = juce::LookAndFeel_V2::getOptionsForComboBoxPopupMenu (box, label);
     // The 44 rooms open in two columns.
@@ -152,7 +152,7 @@ juce::PopupMenu::Options Editor::Theme::getOptionsForComboBoxPopupMenu (juce::Co
     return options;
 }
 
-void Editor::Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
+void Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
                                       float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const bool isTime = slider.getName() == "Global time scale";

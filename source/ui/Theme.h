@@ -1,11 +1,13 @@
 #pragma once
 
-#include "editor/Editor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace kinetara
 {
 // The editor's look-and-feel; installed on the editor, so every control inherits it.
-class Editor::Theme : public juce::LookAndFeel_V4
+class Theme : public juce::LookAndFeel_V4
 {
 public:
     static constexpr juce::uint32 toggledOnBody = 0xff392c27;
@@ -24,5 +26,5 @@ public:
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 };
 
-std::unique_ptr<Editor::Theme> makeTheme();
+std::unique_ptr<Theme> makeTheme();
 } // namespace kinetara

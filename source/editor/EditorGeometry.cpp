@@ -1,0 +1,273 @@
+#include "editor/EditorGeometry.h"
+
+namespace kinetara
+{
+namespace
+{
+    constexpr int outerInsetX = 18, outerInsetY = 15;
+    constexpr int guideWidth = 222, guideWidthThreshold = 1120;
+}
+
+juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept
+{
+    if (! userArea.has_value())
+        return { 1184, 740 };
+    return { juce::jlimit (minimumEditorWidth, 1360, userArea->getWidth() - 16),
+             juce::jlimit (minimumEditorHeight, 740, userArea->getHeight() - 40) };
+}
+
+namespace geometry
+{
+bool guideOpensByDefault (int editorWidth) noexcept
+{
+    return editorWidth >= guideWidthThreshold;
+}
+
+namespace
+{
+    // The header, the global time row, its hint and the guide; leaves the area below them.
+    void layOutHeader (const EditorView& view, Box& area, EditorGeometry& g)
+    {
+        auto header = area.removeFromTop (40);
+        const int y = header.getY() + 4;
+        const int h = juce::jmax (0, header.getHeight() - 8);
+        const auto slot = [y, h] (Box b) { return Box (b.getX(), y, b.getWidth(), h); };
+
+        auto chooserBlock = header.removeFromRight (juce::jlimit (166, 236, view.width - 774));
+        header.removeFromRight (12);
+        auto labBlock = header.removeFromRight (412);
+
+        header.removeFromRight (10);
+        g.about = slot (header.removeFromRight (59));
+        header.removeFromRight (6);
+        g.browse = slot (header.removeFromRight (69));
+
+        for (auto& button : g.labButtons)
+        {
+            button = slot (labBlock.removeFromLeft (97));
+            labBlock.removeFromLeft (8);
+        }
+
+        // The Room chooser takes this block in the Experiments laboratory when the rooms join.
+        if (! view.replaying && view.laboratory == Laboratory::particleLab)
+            g.sceneChooser = slot (chooserBlock);
+
+        area.removeFromTop (6);
+        auto inside = area.removeFromTop (38).reduced (2, 0);
+        g.timeCaption = inside.removeFromLeft (120);
+        g.timeReadout = inside.removeFromRight (68).reduced (5, 7);
+        g.timeSlider = inside;
+
+        g.timeHint = area.removeFromTop (17).reduced (2, 0);
+        area.removeFromTop (7);
+
+        if (view.guideOpen)
+        {
+            // The LabGuide panel takes these bounds when it joins; below the threshold it floats
+            // over the controls without taking their room.
+            if (view.width < guideWidthThreshold)
+            {
+                g.guidePanel = { area.getX(), area.getY(), guideWidth, area.getHeight() };
+            }
+            else
+            {
+                g.guidePanel = area.removeFromLeft (guideWidth);
+                area.removeFromLeft (12);
+            }
+            return;
+        }
+
+        g.guideButton = Box (area.getX(), area.getY(), juce::jmin (54, area.getWidth()), 29);
+        area.removeFromLeft (54);
+        area.removeFromLeft (9);
+    }
+
+    void splitFrame (Box area, EditorGeometry& g)
+    {
+        g.rightColumn = area.removeFromRight (263);
+        area.removeFromRight (12);
+        g.takeBar = area.removeFromBottom (78);
+        area.removeFromBottom (9);
+        g.mainView = area;
+    }
+
+    void layOutTakeRow (EditorGeometry& g)
+    {
+        auto inner = g.takeBar.reduced (10, 8);
+        auto row = inner.removeFromBottom (25);
+
+        g.resetDefaults = row.removeFromRight (117);
+        g.record = row.removeFromLeft (69);
+        row.removeFromLeft (5);
+        g.replay = row.removeFromLeft (69);
+        g.takeStatus = { g.replay.getRight() + 5, row.getY(), 135, row.getHeight() };
+
+        inner.removeFromBottom (9);
+        g.takeStrip = inner;
+    }
+
+    ParticleLabGeometry particleLabGeometry (Box strip, Box rightColumn)
+    {
+        ParticleLabGeometry p;
+
+        // Take strip.
+        const int w = strip.getWidth();
+        auto take = strip;
+        take.removeFromLeft (juce::jmin (w, w < 600 ? 184 : 232));
+        p.vectors = take.removeFromLeft (62);
+        take.removeFromLeft (5);
+        p.log = take.removeFromLeft (40);
+        p.drop = take.removeFromRight (w < 600 ? 98 : 110);
+        take.removeFromRight (7);
+        p.reset = take.removeFromRight (w < 600 ? 54 : 59);
+        take.removeFromRight (7);
+        p.pause = take.removeFromRight (68);
+
+        // Tabs, then the section heading (placed with the frame) and the column under it.
+        auto inner = rightColumn.reduced (13);
+        auto tabs = inner.removeFromTop (32);
+        const int tabWidth = (inner.getWidth() - 15) / 4;
+        for (auto& tab : p.tabs)
+        {
+            tab = tabs.removeFromLeft (tabWidth);
+            tabs.removeFromLeft (5);
+        }
+        inner.removeFromTop (9);
+        inner.removeFromTop (29);
+        p.column = inner;
+
+        // Column foot.
+        auto foot = p.column.withTop (p.column.getBottom() - 28);
+        p.newExperiment = foot.removeFromLeft (juce::jmax (0, foot.getWidth() - 2 * 58 - 10));
+        foot.removeFromLeft (5);
+        p.audio = foot.removeFromLeft (58);
+        foot.removeFromLeft (5);
+        p.midi = foot;
+        return p;
+    }
+} // namespace
+
+EditorGeometry editorGeometry (const EditorView& view)
+{
+    EditorGeometry g;
+    auto area = Box (0, 0, view.width, view.height).reduced (outerInsetX, outerInsetY);
+    layOutHeader (view, area, g);
+    splitFrame (area, g);
+    layOutTakeRow (g);
+
+    const bool particleLab = view.laboratory == Laboratory::particleLab;
+    if (view.replaying)
+    {
+        // The recorded area's view (and the wave scope with Measure on) take mainView when they join.
+        g.stageShown = particleLab;
+        g.record.reset();
+        g.resetDefaults.reset();
+        const auto strip = g.takeStrip;
+        g.replay = { strip.getX(), strip.getY() + 1, juce::jmin (96, strip.getWidth()), juce::jmax (0, strip.getHeight() - 1) };
+        g.takeStatus = { strip.getX() + 108, strip.getY(), juce::jmax (0, strip.getWidth() - 108), strip.getHeight() };
+        return g;
+    }
+
+    const auto column = g.rightColumn;
+    if (view.laboratory == Laboratory::soundWaves)
+    {
+        // The waveguide or the oscilloscope view takes mainView, and the strip above the take row
+        // takes the Sound Waves transport, when they join.
+        auto inner = Box (column.getX() + 14, column.getY() + 13, juce::jmax (0, column.getWidth() - 28),
+                          juce::jmax (0, column.getHeight() - 26));
+        inner.removeFromTop (29);
+        inner.removeFromTop (8);
+        g.sectionHeading = inner.removeFromTop (17);
+        return g;
+    }
+
+    // The Experiments laboratory keeps the same frame until its panel layout joins.
+    auto inner = column.reduced (13);
+    inner.removeFromTop (32);
+    inner.removeFromTop (9);
+    g.sectionHeading = inner.removeFromTop (29);
+
+    if (particleLab)
+    {
+        g.stageShown = true;
+        g.particleLab = particleLabGeometry (g.takeStrip, column);
+    }
+    return g;
+}
+
+namespace
+{
+    template <Box ParticleLabGeometry::*member>
+    std::optional<Box> particleLabBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value())
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
+    template <size_t index>
+    std::optional<Box> tab (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value())
+            return std::nullopt;
+        return g.particleLab->tabs[index];
+    }
+
+    template <size_t index>
+    std::optional<Box> labButton (const EditorView& view)
+    {
+        return editorGeometry (view).labButtons[index];
+    }
+
+    std::optional<Box> when (bool shown, std::optional<Box> box) { return shown ? box : std::nullopt; }
+
+    constexpr NamedControl table[] {
+        // Header.
+        { "Particle Lab", labButton<0> },
+        { "Wave Tank", labButton<1> },
+        { "Sound Waves", labButton<2> },
+        { "Experiments", labButton<3> },
+        { "Browse", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).browse; } },
+        { "About", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).about; } },
+        { "Guide", [] (const EditorView& v) { return editorGeometry (v).guideButton; } },
+
+        // Take bar.
+        { "Record", [] (const EditorView& v) { return when (! v.recording, editorGeometry (v).record); } },
+        { "Stop rec", [] (const EditorView& v) { return when (v.recording, editorGeometry (v).record); } },
+        { "Replay", [] (const EditorView& v) { return when (! v.replaying, editorGeometry (v).replay); } },
+        { "Stop play", [] (const EditorView& v) { return when (v.replaying, editorGeometry (v).replay); } },
+        { "Reset defaults", [] (const EditorView& v) { return editorGeometry (v).resetDefaults; } },
+
+        // The Particle Lab's column tabs, take strip and column foot.
+        { "Physics", tab<0> },
+        { "Rules", tab<1> },
+        { "Sound", tab<2> },
+        { "Routing", tab<3> },
+        { "Vectors", particleLabBox<&ParticleLabGeometry::vectors> },
+        { "Log", particleLabBox<&ParticleLabGeometry::log> },
+        { "Pause", [] (const EditorView& v) { return when (v.running, particleLabBox<&ParticleLabGeometry::pause> (v)); } },
+        { "Run", [] (const EditorView& v) { return when (! v.running, particleLabBox<&ParticleLabGeometry::pause> (v)); } },
+        { "Reset", particleLabBox<&ParticleLabGeometry::reset> },
+        { "Drop sphere", particleLabBox<&ParticleLabGeometry::drop> },
+        { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
+        { "Audio", particleLabBox<&ParticleLabGeometry::audio> },
+        { "MIDI", particleLabBox<&ParticleLabGeometry::midi> },
+    };
+} // namespace
+
+std::span<const NamedControl> namedControls()
+{
+    return table;
+}
+
+const NamedControl* findNamedControl (const juce::String& name)
+{
+    for (const auto& control : table)
+        if (name == control.name)
+            return &control;
+    return nullptr;
+}
+} // namespace geometry
+} // namespace kinetara

@@ -1,0 +1,86 @@
+#pragma once
+
+// The editor's frame as plain functions of its size and of what it shows, without components.
+// The editor places its header, take bar, column tabs and column foot by them, and kinetara-host
+// finds a control named by its text through the same functions, so the two cannot drift apart.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <optional>
+#include <span>
+
+namespace kinetara
+{
+constexpr int minimumEditorWidth = 940, minimumEditorHeight = 708;
+constexpr int maximumEditorWidth = 1610, maximumEditorHeight = 1000;
+
+// The window's first size for the user area of the primary display; 1184 x 740 without a display.
+juce::Point<int> initialEditorSize (std::optional<juce::Rectangle<int>> userArea) noexcept;
+
+namespace geometry
+{
+using Box = juce::Rectangle<int>;
+
+enum class Laboratory
+{
+    particleLab,
+    waveTank,
+    soundWaves,
+    experiments
+};
+
+// What the frame's layout depends on. recording and running only change button texts.
+struct EditorView
+{
+    int width = 1184, height = 740;
+    Laboratory laboratory = Laboratory::particleLab;
+    bool replaying = false;
+    bool recording = false;
+    bool guideOpen = true;
+    bool running = true;   // the Particle Lab's run switch: its transport button reads "Pause"
+};
+
+// The guide is open from this width on until the user chooses otherwise.
+bool guideOpensByDefault (int editorWidth) noexcept;
+
+// The Particle Lab's tabs, take-strip transport and column foot.
+struct ParticleLabGeometry
+{
+    std::array<Box, 4> tabs;   // Physics, Rules, Sound, Routing
+    Box vectors, log, pause, reset, drop;
+    Box column;                // under the section heading: the pages' rows
+    Box newExperiment, audio, midi;
+};
+
+// Everything the frame places; a control without a box is hidden.
+struct EditorGeometry
+{
+    std::array<Box, 4> labButtons;   // Particle Lab, Wave Tank, Sound Waves, Experiments
+    Box browse, about;
+    std::optional<Box> sceneChooser;
+    Box timeCaption, timeSlider, timeReadout, timeHint;
+    std::optional<Box> guideButton;
+    Box guidePanel;                  // empty while the guide is closed
+    Box rightColumn, takeBar, mainView;
+    std::optional<Box> record, resetDefaults;
+    Box replay, takeStatus;          // in the take row, or in the strip above it during a replay
+    Box takeStrip;                   // above the take row
+    std::optional<Box> sectionHeading;
+    bool stageShown = false;
+    std::optional<ParticleLabGeometry> particleLab;
+};
+
+EditorGeometry editorGeometry (const EditorView& view);
+
+// A button or tab by the text it shows: its box in a view, none where it is hidden.
+struct NamedControl
+{
+    const char* name;
+    std::optional<Box> (*bounds) (const EditorView&);
+};
+
+std::span<const NamedControl> namedControls();
+const NamedControl* findNamedControl (const juce::String& name);
+} // namespace geometry
+} // namespace kinetara

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "processor/Processor.h"
+#include "views/ViewLink.h"
+
+namespace kinetara
+{
+// The views' link to the processor: its command FIFO and its parameter set.
+class ProcessorViewLink final : public ViewLink
+{
+public:
+    explicit ProcessorViewLink (Processor& p) : processor (p) {}
+
+    bool postUiCommand (const UiCommand& command) override { return processor.postUiCommand (command); }
+    bool postStroke (const float* xyPairs, int points, int kind) override
+    {
+        return processor.postStroke (xyPairs, points, kind);
+    }
+    juce::RangedAudioParameter* findParameter (const juce::String& id) override
+    {
+        return processor.getParameterTree().getParameter (id);
+    }
+
+private:
+    Processor& processor;
+};
+} // namespace kinetara

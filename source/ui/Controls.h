@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace kinetara
+{
+// A caption whose tooltip also shows the tooltip of the control it names.
+class HelpLabel : public juce::Label
+{
+public:
+    HelpLabel() : juce::Label ({}, {}) {}
+    juce::String getTooltip() override;
+
+    juce::TooltipClient* tooltipSource = nullptr;
+};
+
+// Caption, click-to-type value readout and horizontal slider bound to one parameter.
+class Fader
+{
+public:
+    class Readout : public HelpLabel
+    {
+    public:
+        double displayScale = 1.0;   // readout number = parameter value x displayScale
+        double editScale = 1.0;      // the scale of the edit in progress
+        bool plainNumber = false;    // "%" is the parameter's own unit, not a x100 display
+    };
+
+    Fader();
+
+    HelpLabel caption;
+    Readout readout;
+    juce::Slider slider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+};
+
+// Caption over a ComboBox bound to one choice parameter.
+struct Chooser
+{
+    Chooser() { caption.tooltipSource = &box; }
+
+    HelpLabel caption;
+    juce::ComboBox box;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+};
+
+// The controls of one Sound Waves oscillator layer.
+struct LayerControls
+{
+    Chooser waveform;
+    Fader frequency, amplitude, phase, pulseWidth;
+};
+
+// The two parameters behind one combined Chooser.
+struct CombinedChoiceAttachments
+{
+    std::unique_ptr<juce::ParameterAttachment> primary, secondary;
+};
+
+// Binds the composites of one window to the parameter set: every control bound to a parameter goes
+// through one of these, so all of them get the same fonts, names, tooltip sentences and attachments.
+// Bound controls are added to the parent, visible.
+class ControlBinder
+{
+public:
+    ControlBinder (juce::AudioProcessorValueTreeState& parameters, juce::Component& parent);
+
+    void bindChooser (Chooser& chooser, const char* id, const char* caption);
+    // One box over two choice parameters: the primary's choices, then the secondary's beyond its first.
+    void bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+                              CombinedChoiceAttachments& pair);
+    void bindFader (Fader& fader, const char* id, const juce::String& caption);
+    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption);
+    static void addButton (juce::Component& owner, juce::Button& button, const juce::String& text);
+
+    // The parameter of an ID; records the ID and asserts when the layout lacks it.
+    juce::RangedAudioParameter* findParameter (const juce::String& id);
+    // The plain value of a parameter as the audio thread reads it.
+    float rawValue (const char* id) const;
+    // Every parameter ID that a binder or callback was given, in binding order.
+    const juce::StringArray& boundParameterIds() const noexcept { return boundIds; }
+
+    // The three ways a callback writes a parameter (plain values).
+    void setParameterThroughAttachment (const juce::String& id, float value);
+    void setBoolParameterIfChanged (const juce::String& id, bool on);
+    void setParameterAsGesture (const juce::String& id, float value);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::Component& parent;
+
+private:
+    mutable juce::StringArray boundIds;
+};
+} // namespace kinetara

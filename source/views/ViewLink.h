@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/UiCommand.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace kinetara
+{
+// What a view asks of the plug-in: commands and strokes for the audio thread, and the parameters
+// that its handles drag. The editor adapts the processor to it; tests can stand in for it.
+class ViewLink
+{
+public:
+    virtual ~ViewLink() = default;
+
+    // False when the queue is full; the gesture is then dropped.
+    virtual bool postUiCommand (const UiCommand& command) = 0;
+    // A polyline of `points` (x, y) pairs in world units, posted whole or not at all.
+    virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
+    // Null for an ID the parameter set lacks.
+    virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
+};
+} // namespace kinetara

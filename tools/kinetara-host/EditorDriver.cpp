@@ -1,0 +1,543 @@
+#include "EditorDriver.h"
+
+#include "WindowInput.h"
+#include "../common/CommandLine.h"
+#include "editor/EditorGeometry.h"
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
+
+#include <cstdio>
+#include <deque>
+#include <unordered_set>
+
+namespace kinetara::host
+{
+namespace
+{
+    // A run that cannot go on for a reason other than its command line: exit code 1.
+    struct Failure : std::runtime_error
+    {
+        using std::runtime_error::runtime_error;
+    };
+
+    void print (const juce::String& text)
+    {
+        std::fputs (text.toRawUTF8(), stdout);
+        std::fputc ('\n', stdout);
+        std::fflush (stdout);
+    }
+
+    // The host's audio thread: one block each time its turn comes on the wall clock.
+    class BlockThread final : public juce::Thread
+    {
+    public:
+        BlockThread (juce::AudioPluginInstance& p, double sampleRate, int blockSize, const juce::MidiMessageSequence& input)
+            : juce::Thread ("kinetara-host blocks"), plugin (p), rate (sampleRate), block (blockSize), notes (input)
+        {
+        }
+
+        void run() override
+        {
+            juce::AudioBuffer<float> buffer (juce::jmax (1, plugin.getTotalNumOutputChannels()), block);
+            juce::MidiBuffer midi;
+            const double started = juce::Time::getMillisecondCounterHiRes();
+            int nextNote = 0;
+            for (juce::int64 n = 0; ! threadShouldExit(); ++n)
+            {
+                const double blockStart = (double) (n * block) / rate;
+                const double wait = started + 1000.0 * blockStart - juce::Time::getMillisecondCounterHiRes();
+                if (wait > 1.0)
+                    juce::Thread::wait ((int) wait);
+                if (threadShouldExit())
+                    break;
+
+                buffer.clear();
+                midi.clear();
+                const double blockEnd = (double) ((n + 1) * block) / rate;
+                while (nextNote < notes.getNumEvents())
+                {
+                    const auto& message = notes.getEventPointer (nextNote)->message;
+                    if (message.getTimeStamp() >= blockEnd)
+                        break;
+                    midi.addEvent (message, juce::jlimit (0, block - 1, (int) std::floor (message.getTimeStamp() * rate) - (int) (n * block)));
+                    ++nextNote;
+                }
+                plugin.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, block));
+                for (const auto metadata : midi)
+                    noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+                ++blocks;
+            }
+        }
+
+        // What the plug-in gave back, read once the thread has stopped.
+        juce::int64 blocks = 0;
+        float peak = 0.0f;
+        int noteOns = 0;
+
+    private:
+        juce::AudioPluginInstance& plugin;
+        const double rate;
+        const int block;
+        const juce::MidiMessageSequence notes;
+    };
+
+   #if JUCE_WINDOWS
+    // Writes the window's client area as the screen shows it (the plug-in's child window included) to a PNG.
+    bool captureWindow (void* nativeHandle, const juce::File& file)
+    {
+        const auto window = static_cast<HWND> (nativeHandle);
+        RECT area {};
+        if (! GetClientRect (window, &area) || area.right <= 0 || area.bottom <= 0)
+            return false;
+
+        POINT origin {};
+        ClientToScreen (window, &origin);
+        const int width = area.right, height = area.bottom;
+
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height; // rows top down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+
+        const auto screen = GetDC (nullptr);
+        const auto memory = CreateCompatibleDC (screen);
+        void* bits = nullptr;
+        const auto bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bool copied = false;
+        juce::Image image (juce::Image::RGB, width, height, false);
+
+        if (bitmap != nullptr)
+        {
+            const auto previous = SelectObject (memory, bitmap);
+            copied = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != 0;
+            GdiFlush();
+
+            if (copied)
+            {
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < height; ++y)
+                {
+                    const auto* row = static_cast<const juce::uint8*> (bits) + (size_t) y * (size_t) width * 4;
+                    for (int x = 0; x < width; ++x)
+                        pixels.setPixelColour (x, y, juce::Colour (row[4 * x + 2], row[4 * x + 1], row[4 * x]));
+                }
+            }
+
+            SelectObject (memory, previous);
+            DeleteObject (bitmap);
+        }
+
+        DeleteDC (memory);
+        ReleaseDC (nullptr, screen);
+
+        if (! copied)
+            return false;
+
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+   #endif
+
+    juce::String captureTo (juce::ComponentPeer& peer, const juce::File& file)
+    {
+       #if JUCE_WINDOWS
+        return captureWindow (peer.getNativeHandle(), file) ? juce::String() : "capture failed: " + file.getFullPathName();
+       #else
+        // The hosted editor lives in the plug-in's own X window inside ours; capture from the server.
+        const auto windowId = juce::String::toHexString ((juce::pointer_sized_int) peer.getNativeHandle());
+        juce::ChildProcess capture;
+        const juce::StringArray command { "import", "-window", "0x" + windowId, file.getFullPathName() };
+        if (! capture.start (command) || ! capture.waitForProcessToFinish (20000) || capture.getExitCode() != 0
+            || ! file.existsAsFile())
+            return "capture failed: " + command.joinIntoString (" ") + "\n" + capture.readAllProcessOutput();
+        return {};
+       #endif
+    }
+
+    int countColours (const juce::Image& image)
+    {
+        std::unordered_set<juce::uint32> colours;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                colours.insert (pixels.getPixelColour (x, y).getARGB());
+        return (int) colours.size();
+    }
+
+    const char* const laboratoryNames[] { "Particle Lab", "Wave Tank", "Sound Waves", "Experiments" };
+} // namespace
+
+juce::Point<int> expectedEditorSize()
+{
+    std::optional<juce::Rectangle<int>> userArea;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        userArea = display->userArea;
+    return initialEditorSize (userArea);
+}
+
+struct EditorDriver::Impl final : private juce::Timer
+{
+    using Kind = EditorStep::Kind;
+
+    struct Action
+    {
+        std::function<void()> run;
+        int pauseAfterMs = 0;
+    };
+
+    Impl (HostSession& s, EditorRun r, std::function<void (int)> f) : session (s), run (std::move (r)), finished (std::move (f)) {}
+
+    ~Impl() override
+    {
+        stopTimer();
+        stopBlocks();
+        window.reset();
+    }
+
+    void start()
+    {
+        try
+        {
+            editor = session.plugin().createEditorIfNeeded();
+            if (editor == nullptr)
+                throw Failure ("the plug-in made no editor");
+
+            window = std::make_unique<juce::Component> ("Kinetara editor");
+            window->setOpaque (true);
+            window->addAndMakeVisible (editor);
+            window->setBounds (0, 0, editor->getWidth(), editor->getHeight());
+            window->addToDesktop (0);
+            window->setVisible (true);
+            auto* peer = window->getPeer();
+            if (peer == nullptr)
+                throw Failure ("the editor window did not open");
+            if (run.size.has_value())
+                resize (*run.size);
+
+            if (std::any_of (run.steps.begin(), run.steps.end(), [] (const auto& s) { return s.isInput(); }))
+            {
+                std::string error;
+                input = WindowInput::open (peer->getNativeHandle(), error);
+                if (input == nullptr)
+                    throw Failure (error);
+            }
+
+            auto& plugin = session.plugin();
+            plugin.setPlayHead (nullptr);
+            plugin.setNonRealtime (false);
+            plugin.prepareToPlay (session.sampleRate(), session.blockSize());
+            blocks = std::make_unique<BlockThread> (plugin, session.sampleRate(), session.blockSize(), run.notes);
+            blocks->startThread();
+
+            due = now() + run.millisecondsBeforeFirstStep;
+            startTimer (4);
+        }
+        catch (const Failure& e)
+        {
+            end (1, e.what());
+        }
+    }
+
+private:
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    void timerCallback() override
+    {
+        try
+        {
+            while (now() >= due)
+            {
+                if (actions.empty())
+                {
+                    if (nextStep == run.steps.size())
+                        return finishRun();
+                    expand (run.steps[nextStep++]);
+                    continue;
+                }
+                auto action = std::move (actions.front());
+                actions.pop_front();
+                action.run();
+                due = now() + action.pauseAfterMs;
+            }
+        }
+        catch (const cli::UsageError& e)
+        {
+            end (cli::usageExitCode, e.what());
+        }
+        catch (const Failure& e)
+        {
+            end (1, e.what());
+        }
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    bool parameterOn (const char* id)
+    {
+        auto* p = session.parameterById (id);
+        return p != nullptr && p->getValue() >= 0.5f;
+    }
+
+    // What the window shows, as the editor decides it from the same parameters. The tool cannot see
+    // a take replaying; the guide is as the width decides until a click on its button opens it.
+    geometry::EditorView currentView()
+    {
+        using geometry::Laboratory;
+        geometry::EditorView view;
+        view.width = editor->getWidth();
+        view.height = editor->getHeight();
+        view.laboratory = parameterOn ("soundWavesActive") ? Laboratory::soundWaves
+                          : parameterOn ("workshopActive") ? Laboratory::experiments
+                          : parameterOn ("lab")            ? Laboratory::waveTank
+                                                           : Laboratory::particleLab;
+        view.guideOpen = guideChosen || geometry::guideOpensByDefault (view.width);
+        view.running = parameterOn ("run");
+        return view;
+    }
+
+    juce::Point<int> checkedPoint (const EditorStep& step, int x, int y)
+    {
+        const int w = editor->getWidth(), h = editor->getHeight();
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            stepError (step, "the point " + std::to_string (x) + ", " + std::to_string (y) + " is outside the window ("
+                                 + std::to_string (w) + " x " + std::to_string (h) + ")");
+        return { x, y };
+    }
+
+    void add (std::function<void()> action, int pauseAfterMs) { actions.push_back ({ std::move (action), pauseAfterMs }); }
+
+    void addModifiers (const EditorStep& step, bool down)
+    {
+        for (const auto& m : step.modifiers)
+            add ([this, m = m.toStdString(), down] { input->modifier (m, down); }, 0);
+    }
+
+    void addClick (const EditorStep& step, juce::Point<int> p)
+    {
+        // A click on the guide's button opens the guide: the frame then lays out without it.
+        if (const auto guide = geometry::findNamedControl ("Guide")->bounds (currentView()); guide.has_value() && guide->contains (p))
+            guideChosen = true;
+
+        add ([this, p] { input->moveTo (p.x, p.y); }, 15);
+        addModifiers (step, true);
+        add ([this] { input->leftButton (true); }, 25);
+        add ([this] { input->leftButton (false); }, 0);
+        addModifiers (step, false);
+        add ([] {}, 60);
+    }
+
+    void expand (const EditorStep& step)
+    {
+        switch (step.kind)
+        {
+            case Kind::click:
+                addClick (step, checkedPoint (step, step.x, step.y));
+                break;
+
+            case Kind::press:
+            {
+                const auto view = currentView();
+                const auto box = geometry::findNamedControl (step.text)->bounds (view);
+                if (! box.has_value())
+                    stepError (step, cli::inQuotes (step.text) + " is not shown in the window now (the "
+                                         + laboratoryNames[(int) view.laboratory] + " is)");
+                addClick (step, checkedPoint (step, box->getCentreX(), box->getCentreY()));
+                break;
+            }
+
+            case Kind::drag:
+            {
+                const auto from = checkedPoint (step, step.x, step.y);
+                const auto to = checkedPoint (step, step.x2, step.y2);
+                add ([this, from] { input->moveTo (from.x, from.y); }, 15);
+                add ([this] { input->leftButton (true); }, 30);
+                // Moves every 16 ms, as a mouse reports them, and the release right after the last:
+                // the pointer is let go while it moves.
+                const int moves = juce::jmax (1, step.milliseconds / 16);
+                for (int i = 1; i <= moves; ++i)
+                {
+                    const auto p = from + ((to - from).toFloat() * ((float) i / (float) moves)).roundToInt();
+                    add ([this, p] { input->moveTo (p.x, p.y); }, i < moves ? step.milliseconds / moves : 0);
+                }
+                add ([this] { input->leftButton (false); }, 60);
+                break;
+            }
+
+            case Kind::key:
+                addModifiers (step, true);
+                add ([this, key = step.key] { input->key (key, true); }, 20);
+                add ([this, key = step.key] { input->key (key, false); }, 0);
+                addModifiers (step, false);
+                add ([] {}, 60);
+                break;
+
+            case Kind::type:
+                for (const char c : step.text)
+                    add ([this, c, &step]
+                         {
+                             if (! input->character (c))
+                                 stepError (step, "the keyboard has no key for " + cli::inQuotes (std::string (1, c)));
+                         },
+                         25);
+                add ([] {}, 60);
+                break;
+
+            case Kind::wait:
+                add ([] {}, step.milliseconds);
+                break;
+
+            case Kind::size:
+                add ([this, &step] { resize ({ step.x, step.y }); }, 300);
+                add ([this, &step]
+                     {
+                         if (editor->getWidth() != step.x || editor->getHeight() != step.y)
+                             throw Failure (step.label + ": the editor took " + std::to_string (editor->getWidth()) + " x "
+                                            + std::to_string (editor->getHeight()) + " instead");
+                     },
+                     0);
+                break;
+
+            case Kind::capture:
+                add ([this, &step] { capture (step); }, 30);
+                break;
+        }
+    }
+
+    void resize (juce::Point<int> size)
+    {
+        // The host's side of the plug-in's view hands the size to the plug-in, which may adjust it.
+        editor->setSize (size.x, size.y);
+        window->setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    void capture (const EditorStep& step)
+    {
+        auto* peer = window->getPeer();
+        if (peer == nullptr)
+            throw Failure (step.label + ": the editor window is gone");
+
+        // Captured beside the target; moved there once the whole run has succeeded.
+        auto temporary = std::make_unique<juce::TemporaryFile> (step.file);
+        if (const auto problem = captureTo (*peer, temporary->getFile()); problem.isNotEmpty())
+            throw Failure (step.label + ": " + problem.toStdString());
+
+        // A painted editor fills the window and shows more than its background colour.
+        const auto image = juce::ImageFileFormat::loadFrom (temporary->getFile());
+        const int colours = image.isValid() ? countColours (image) : 0;
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        if (! screen.contains (window->getScreenBounds()))
+            throw Failure (step.label + ": the window (" + std::to_string (editor->getWidth()) + " x "
+                           + std::to_string (editor->getHeight()) + ") does not fit on the screen ("
+                           + std::to_string (screen.getWidth()) + " x " + std::to_string (screen.getHeight())
+                           + "); give the display a larger screen, such as xvfb-run -s \"-screen 0 1920x1080x24\"");
+        if (image.getWidth() != editor->getWidth() || image.getHeight() != editor->getHeight() || colours <= 8)
+            throw Failure (step.label + ": the captured window is not the painted editor ("
+                           + std::to_string (image.getWidth()) + " x " + std::to_string (image.getHeight()) + ", "
+                           + std::to_string (colours) + " colours); nothing written");
+
+        print ("capture\t" + step.file.getFullPathName() + "\t" + juce::String (image.getWidth()) + " x "
+               + juce::String (image.getHeight()) + "\t" + juce::String (colours) + " colours");
+        stage (step.file, std::move (temporary));
+    }
+
+    void stage (const juce::File& target, std::unique_ptr<juce::TemporaryFile> temporary)
+    {
+        // A later capture to the same file replaces the earlier one.
+        staged.erase (std::remove_if (staged.begin(), staged.end(), [&] (const auto& s) { return s.first == target; }), staged.end());
+        staged.emplace_back (target, std::move (temporary));
+    }
+
+    void writeParameters()
+    {
+        juce::String text;
+        for (const auto& own : session.ownParameters())
+        {
+            const auto value = own.parameter->getValue();
+            text << own.hostIndex << "\t" << own.id << "\t" << own.parameter->getName (256) << "\t" << juce::String (value, 6)
+                 << "\t" << own.parameter->getText (value, 256) << "\n";
+        }
+        auto temporary = std::make_unique<juce::TemporaryFile> (run.paramsOut);
+        if (! temporary->getFile().replaceWithText (text))
+            throw Failure ("--params-out: cannot write " + run.paramsOut.getFullPathName().toStdString());
+        stage (run.paramsOut, std::move (temporary));
+    }
+
+    void finishRun()
+    {
+        stopTimer();
+        stopBlocks (true);
+        if (run.paramsOut != juce::File())
+            writeParameters();
+        for (auto& [target, temporary] : staged)
+        {
+            if (! temporary->overwriteTargetFileWithTemporary())
+                throw Failure ("cannot write " + target.getFullPathName().toStdString());
+            print ("wrote\t" + target.getFullPathName());
+        }
+        staged.clear();
+        finished (0);
+    }
+
+    void end (int code, const std::string& message)
+    {
+        stopTimer();
+        stopBlocks();
+        staged.clear();   // the temporary files go with them
+        std::fprintf (stderr, "kinetara-host: %s\n", message.c_str());
+        finished (code);
+    }
+
+    // With report, prints what the plug-in played, as render does.
+    void stopBlocks (bool report = false)
+    {
+        if (blocks == nullptr)
+            return;
+        blocks->stopThread (5000);
+        if (report)
+        {
+            print ("blocks\t" + juce::String (blocks->blocks) + "\t"
+                   + juce::String ((double) blocks->blocks * session.blockSize() / session.sampleRate(), 2) + " s");
+            print ("peak\t" + juce::String (blocks->peak, 6));
+            print ("midi notes\t" + juce::String (blocks->noteOns));
+        }
+        blocks.reset();
+        session.plugin().releaseResources();
+    }
+
+    HostSession& session;
+    EditorRun run;
+    std::function<void (int)> finished;
+    juce::AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<BlockThread> blocks;
+    std::unique_ptr<WindowInput> input;
+    size_t nextStep = 0;
+    std::deque<Action> actions;
+    double due = 0.0;
+    bool guideChosen = false;
+    std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
+
+    friend class EditorDriver;
+};
+
+EditorDriver::EditorDriver (HostSession& session, EditorRun run, std::function<void (int)> finished)
+    : impl (std::make_unique<Impl> (session, std::move (run), std::move (finished)))
+{
+}
+
+EditorDriver::~EditorDriver() = default;
+
+void EditorDriver::start()
+{
+    impl->start();
+}
+} // namespace kinetara::host
