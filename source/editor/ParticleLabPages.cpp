@@ -14,12 +14,16 @@ namespace
     constexpr const char* windCaptions[] { "Acceleration", "Centre X", "Centre Y", "Width", "Height", "Direction" };
     constexpr const char* layerTexts[] { "A / A", "A / B", "B / B", "A / C", "B / C", "C / C" };
     constexpr const char* layerIds[] { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" };
+    constexpr const char* layerTooltip = "Enable contact between these sphere layers.";
     constexpr const char* sunWeightIds[] { "sunAWeight", "binary", "sunCWeight", "sunDWeight" };
     constexpr const char* gateTimbreIds[] { "innerGateTimbre", "middleGateTimbre", "outerGateTimbre" };
     constexpr const char* gateRegisterIds[] { "innerGateRegister", "middleGateRegister", "outerGateRegister" };
     constexpr const char* gateCaptions[] { "Inner gate", "Middle gate", "Outer gate" };
 
     constexpr int wormholeScene = 11, cradleScene = 8, harmonographScene = 9, escapeArenaScene = 13, springsScene = 15;
+
+    // How the column's Choosers and Faders fill their rows.
+    constexpr RowMetrics columnMetrics { 20, 29, 19, 91, 2, 2 };
 
     void post (Processor& processor, std::int32_t type, std::int32_t code = 0)
     {
@@ -43,20 +47,148 @@ namespace
     }
 } // namespace
 
+void Editor::ParticleLabPages::makeTables()
+{
+    const auto gravityField = [this] { return gravityFieldSelected; };
+    const auto otherField = [this] { return ! gravityFieldSelected; };
+    const auto orbital = [this] { return forceField.box.getSelectedId() == 3; };
+    const auto inScene = [this] (int scene) { return [this, scene] { return shownScene == scene; }; };
+
+    physicsRows.push_back (pair (54, 8, chooser (geometry, "shape", "Geometry"), chooser (forceField, "field", "Force field")));
+    physicsRows.push_back (pair (54, 8, chooser (sphereMaterial, "ball", "Sphere material"), chooser (wallMaterial, "wall", "Wall material")));
+    physicsRows.push_back (row (43, fader (fieldStrength, "strength", "Field strength")).onlyWhen (otherField));
+    physicsRows.push_back (row (18, placed (gravityPresetCaption)).onlyWhen (gravityField));
+    physicsRows.push_back (row (29, placed (gravityReference)).then (4).onlyWhen (gravityField));
+    physicsRows.push_back (row (43, fader (gravity, "gravity", "Gravity")).onlyWhen (gravityField));
+    physicsRows.push_back (row (43, fader (gravityAngle, "angle", "Gravity angle")).onlyWhen (gravityField));
+    // The gravity status row keeps its place while there is no status to show.
+    physicsRows.push_back (trailing (22, 83, 0, button (pointDownButton, "Point down",
+                                                        "Set the angle to zero and suspend gravity rotation and tempo sync."),
+                                     placed (gravityStatusLabel))
+                               .then (4)
+                               .onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty(); }));
+    physicsRows.push_back (gapRow (26).onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isEmpty(); }));
+    physicsRows.push_back (row (43, fader (bounce, "bounce", "Bounce")));
+    physicsRows.push_back (row (43, fader (airResistance, "drag", "Air resistance")).then (8));
+    physicsRows.push_back (row (29, boundToggle (splitButton, "Split on collision", "split")));
+
+    soundRows.push_back (row (50, chooser (instrument, "instrument", "Event instrument")));
+    soundRows.push_back (pair (52, 8, chooser (rootKey, "root", "Root key"), chooser (scale, "scale", "Scale")));
+    soundRows.push_back (row (33, fader (decay, "decay", "Decay")));
+    soundRows.push_back (row (33, fader (level, "gain", "Level")));
+    soundRows.push_back (row (33, fader (depthAmbience, "space", "Depth ambience")));
+    // The event switches come with the event routing controls.
+
+    sectionRows.push_back (pair (24, 6, button (environmentButton, "Environment", "Edit boundary behaviour, barriers and external forces."),
+                                 button (particlesButton, "Particles",
+                                         "Edit limits, fission, fusion, particle lifetimes and experiment-specific physics."))
+                               .then (4));
+    sectionRows.push_back (pair (24, 6, button (windButton, "Wind", "Edit three independent wind zones."),
+                                 button (collisionsButton, "Collisions"))
+                               .then (7));
+
+    environmentRows.push_back (pair (53, 8, chooser (wallBehaviour, "wallResponse", "Wall behaviour"),
+                                     chooser (drawMaterial, "barrierType", "Draw material")));
+    environmentRows.push_back (pair (28, 6, toggle (drawButton, "Draw"), button (clearButton, "Clear")));
+    environmentRows.push_back (row (36, fader (stringTension, "tension", "String tension")));
+    environmentRows.push_back (row (33, fader (gravityRotation, "gravitySpin", "Gravity rotation",
+                                               "Rotate the direction of gravity in degrees per second. Set to zero for a fixed direction."))
+                                   .onlyWhen (gravityField));
+    environmentRows.push_back (row (33, fader (vortex, "vortex", "Vortex strength")).onlyWhen (gravityField));
+    environmentRows.push_back (row (52, chooser (gravityClock, "gravitySync", "Gravity clock")).onlyWhen (gravityField));
+    environmentRows.push_back (pair (28, 6, boundToggle (quadraticButton, "Quadratic drag", "quadratic"),
+                                     boundToggle (buoyancyButton, "Buoyancy", "buoyancy"))
+                                   .then (5));
+    environmentRows.push_back (pair (28, 6, boundToggle (autoSlowButton, "Auto slow", "autoSlow"),
+                                     button (holdSlowButton, "Hold slow",
+                                             "Hold for quarter-speed physics. This control is recorded and automatable.")));
+
+    particlesRows.push_back (pair (28, 6, placed (splitButton), boundToggle (fuseButton, "Merge on slow contact", "fuse")).then (5));
+    particlesRows.push_back (row (28, boundToggle (mixedBodiesButton, "Mixed materials", "mixedBodies")).then (5));
+    particlesRows.push_back (pair (34, 8,
+                                   fader (maxDrops, "spawnLimit", "Max drops",
+                                          "Limit the active population when you add a sphere by mouse, drop button or MIDI."),
+                                   fader (fissionCap, "splitLimit", "Fission cap",
+                                          "Limit the active population after a collision splits a sphere.")));
+    particlesRows.push_back (row (33, fader (fissionThreshold, "splitSpeed", "Fission threshold")));
+    particlesRows.push_back (row (33, fader (hitsBeforeRespawn, "life", "Hits before respawn")));
+    particlesRows.push_back (row (33, fader (ghostEncounters, "ghosts", "Ghost encounters")));
+    particlesRows.push_back (row (33, fader (growthPerHit, "growth", "Growth per hit")));
+    particlesRows.push_back (row (33, fader (massPerHit, "massGrowth", "Mass / hit")));
+    particlesRows.push_back (row (33, fader (centreMass, "cradleMass", "Centre mass")).onlyWhen (inScene (cradleScene)));
+    particlesRows.push_back (row (33, fader (frequencyRatio, "curveRatio", "Frequency ratio")).onlyWhen (inScene (harmonographScene)));
+    particlesRows.push_back (row (33, fader (exitVelocity, "portalGain", "Exit velocity")).onlyWhen (inScene (wormholeScene)));
+    particlesRows.push_back (row (33, fader (exitTurn, "portalAngle", "Exit turn")).onlyWhen (inScene (wormholeScene)));
+    particlesRows.push_back (row (33, fader (springCoupling, "coupling", "Spring coupling")).onlyWhen (inScene (springsScene)));
+    particlesRows.push_back (row (33, fader (gateWidth, "ringGap", "Gate width", nullptr, 360.0 / juce::MathConstants<double>::pi))
+                                 .onlyWhen (inScene (escapeArenaScene)));
+    particlesRows.push_back (row (33, fader (laserAngle, "laserAngle", "Laser angle")).onlyWhen (orbital));
+    particlesRows.push_back (row (28, boundToggle (polygonRingsButton, "Hexagonal gates", "polygonRings"))
+                                 .onlyWhen (inScene (escapeArenaScene)));
+    particlesRows.push_back (row (28, placed (orbitalCentre)).onlyWhen (orbital));
+    particlesRows.push_back (row (37, fader (attraction, "sunAWeight", "Attraction")).onlyWhen (orbital));
+
+    windRows.push_back (row (27, placed (windZone)).then (4));
+    windRows.push_back (row (23, boundToggle (showWindZonesButton, "Show wind zones", "displayWind",
+                                              "Show or hide the wind rectangles. Acceleration still applies inside hidden zones.")));
+    for (size_t m = 0; m < windFaders.size(); ++m)   // zone A's until a zone is chosen; width and height read as full sizes
+        windRows.push_back (row (35, fader (windFaders[m], windZoneIds[m], windCaptions[m], nullptr, m == 3 || m == 4 ? 2.0 : 1.0)));
+    windRows.push_back (row (35, fader (windPad, "windPadMix", "Continuous pad")));
+    windRows.push_back (row (35, fader (windNote, "windNote1", "Wind MIDI note")));
+    windRows.push_back (row (28, placed (windFieldNote)));
+
+    for (size_t m = 0; m < layerButtons.size(); m += 2)
+        collisionsRows.push_back (pair (30, 6, boundToggle (layerButtons[m], layerTexts[m], layerIds[m], layerTooltip),
+                                        boundToggle (layerButtons[m + 1], layerTexts[m + 1], layerIds[m + 1], layerTooltip))
+                                      .then (5));
+    collisionsRows.push_back (row (43, fader (tunnelling, "tunnelling", "Wall tunnelling")));
+    collisionsRows.push_back (gapRow (14).onlyWhen (inScene (escapeArenaScene)));
+    collisionsRows.push_back (row (24, placed (gateRegistersHeading)).onlyWhen (inScene (escapeArenaScene)));
+    collisionsRows.push_back (row (28, placed (escapeGate)).onlyWhen (inScene (escapeArenaScene)));
+    for (int k = 0; k < 3; ++k)   // the register of the gate chosen
+        collisionsRows.push_back (row (38, fader (gateRegisters[(size_t) k], gateRegisterIds[k], gateCaptions[k]))
+                                      .onlyWhen ([this, k] { return shownScene == escapeArenaScene && selectedIndex (escapeGate, 3) == k; }));
+    collisionsRows.push_back (row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)));
+
+    // The shared event-routing controls come first when they join; the wall controls follow.
+    wallRows.push_back (gapRow (10));
+    wallRows.push_back (leading (28, 112, 6, placed (wallSide), placed (sideResponse)));
+    wallRows.push_back (row (31, fader (wallNote, "wallNote1", "Wall MIDI note")));
+    wallRows.push_back (pair (27, 6, placed (sideMaterial), placed (sideVoicing)));
+
+    const auto motion = [this] { return ! spherePhysicsShown; };
+    const auto sphere = [this] { return spherePhysicsShown; };
+    motionRows.push_back (row (27, button (spherePhysicsButton, "Sphere physics")).then (8));
+    motionRows.push_back (row (37, fader (sphereSlot, "motionBody", "Sphere slot")));
+    motionRows.push_back (row (37, noteFader (sphereNote, "bodyEditNote", "Sphere note",
+                                              "Set this sphere's base note. Auto derives the pitch from its position and the selected scale."))
+                              .onlyWhen (motion));
+    motionRows.push_back (row (28, button (applyNoteButton, "Apply sphere note", "Apply the note to the selected sphere."))
+                              .then (10)
+                              .onlyWhen (motion));
+    motionRows.push_back (row (52, chooser (motionTarget, "motionTarget", "Motion target")).onlyWhen (motion));
+    motionRows.push_back (row (28, boundToggle (motionCCButton, "Send motion MIDI CC", "motionCC")).onlyWhen (motion));
+    motionRows.push_back (row (37, fader (motionChannel, "motionChannel", "MIDI channel")).onlyWhen (motion));
+    motionRows.push_back (row (37, fader (firstCC, "motionCCStart", "First CC")).onlyWhen (motion));
+    motionRows.push_back (pair (50, 8, chooser (editMaterial, "bodyEditMaterial", "Edit material"),
+                                chooser (editRole, "bodyEditRole", "Edit role"))
+                              .onlyWhen (sphere));
+    motionRows.push_back (row (50, chooser (collisionLayer, "bodyEditLayer", "Collision layer")).onlyWhen (sphere));
+    motionRows.push_back (row (37, fader (editRadius, "bodyEditRadius", "Radius")).onlyWhen (sphere));
+    motionRows.push_back (row (37, fader (editCharge, "bodyEditCharge", "Electric charge")).onlyWhen (sphere));
+    motionRows.push_back (row (37, fader (editMass, "bodyEditMass", "Mass")).onlyWhen (sphere));
+    motionRows.push_back (row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere));
+    motionRows.push_back (row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
+                              .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }));
+    motionRows.push_back (row (36, fader (sparkDrum, "sparkDrum", "Spark drum note")).onlyWhen (sphere));
+    motionRows.push_back (row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere));
+
+    poseRows.push_back (trailing (27, 69, 5, button (renameButton, "Rename"), chooserBox (poseSlot, "poseSlot", "Pose slot")).then (5));
+    poseRows.push_back (thirds (27, 5, button (saveButton, "Save"), button (recallButton, "Recall"), button (rewindButton, "Rewind")));
+}
+
 Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
 {
-    auto& tree = e.processor.getParameterTree();
-    auto toggle = [this] (juce::TextButton& button, const juce::String& text)
-    {
-        e.addButton (e, button, text);
-        button.setClickingTogglesState (true);
-    };
-    auto boundToggle = [&, this] (juce::TextButton& button, const juce::String& text, const char* id)
-    {
-        toggle (button, text);
-        if (e.findParameter (id) != nullptr)
-            buttonAttachments.push_back (std::make_unique<ButtonAttachment> (tree, id, button));
-    };
     auto page = [this] (bool sound, bool rules, bool routing)
     {
         soundPageShown = sound;
@@ -84,14 +216,26 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     e.addButton (e, routingTab, "Routing");
     routingTab.onClick = [page] { page (false, false, true); };
 
-    // Physics page.
-    e.bindChooser (geometry, "shape", "Geometry");
-    e.bindChooser (forceField, "field", "Force field");
-    e.bindChooser (sphereMaterial, "ball", "Sphere material");
-    e.bindChooser (wallMaterial, "wall", "Wall material");
-    e.bindFader (fieldStrength, "strength", "Field strength");
-    e.bindFader (gravity, "gravity", "Gravity");
+    // The pages' controls, then the take strip and column foot, whose places are fixed.
+    makeTables();
+    for (const auto* rows : { &physicsRows, &soundRows, &sectionRows, &environmentRows, &particlesRows, &windRows,
+                              &collisionsRows, &wallRows, &motionRows, &poseRows })
+        buildControls (e.binder, *rows, buttonAttachments);
+    const ControlEntry transport[] {
+        button (motionButton, "Motion / sphere"),
+        toggle (vectorsButton, "Vectors"),
+        toggle (logButton, "Log", "Show the five most recent audible events."),
+        button (newExperimentButton, "New experiment"),
+        boundToggle (audioButton, "Audio", "audio"),
+        boundToggle (midiButton, "MIDI", "midi"),
+        boundToggle (pauseButton, "Pause", "run"),
+        button (resetButton, "Reset"),
+        button (dropButton, "Drop sphere"),
+    };
+    for (const auto& entry : transport)
+        buildControl (e.binder, entry, buttonAttachments);
 
+    // Physics page.
     gravityReference.setName ("Gravity reference");
     gravityReference.addItem ("Custom", 1);
     for (size_t i = 0; i < gravityReferences.size(); ++i)
@@ -105,8 +249,6 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     gravityStatusLabel.setFont (makeFont (11.5f, juce::Font::bold));
     gravityStatusLabel.setColour (juce::Label::textColourId, EditorPalette::peach);
     e.addChildComponent (gravityStatusLabel);
-    e.addButton (e, pointDownButton, "Point down");
-    pointDownButton.setTooltip ("Set the angle to zero and suspend gravity rotation and tempo sync.");
     pointDownButton.onClick = [this]
     {
         e.processor.resetGravityDirection();
@@ -117,97 +259,23 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     e.addChildComponent (gravityPresetCaption);
     e.addAndMakeVisible (gravityReference);
 
-    e.bindFader (bounce, "bounce", "Bounce");
-    e.bindFader (gravityAngle, "angle", "Gravity angle");
-    e.bindFader (airResistance, "drag", "Air resistance");
-
-    // Sound page.
-    e.bindChooser (instrument, "instrument", "Event instrument");
-    e.bindChooser (rootKey, "root", "Root key");
-    e.bindChooser (scale, "scale", "Scale");
-    e.bindFader (decay, "decay", "Decay");
-    e.bindFader (level, "gain", "Level");
-
-    // Rules page: sections.
-    struct SectionButton { juce::TextButton* button; const char* text; const char* tooltip; bool p, w, c; };
-    const SectionButton sections[] {
-        { &environmentButton, "Environment", "Edit boundary behaviour, barriers and external forces.", false, false, false },
-        { &particlesButton, "Particles", "Edit limits, fission, fusion, particle lifetimes and experiment-specific physics.", true, false, false },
-        { &windButton, "Wind", "Edit three independent wind zones.", false, true, false },
-        { &collisionsButton, "Collisions", nullptr, false, false, true },
-    };
-    for (const auto& s : sections)
-    {
-        e.addButton (e, *s.button, s.text);
-        if (s.tooltip != nullptr)
-            s.button->setTooltip (s.tooltip);
+    // Rules page.
+    struct SectionButton { juce::TextButton* button; bool p, w, c; };
+    for (const auto& s : { SectionButton { &environmentButton, false, false, false }, SectionButton { &particlesButton, true, false, false },
+                           SectionButton { &windButton, false, true, false }, SectionButton { &collisionsButton, false, false, true } })
         s.button->onClick = [section, s] { section (s.p, s.w, s.c); };
-    }
-
-    // Environment.
-    e.bindChooser (wallBehaviour, "wallResponse", "Wall behaviour");
-    e.bindChooser (drawMaterial, "barrierType", "Draw material");
-    e.bindFader (stringTension, "tension", "String tension");
-    e.bindFader (gravityRotation, "gravitySpin", "Gravity rotation");
-    gravityRotation.slider.setTooltip ("Rotate the direction of gravity in degrees per second. Set to zero for a fixed direction.");
-    e.bindFader (vortex, "vortex", "Vortex strength");
-    e.bindChooser (gravityClock, "gravitySync", "Gravity clock");
-    e.addButton (e, holdSlowButton, "Hold slow");
-    holdSlowButton.setTooltip ("Hold for quarter-speed physics. This control is recorded and automatable.");
     e.findParameter ("manualSlow");
     holdSlowButton.onStateChange = [this] { holdSlowChanged(); };
 
-    // Particles.
-    e.bindFader (maxDrops, "spawnLimit", "Max drops");
-    maxDrops.slider.setTooltip ("Limit the active population when you add a sphere by mouse, drop button or MIDI.");
-    e.bindFader (fissionCap, "splitLimit", "Fission cap");
-    fissionCap.slider.setTooltip ("Limit the active population after a collision splits a sphere.");
-    e.bindFader (fissionThreshold, "splitSpeed", "Fission threshold");
-    e.bindFader (hitsBeforeRespawn, "life", "Hits before respawn");
-    e.bindFader (ghostEncounters, "ghosts", "Ghost encounters");
-    e.bindFader (growthPerHit, "growth", "Growth per hit");
-    e.bindFader (massPerHit, "massGrowth", "Mass / hit");
-    e.bindFader (centreMass, "cradleMass", "Centre mass");
-    e.bindFader (frequencyRatio, "curveRatio", "Frequency ratio");
-    e.bindFader (exitVelocity, "portalGain", "Exit velocity");
-    e.bindFader (exitTurn, "portalAngle", "Exit turn");
-    e.bindFader (springCoupling, "coupling", "Spring coupling");
-    e.bindFader (gateWidth, "ringGap", "Gate width");
-    gateWidth.readout.displayScale = 360.0 / juce::MathConstants<double>::pi;
-    e.bindFader (laserAngle, "laserAngle", "Laser angle");
-    e.bindFader (attraction, "sunAWeight", "Attraction");
-
-    // Wind.
-    for (int m = 0; m < 6; ++m)
-    {
-        e.bindFader (windFaders[(size_t) m], windZoneIds[(size_t) m], windCaptions[m]);
-        windFaders[(size_t) m].readout.displayScale = (m == 3 || m == 4) ? 2.0 : 1.0;
-    }
-    e.bindFader (windPad, "windPadMix", "Continuous pad");
-    e.bindFader (windNote, "windNote1", "Wind MIDI note");
     windFieldNote.setText ("Wind acts in the Gravity field.", juce::dontSendNotification);
     windFieldNote.setFont (makeFont (12.0f, juce::Font::plain));
     windFieldNote.setColour (juce::Label::textColourId, EditorPalette::mutedText);
     e.addChildComponent (windFieldNote);
 
-    // Collisions.
-    for (int m = 0; m < 6; ++m)
-    {
-        auto& button = layerButtons[(size_t) m];
-        toggle (button, layerTexts[m]);
-        button.setTooltip ("Enable contact between these sphere layers.");
-        layerAttachments[(size_t) m].reset();
-        if (e.findParameter (layerIds[m]) != nullptr)
-            layerAttachments[(size_t) m] = std::make_unique<ButtonAttachment> (tree, layerIds[m], button);
-    }
-    e.bindFader (tunnelling, "tunnelling", "Wall tunnelling");
     gateRegistersHeading.setText ("GATE REGISTERS", juce::dontSendNotification);
     gateRegistersHeading.setFont (makeHeadingFont (11.0f));
     gateRegistersHeading.setColour (juce::Label::textColourId, EditorPalette::cyan);
     e.addChildComponent (gateRegistersHeading);
-    e.bindChooser (gateInstrument, "innerGateTimbre", "Gate instrument");
-    for (int k = 0; k < 3; ++k)
-        e.bindFader (gateRegisters[(size_t) k], gateRegisterIds[k], gateCaptions[k]);
 
     // The three selector ComboBoxes of the Rules page.
     struct Selector { juce::ComboBox* box; const char* name; const char* tooltip; std::initializer_list<const char*> items; };
@@ -231,6 +299,9 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     };
     windZone.onChange = [this] { rebindWindZone(); };
 
+    drawButton.onClick = [this] { e.resized(); };
+    clearButton.onClick = [this] { post (e.processor, UiCommandType::clearBarriers); };
+
     // Routing page: walls.
     wallSide.setName ("Wall or sector");
     for (int n = 1; n <= 6; ++n)
@@ -238,8 +309,6 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     wallSide.setSelectedId (1, juce::dontSendNotification);
     wallSide.onChange = [this] { rebindWallControls(); };
     e.addChildComponent (wallSide);
-    e.bindFader (wallNote, "wallNote1", "Wall MIDI note");
-    e.bindFader (depthAmbience, "space", "Depth ambience");
     for (auto [box, name] : { std::pair { &sideResponse, "Wall behaviour" }, std::pair { &sideMaterial, "Side material" },
                               std::pair { &sideVoicing, "Wall voicing" } })
     {
@@ -249,65 +318,32 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     rebindWallControls();
 
     // Motion routing and the sphere editor.
-    e.addButton (e, motionButton, "Motion / sphere");
     motionButton.onClick = [this]
     {
         motionRoutingShown = ! motionRoutingShown;
         e.resized();
         e.repaint();
     };
-    e.addButton (e, spherePhysicsButton, "Sphere physics");
     spherePhysicsButton.onClick = [this]
     {
         spherePhysicsShown = ! spherePhysicsShown;
         e.resized();
         e.repaint();
     };
-    e.bindFader (sphereSlot, "motionBody", "Sphere slot");
-    e.bindChooser (motionTarget, "motionTarget", "Motion target");
-    e.bindNoteFader (sphereNote, "bodyEditNote", "Sphere note");
-    sphereNote.slider.setTooltip ("Set this sphere's base note. Auto derives the pitch from its position and the selected scale.");
-    e.addButton (e, applyNoteButton, "Apply sphere note");
-    applyNoteButton.setTooltip ("Apply the note to the selected sphere.");
     applyNoteButton.onClick = [this] { post (e.processor, UiCommandType::editSphere, 1); };
-    boundToggle (motionCCButton, "Send motion MIDI CC", "motionCC");
-    e.bindFader (motionChannel, "motionChannel", "MIDI channel");
-    e.bindFader (firstCC, "motionCCStart", "First CC");
-
-    e.bindChooser (editMaterial, "bodyEditMaterial", "Edit material");
-    e.bindChooser (editRole, "bodyEditRole", "Edit role");
     editRole.box.onChange = [this] { e.resized(); };
-    e.bindChooser (collisionLayer, "bodyEditLayer", "Collision layer");
-    e.bindFader (editRadius, "bodyEditRadius", "Radius");
-    e.bindFader (editCharge, "bodyEditCharge", "Electric charge");
-    e.bindFader (editMass, "bodyEditMass", "Mass");
-    e.bindFader (editRestitution, "bodyEditRestitution", "Restitution");
-    boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio");
-    e.bindFader (sparkDrum, "sparkDrum", "Spark drum note");
-    e.addButton (e, applySphereButton, "Apply to sphere");
     applySphereButton.onClick = [this] { post (e.processor, UiCommandType::editSphere, 0); };
 
-    // Routing tools: barrier drawing and the pose block.
-    toggle (drawButton, "Draw");
-    drawButton.onClick = [this] { e.resized(); };
-    e.addButton (e, clearButton, "Clear");
-    clearButton.onClick = [this] { post (e.processor, UiCommandType::clearBarriers); };
-    e.bindChooser (poseSlot, "poseSlot", "Pose slot");
-    e.addButton (e, renameButton, "Rename");
-    // The pose-naming dialog comes with the dialogs.
-    e.addButton (e, saveButton, "Save");
+    // The pose block. The pose-naming dialog comes with the dialogs.
     saveButton.onClick = [this] { post (e.processor, UiCommandType::storePose); };
-    e.addButton (e, recallButton, "Recall");
     recallButton.onClick = [this]
     {
         if (! e.replaying)
             post (e.processor, UiCommandType::recallPose, 0);
     };
-    e.addButton (e, rewindButton, "Rewind");
     rewindButton.onStateChange = [this] { rewindChanged(); };
 
     // Take strip and column foot.
-    toggle (vectorsButton, "Vectors");
     vectorsButton.onClick = [this]
     {
         const bool on = vectorsButton.getToggleState();
@@ -315,30 +351,13 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
         post (e.processor, UiCommandType::sphereDetail, on ? 1 : 0);
         e.stage->repaint();
     };
-    toggle (logButton, "Log");
-    logButton.setTooltip ("Show the five most recent audible events.");
     logButton.onClick = [this]
     {
         e.stage->showLog = logButton.getToggleState();
         e.stage->repaint();
     };
-    e.addButton (e, newExperimentButton, "New experiment");
     // Randomising the scene is the processor's scene presets' work, which joins here.
-    boundToggle (splitButton, "Split on collision", "split");
-    boundToggle (fuseButton, "Merge on slow contact", "fuse");
-    boundToggle (mixedBodiesButton, "Mixed materials", "mixedBodies");
-    boundToggle (polygonRingsButton, "Hexagonal gates", "polygonRings");
-    boundToggle (quadraticButton, "Quadratic drag", "quadratic");
-    boundToggle (buoyancyButton, "Buoyancy", "buoyancy");
-    boundToggle (autoSlowButton, "Auto slow", "autoSlow");
-    boundToggle (showWindZonesButton, "Show wind zones", "displayWind");
-    showWindZonesButton.setTooltip ("Show or hide the wind rectangles. Acceleration still applies inside hidden zones.");
-    boundToggle (audioButton, "Audio", "audio");
-    boundToggle (midiButton, "MIDI", "midi");
-    boundToggle (pauseButton, "Pause", "run");
-    e.addButton (e, resetButton, "Reset");
     resetButton.onClick = [this] { post (e.processor, UiCommandType::resetSimulation); };
-    e.addButton (e, dropButton, "Drop sphere");
     dropButton.setName ("drop");
     dropButton.onClick = [this] { post (e.processor, UiCommandType::dropSphere); };
 }
@@ -478,25 +497,6 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
         c.setBounds (r);
         c.setVisible (true);
     };
-    auto chooser = [&] (Chooser& c, juce::Rectangle<int> row)
-    {
-        show (c.caption, row.removeFromTop (juce::jmin (row.getHeight(), 20)));
-        show (c.box, row.removeFromTop (juce::jmin (row.getHeight(), 29)));
-    };
-    auto fader = [&] (Fader& f, juce::Rectangle<int> row)
-    {
-        auto top = row.removeFromTop (juce::jmin (row.getHeight(), 19));
-        show (f.readout, top.removeFromRight (juce::jmin (row.getWidth() / 2, 91)));
-        show (f.caption, top);
-        row.removeFromTop (2);
-        show (f.slider, row);
-    };
-    auto pair = [&] (juce::Rectangle<int> row, int gap, auto&& left, auto&& right)
-    {
-        left (row.removeFromLeft ((row.getWidth() - gap) / 2));
-        row.removeFromLeft (gap);
-        right (row);
-    };
 
     // Take strip.
     const int w = strip.getWidth();
@@ -527,8 +527,7 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
     e.sectionHeadingBounds[0] = e.sectionHeadingBounds[1] = inner.removeFromTop (29);
     const auto column = inner;
     auto area = inner;
-    const int scene = e.processor.getScene();
-    const bool orbital = forceField.box.getSelectedId() == 3;
+    shownScene = e.processor.getScene();
 
     const bool environment = rulesPageShown && ! windSectionShown && ! collisionsSectionShown && ! particlesSectionShown;
     const bool particles = rulesPageShown && ! windSectionShown && ! collisionsSectionShown && particlesSectionShown;
@@ -538,138 +537,30 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
 
     if (physics)
     {
-        pair (area.removeFromTop (54), 8, [&] (auto r) { chooser (geometry, r); }, [&] (auto r) { chooser (forceField, r); });
-        pair (area.removeFromTop (54), 8, [&] (auto r) { chooser (sphereMaterial, r); }, [&] (auto r) { chooser (wallMaterial, r); });
-        if (! gravityFieldSelected)
-        {
-            fader (fieldStrength, area.removeFromTop (43));
-        }
-        else
-        {
-            show (gravityPresetCaption, area.removeFromTop (18));
-            show (gravityReference, area.removeFromTop (29));
-            area.removeFromTop (4);
-            fader (gravity, area.removeFromTop (43));
-            fader (gravityAngle, area.removeFromTop (43));
-            auto row = area.removeFromTop (26).withHeight (22);
-            if (gravityStatusLabel.getText().isNotEmpty())
-            {
-                show (pointDownButton, row.removeFromRight (juce::jmin (row.getWidth(), 83)));
-                show (gravityStatusLabel, row);
-            }
-        }
-        fader (bounce, area.removeFromTop (43));
-        fader (airResistance, area.removeFromTop (43));
-        area.removeFromTop (8);
-        show (splitButton, area.removeFromTop (29));
+        layoutRows (area, physicsRows, columnMetrics);
     }
     else if (soundPageShown)
     {
-        chooser (instrument, area.removeFromTop (50));
-        pair (area.removeFromTop (52), 8, [&] (auto r) { chooser (rootKey, r); }, [&] (auto r) { chooser (scale, r); });
-        for (auto* f : { &decay, &level, &depthAmbience })
-            fader (*f, area.removeFromTop (33));
-        // The event switches come with the event routing controls.
+        layoutRows (area, soundRows, columnMetrics);
     }
     else if (rulesPageShown)
     {
-        auto buttonPair = [&] (juce::TextButton& a, juce::TextButton& b, int h)
-        {
-            pair (area.removeFromTop (h), 6, [&] (auto r) { show (a, r); }, [&] (auto r) { show (b, r); });
-        };
-        buttonPair (environmentButton, particlesButton, 24);
-        area.removeFromTop (4);
-        buttonPair (windButton, collisionsButton, 24);
-        area.removeFromTop (7);
+        layoutRows (area, sectionRows, columnMetrics);
         environmentButton.setToggleState (environment, juce::dontSendNotification);
         particlesButton.setToggleState (particlesSectionShown, juce::dontSendNotification);
         windButton.setToggleState (windSectionShown, juce::dontSendNotification);
         collisionsButton.setToggleState (collisionsSectionShown, juce::dontSendNotification);
 
         if (windSectionShown)
-        {
-            show (windZone, area.removeFromTop (27));
-            area.removeFromTop (4);
-            show (showWindZonesButton, area.removeFromTop (23));
-            for (auto& f : windFaders)
-                fader (f, area.removeFromTop (35));
-            fader (windPad, area.removeFromTop (35));
-            fader (windNote, area.removeFromTop (35));
-            show (windFieldNote, area.removeFromTop (28));
-        }
+            layoutRows (area, windRows, columnMetrics);
         else if (collisionsSectionShown)
-        {
-            for (int row = 0; row < 3; ++row)
-            {
-                buttonPair (layerButtons[(size_t) (2 * row)], layerButtons[(size_t) (2 * row + 1)], 30);
-                area.removeFromTop (5);
-            }
-            fader (tunnelling, area.removeFromTop (43));
-            if (scene == escapeArenaScene)
-            {
-                area.removeFromTop (14);
-                show (gateRegistersHeading, area.removeFromTop (24));
-                show (escapeGate, area.removeFromTop (28));
-                fader (gateRegisters[(size_t) selectedIndex (escapeGate, 3)], area.removeFromTop (38));
-                chooser (gateInstrument, area.removeFromTop (50));
-            }
-        }
+            layoutRows (area, collisionsRows, columnMetrics);
         else
         {
-            if (environment)
-            {
-                pair (area.removeFromTop (53), 8, [&] (auto r) { chooser (wallBehaviour, r); }, [&] (auto r) { chooser (drawMaterial, r); });
-                buttonPair (drawButton, clearButton, 28);
-                fader (stringTension, area.removeFromTop (36));
-                if (gravityFieldSelected)
-                {
-                    fader (gravityRotation, area.removeFromTop (33));
-                    fader (vortex, area.removeFromTop (33));
-                    chooser (gravityClock, area.removeFromTop (52));
-                }
-                buttonPair (quadraticButton, buoyancyButton, 28);
-                area.removeFromTop (5);
-                buttonPair (autoSlowButton, holdSlowButton, 28);
-            }
-            else
-            {
-                buttonPair (splitButton, fuseButton, 28);
-                area.removeFromTop (5);
-                show (mixedBodiesButton, area.removeFromTop (28));
-                area.removeFromTop (5);
-                pair (area.removeFromTop (34), 8, [&] (auto r) { fader (maxDrops, r); }, [&] (auto r) { fader (fissionCap, r); });
-                const std::pair<Fader*, bool> rows[] {
-                    { &fissionThreshold, true }, { &hitsBeforeRespawn, true }, { &ghostEncounters, true },
-                    { &growthPerHit, true }, { &massPerHit, true }, { &centreMass, scene == cradleScene },
-                    { &frequencyRatio, scene == harmonographScene }, { &exitVelocity, scene == wormholeScene },
-                    { &exitTurn, scene == wormholeScene }, { &springCoupling, scene == springsScene },
-                    { &gateWidth, scene == escapeArenaScene }, { &laserAngle, orbital },
-                };
-                for (const auto& [f, shown] : rows)
-                    if (shown)
-                        fader (*f, area.removeFromTop (33));
-                if (scene == escapeArenaScene)
-                    show (polygonRingsButton, area.removeFromTop (28));
-                if (orbital)
-                {
-                    show (orbitalCentre, area.removeFromTop (28));
-                    fader (attraction, area.removeFromTop (37));
-                }
-            }
-
+            layoutRows (area, environment ? environmentRows : particlesRows, columnMetrics);
             // The pose block sits 80 px above the bottom of the column.
             auto block = juce::Rectangle<int> (column.getX(), column.getBottom() - 80 - 59, column.getWidth(), 59);
-            auto first = block.removeFromTop (27);
-            show (renameButton, first.removeFromRight (juce::jmin (first.getWidth(), 69)));
-            first.removeFromRight (5);
-            show (poseSlot.box, first);
-            block.removeFromTop (5);
-            const int third = (block.getWidth() - 10) / 3;
-            show (saveButton, block.removeFromLeft (third));
-            block.removeFromLeft (5);
-            show (recallButton, block.removeFromLeft (third));
-            block.removeFromLeft (5);
-            show (rewindButton, block);
+            layoutRows (block, poseRows, columnMetrics);
         }
     }
     else if (routingPageShown[0])
@@ -677,44 +568,8 @@ void Editor::ParticleLabPages::layout (juce::Rectangle<int> strip)
         show (motionButton, { column.getRight() - 114, e.sectionHeadingBounds[0].getY(), 114, 23 });
         motionButton.setButtonText (motionRoutingShown ? "Event routing" : "Motion / sphere");
         if (motionRoutingShown)
-        {
             spherePhysicsButton.setButtonText (spherePhysicsShown ? "Motion routing" : "Sphere physics");
-            show (spherePhysicsButton, area.removeFromTop (27));
-            area.removeFromTop (8);
-            fader (sphereSlot, area.removeFromTop (37));
-            if (! spherePhysicsShown)
-            {
-                fader (sphereNote, area.removeFromTop (37));
-                show (applyNoteButton, area.removeFromTop (28));
-                area.removeFromTop (10);
-                chooser (motionTarget, area.removeFromTop (52));
-                show (motionCCButton, area.removeFromTop (28));
-                fader (motionChannel, area.removeFromTop (37));
-                fader (firstCC, area.removeFromTop (37));
-            }
-            else
-            {
-                pair (area.removeFromTop (50), 8, [&] (auto r) { chooser (editMaterial, r); }, [&] (auto r) { chooser (editRole, r); });
-                chooser (collisionLayer, area.removeFromTop (50));
-                for (auto* f : { &editRadius, &editCharge, &editMass, &editRestitution })
-                    fader (*f, area.removeFromTop (37));
-                if (editRole.box.getSelectedId() == 3)
-                    show (glassArpeggioButton, area.removeFromTop (29));
-                fader (sparkDrum, area.removeFromTop (36));
-                show (applySphereButton, area.removeFromTop (29));
-            }
-        }
-        else
-        {
-            // The shared event-routing controls come first when they join; the wall controls follow.
-            area.removeFromTop (10);
-            auto row = area.removeFromTop (28);
-            show (wallSide, row.removeFromLeft (juce::jmin (row.getWidth(), 112)));
-            row.removeFromLeft (6);
-            show (sideResponse, row);
-            fader (wallNote, area.removeFromTop (31));
-            pair (area.removeFromTop (27), 6, [&] (auto r) { show (sideMaterial, r); }, [&] (auto r) { show (sideVoicing, r); });
-        }
+        layoutRows (area, motionRoutingShown ? motionRows : wallRows, columnMetrics);
     }
 
     // Column foot.

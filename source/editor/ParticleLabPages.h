@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Editor.h"
+#include "ui/ControlTable.h"
 
 #include <array>
 #include <memory>
@@ -9,7 +10,8 @@
 namespace kinetara
 {
 // The Particle Lab column (Physics, Sound, Rules and Routing pages), its take-strip transport and
-// the pose block: every control made once, bound to its parameter, and shown page by page.
+// the pose block: every control made once, bound to its parameter, and shown page by page. Each
+// page is a table of rows that both makes its controls and places them.
 struct Editor::ParticleLabPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -24,6 +26,7 @@ struct Editor::ParticleLabPages
     // Per-tick state: transport texts, the Stage's wind-zone flag, the Gravity field choice.
     void sync();
 
+    void makeTables();
     void rebindWallControls();
     void rebindWindZone();
     void rebindSunWeight();
@@ -93,9 +96,14 @@ struct Editor::ParticleLabPages
     Fader sphereSlot, sphereNote, motionChannel, firstCC, editRadius, editCharge, editMass, editRestitution, sparkDrum;
     Chooser motionTarget, editMaterial, editRole, collisionLayer;
 
+    // The pages as tables; rows whose condition fails are left out of the layout.
+    std::vector<ControlRow> physicsRows, soundRows, sectionRows, environmentRows, particlesRows, windRows, collisionsRows,
+        wallRows, motionRows, poseRows;
+    // The scene the layout in progress is for.
+    int shownScene = 0;
+
     // Attachments after their controls, so that they go first.
-    std::array<std::unique_ptr<ButtonAttachment>, 6> layerAttachments;
-    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    ButtonAttachments buttonAttachments;
     std::unique_ptr<ComboBoxAttachment> sideResponseAttachment, sideVoicingAttachment, sideMaterialAttachment;
     std::unique_ptr<SliderAttachment> wallNoteAttachment;
 };

@@ -88,9 +88,9 @@ public:
     void setParameterAsGesture (const juce::String& id, float value);
 
     juce::AudioProcessorValueTreeState& parameters;
+    juce::Component& parent;
 
 private:
-    juce::Component& parent;
     mutable juce::StringArray boundIds;
 };
 } // namespace kinetara

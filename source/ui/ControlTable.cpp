@@ -1,0 +1,233 @@
+#include "ui/ControlTable.h"
+
+namespace kinetara
+{
+namespace
+{
+    using Kind = ControlEntry::Kind;
+
+    ControlEntry make (Kind kind, ControlEntry::Target target, const char* id, const char* text, const char* tooltip = nullptr)
+    {
+        ControlEntry entry;
+        entry.kind = kind;
+        entry.target = target;
+        entry.parameterId = id;
+        entry.text = text;
+        entry.tooltip = tooltip;
+        return entry;
+    }
+
+    juce::TextButton& buttonOf (const ControlEntry& entry)
+    {
+        auto* button = dynamic_cast<juce::TextButton*> (std::get<juce::Component*> (entry.target));
+        jassert (button != nullptr);
+        return *button;
+    }
+
+    void show (juce::Component& c, juce::Rectangle<int> r)
+    {
+        c.setBounds (r);
+        c.setVisible (true);
+    }
+} // namespace
+
+ControlEntry fader (Fader& f, const char* id, const char* caption, const char* tooltip, double displayScale)
+{
+    auto entry = make (Kind::fader, &f, id, caption, tooltip);
+    entry.displayScale = displayScale;
+    return entry;
+}
+
+ControlEntry noteFader (Fader& f, const char* id, const char* caption, const char* tooltip)
+{
+    return make (Kind::noteFader, &f, id, caption, tooltip);
+}
+
+ControlEntry chooser (Chooser& c, const char* id, const char* caption) { return make (Kind::chooser, &c, id, caption); }
+ControlEntry chooserBox (Chooser& c, const char* id, const char* caption) { return make (Kind::chooserBox, &c, id, caption); }
+
+ControlEntry button (juce::TextButton& b, const char* text, const char* tooltip)
+{
+    return make (Kind::button, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
+}
+
+ControlEntry toggle (juce::TextButton& b, const char* text, const char* tooltip)
+{
+    return make (Kind::toggle, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
+}
+
+ControlEntry boundToggle (juce::TextButton& b, const char* text, const char* id, const char* tooltip)
+{
+    return make (Kind::boundToggle, static_cast<juce::Component*> (&b), id, text, tooltip);
+}
+
+ControlEntry placed (Fader& f) { return make (Kind::placed, &f, nullptr, nullptr); }
+ControlEntry placed (Chooser& c) { return make (Kind::placed, &c, nullptr, nullptr); }
+ControlEntry placed (juce::Component& c) { return make (Kind::placed, &c, nullptr, nullptr); }
+
+ControlRow row (int height, ControlEntry cell)
+{
+    ControlRow r;
+    r.height = height;
+    r.cells[0] = std::move (cell);
+    return r;
+}
+
+ControlRow pair (int height, int gap, ControlEntry left, ControlEntry right)
+{
+    auto r = row (height, std::move (left));
+    r.cells[1] = std::move (right);
+    r.split = ControlRow::Split::halves;
+    r.gap = gap;
+    return r;
+}
+
+ControlRow leading (int height, int width, int gap, ControlEntry fixed, ControlEntry rest)
+{
+    auto r = pair (height, gap, std::move (fixed), std::move (rest));
+    r.split = ControlRow::Split::leading;
+    r.fixed = width;
+    return r;
+}
+
+ControlRow trailing (int height, int width, int gap, ControlEntry fixed, ControlEntry rest)
+{
+    auto r = leading (height, width, gap, std::move (fixed), std::move (rest));
+    r.split = ControlRow::Split::trailing;
+    return r;
+}
+
+ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second, ControlEntry third)
+{
+    auto r = pair (height, gap, std::move (first), std::move (second));
+    r.cells[2] = std::move (third);
+    r.split = ControlRow::Split::thirds;
+    return r;
+}
+
+ControlRow gapRow (int height)
+{
+    ControlRow r;
+    r.height = height;
+    return r;
+}
+
+void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments)
+{
+    switch (entry.kind)
+    {
+        case Kind::fader:
+        case Kind::noteFader:
+        {
+            auto& f = *std::get<Fader*> (entry.target);
+            if (entry.kind == Kind::fader)
+                binder.bindFader (f, entry.parameterId, entry.text);
+            else
+                binder.bindNoteFader (f, entry.parameterId, entry.text);
+            if (entry.tooltip != nullptr)
+                f.slider.setTooltip (entry.tooltip);
+            f.readout.displayScale = entry.displayScale;
+            break;
+        }
+        case Kind::chooser:
+        case Kind::chooserBox:
+            binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
+            break;
+        case Kind::button:
+        case Kind::toggle:
+        case Kind::boundToggle:
+        {
+            auto& b = buttonOf (entry);
+            ControlBinder::addButton (binder.parent, b, entry.text);
+            if (entry.kind != Kind::button)
+                b.setClickingTogglesState (true);
+            if (entry.tooltip != nullptr)
+                b.setTooltip (entry.tooltip);
+            if (entry.kind == Kind::boundToggle && binder.findParameter (entry.parameterId) != nullptr)
+                attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+                    binder.parameters, entry.parameterId, b));
+            break;
+        }
+        case Kind::none:
+        case Kind::placed:
+            break;
+    }
+}
+
+void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, ButtonAttachments& attachments)
+{
+    for (const auto& r : rows)
+        for (const auto& cell : r.cells)
+            buildControl (binder, cell, attachments);
+}
+
+void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics)
+{
+    if (auto* const* f = std::get_if<Fader*> (&entry.target))
+    {
+        auto top = cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.stripHeight));
+        show ((*f)->readout, top.removeFromRight (juce::jmin (cell.getWidth() / metrics.readoutDivisor, metrics.readoutWidth)));
+        show ((*f)->caption, top);
+        cell.removeFromTop (metrics.sliderGap);
+        show ((*f)->slider, cell);
+    }
+    else if (auto* const* c = std::get_if<Chooser*> (&entry.target))
+    {
+        if (entry.kind == Kind::chooserBox)
+        {
+            show ((*c)->box, cell);
+            return;
+        }
+        show ((*c)->caption, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.captionHeight)));
+        show ((*c)->box, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.boxHeight)));
+    }
+    else if (auto* const* component = std::get_if<juce::Component*> (&entry.target))
+    {
+        show (**component, cell);
+    }
+}
+
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics)
+{
+    using Split = ControlRow::Split;
+    for (const auto& r : rows)
+    {
+        if (r.when && ! r.when())
+            continue;
+        auto cell = area.removeFromTop (r.height);
+        const auto& [first, second, third] = r.cells;
+        switch (r.split)
+        {
+            case Split::whole:
+                placeControl (first, cell, metrics);
+                break;
+            case Split::halves:
+                placeControl (first, cell.removeFromLeft ((cell.getWidth() - r.gap) / 2), metrics);
+                cell.removeFromLeft (r.gap);
+                placeControl (second, cell, metrics);
+                break;
+            case Split::leading:
+                placeControl (first, cell.removeFromLeft (juce::jmin (cell.getWidth(), r.fixed)), metrics);
+                cell.removeFromLeft (r.gap);
+                placeControl (second, cell, metrics);
+                break;
+            case Split::trailing:
+                placeControl (first, cell.removeFromRight (juce::jmin (cell.getWidth(), r.fixed)), metrics);
+                cell.removeFromRight (r.gap);
+                placeControl (second, cell, metrics);
+                break;
+            case Split::thirds:
+            {
+                const int w = (cell.getWidth() - 2 * r.gap) / 3;
+                placeControl (first, cell.removeFromLeft (w), metrics);
+                cell.removeFromLeft (r.gap);
+                placeControl (second, cell.removeFromLeft (w), metrics);
+                cell.removeFromLeft (r.gap);
+                placeControl (third, cell, metrics);
+                break;
+            }
+        }
+        area.removeFromTop (r.gapAfter);
+    }
+}
+} // namespace kinetara

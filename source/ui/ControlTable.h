@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace kinetara
+{
+// One control as a page lists it: what kind of control it is, the parameter it is bound to, its
+// caption or button text and its own tooltip. A page is a table of rows of these; the same table
+// makes the controls once and places them on every layout.
+struct ControlEntry
+{
+    enum class Kind
+    {
+        none,
+        fader,
+        noteFader,
+        chooser,
+        chooserBox,    // bound like a chooser; only its box is placed, filling the cell
+        button,
+        toggle,        // a button that toggles its state on click
+        boundToggle,   // a toggle tied to a boolean parameter
+        placed,        // made elsewhere, only placed here
+    };
+    using Target = std::variant<std::monostate, Fader*, Chooser*, juce::Component*>;
+
+    Kind kind = Kind::none;
+    Target target;
+    const char* parameterId = nullptr;
+    const char* text = nullptr;        // caption, or button text
+    const char* tooltip = nullptr;     // replaces the binder's tooltip of the slider or the button
+    double displayScale = 1.0;         // a Fader readout's number per parameter unit
+};
+
+ControlEntry fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
+ControlEntry noteFader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr);
+ControlEntry chooser (Chooser& chooser, const char* id, const char* caption);
+ControlEntry chooserBox (Chooser& chooser, const char* id, const char* caption);
+ControlEntry button (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
+ControlEntry toggle (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
+ControlEntry boundToggle (juce::TextButton& button, const char* text, const char* id, const char* tooltip = nullptr);
+ControlEntry placed (Fader& fader);
+ControlEntry placed (Chooser& chooser);
+ControlEntry placed (juce::Component& component);
+
+// One row of a column: cut from the top of what is left, its cells placed side by side in it.
+struct ControlRow
+{
+    enum class Split
+    {
+        whole,      // the first cell takes the row
+        halves,     // (width - gap) / 2 each, the second the rest after the gap
+        leading,    // the first cell min(width, fixed) at the left, the second the rest after the gap
+        trailing,   // the first cell min(width, fixed) at the right, the second the rest before the gap
+        thirds,     // (width - 2 gap) / 3 each, the third the rest
+    };
+
+    int height = 0;
+    std::array<ControlEntry, 3> cells {};
+    Split split = Split::whole;
+    int gap = 0;
+    int fixed = 0;
+    int gapAfter = 0;
+    std::function<bool()> when;   // laid out only while it holds; empty: always
+
+    ControlRow then (int gapBelow) &&
+    {
+        gapAfter = gapBelow;
+        return std::move (*this);
+    }
+    ControlRow onlyWhen (std::function<bool()> condition) &&
+    {
+        when = std::move (condition);
+        return std::move (*this);
+    }
+};
+
+ControlRow row (int height, ControlEntry cell);
+ControlRow pair (int height, int gap, ControlEntry left, ControlEntry right);
+ControlRow leading (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
+ControlRow trailing (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
+ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second, ControlEntry third);
+// Nothing but height: a gap in the column.
+ControlRow gapRow (int height);
+
+// How the composites fill their cells.
+struct RowMetrics
+{
+    int captionHeight;    // a Chooser's caption, then its box
+    int boxHeight;
+    int stripHeight;      // a Fader's caption and readout strip, then its slider
+    int readoutWidth;     // at most this, and at most the cell width / readoutDivisor
+    int readoutDivisor;
+    int sliderGap;
+};
+
+using ButtonAttachments = std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>>;
+
+// Makes and binds the controls of the rows in order, adding them to the binder's parent; toggles
+// tied to parameters keep their attachments in `attachments`.
+void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, ButtonAttachments& attachments);
+void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments);
+
+// Cuts the rows whose condition holds from the top of `area`, showing and placing their controls.
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics);
+void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics);
+} // namespace kinetara

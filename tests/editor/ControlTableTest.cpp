@@ -1,0 +1,121 @@
+#include "editor/EditorFixture.h"
+#include "ui/ControlTable.h"
+
+namespace kinetara::test
+{
+namespace
+{
+    constexpr RowMetrics metrics { 20, 29, 19, 91, 2, 2 };
+
+    class ControlTable : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+        Processor processor;
+        juce::Component parent;
+        ControlBinder binder { processor.getParameterTree(), parent };
+        ButtonAttachments attachments;
+    };
+} // namespace
+
+TEST_F (ControlTable, RowsAreCutInOrderSplitAsNamedAndSkippedWhenTheirConditionFails)
+{
+    std::array<juce::Component, 3> a, b, c, d, e;
+    juce::Component skipped;
+    const std::vector<ControlRow> rows {
+        row (20, placed (a[0])).then (5),
+        row (30, placed (skipped)).onlyWhen ([] { return false; }),
+        pair (20, 8, placed (b[0]), placed (b[1])),
+        gapRow (7),
+        leading (20, 30, 6, placed (c[0]), placed (c[1])),
+        trailing (20, 30, 5, placed (d[0]), placed (d[1])),
+        thirds (20, 5, placed (e[0]), placed (e[1]), placed (e[2])).then (3),
+    };
+    for (auto* component : { &a[0], &b[0], &b[1], &c[0], &c[1], &d[0], &d[1], &e[0], &e[1], &e[2], &skipped })
+        parent.addChildComponent (component);
+
+    juce::Rectangle<int> area (10, 100, 100, 200);
+    layoutRows (area, rows, metrics);
+
+    struct Case { juce::Component* component; juce::Rectangle<int> bounds; };
+    const Case cases[] {
+        { &a[0], { 10, 100, 100, 20 } },
+        { &b[0], { 10, 125, 46, 20 } }, { &b[1], { 64, 125, 46, 20 } },
+        { &c[0], { 10, 152, 30, 20 } }, { &c[1], { 46, 152, 64, 20 } },
+        { &d[0], { 80, 172, 30, 20 } }, { &d[1], { 10, 172, 65, 20 } },
+        { &e[0], { 10, 192, 30, 20 } }, { &e[1], { 45, 192, 30, 20 } }, { &e[2], { 80, 192, 30, 20 } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.component->getBounds(), c.bounds);
+        EXPECT_TRUE (c.component->isVisible());
+    }
+    EXPECT_FALSE (skipped.isVisible());
+    EXPECT_EQ (area, juce::Rectangle<int> (10, 215, 100, 85));
+
+    // A column too short gives the last rows what is left, down to nothing.
+    juce::Rectangle<int> shortArea (0, 0, 100, 30);
+    layoutRows (shortArea, rows, metrics);
+    EXPECT_EQ (b[0].getHeight(), 5);
+    EXPECT_EQ (e[0].getHeight(), 0);
+}
+
+TEST_F (ControlTable, CompositesFillTheirCellsByTheMetrics)
+{
+    Fader f;
+    Chooser full, boxOnly;
+    const std::vector<ControlRow> rows {
+        row (43, fader (f, "bounce", "Bounce")),
+        row (50, chooser (full, "shape", "Geometry")),
+        row (27, chooserBox (boxOnly, "poseSlot", "Pose slot")),
+    };
+    buildControls (binder, rows, attachments);
+    for (auto* c : parent.getChildren())
+        c->setVisible (false);
+
+    juce::Rectangle<int> area (0, 0, 237, 400);
+    layoutRows (area, rows, metrics);
+    EXPECT_EQ (f.caption.getBounds(), juce::Rectangle<int> (0, 0, 146, 19));
+    EXPECT_EQ (f.readout.getBounds(), juce::Rectangle<int> (146, 0, 91, 19));
+    EXPECT_EQ (f.slider.getBounds(), juce::Rectangle<int> (0, 21, 237, 22));
+    EXPECT_EQ (full.caption.getBounds(), juce::Rectangle<int> (0, 43, 237, 20));
+    EXPECT_EQ (full.box.getBounds(), juce::Rectangle<int> (0, 63, 237, 29));
+    EXPECT_EQ (boxOnly.box.getBounds(), juce::Rectangle<int> (0, 93, 237, 27));
+    EXPECT_FALSE (boxOnly.caption.isVisible());
+}
+
+TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
+{
+    Fader scaled, note;
+    Chooser box;
+    juce::TextButton plain, flip, bound;
+    const std::vector<ControlRow> rows {
+        pair (43, 8, fader (scaled, "windWidth", "Width", "Own tooltip.", 2.0), noteFader (note, "bodyEditNote", "Sphere note")),
+        row (50, chooser (box, "shape", "Geometry")),
+        thirds (28, 5, button (plain, "Clear"), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
+    };
+    buildControls (binder, rows, attachments);
+
+    EXPECT_EQ (scaled.slider.getTooltip(), "Own tooltip.");
+    EXPECT_EQ (scaled.readout.displayScale, 2.0);
+    EXPECT_EQ (note.slider.getTooltip(), "Drag to adjust Sphere note. Click the value to type it.");
+    EXPECT_NE (note.slider.onValueChange, nullptr);   // the note name readout
+    EXPECT_EQ (box.box.getNumItems(), processor.getParameterTree().getParameter ("shape")->getAllValueStrings().size());
+
+    EXPECT_EQ (plain.getTooltip(), "Select Clear.");
+    EXPECT_FALSE (plain.getClickingTogglesState());
+    EXPECT_EQ (flip.getTooltip(), "Draw a barrier.");
+    EXPECT_TRUE (flip.getClickingTogglesState());
+    ASSERT_EQ (attachments.size(), 1u);
+    auto* buoyancy = processor.getParameterTree().getParameter ("buoyancy");
+    buoyancy->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (bound.getToggleState());
+    bound.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (buoyancy->getValue(), 0.0f);
+
+    const auto& ids = binder.boundParameterIds();
+    for (const char* id : { "windWidth", "bodyEditNote", "shape", "buoyancy" })
+        EXPECT_TRUE (ids.contains (id)) << id;
+    EXPECT_EQ (parent.getNumChildComponents(), 2 * 3 + 2 + 3);
+}
+} // namespace kinetara::test
