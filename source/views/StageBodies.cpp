@@ -11,28 +11,28 @@ using namespace stage;
 
 namespace
 {
-    // juce::Path::addLineSegment, with the line's length taken once instead of four times; every
-    // point comes out the same to the last bit.
-    void addLineSegment (juce::Path& path, juce::Point<float> start, juce::Point<float> end, float lineThickness)
+    // The outline that juce::Path::addLineSegment gives a line, with the line's length taken once
+    // instead of four times; every point comes out the same to the last bit.
+    std::array<juce::Point<float>, 4> lineSegmentCorners (juce::Point<float> start, juce::Point<float> end, float lineThickness)
     {
         const float t = lineThickness * 0.5f;
         const float dx = end.x - start.x, dy = end.y - start.y;
         const float rx = start.x - end.x, ry = start.y - end.y;
         const double length = std::hypot ((double) dx, (double) dy);
         if (length <= 0)
-        {
-            path.startNewSubPath (start);
-            path.lineTo (start);
-            path.lineTo (end);
-            path.lineTo (end);
-        }
-        else
-        {
-            path.startNewSubPath (start.x + (float) ((dx * 0.0f - dy * t) / length), start.y + (float) ((dy * 0.0f + dx * t) / length));
-            path.lineTo (start.x + (float) ((dx * 0.0f - dy * -t) / length), start.y + (float) ((dy * 0.0f + dx * -t) / length));
-            path.lineTo (end.x + (float) ((rx * 0.0f - ry * t) / length), end.y + (float) ((ry * 0.0f + rx * t) / length));
-            path.lineTo (end.x + (float) ((rx * 0.0f - ry * -t) / length), end.y + (float) ((ry * 0.0f + rx * -t) / length));
-        }
+            return { start, start, end, end };
+        return { juce::Point<float> { start.x + (float) ((dx * 0.0f - dy * t) / length), start.y + (float) ((dy * 0.0f + dx * t) / length) },
+                 juce::Point<float> { start.x + (float) ((dx * 0.0f - dy * -t) / length), start.y + (float) ((dy * 0.0f + dx * -t) / length) },
+                 juce::Point<float> { end.x + (float) ((rx * 0.0f - ry * t) / length), end.y + (float) ((ry * 0.0f + rx * t) / length) },
+                 juce::Point<float> { end.x + (float) ((rx * 0.0f - ry * -t) / length), end.y + (float) ((ry * 0.0f + rx * -t) / length) } };
+    }
+
+    void addOutline (juce::Path& path, const std::array<juce::Point<float>, 4>& corners)
+    {
+        path.startNewSubPath (corners[0]);
+        path.lineTo (corners[1]);
+        path.lineTo (corners[2]);
+        path.lineTo (corners[3]);
         path.closeSubPath();
     }
 
@@ -81,8 +81,13 @@ juce::String Stage::hintText() const
     return "Drag to throw   /   Double-click to add   /   Right-click to remove";
 }
 
-void Stage::assignTrailBuckets() noexcept
+void Stage::assignTrailBuckets()
 {
+    if (trailPaths.empty())
+    {
+        trailPaths.resize (trailPathIndex (maxStrips, 0, 0));
+        trailBounds.resize (trailPaths.size());
+    }
     int buckets = 0;
     for (int t = 0; t < trailSlots; ++t)
     {
@@ -99,11 +104,12 @@ void Stage::assignTrailBuckets() noexcept
 void Stage::prepareTrail (int bucket, double now)
 {
     // One fill per trail and fade step instead of one per segment: the fade runs in steps of
-    // 1/16, finer than the eye can follow on a moving trail.
+    // 1/16, finer than the eye can follow on a moving trail. A segment touches only the rows of
+    // its own outline, so it joins the strips of those rows, with a row to spare either side.
     const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    const auto first = (size_t) (bucket * trailSteps);
-    for (size_t k = first; k < first + trailSteps; ++k)
-        trailPaths[k].clear();
+    for (int strip = 0; strip < stripCount; ++strip)
+        for (int step = 0; step < trailSteps; ++step)
+            trailPaths[trailPathIndex (strip, bucket, step)].clear();
 
     const auto centre = worldBounds().getCentre();
     const float s = worldScale();
@@ -111,18 +117,25 @@ void Stage::prepareTrail (int bucket, double now)
                [&] (const TrailPoint& older, const TrailPoint& newer, float m)
     {
         const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
-        addLineSegment (trailPaths[first + (size_t) step], { centre.x + older.x * s, centre.y + older.y * s },
-                        { centre.x + newer.x * s, centre.y + newer.y * s }, 2.0f * trailStepFade (step) + 1.0f);
+        const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
+                                                 { centre.x + newer.x * s, centre.y + newer.y * s },
+                                                 2.0f * trailStepFade (step) + 1.0f);
+        float top = corners[0].y, bottom = corners[0].y;
+        for (const auto& p : corners)
+        {
+            top = juce::jmin (top, p.y);
+            bottom = juce::jmax (bottom, p.y);
+        }
+        const int last = stripOf (bottom + 1.0f);
+        for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
+            addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
     });
-    for (size_t k = first; k < first + trailSteps; ++k)
-        trailBounds[k] = trailPaths[k].getBounds();
-}
-
-void Stage::prepareTrails (double now)
-{
-    assignTrailBuckets();
-    for (int bucket = 0; bucket < trailBuckets; ++bucket)
-        prepareTrail (bucket, now);
+    for (int strip = 0; strip < stripCount; ++strip)
+        for (int step = 0; step < trailSteps; ++step)
+        {
+            const auto k = trailPathIndex (strip, bucket, step);
+            trailBounds[k] = trailPaths[k].getBounds();
+        }
 }
 
 void Stage::prepareEvents (double now)
@@ -199,7 +212,7 @@ void Stage::prepareSpheres()
     }
 }
 
-void Stage::drawBodies (juce::Graphics& g, double now) const
+void Stage::drawBodies (juce::Graphics& g, double now, int strip) const
 {
     const auto& snap = snapshot;
     // Work for what lies outside this band or strip is skipped before any shape is made.
@@ -207,9 +220,9 @@ void Stage::drawBodies (juce::Graphics& g, double now) const
     for (int bucket = 0; bucket < trailBuckets; ++bucket)
         for (int step = 0; step < trailSteps; ++step)
         {
-            const auto k = (size_t) (bucket * trailSteps + step);
+            const auto k = trailPathIndex (strip, bucket, step);
             const auto& path = trailPaths[k];
-            if (path.isEmpty() || ! trailBounds[k].intersects (area))
+            if (! trailBounds[k].intersects (area) || path.isEmpty())
                 continue;
             const float m = trailStepFade (step);
             const ScopedTightClip clip (g, trailBounds[k]);
