@@ -182,6 +182,7 @@ private:
     void makeTrailsTogether (double now);
     void drawBand (int index, double now);
     int stripOf (float y) const noexcept;
+    bool busyEnoughForBands() const noexcept;
 
     // The frame being drawn.
     ChamberShape frameChamber {};
@@ -302,7 +303,7 @@ private:
     // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
     // together, which then adds the overlays; the pool is declared last so that it stops before
     // anything it draws from goes.
-    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 54;
+    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 54, minBandLoad = 240;
     struct Band
     {
         juce::Rectangle<int> area;

@@ -58,6 +58,16 @@ void Stage::drawScene (juce::Graphics& g, double now, int strip, bool withOverla
         paintOverlays (g);
 }
 
+bool Stage::busyEnoughForBands() const noexcept
+{
+    // A frame with little on it is drawn in one pass sooner than woken threads could help, and
+    // without waking them: trail points, spheres and barriers stand for what is drawn.
+    int load = 20 * snapshot.sphereCount + 10 * snapshot.barrierCount;
+    for (const auto& trail : trails)
+        load += trail.count;
+    return load >= minBandLoad;
+}
+
 int Stage::stripOf (float y) const noexcept
 {
     if (stripCount == 1)
@@ -80,7 +90,7 @@ bool Stage::planBands (juce::Graphics& g)
     stripCount = 1;
     bandCount = lastBands = 0;
     const int w = getWidth(), h = getHeight();
-    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 3 * minBandRows)
+    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 3 * minBandRows || ! busyEnoughForBands())
         return false;
 
     if (bandPool == nullptr)
