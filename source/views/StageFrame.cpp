@@ -95,7 +95,8 @@ bool Stage::planBands (juce::Graphics& g)
 
     if (bandPool == nullptr)
     {
-        bandWorkers = juce::jlimit (0, maxBandWorkers, juce::SystemStats::getNumCpus() - 1);
+        // About half the machine: the host's audio and other plug-ins need the rest.
+        bandWorkers = juce::jlimit (0, maxBandWorkers, juce::SystemStats::getNumCpus() / 2);
         if (bandWorkers == 0)
             return false;
         bandPool = std::make_unique<juce::ThreadPool> (bandWorkers);
