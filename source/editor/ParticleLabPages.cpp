@@ -1,24 +1,21 @@
 #include "editor/ParticleLabPages.h"
 
-#include "ui/EditorPalette.h"
 #include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
 #include "views/Stage.h"
 
 namespace kinetara
 {
 namespace
 {
-    constexpr const char* windCaptions[] { "Acceleration", "Centre X", "Centre Y", "Width", "Height", "Direction" };
     constexpr const char* layerTexts[] { "A / A", "A / B", "B / B", "A / C", "B / C", "C / C" };
     constexpr const char* layerIds[] { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" };
     constexpr const char* layerTooltip = "Enable contact between these sphere layers.";
     constexpr const char* sunWeightIds[] { "sunAWeight", "binary", "sunCWeight", "sunDWeight" };
     constexpr const char* gateTimbreIds[] { "innerGateTimbre", "middleGateTimbre", "outerGateTimbre" };
-    constexpr const char* gateRegisterIds[] { "innerGateRegister", "middleGateRegister", "outerGateRegister" };
-    constexpr const char* gateCaptions[] { "Inner gate", "Middle gate", "Outer gate" };
 
     constexpr int wormholeScene = 11, cradleScene = 8, harmonographScene = 9, escapeArenaScene = 13, springsScene = 15;
 
@@ -53,138 +50,148 @@ void Editor::ParticleLabPages::makeTables()
     const auto otherField = [this] { return ! gravityFieldSelected; };
     const auto orbital = [this] { return forceField.box.getSelectedId() == 3; };
     const auto inScene = [this] (int scene) { return [this, scene] { return shownScene == scene; }; };
-
-    physicsRows.push_back (pair (54, 8, chooser (geometry, "shape", "Geometry"), chooser (forceField, "field", "Force field")));
-    physicsRows.push_back (pair (54, 8, chooser (sphereMaterial, "ball", "Sphere material"), chooser (wallMaterial, "wall", "Wall material")));
-    physicsRows.push_back (row (43, fader (fieldStrength, "strength", "Field strength")).onlyWhen (otherField));
-    physicsRows.push_back (row (18, placed (gravityPresetCaption)).onlyWhen (gravityField));
-    physicsRows.push_back (row (29, placed (gravityReference)).then (4).onlyWhen (gravityField));
-    physicsRows.push_back (row (43, fader (gravity, "gravity", "Gravity")).onlyWhen (gravityField));
-    physicsRows.push_back (row (43, fader (gravityAngle, "angle", "Gravity angle")).onlyWhen (gravityField));
-    // The gravity status row keeps its place while there is no status to show.
-    physicsRows.push_back (trailing (22, 83, 0, button (pointDownButton, "Point down",
-                                                        "Set the angle to zero and suspend gravity rotation and tempo sync."),
-                                     placed (gravityStatusLabel))
-                               .then (4)
-                               .onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty(); }));
-    physicsRows.push_back (gapRow (26).onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isEmpty(); }));
-    physicsRows.push_back (row (43, fader (bounce, "bounce", "Bounce")));
-    physicsRows.push_back (row (43, fader (airResistance, "drag", "Air resistance")).then (8));
-    physicsRows.push_back (row (29, boundToggle (splitButton, "Split on collision", "split")));
-
-    soundRows.push_back (row (50, chooser (instrument, "instrument", "Event instrument")));
-    soundRows.push_back (pair (52, 8, chooser (rootKey, "root", "Root key"), chooser (scale, "scale", "Scale")));
-    soundRows.push_back (row (33, fader (decay, "decay", "Decay")));
-    soundRows.push_back (row (33, fader (level, "gain", "Level")));
-    soundRows.push_back (row (33, fader (depthAmbience, "space", "Depth ambience")));
-    // The event switches come with the event routing controls.
-
-    sectionRows.push_back (pair (24, 6, button (environmentButton, "Environment", "Edit boundary behaviour, barriers and external forces."),
-                                 button (particlesButton, "Particles",
-                                         "Edit limits, fission, fusion, particle lifetimes and experiment-specific physics."))
-                               .then (4));
-    sectionRows.push_back (pair (24, 6, button (windButton, "Wind", "Edit three independent wind zones."),
-                                 button (collisionsButton, "Collisions"))
-                               .then (7));
-
-    environmentRows.push_back (pair (53, 8, chooser (wallBehaviour, "wallResponse", "Wall behaviour"),
-                                     chooser (drawMaterial, "barrierType", "Draw material")));
-    environmentRows.push_back (pair (28, 6, toggle (drawButton, "Draw"), button (clearButton, "Clear")));
-    environmentRows.push_back (row (36, fader (stringTension, "tension", "String tension")));
-    environmentRows.push_back (row (33, fader (gravityRotation, "gravitySpin", "Gravity rotation",
-                                               "Rotate the direction of gravity in degrees per second. Set to zero for a fixed direction."))
-                                   .onlyWhen (gravityField));
-    environmentRows.push_back (row (33, fader (vortex, "vortex", "Vortex strength")).onlyWhen (gravityField));
-    environmentRows.push_back (row (52, chooser (gravityClock, "gravitySync", "Gravity clock")).onlyWhen (gravityField));
-    environmentRows.push_back (pair (28, 6, boundToggle (quadraticButton, "Quadratic drag", "quadratic"),
-                                     boundToggle (buoyancyButton, "Buoyancy", "buoyancy"))
-                                   .then (5));
-    environmentRows.push_back (pair (28, 6, boundToggle (autoSlowButton, "Auto slow", "autoSlow"),
-                                     button (holdSlowButton, "Hold slow",
-                                             "Hold for quarter-speed physics. This control is recorded and automatable.")));
-
-    particlesRows.push_back (pair (28, 6, placed (splitButton), boundToggle (fuseButton, "Merge on slow contact", "fuse")).then (5));
-    particlesRows.push_back (row (28, boundToggle (mixedBodiesButton, "Mixed materials", "mixedBodies")).then (5));
-    particlesRows.push_back (pair (34, 8,
-                                   fader (maxDrops, "spawnLimit", "Max drops",
-                                          "Limit the active population when you add a sphere by mouse, drop button or MIDI."),
-                                   fader (fissionCap, "splitLimit", "Fission cap",
-                                          "Limit the active population after a collision splits a sphere.")));
-    particlesRows.push_back (row (33, fader (fissionThreshold, "splitSpeed", "Fission threshold")));
-    particlesRows.push_back (row (33, fader (hitsBeforeRespawn, "life", "Hits before respawn")));
-    particlesRows.push_back (row (33, fader (ghostEncounters, "ghosts", "Ghost encounters")));
-    particlesRows.push_back (row (33, fader (growthPerHit, "growth", "Growth per hit")));
-    particlesRows.push_back (row (33, fader (massPerHit, "massGrowth", "Mass / hit")));
-    particlesRows.push_back (row (33, fader (centreMass, "cradleMass", "Centre mass")).onlyWhen (inScene (cradleScene)));
-    particlesRows.push_back (row (33, fader (frequencyRatio, "curveRatio", "Frequency ratio")).onlyWhen (inScene (harmonographScene)));
-    particlesRows.push_back (row (33, fader (exitVelocity, "portalGain", "Exit velocity")).onlyWhen (inScene (wormholeScene)));
-    particlesRows.push_back (row (33, fader (exitTurn, "portalAngle", "Exit turn")).onlyWhen (inScene (wormholeScene)));
-    particlesRows.push_back (row (33, fader (springCoupling, "coupling", "Spring coupling")).onlyWhen (inScene (springsScene)));
-    particlesRows.push_back (row (33, fader (gateWidth, "ringGap", "Gate width", nullptr, 360.0 / juce::MathConstants<double>::pi))
-                                 .onlyWhen (inScene (escapeArenaScene)));
-    particlesRows.push_back (row (33, fader (laserAngle, "laserAngle", "Laser angle")).onlyWhen (orbital));
-    particlesRows.push_back (row (28, boundToggle (polygonRingsButton, "Hexagonal gates", "polygonRings"))
-                                 .onlyWhen (inScene (escapeArenaScene)));
-    particlesRows.push_back (row (28, placed (orbitalCentre)).onlyWhen (orbital));
-    particlesRows.push_back (row (37, fader (attraction, "sunAWeight", "Attraction")).onlyWhen (orbital));
-
-    windRows.push_back (row (27, placed (windZone)).then (4));
-    windRows.push_back (row (23, boundToggle (showWindZonesButton, "Show wind zones", "displayWind",
-                                              "Show or hide the wind rectangles. Acceleration still applies inside hidden zones.")));
-    for (size_t m = 0; m < windFaders.size(); ++m)   // zone A's until a zone is chosen; width and height read as full sizes
-        windRows.push_back (row (35, fader (windFaders[m], windZoneIds[m], windCaptions[m], nullptr, m == 3 || m == 4 ? 2.0 : 1.0)));
-    windRows.push_back (row (35, fader (windPad, "windPadMix", "Continuous pad")));
-    windRows.push_back (row (35, fader (windNote, "windNote1", "Wind MIDI note")));
-    windRows.push_back (row (28, placed (windFieldNote)));
-
-    for (size_t m = 0; m < layerButtons.size(); m += 2)
-        collisionsRows.push_back (pair (30, 6, boundToggle (layerButtons[m], layerTexts[m], layerIds[m], layerTooltip),
-                                        boundToggle (layerButtons[m + 1], layerTexts[m + 1], layerIds[m + 1], layerTooltip))
-                                      .then (5));
-    collisionsRows.push_back (row (43, fader (tunnelling, "tunnelling", "Wall tunnelling")));
-    collisionsRows.push_back (gapRow (14).onlyWhen (inScene (escapeArenaScene)));
-    collisionsRows.push_back (row (24, placed (gateRegistersHeading)).onlyWhen (inScene (escapeArenaScene)));
-    collisionsRows.push_back (row (28, placed (escapeGate)).onlyWhen (inScene (escapeArenaScene)));
-    for (int k = 0; k < 3; ++k)   // the register of the gate chosen
-        collisionsRows.push_back (row (38, fader (gateRegisters[(size_t) k], gateRegisterIds[k], gateCaptions[k]))
-                                      .onlyWhen ([this, k] { return shownScene == escapeArenaScene && selectedIndex (escapeGate, 3) == k; }));
-    collisionsRows.push_back (row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)));
-
-    // The shared event-routing controls come first when they join; the wall controls follow.
-    wallRows.push_back (gapRow (10));
-    wallRows.push_back (leading (28, 112, 6, placed (wallSide), placed (sideResponse)));
-    wallRows.push_back (row (31, fader (wallNote, "wallNote1", "Wall MIDI note")));
-    wallRows.push_back (pair (27, 6, placed (sideMaterial), placed (sideVoicing)));
-
+    const auto gateRegister = [this] (int k) { return [this, k] { return shownScene == escapeArenaScene && selectedIndex (escapeGate, 3) == k; }; };
     const auto motion = [this] { return ! spherePhysicsShown; };
     const auto sphere = [this] { return spherePhysicsShown; };
-    motionRows.push_back (row (27, button (spherePhysicsButton, "Sphere physics")).then (8));
-    motionRows.push_back (row (37, fader (sphereSlot, "motionBody", "Sphere slot")));
-    motionRows.push_back (row (37, noteFader (sphereNote, "bodyEditNote", "Sphere note",
-                                              "Set this sphere's base note. Auto derives the pitch from its position and the selected scale."))
-                              .onlyWhen (motion));
-    motionRows.push_back (row (28, button (applyNoteButton, "Apply sphere note", "Apply the note to the selected sphere."))
-                              .then (10)
-                              .onlyWhen (motion));
-    motionRows.push_back (row (52, chooser (motionTarget, "motionTarget", "Motion target")).onlyWhen (motion));
-    motionRows.push_back (row (28, boundToggle (motionCCButton, "Send motion MIDI CC", "motionCC")).onlyWhen (motion));
-    motionRows.push_back (row (37, fader (motionChannel, "motionChannel", "MIDI channel")).onlyWhen (motion));
-    motionRows.push_back (row (37, fader (firstCC, "motionCCStart", "First CC")).onlyWhen (motion));
-    motionRows.push_back (pair (50, 8, chooser (editMaterial, "bodyEditMaterial", "Edit material"),
-                                chooser (editRole, "bodyEditRole", "Edit role"))
-                              .onlyWhen (sphere));
-    motionRows.push_back (row (50, chooser (collisionLayer, "bodyEditLayer", "Collision layer")).onlyWhen (sphere));
-    motionRows.push_back (row (37, fader (editRadius, "bodyEditRadius", "Radius")).onlyWhen (sphere));
-    motionRows.push_back (row (37, fader (editCharge, "bodyEditCharge", "Electric charge")).onlyWhen (sphere));
-    motionRows.push_back (row (37, fader (editMass, "bodyEditMass", "Mass")).onlyWhen (sphere));
-    motionRows.push_back (row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere));
-    motionRows.push_back (row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
-                              .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }));
-    motionRows.push_back (row (36, fader (sparkDrum, "sparkDrum", "Spark drum note")).onlyWhen (sphere));
-    motionRows.push_back (row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere));
 
-    poseRows.push_back (trailing (27, 69, 5, button (renameButton, "Rename"), chooserBox (poseSlot, "poseSlot", "Pose slot")).then (5));
-    poseRows.push_back (thirds (27, 5, button (saveButton, "Save"), button (recallButton, "Recall"), button (rewindButton, "Rewind")));
+    physicsRows = {
+        pair (54, 8, chooser (geometry, "shape", "Geometry"), chooser (forceField, "field", "Force field")),
+        pair (54, 8, chooser (sphereMaterial, "ball", "Sphere material"), chooser (wallMaterial, "wall", "Wall material")),
+        row (43, fader (fieldStrength, "strength", "Field strength")).onlyWhen (otherField),
+        row (18, placed (gravityPresetCaption)).onlyWhen (gravityField),
+        row (29, placed (gravityReference)).then (4).onlyWhen (gravityField),
+        row (43, fader (gravity, "gravity", "Gravity")).onlyWhen (gravityField),
+        row (43, fader (gravityAngle, "angle", "Gravity angle")).onlyWhen (gravityField),
+        // The gravity status row keeps its place while there is no status to show.
+        trailing (22, 83, 0, button (pointDownButton, "Point down", "Set the angle to zero and suspend gravity rotation and tempo sync."),
+                  placed (gravityStatusLabel))
+            .then (4)
+            .onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty(); }),
+        gapRow (26).onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isEmpty(); }),
+        row (43, fader (bounce, "bounce", "Bounce")),
+        row (43, fader (airResistance, "drag", "Air resistance")).then (8),
+        row (29, boundToggle (splitButton, "Split on collision", "split")),
+    };
+
+    // The event switches come with the event routing controls.
+    soundRows = {
+        row (50, chooser (instrument, "instrument", "Event instrument")),
+        pair (52, 8, chooser (rootKey, "root", "Root key"), chooser (scale, "scale", "Scale")),
+        row (33, fader (decay, "decay", "Decay")),
+        row (33, fader (level, "gain", "Level")),
+        row (33, fader (depthAmbience, "space", "Depth ambience")),
+    };
+
+    sectionRows = {
+        pair (24, 6, button (environmentButton, "Environment", "Edit boundary behaviour, barriers and external forces."),
+              button (particlesButton, "Particles", "Edit limits, fission, fusion, particle lifetimes and experiment-specific physics."))
+            .then (4),
+        pair (24, 6, button (windButton, "Wind", "Edit three independent wind zones."), button (collisionsButton, "Collisions")).then (7),
+    };
+
+    environmentRows = {
+        pair (53, 8, chooser (wallBehaviour, "wallResponse", "Wall behaviour"), chooser (drawMaterial, "barrierType", "Draw material")),
+        pair (28, 6, toggle (drawButton, "Draw"), button (clearButton, "Clear")),
+        row (36, fader (stringTension, "tension", "String tension")),
+        row (33, fader (gravityRotation, "gravitySpin", "Gravity rotation",
+                        "Rotate the direction of gravity in degrees per second. Set to zero for a fixed direction."))
+            .onlyWhen (gravityField),
+        row (33, fader (vortex, "vortex", "Vortex strength")).onlyWhen (gravityField),
+        row (52, chooser (gravityClock, "gravitySync", "Gravity clock")).onlyWhen (gravityField),
+        pair (28, 6, boundToggle (quadraticButton, "Quadratic drag", "quadratic"), boundToggle (buoyancyButton, "Buoyancy", "buoyancy")).then (5),
+        pair (28, 6, boundToggle (autoSlowButton, "Auto slow", "autoSlow"),
+              button (holdSlowButton, "Hold slow", "Hold for quarter-speed physics. This control is recorded and automatable.")),
+    };
+
+    particlesRows = {
+        pair (28, 6, placed (splitButton), boundToggle (fuseButton, "Merge on slow contact", "fuse")).then (5),
+        row (28, boundToggle (mixedBodiesButton, "Mixed materials", "mixedBodies")).then (5),
+        pair (34, 8, fader (maxDrops, "spawnLimit", "Max drops", "Limit the active population when you add a sphere by mouse, drop button or MIDI."),
+              fader (fissionCap, "splitLimit", "Fission cap", "Limit the active population after a collision splits a sphere.")),
+        row (33, fader (fissionThreshold, "splitSpeed", "Fission threshold")),
+        row (33, fader (hitsBeforeRespawn, "life", "Hits before respawn")),
+        row (33, fader (ghostEncounters, "ghosts", "Ghost encounters")),
+        row (33, fader (growthPerHit, "growth", "Growth per hit")),
+        row (33, fader (massPerHit, "massGrowth", "Mass / hit")),
+        row (33, fader (centreMass, "cradleMass", "Centre mass")).onlyWhen (inScene (cradleScene)),
+        row (33, fader (frequencyRatio, "curveRatio", "Frequency ratio")).onlyWhen (inScene (harmonographScene)),
+        row (33, fader (exitVelocity, "portalGain", "Exit velocity")).onlyWhen (inScene (wormholeScene)),
+        row (33, fader (exitTurn, "portalAngle", "Exit turn")).onlyWhen (inScene (wormholeScene)),
+        row (33, fader (springCoupling, "coupling", "Spring coupling")).onlyWhen (inScene (springsScene)),
+        row (33, fader (gateWidth, "ringGap", "Gate width", nullptr, 360.0 / juce::MathConstants<double>::pi)).onlyWhen (inScene (escapeArenaScene)),
+        row (33, fader (laserAngle, "laserAngle", "Laser angle")).onlyWhen (orbital),
+        row (28, boundToggle (polygonRingsButton, "Hexagonal gates", "polygonRings")).onlyWhen (inScene (escapeArenaScene)),
+        row (28, placed (orbitalCentre)).onlyWhen (orbital),
+        row (37, fader (attraction, "sunAWeight", "Attraction")).onlyWhen (orbital),
+    };
+
+    // The zone faders are zone A's until a zone is chosen; width and height read as full sizes.
+    windRows = {
+        row (27, placed (windZone)).then (4),
+        row (23, boundToggle (showWindZonesButton, "Show wind zones", "displayWind",
+                              "Show or hide the wind rectangles. Acceleration still applies inside hidden zones.")),
+        row (35, fader (windFaders[0], windZoneIds[0], "Acceleration")),
+        row (35, fader (windFaders[1], windZoneIds[1], "Centre X")),
+        row (35, fader (windFaders[2], windZoneIds[2], "Centre Y")),
+        row (35, fader (windFaders[3], windZoneIds[3], "Width", nullptr, 2.0)),
+        row (35, fader (windFaders[4], windZoneIds[4], "Height", nullptr, 2.0)),
+        row (35, fader (windFaders[5], windZoneIds[5], "Direction")),
+        row (35, fader (windPad, "windPadMix", "Continuous pad")),
+        row (35, fader (windNote, "windNote1", "Wind MIDI note")),
+        row (28, placed (windFieldNote)),
+    };
+
+    const auto layer = [this] (int m) { return boundToggle (layerButtons[(size_t) m], layerTexts[m], layerIds[m], layerTooltip); };
+    collisionsRows = {
+        pair (30, 6, layer (0), layer (1)).then (5),
+        pair (30, 6, layer (2), layer (3)).then (5),
+        pair (30, 6, layer (4), layer (5)).then (5),
+        row (43, fader (tunnelling, "tunnelling", "Wall tunnelling")),
+        gapRow (14).onlyWhen (inScene (escapeArenaScene)),
+        row (24, placed (gateRegistersHeading)).onlyWhen (inScene (escapeArenaScene)),
+        row (28, placed (escapeGate)).onlyWhen (inScene (escapeArenaScene)),
+        // The register of the gate chosen.
+        row (38, fader (gateRegisters[0], "innerGateRegister", "Inner gate")).onlyWhen (gateRegister (0)),
+        row (38, fader (gateRegisters[1], "middleGateRegister", "Middle gate")).onlyWhen (gateRegister (1)),
+        row (38, fader (gateRegisters[2], "outerGateRegister", "Outer gate")).onlyWhen (gateRegister (2)),
+        row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)),
+    };
+
+    // The shared event-routing controls come first when they join; the wall controls follow.
+    wallRows = {
+        gapRow (10),
+        leading (28, 112, 6, placed (wallSide), placed (sideResponse)),
+        row (31, fader (wallNote, "wallNote1", "Wall MIDI note")),
+        pair (27, 6, placed (sideMaterial), placed (sideVoicing)),
+    };
+
+    motionRows = {
+        row (27, button (spherePhysicsButton, "Sphere physics")).then (8),
+        row (37, fader (sphereSlot, "motionBody", "Sphere slot")),
+        row (37, noteFader (sphereNote, "bodyEditNote", "Sphere note",
+                            "Set this sphere's base note. Auto derives the pitch from its position and the selected scale."))
+            .onlyWhen (motion),
+        row (28, button (applyNoteButton, "Apply sphere note", "Apply the note to the selected sphere.")).then (10).onlyWhen (motion),
+        row (52, chooser (motionTarget, "motionTarget", "Motion target")).onlyWhen (motion),
+        row (28, boundToggle (motionCCButton, "Send motion MIDI CC", "motionCC")).onlyWhen (motion),
+        row (37, fader (motionChannel, "motionChannel", "MIDI channel")).onlyWhen (motion),
+        row (37, fader (firstCC, "motionCCStart", "First CC")).onlyWhen (motion),
+        pair (50, 8, chooser (editMaterial, "bodyEditMaterial", "Edit material"), chooser (editRole, "bodyEditRole", "Edit role")).onlyWhen (sphere),
+        row (50, chooser (collisionLayer, "bodyEditLayer", "Collision layer")).onlyWhen (sphere),
+        row (37, fader (editRadius, "bodyEditRadius", "Radius")).onlyWhen (sphere),
+        row (37, fader (editCharge, "bodyEditCharge", "Electric charge")).onlyWhen (sphere),
+        row (37, fader (editMass, "bodyEditMass", "Mass")).onlyWhen (sphere),
+        row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere),
+        row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
+            .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }),
+        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note")).onlyWhen (sphere),
+        row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere),
+    };
+
+    poseRows = {
+        trailing (27, 69, 5, button (renameButton, "Rename"), chooserBox (poseSlot, "poseSlot", "Pose slot")).then (5),
+        thirds (27, 5, button (saveButton, "Save"), button (recallButton, "Recall"), button (rewindButton, "Rewind")),
+    };
 }
 
 Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
@@ -221,7 +228,7 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     for (const auto* rows : { &physicsRows, &soundRows, &sectionRows, &environmentRows, &particlesRows, &windRows,
                               &collisionsRows, &wallRows, &motionRows, &poseRows })
         buildControls (e.binder, *rows, buttonAttachments);
-    const ControlSpec transport[] {
+    const ControlEntry transport[] {
         button (motionButton, "Motion / sphere"),
         toggle (vectorsButton, "Vectors"),
         toggle (logButton, "Log", "Show the five most recent audible events."),
@@ -232,8 +239,8 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
         button (resetButton, "Reset"),
         button (dropButton, "Drop sphere"),
     };
-    for (const auto& spec : transport)
-        buildControl (e.binder, spec, buttonAttachments);
+    for (const auto& entry : transport)
+        buildControl (e.binder, entry, buttonAttachments);
 
     // Physics page.
     gravityReference.setName ("Gravity reference");

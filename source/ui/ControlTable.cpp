@@ -4,22 +4,22 @@ namespace kinetara
 {
 namespace
 {
-    using Kind = ControlSpec::Kind;
+    using Kind = ControlEntry::Kind;
 
-    ControlSpec make (Kind kind, ControlSpec::Target target, const char* id, const char* text, const char* tooltip = nullptr)
+    ControlEntry make (Kind kind, ControlEntry::Target target, const char* id, const char* text, const char* tooltip = nullptr)
     {
-        ControlSpec spec;
-        spec.kind = kind;
-        spec.target = target;
-        spec.parameterId = id;
-        spec.text = text;
-        spec.tooltip = tooltip;
-        return spec;
+        ControlEntry entry;
+        entry.kind = kind;
+        entry.target = target;
+        entry.parameterId = id;
+        entry.text = text;
+        entry.tooltip = tooltip;
+        return entry;
     }
 
-    juce::TextButton& buttonOf (const ControlSpec& spec)
+    juce::TextButton& buttonOf (const ControlEntry& entry)
     {
-        auto* button = dynamic_cast<juce::TextButton*> (std::get<juce::Component*> (spec.target));
+        auto* button = dynamic_cast<juce::TextButton*> (std::get<juce::Component*> (entry.target));
         jassert (button != nullptr);
         return *button;
     }
@@ -31,41 +31,41 @@ namespace
     }
 } // namespace
 
-ControlSpec fader (Fader& f, const char* id, const char* caption, const char* tooltip, double displayScale)
+ControlEntry fader (Fader& f, const char* id, const char* caption, const char* tooltip, double displayScale)
 {
-    auto spec = make (Kind::fader, &f, id, caption, tooltip);
-    spec.displayScale = displayScale;
-    return spec;
+    auto entry = make (Kind::fader, &f, id, caption, tooltip);
+    entry.displayScale = displayScale;
+    return entry;
 }
 
-ControlSpec noteFader (Fader& f, const char* id, const char* caption, const char* tooltip)
+ControlEntry noteFader (Fader& f, const char* id, const char* caption, const char* tooltip)
 {
     return make (Kind::noteFader, &f, id, caption, tooltip);
 }
 
-ControlSpec chooser (Chooser& c, const char* id, const char* caption) { return make (Kind::chooser, &c, id, caption); }
-ControlSpec chooserBox (Chooser& c, const char* id, const char* caption) { return make (Kind::chooserBox, &c, id, caption); }
+ControlEntry chooser (Chooser& c, const char* id, const char* caption) { return make (Kind::chooser, &c, id, caption); }
+ControlEntry chooserBox (Chooser& c, const char* id, const char* caption) { return make (Kind::chooserBox, &c, id, caption); }
 
-ControlSpec button (juce::TextButton& b, const char* text, const char* tooltip)
+ControlEntry button (juce::TextButton& b, const char* text, const char* tooltip)
 {
     return make (Kind::button, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
 }
 
-ControlSpec toggle (juce::TextButton& b, const char* text, const char* tooltip)
+ControlEntry toggle (juce::TextButton& b, const char* text, const char* tooltip)
 {
     return make (Kind::toggle, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
 }
 
-ControlSpec boundToggle (juce::TextButton& b, const char* text, const char* id, const char* tooltip)
+ControlEntry boundToggle (juce::TextButton& b, const char* text, const char* id, const char* tooltip)
 {
     return make (Kind::boundToggle, static_cast<juce::Component*> (&b), id, text, tooltip);
 }
 
-ControlSpec placed (Fader& f) { return make (Kind::placed, &f, nullptr, nullptr); }
-ControlSpec placed (Chooser& c) { return make (Kind::placed, &c, nullptr, nullptr); }
-ControlSpec placed (juce::Component& c) { return make (Kind::placed, &c, nullptr, nullptr); }
+ControlEntry placed (Fader& f) { return make (Kind::placed, &f, nullptr, nullptr); }
+ControlEntry placed (Chooser& c) { return make (Kind::placed, &c, nullptr, nullptr); }
+ControlEntry placed (juce::Component& c) { return make (Kind::placed, &c, nullptr, nullptr); }
 
-ControlRow row (int height, ControlSpec cell)
+ControlRow row (int height, ControlEntry cell)
 {
     ControlRow r;
     r.height = height;
@@ -73,7 +73,7 @@ ControlRow row (int height, ControlSpec cell)
     return r;
 }
 
-ControlRow pair (int height, int gap, ControlSpec left, ControlSpec right)
+ControlRow pair (int height, int gap, ControlEntry left, ControlEntry right)
 {
     auto r = row (height, std::move (left));
     r.cells[1] = std::move (right);
@@ -82,7 +82,7 @@ ControlRow pair (int height, int gap, ControlSpec left, ControlSpec right)
     return r;
 }
 
-ControlRow leading (int height, int width, int gap, ControlSpec fixed, ControlSpec rest)
+ControlRow leading (int height, int width, int gap, ControlEntry fixed, ControlEntry rest)
 {
     auto r = pair (height, gap, std::move (fixed), std::move (rest));
     r.split = ControlRow::Split::leading;
@@ -90,14 +90,14 @@ ControlRow leading (int height, int width, int gap, ControlSpec fixed, ControlSp
     return r;
 }
 
-ControlRow trailing (int height, int width, int gap, ControlSpec fixed, ControlSpec rest)
+ControlRow trailing (int height, int width, int gap, ControlEntry fixed, ControlEntry rest)
 {
     auto r = leading (height, width, gap, std::move (fixed), std::move (rest));
     r.split = ControlRow::Split::trailing;
     return r;
 }
 
-ControlRow thirds (int height, int gap, ControlSpec first, ControlSpec second, ControlSpec third)
+ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second, ControlEntry third)
 {
     auto r = pair (height, gap, std::move (first), std::move (second));
     r.cells[2] = std::move (third);
@@ -112,40 +112,40 @@ ControlRow gapRow (int height)
     return r;
 }
 
-void buildControl (ControlBinder& binder, const ControlSpec& spec, ButtonAttachments& attachments)
+void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case Kind::fader:
         case Kind::noteFader:
         {
-            auto& f = *std::get<Fader*> (spec.target);
-            if (spec.kind == Kind::fader)
-                binder.bindFader (f, spec.parameterId, spec.text);
+            auto& f = *std::get<Fader*> (entry.target);
+            if (entry.kind == Kind::fader)
+                binder.bindFader (f, entry.parameterId, entry.text);
             else
-                binder.bindNoteFader (f, spec.parameterId, spec.text);
-            if (spec.tooltip != nullptr)
-                f.slider.setTooltip (spec.tooltip);
-            f.readout.displayScale = spec.displayScale;
+                binder.bindNoteFader (f, entry.parameterId, entry.text);
+            if (entry.tooltip != nullptr)
+                f.slider.setTooltip (entry.tooltip);
+            f.readout.displayScale = entry.displayScale;
             break;
         }
         case Kind::chooser:
         case Kind::chooserBox:
-            binder.bindChooser (*std::get<Chooser*> (spec.target), spec.parameterId, spec.text);
+            binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
             break;
         case Kind::button:
         case Kind::toggle:
         case Kind::boundToggle:
         {
-            auto& b = buttonOf (spec);
-            ControlBinder::addButton (binder.parent, b, spec.text);
-            if (spec.kind != Kind::button)
+            auto& b = buttonOf (entry);
+            ControlBinder::addButton (binder.parent, b, entry.text);
+            if (entry.kind != Kind::button)
                 b.setClickingTogglesState (true);
-            if (spec.tooltip != nullptr)
-                b.setTooltip (spec.tooltip);
-            if (spec.kind == Kind::boundToggle && binder.findParameter (spec.parameterId) != nullptr)
+            if (entry.tooltip != nullptr)
+                b.setTooltip (entry.tooltip);
+            if (entry.kind == Kind::boundToggle && binder.findParameter (entry.parameterId) != nullptr)
                 attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                    binder.parameters, spec.parameterId, b));
+                    binder.parameters, entry.parameterId, b));
             break;
         }
         case Kind::none:
@@ -161,9 +161,9 @@ void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, But
             buildControl (binder, cell, attachments);
 }
 
-void placeControl (const ControlSpec& spec, juce::Rectangle<int> cell, const RowMetrics& metrics)
+void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics)
 {
-    if (auto* const* f = std::get_if<Fader*> (&spec.target))
+    if (auto* const* f = std::get_if<Fader*> (&entry.target))
     {
         auto top = cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.stripHeight));
         show ((*f)->readout, top.removeFromRight (juce::jmin (cell.getWidth() / metrics.readoutDivisor, metrics.readoutWidth)));
@@ -171,9 +171,9 @@ void placeControl (const ControlSpec& spec, juce::Rectangle<int> cell, const Row
         cell.removeFromTop (metrics.sliderGap);
         show ((*f)->slider, cell);
     }
-    else if (auto* const* c = std::get_if<Chooser*> (&spec.target))
+    else if (auto* const* c = std::get_if<Chooser*> (&entry.target))
     {
-        if (spec.kind == Kind::chooserBox)
+        if (entry.kind == Kind::chooserBox)
         {
             show ((*c)->box, cell);
             return;
@@ -181,7 +181,7 @@ void placeControl (const ControlSpec& spec, juce::Rectangle<int> cell, const Row
         show ((*c)->caption, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.captionHeight)));
         show ((*c)->box, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.boxHeight)));
     }
-    else if (auto* const* component = std::get_if<juce::Component*> (&spec.target))
+    else if (auto* const* component = std::get_if<juce::Component*> (&entry.target))
     {
         show (**component, cell);
     }

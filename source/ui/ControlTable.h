@@ -14,7 +14,7 @@ namespace kinetara
 // One control as a page lists it: what kind of control it is, the parameter it is bound to, its
 // caption or button text and its own tooltip. A page is a table of rows of these; the same table
 // makes the controls once and places them on every layout.
-struct ControlSpec
+struct ControlEntry
 {
     enum class Kind
     {
@@ -38,16 +38,16 @@ struct ControlSpec
     double displayScale = 1.0;         // a Fader readout's number per parameter unit
 };
 
-ControlSpec fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
-ControlSpec noteFader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr);
-ControlSpec chooser (Chooser& chooser, const char* id, const char* caption);
-ControlSpec chooserBox (Chooser& chooser, const char* id, const char* caption);
-ControlSpec button (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
-ControlSpec toggle (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
-ControlSpec boundToggle (juce::TextButton& button, const char* text, const char* id, const char* tooltip = nullptr);
-ControlSpec placed (Fader& fader);
-ControlSpec placed (Chooser& chooser);
-ControlSpec placed (juce::Component& component);
+ControlEntry fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
+ControlEntry noteFader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr);
+ControlEntry chooser (Chooser& chooser, const char* id, const char* caption);
+ControlEntry chooserBox (Chooser& chooser, const char* id, const char* caption);
+ControlEntry button (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
+ControlEntry toggle (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
+ControlEntry boundToggle (juce::TextButton& button, const char* text, const char* id, const char* tooltip = nullptr);
+ControlEntry placed (Fader& fader);
+ControlEntry placed (Chooser& chooser);
+ControlEntry placed (juce::Component& component);
 
 // One row of a column: cut from the top of what is left, its cells placed side by side in it.
 struct ControlRow
@@ -62,7 +62,7 @@ struct ControlRow
     };
 
     int height = 0;
-    std::array<ControlSpec, 3> cells {};
+    std::array<ControlEntry, 3> cells {};
     Split split = Split::whole;
     int gap = 0;
     int fixed = 0;
@@ -81,11 +81,11 @@ struct ControlRow
     }
 };
 
-ControlRow row (int height, ControlSpec cell);
-ControlRow pair (int height, int gap, ControlSpec left, ControlSpec right);
-ControlRow leading (int height, int width, int gap, ControlSpec fixed, ControlSpec rest);
-ControlRow trailing (int height, int width, int gap, ControlSpec fixed, ControlSpec rest);
-ControlRow thirds (int height, int gap, ControlSpec first, ControlSpec second, ControlSpec third);
+ControlRow row (int height, ControlEntry cell);
+ControlRow pair (int height, int gap, ControlEntry left, ControlEntry right);
+ControlRow leading (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
+ControlRow trailing (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
+ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second, ControlEntry third);
 // Nothing but height: a gap in the column.
 ControlRow gapRow (int height);
 
@@ -105,9 +105,9 @@ using ButtonAttachments = std::vector<std::unique_ptr<juce::AudioProcessorValueT
 // Makes and binds the controls of the rows in order, adding them to the binder's parent; toggles
 // tied to parameters keep their attachments in `attachments`.
 void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, ButtonAttachments& attachments);
-void buildControl (ControlBinder& binder, const ControlSpec& spec, ButtonAttachments& attachments);
+void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments);
 
 // Cuts the rows whose condition holds from the top of `area`, showing and placing their controls.
 void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics);
-void placeControl (const ControlSpec& spec, juce::Rectangle<int> cell, const RowMetrics& metrics);
+void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics);
 } // namespace kinetara

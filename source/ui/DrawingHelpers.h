@@ -27,19 +27,31 @@ juce::String pitchClassName (int pitchClass);
 
 // JUCE sizes the scan table of every fill to all rows of the clip, so a small shape under a large
 // clip pays for hundreds of empty rows. Narrowing the clip to the shape's area first keeps that
-// work to its own rows; what is drawn stays the same.
+// work to its own rows; what is drawn stays the same. Under a clip that is already short, such as
+// a band of a frame, narrowing costs more than the rows it saves and is left out. Only the clip is
+// scoped: set the colour before each fill, since one set inside may outlast the scope.
 class ScopedTightClip
 {
 public:
     ScopedTightClip (juce::Graphics& graphics, juce::Rectangle<float> area) : g (graphics)
     {
+        narrowed = g.getClipBounds().getHeight() > area.getHeight() + shortClipRows;
+        if (! narrowed)
+            return;
         g.saveState();
         g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
     }
-    ~ScopedTightClip() { g.restoreState(); }
+    ~ScopedTightClip()
+    {
+        if (narrowed)
+            g.restoreState();
+    }
+
+    static constexpr float shortClipRows = 128.0f;
 
 private:
     juce::Graphics& g;
+    bool narrowed = false;
     JUCE_DECLARE_NON_COPYABLE (ScopedTightClip)
 };
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kinetara
 {
@@ -154,27 +155,34 @@ private:
 
     // A frame is made in two steps: prepareFrame brings every cache up to date and builds the
     // frame's shapes; drawScene only reads them, so bands of one frame can be drawn side by side.
+    // Shapes made of many small outlines are kept per strip of rows, so that a band flattens only
+    // the outlines that reach its rows.
     void prepareFrame (float pixelScale, double now);
     void prepareBackground();
     void updateStrokedShapes();
     void prepareBarriers (double now);
-    void prepareTrails (double now);
-    // The trails with something to draw get a bucket each; buckets are then made independently.
-    void assignTrailBuckets() noexcept;
+    // The trails with something to draw get a bucket each; buckets are then made independently,
+    // one thread each when the frame is drawn in bands.
+    void assignTrailBuckets();
     void prepareTrail (int bucket, double now);
     void prepareEvents (double now);
     void prepareSpheres();
-    void drawScene (juce::Graphics& g, double now) const;
+    void drawScene (juce::Graphics& g, double now, int strip, bool withOverlays) const;
     void drawBackground (juce::Graphics& g) const;
     void paintFloor (juce::Graphics& g) const;
     void paintFieldGroups (juce::Graphics& g, int first, int end) const;
     void drawChamberAndFields (juce::Graphics& g) const;
-    void drawBodies (juce::Graphics& g, double now) const;
+    void drawBodies (juce::Graphics& g, double now, int strip) const;
     void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
     void paintOverlays (juce::Graphics& g) const;
-    // False when this frame is better drawn in one pass.
-    bool paintInBands (juce::Graphics& g, double now);
+    // Splits the frame into the rounded ends and bands between them; false when it is better
+    // drawn in one pass, which is then a single strip.
+    bool planBands (juce::Graphics& g);
+    void paintInBands (juce::Graphics& g, double now);
+    void makeTrailsTogether (double now);
     void drawBand (int index, double now);
+    int stripOf (float y) const noexcept;
+    bool busyEnoughForBands() const noexcept;
 
     // The frame being drawn.
     ChamberShape frameChamber {};
@@ -259,14 +267,19 @@ private:
     int barrierLayerCount = 0;
     juce::Path scratchPath;
 
-    // Trail segments batched by trail and fade step, reused every frame. One trail's bounds stay
-    // small, so a band skips the trails outside it.
+    // Trail segments batched by strip, trail and fade step, reused every frame. A segment joins
+    // every strip whose rows it may touch; one trail's bounds stay small, so a band skips the
+    // trails outside it.
     static constexpr int trailSteps = 16;
     static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
-    std::array<juce::Path, trailSlots * trailSteps> trailPaths;
+    static constexpr size_t trailPathIndex (int strip, int bucket, int step) noexcept
+    {
+        return (size_t) ((strip * trailSlots + bucket) * trailSteps + step);
+    }
+    std::vector<juce::Path> trailPaths;
+    std::vector<juce::Rectangle<float>> trailBounds;
     std::array<juce::uint32, trailSlots> trailPathColours {};
     std::array<int, trailSlots> trailOfBucket {};
-    std::array<juce::Rectangle<float>, trailSlots * trailSteps> trailBounds {};
     int trailBuckets = 0;
 
     // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
@@ -288,18 +301,26 @@ private:
     std::array<juce::Path, stampSlots> eventRims;
 
     // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
-    // together; the pool is declared last so that it stops before anything it draws from goes.
-    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 36;
+    // together, which then adds the overlays; the pool is declared last so that it stops before
+    // anything it draws from goes.
+    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 54, minBandLoad = 240;
     struct Band
     {
         juce::Rectangle<int> area;
+        int strip = 0;
         juce::Image image;
         std::atomic<bool> done { false };
     };
     std::array<Band, maxBands> bands;
     int bandCount = 0;   // drawn into images
+    // The strips of the frame's rows: the rounded ends and every band, or one for a single pass.
+    static constexpr int maxStrips = maxBands + 2;
+    std::array<int, maxStrips + 1> stripTops {};
+    int stripCount = 1;
+    std::array<juce::Rectangle<int>, 2> endAreas {};
     int lastBands = 0;
     int bandWorkers = 0;
+    std::atomic<int> nextTrail { 0 }, unmadeTrails { 0 };
     std::atomic<int> nextBand { 0 };
     std::atomic<int> unfinishedBandJobs { 0 };
     juce::WaitableEvent bandProgress;

@@ -1,6 +1,5 @@
 #include "views/Stage.h"
 
-#include "parameters/ParameterTables.h"
 #include "views/StagePainting.h"
 
 #include <cmath>
@@ -11,28 +10,28 @@ using namespace stage;
 
 namespace
 {
-    // juce::Path::addLineSegment, with the line's length taken once instead of four times; every
-    // point comes out the same to the last bit.
-    void addLineSegment (juce::Path& path, juce::Point<float> start, juce::Point<float> end, float lineThickness)
+    // The outline that juce::Path::addLineSegment gives a line, with the line's length taken once
+    // instead of four times; every point comes out the same to the last bit.
+    std::array<juce::Point<float>, 4> lineSegmentCorners (juce::Point<float> start, juce::Point<float> end, float lineThickness)
     {
         const float t = lineThickness * 0.5f;
         const float dx = end.x - start.x, dy = end.y - start.y;
         const float rx = start.x - end.x, ry = start.y - end.y;
         const double length = std::hypot ((double) dx, (double) dy);
         if (length <= 0)
-        {
-            path.startNewSubPath (start);
-            path.lineTo (start);
-            path.lineTo (end);
-            path.lineTo (end);
-        }
-        else
-        {
-            path.startNewSubPath (start.x + (float) ((dx * 0.0f - dy * t) / length), start.y + (float) ((dy * 0.0f + dx * t) / length));
-            path.lineTo (start.x + (float) ((dx * 0.0f - dy * -t) / length), start.y + (float) ((dy * 0.0f + dx * -t) / length));
-            path.lineTo (end.x + (float) ((rx * 0.0f - ry * t) / length), end.y + (float) ((ry * 0.0f + rx * t) / length));
-            path.lineTo (end.x + (float) ((rx * 0.0f - ry * -t) / length), end.y + (float) ((ry * 0.0f + rx * -t) / length));
-        }
+            return { start, start, end, end };
+        return { juce::Point<float> { start.x + (float) ((dx * 0.0f - dy * t) / length), start.y + (float) ((dy * 0.0f + dx * t) / length) },
+                 juce::Point<float> { start.x + (float) ((dx * 0.0f - dy * -t) / length), start.y + (float) ((dy * 0.0f + dx * -t) / length) },
+                 juce::Point<float> { end.x + (float) ((rx * 0.0f - ry * t) / length), end.y + (float) ((ry * 0.0f + rx * t) / length) },
+                 juce::Point<float> { end.x + (float) ((rx * 0.0f - ry * -t) / length), end.y + (float) ((ry * 0.0f + rx * -t) / length) } };
+    }
+
+    void addOutline (juce::Path& path, const std::array<juce::Point<float>, 4>& corners)
+    {
+        path.startNewSubPath (corners[0]);
+        path.lineTo (corners[1]);
+        path.lineTo (corners[2]);
+        path.lineTo (corners[3]);
         path.closeSubPath();
     }
 
@@ -48,41 +47,13 @@ namespace
     }
 } // namespace
 
-juce::String Stage::formulaText() const
+void Stage::assignTrailBuckets()
 {
-    const auto g = p2 (snapshot.fieldStrength);
-    juce::String text;
-    if (snapshot.scene == harmonographScene)
-        text = juce::String::fromUTF8 ("x = A cos(ωₓt)     /     y = B sin(ωᵧt + φ)");
-    else
-        switch (snapshot.field)
-        {
-            case springField: text = juce::String::fromUTF8 ("a = −k·r     /     k ") + g + juce::String::fromUTF8 (" s⁻²"); break;
-            case orbitalField: text = juce::String::fromUTF8 ("a ∝ −r/r³     /     μ ") + p2 (6.0f * snapshot.fieldStrength); break;
-            case chargeField: text = juce::String::fromUTF8 ("F ∝ q₁q₂/r²     /     k ") + g; break;
-            case magneticField: text = juce::String::fromUTF8 ("F = q(v × B)     /     B ") + g; break;
-            default: text = "a = g     /     g " + g + juce::String::fromUTF8 (" m/s²"); break;
-        }
-    if (snapshot.shape == 4 || snapshot.shape == 5)
-        text << "     /     r " << p2 (snapshot.chamberRadius) << " m";
-    return text;
-}
-
-juce::String Stage::hintText() const
-{
-    if (drawingMode)
-        return "Draw freehand  /  Shift-drag a straight segment";
-    if (grabbedId != 0)
-        return "Release to drop or throw";
-    if (snapshot.scene == wormholeScene)
-        return "Drag spheres and portals   /   Double-click to add   /   Right-click to remove";
-    if (snapshot.field == orbitalField)
-        return "Drag spheres and suns   /   Double-click to add   /   Right-click to remove";
-    return "Drag to throw   /   Double-click to add   /   Right-click to remove";
-}
-
-void Stage::assignTrailBuckets() noexcept
-{
+    if (trailPaths.empty())
+    {
+        trailPaths.resize (trailPathIndex (maxStrips, 0, 0));
+        trailBounds.resize (trailPaths.size());
+    }
     int buckets = 0;
     for (int t = 0; t < trailSlots; ++t)
     {
@@ -99,11 +70,12 @@ void Stage::assignTrailBuckets() noexcept
 void Stage::prepareTrail (int bucket, double now)
 {
     // One fill per trail and fade step instead of one per segment: the fade runs in steps of
-    // 1/16, finer than the eye can follow on a moving trail.
+    // 1/16, finer than the eye can follow on a moving trail. A segment touches only the rows of
+    // its own outline, so it joins the strips of those rows, with a row to spare either side.
     const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    const auto first = (size_t) (bucket * trailSteps);
-    for (size_t k = first; k < first + trailSteps; ++k)
-        trailPaths[k].clear();
+    for (int strip = 0; strip < stripCount; ++strip)
+        for (int step = 0; step < trailSteps; ++step)
+            trailPaths[trailPathIndex (strip, bucket, step)].clear();
 
     const auto centre = worldBounds().getCentre();
     const float s = worldScale();
@@ -111,18 +83,25 @@ void Stage::prepareTrail (int bucket, double now)
                [&] (const TrailPoint& older, const TrailPoint& newer, float m)
     {
         const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
-        addLineSegment (trailPaths[first + (size_t) step], { centre.x + older.x * s, centre.y + older.y * s },
-                        { centre.x + newer.x * s, centre.y + newer.y * s }, 2.0f * trailStepFade (step) + 1.0f);
+        const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
+                                                 { centre.x + newer.x * s, centre.y + newer.y * s },
+                                                 2.0f * trailStepFade (step) + 1.0f);
+        float top = corners[0].y, bottom = corners[0].y;
+        for (const auto& p : corners)
+        {
+            top = juce::jmin (top, p.y);
+            bottom = juce::jmax (bottom, p.y);
+        }
+        const int last = stripOf (bottom + 1.0f);
+        for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
+            addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
     });
-    for (size_t k = first; k < first + trailSteps; ++k)
-        trailBounds[k] = trailPaths[k].getBounds();
-}
-
-void Stage::prepareTrails (double now)
-{
-    assignTrailBuckets();
-    for (int bucket = 0; bucket < trailBuckets; ++bucket)
-        prepareTrail (bucket, now);
+    for (int strip = 0; strip < stripCount; ++strip)
+        for (int step = 0; step < trailSteps; ++step)
+        {
+            const auto k = trailPathIndex (strip, bucket, step);
+            trailBounds[k] = trailPaths[k].getBounds();
+        }
 }
 
 void Stage::prepareEvents (double now)
@@ -199,7 +178,7 @@ void Stage::prepareSpheres()
     }
 }
 
-void Stage::drawBodies (juce::Graphics& g, double now) const
+void Stage::drawBodies (juce::Graphics& g, double now, int strip) const
 {
     const auto& snap = snapshot;
     // Work for what lies outside this band or strip is skipped before any shape is made.
@@ -207,9 +186,9 @@ void Stage::drawBodies (juce::Graphics& g, double now) const
     for (int bucket = 0; bucket < trailBuckets; ++bucket)
         for (int step = 0; step < trailSteps; ++step)
         {
-            const auto k = (size_t) (bucket * trailSteps + step);
+            const auto k = trailPathIndex (strip, bucket, step);
             const auto& path = trailPaths[k];
-            if (path.isEmpty() || ! trailBounds[k].intersects (area))
+            if (! trailBounds[k].intersects (area) || path.isEmpty())
                 continue;
             const float m = trailStepFade (step);
             const ScopedTightClip clip (g, trailBounds[k]);
@@ -392,90 +371,5 @@ const Stage::SphereSprite& Stage::sphereSprite (juce::Colour colour, float r, fl
     g.setColour (colour.interpolatedWith (text, 0.25f).withAlpha (0.9f));
     g.drawEllipse (circle (r), 0.95f);
     return sprite;
-}
-
-void Stage::paintOverlays (juce::Graphics& g) const
-{
-    const auto b = getLocalBounds().toFloat();
-    const auto& snap = snapshot;
-
-    if (showVectors)
-    {
-        if (snap.field == gravityField && snap.fieldStrength > 0.01f)
-        {
-            const float d = snap.gravityDirection;
-            drawVectorArrow (g, { b.getRight() - 44.0f, 65.0f },
-                             { b.getRight() - 44.0f + 19.0f * std::sin (d), 65.0f + 19.0f * std::cos (d) }, EditorPalette::peach);
-        }
-
-        float H = juce::jmax (0.0f, b.getHeight() - 55.0f);
-        const float x = b.getX() + 16.0f, w = juce::jmax (0.0f, b.getWidth() - 32.0f);
-        auto row = [&] (const juce::String& text, float height, const juce::Font& font, juce::Colour colour)
-        {
-            const float h = juce::jmin (H, height);
-            drawLabel (g, text, intRect (x, b.getY() + H - h + 45.0f, w, h), font, colour, juce::Justification::centredRight);
-            H -= h;
-        };
-        if (snap.field == orbitalField)
-            row ("TIDE  " + p2 (snap.tidalStretch) + juce::String::fromUTF8 (" m/s²"), 19.0f, makeFont (12.0f, juce::Font::plain),
-                 EditorPalette::lavender);
-        row ("ENERGY  " + p2 (snap.totalEnergy) + " J", 21.0f, makeFont (12.0f, juce::Font::bold), EditorPalette::cyan);
-    }
-
-    if (showLog)
-    {
-        const float W = juce::jmax (0.0f, juce::jmin (b.getWidth() - 32.0f, 180.0f));
-        const float Hp = juce::jmax (0.0f, juce::jmin (b.getHeight() - 44.0f, 126.0f));
-        const juce::Rectangle<float> panel (b.getX() + 16.0f, b.getY() + 44.0f, W, Hp);
-        g.setColour (EditorPalette::background.withAlpha (0.94f));
-        g.fillRoundedRectangle (panel, 8.0f);
-        g.setColour (EditorPalette::outline);
-        g.drawRoundedRectangle (panel.getX() + 0.5f, panel.getY() + 0.5f, juce::jmax (0.0f, W - 1.0f),
-                                juce::jmax (0.0f, Hp - 1.0f), 8.0f, 1.0f);
-
-        const float titleHeight = juce::jmax (0.0f, juce::jmin (Hp - 10.0f, 20.0f));
-        const float rowX = b.getX() + 26.0f, rowWidth = juce::jmax (0.0f, W - 20.0f);
-        drawLabel (g, "RECENT EVENTS", intRect (rowX, b.getY() + 49.0f, rowWidth, titleHeight), makeHeadingFont (10.5f),
-                    EditorPalette::mutedText, juce::Justification::centredLeft);
-
-        float remaining = juce::jmax (0.0f, Hp - 10.0f - titleHeight);
-        float y = b.getY() + 49.0f + titleHeight;
-        int rows = 0;
-        for (std::uint64_t n = snap.soundedNoteCounter; n >= 1 && rows < 5; --n, ++rows)
-        {
-            const auto& entry = snap.soundedNotes[(size_t) (n % LabSnapshot::logSize)];
-            if ((std::uint64_t) entry.sequence != n)
-                break;
-            const float h = juce::jmin (remaining, 19.0f);
-            const float noteWidth = juce::jmin (rowWidth, 40.0f);
-            drawLabel (g, juce::MidiMessage::getMidiNoteName (juce::jlimit (0, 127, entry.note), true, true, 4),
-                        intRect (rowX + rowWidth - noteWidth, y, noteWidth, h), makeFont (12.0f, juce::Font::bold),
-                        EditorPalette::peach, juce::Justification::centredRight);
-            const bool known = entry.kind >= 0 && entry.kind < eventTypeCount;
-            drawLabel (g, known ? juce::String (eventTypes[(size_t) entry.kind].name) : juce::String(),
-                        intRect (rowX, y, rowWidth - noteWidth, h), makeFont (12.0f, juce::Font::plain), EditorPalette::text,
-                        juce::Justification::centredLeft);
-            remaining -= h;
-            y += h;
-        }
-    }
-
-    const auto header = intRect (b.getX() + 16.0f, b.getY(), b.getWidth() - 32.0f, juce::jmin (b.getHeight(), 36.0f));
-    drawLabel (g, "SIMULATION", header, makeHeadingFont (11.5f), EditorPalette::mutedText, juce::Justification::centredLeft);
-    drawLabel (g, frameFormula, header, makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText,
-                juce::Justification::centredRight);
-
-    if (snap.sphereCount == 1 && snap.spheres[0].parked)
-    {
-        const auto v = worldToView (snap.spheres[0].position());
-        drawLabel (g, "LIFT OR DROP",
-                    { (int) (v.x + worldScale() * snap.spheres[0].radius + 16.0f), (int) (v.y - 9.0f), 126, 18 },
-                    makeHeadingFont (10.5f), EditorPalette::peach.withAlpha (0.83f), juce::Justification::centredLeft);
-    }
-
-    const float hintHeight = juce::jmin (b.getHeight(), 36.0f);
-    drawLabel (g, frameHint, intRect (b.getX() + 16.0f, b.getBottom() - hintHeight, b.getWidth() - 32.0f, hintHeight),
-                makeFont (12.5f, juce::Font::plain), grabbedId != 0 ? EditorPalette::peach : EditorPalette::mutedText,
-                juce::Justification::centredLeft);
 }
 } // namespace kinetara

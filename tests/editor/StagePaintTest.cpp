@@ -112,6 +112,17 @@ TEST_F (StageTest, PaintsTheBusiestSceneIntoAnImage)
 
 TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
 {
+    // A frame with next to nothing on it wakes no thread.
+    {
+        addSphere (0.0f, 0.0f, 1);
+        show();
+        juce::Image image (juce::Image::ARGB, 1000, 600, true);
+        juce::Graphics g (image);
+        stage->paintAt (g, juce::Time::getMillisecondCounterHiRes());
+        EXPECT_EQ (stage->lastFrameBands(), 0);
+        snap->sphereCount = 0;
+    }
+
     showBusyScene();
     const double now = juce::Time::getMillisecondCounterHiRes();
     const auto paint = [&] (bool parallel, juce::Rectangle<int> clip)
