@@ -79,7 +79,9 @@ TEST_F (StageTest, ClicksAddRemoveAndGrabAsTheirButtonsSay)
             EXPECT_EQ (commands[0].type, c.type) << c.what;
             EXPECT_EQ (commands[0].code, c.code) << c.what;
             if (c.type == UiCommandType::spawnSphere)
+            {
                 EXPECT_NEAR (commands[0].x, c.at.x, 1.0e-4f);
+            }
         }
         if (stage->heldSphereId() != 0)
         {

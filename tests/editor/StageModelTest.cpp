@@ -144,7 +144,9 @@ TEST (StageTrailWalk, StopsAtTheFirstFadedSegment)
         });
         EXPECT_EQ (segments, c.segments) << c.now;
         if (c.segments > 0)
+        {
             EXPECT_NEAR (first, c.newestFade, 1.0e-6f);
+        }
     }
 
     // The ring wraps: the walk still runs newest to oldest across index 0.

@@ -151,7 +151,9 @@ TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
     const auto single = paint (false, { 0, 0, 1000, 600 });
     const auto banded = paint (true, { 0, 0, 1000, 600 });
     if (juce::SystemStats::getNumCpus() > 1)
+    {
         EXPECT_GT (stage->lastFrameBands(), 1);
+    }
     EXPECT_EQ (largestDifference (single, banded), 0);
 
     // Under a partial clip JUCE squeezes shapes running past its right edge into 255/256 of the

@@ -20,6 +20,8 @@ namespace
     // The processor's side of a running host: blocks at 48 kHz, with the message loop in between.
     struct Host
     {
+        explicit Host (Processor& p) : processor (p) {}
+
         Processor& processor;
         juce::AudioBuffer<float> buffer { 2, 480 };
         juce::MidiBuffer midi;
