@@ -146,6 +146,7 @@ private:
     void endHandleDrag();
     bool post (std::int32_t type, float x = 0.0f, float y = 0.0f, std::int32_t code = 0);
     void updateCursor (juce::Point<float> view);
+    void extendStroke (Vec2 worldPoint, bool straight);
     void clearTrails() noexcept;
 
     // The field furniture drawn between the floor and the barriers, in paint order.

@@ -162,17 +162,7 @@ void Stage::mouseDrag (const juce::MouseEvent& e)
 
     if (stroke.active)
     {
-        if (e.mods.isShiftDown())
-        {
-            stroke.points[1] = { p.x, p.y };
-            stroke.count = 2;
-        }
-        else
-        {
-            int count = stroke.count;
-            appendStrokePoint (stroke.points, count, { p.x, p.y });
-            stroke.count = count;
-        }
+        extendStroke (p, e.mods.isShiftDown());
         repaint();
         return;
     }
@@ -194,6 +184,20 @@ void Stage::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
+// With shift held a stroke is one straight segment from its start.
+void Stage::extendStroke (Vec2 p, bool straight)
+{
+    if (straight)
+    {
+        stroke.points[1] = { p.x, p.y };
+        stroke.count = 2;
+        return;
+    }
+    int count = stroke.count;
+    appendStrokePoint (stroke.points, count, { p.x, p.y });
+    stroke.count = count;
+}
+
 void Stage::mouseUp (const juce::MouseEvent& e)
 {
     const Vec2 p = viewToWorld (e.position);
@@ -208,17 +212,7 @@ void Stage::mouseUp (const juce::MouseEvent& e)
     if (stroke.active)
     {
         stroke.active = false;
-        if (e.mods.isShiftDown())
-        {
-            stroke.points[1] = { p.x, p.y };
-            stroke.count = 2;
-        }
-        else
-        {
-            int count = stroke.count;
-            appendStrokePoint (stroke.points, count, { p.x, p.y });
-            stroke.count = count;
-        }
+        extendStroke (p, e.mods.isShiftDown());
         // A segment without length has no direction; such a stroke is dropped like a one-point one.
         if (strokeIsPostable (stroke.points, stroke.count))
             link.postStroke (&stroke.points[0].x, stroke.count, 0);

@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "../common/CommandLine.h"
+#include "state/StateXml.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,37 +18,11 @@ namespace
         return juce::String (hash);
     }
 
-    // JUCE's binary XML container, parsed only when its text is valid UTF-8 with no processing
-    // instruction after the declaration: JUCE 7's parser never returns on some ("<??>").
+    // The guard the plug-in itself reads host data through: JUCE 7's parser never returns on some
+    // processing instructions.
     std::unique_ptr<juce::XmlElement> xmlFromBinary (const juce::MemoryBlock& block)
     {
-        constexpr juce::uint32 containerMagic = 0x21324356; // "VC2!"
-        const auto* data = static_cast<const char*> (block.getData());
-        if (block.getSize() <= 8 || juce::ByteOrder::littleEndianInt (data) != containerMagic)
-            return nullptr;
-
-        const auto declared = (int) juce::ByteOrder::littleEndianInt (data + 4);
-        if (declared <= 0)
-            return nullptr;
-
-        std::string_view text (data + 8, std::min (block.getSize() - 8, (size_t) declared));
-        if (const auto end = text.find ('\0'); end != std::string_view::npos)
-            text = text.substr (0, end);
-        if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
-            return nullptr;
-
-        auto body = text;
-        if (body.starts_with ("<?xml"))
-        {
-            const auto declarationEnd = body.find ("?>");
-            if (declarationEnd == std::string_view::npos)
-                return nullptr;
-            body = body.substr (declarationEnd + 2);
-        }
-        if (body.find ("<?") != std::string_view::npos)
-            return nullptr;
-
-        return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        return readStateXml (block.getData(), (int) block.getSize());
     }
 
     juce::MemoryBlock componentState (const juce::XmlElement& wrapper)
