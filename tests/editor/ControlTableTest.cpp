@@ -89,6 +89,8 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
     Fader scaled, note;
     Chooser box;
     juce::TextButton plain, flip, bound;
+    // The attachments hold listeners on these controls: they go before the controls do.
+    const juce::ScopeGuard detach { [this] { attachments.clear(); } };
     const std::vector<ControlRow> rows {
         pair (43, 8, fader (scaled, "windWidth", "Width", "Own tooltip.", 2.0), noteFader (note, "bodyEditNote", "Sphere note")),
         row (50, chooser (box, "shape", "Geometry")),
