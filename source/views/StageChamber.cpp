@@ -11,6 +11,8 @@ using namespace stage;
 namespace
 {
     constexpr float gateRingRadii[] { 0.85f, 1.58f, 2.31f };
+    // A barrier kind (not an event kind): peg bars of this kind bounce like a trampoline.
+    constexpr int trampolineBarrier = 2;
 
     // Seconds since a hit on barrier `index` while its ripple lasts (0.4 s), otherwise negative.
     float rippleAge (const Stage::StageEventStamp& stamp, int index, double now) noexcept
@@ -211,7 +213,7 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
         {
             const auto from = worldToView (segment.start()), to = worldToView (segment.end());
             const ScopedTightClip clip (g, juce::Rectangle<float> (from, to).expanded (2.0f));
-            g.setColour ((segment.kind == 2 ? EditorPalette::cyan : EditorPalette::peach).withAlpha (0.75f));
+            g.setColour ((segment.kind == trampolineBarrier ? EditorPalette::cyan : EditorPalette::peach).withAlpha (0.75f));
             g.drawLine ({ from, to }, 2.2f);
         }
         g.setOpacity (1.0f);
