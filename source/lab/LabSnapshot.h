@@ -4,6 +4,7 @@
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"
 #include "lab/WaveTank.h"
+#include "rooms/LabModel.h"
 
 #include <array>
 #include <cstdint>
@@ -81,8 +82,9 @@ struct LabSnapshot
     SnapshotTankView tank {};
     TankGrains grains {};
 
-    // Experiments block (the room display model joins it when the rooms exist)
+    // Experiments block
     std::uint8_t experimentsActive = 0;
+    LabModel labModel {};
     std::int64_t liveSoundValue = 0;
     float liveSoundFrequency = 110.0f;
     float liveSoundLevel = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RecordOf.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -38,9 +40,6 @@ int maxEventKindForVersion (std::int64_t version) noexcept;
 bool isStorableFloat (float value) noexcept;
 bool isStorableDouble (double value) noexcept;
 
-// A record description's parameter: the record itself, const when it is being written.
-template <class T, class Record>
-concept RecordOf = std::is_same_v<std::remove_const_t<T>, Record>;
 
 template <class T>
 constexpr bool within (T value, T min, T max) noexcept { return value >= min && value <= max; }

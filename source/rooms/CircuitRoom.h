@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/RecordOf.h"
+#include "rooms/RoomFramework.h"
+
+#include <cstdint>
+
+namespace kinetara
+{
+// Room 5: a charged capacitor released into a series R-L-C loop. The room follows the exact
+// solution of the loop, slowed down 200 times, and sounds the release and every zero crossing of
+// the capacitor voltage while the oscillation is still strong.
+struct CircuitRoom
+{
+    static constexpr int index = 5;
+
+    struct Parameters
+    {
+        float R = 12.0f;     // ohms
+        float L = 10.0f;     // mH
+        float C = 5.0f;      // microfarads
+        float V0 = 8.0f;     // volts
+    };
+
+    struct State
+    {
+        double t = 0.0;          // seconds of circuit time since the release
+        float vc = 0.0f;         // the voltage of the last release
+        std::uint8_t running = 0;
+    };
+
+    struct Response
+    {
+        double voltage = 0.0;
+        double current = 0.0;    // amperes, negative while the capacitor discharges
+    };
+
+    static constexpr double slowDown = 200.0;
+    static constexpr double timeCap = 60.0;
+    static constexpr double crossingThreshold = 0.012;   // volts of characteristic impedance x current
+
+    static double angularFrequency (const Parameters& p) noexcept;
+    static double criticalResistance (const Parameters& p) noexcept;
+    static double dampingRatio (const Parameters& p) noexcept;
+    static Response responseAt (const Parameters& p, double t, double vc) noexcept;
+
+    // Charges to `voltage` and releases; the caller clears the shared tick accumulator.
+    static SoundEvent discharge (State& state, float voltage, int root) noexcept;
+    static EventBatch tick (State& state, const Parameters& p, float dt, int root) noexcept;
+
+    // What the binding does when the circuit's values change: time and voltage 0, not running.
+    static void stop (State& state) noexcept { state = State {}; }
+};
+
+template <class Io, RecordOf<CircuitRoom::Parameters> P>
+void describe (Io& io, P& p)
+{
+    io (p.R, p.L, p.C, p.V0);
+}
+
+template <class Io, RecordOf<CircuitRoom::State> S>
+void describe (Io& io, S& s)
+{
+    io (s.t, s.vc);
+    io.flags (s.running);
+}
+} // namespace kinetara

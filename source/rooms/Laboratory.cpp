@@ -1,0 +1,6 @@
+#include "rooms/Laboratory.h"
+
+namespace kinetara
+{
+Laboratory::Laboratory() = default;
+} // namespace kinetara

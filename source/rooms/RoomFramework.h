@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/EventKind.h"
+#include "core/SoundEvent.h"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace kinetara
+{
+// What every room shares: the batches its roles fill, the event builder, the random generator of
+// the stochastic rooms and a few geometric helpers. A room is a unit of its own (a class with
+// nested `Parameters` and `State` records and static roles); the room table lists the built ones.
+
+// An action that may report nothing: the event counts only when engaged.
+struct OptionalEvent
+{
+    SoundEvent event {};
+    bool engaged = false;
+};
+
+// Appends while there is room; a full batch drops the event silently.
+template <int Capacity>
+inline void append (SoundEventBatch<Capacity>& batch, const SoundEvent& event) noexcept
+{
+    batch.push (event);
+}
+
+template <int Capacity>
+inline void append (SoundEventBatch<Capacity>& batch, const OptionalEvent& optional) noexcept
+{
+    if (optional.engaged)
+        batch.push (optional.event);
+}
+
+// The events of `from` in order, as many as fit.
+template <int Capacity, int FromCapacity>
+inline void appendAll (SoundEventBatch<Capacity>& batch, const SoundEventBatch<FromCapacity>& from) noexcept
+{
+    for (int i = 0; i < from.count && ! batch.full(); ++i)
+        batch.push (from.events[(std::size_t) i]);
+}
+
+// The event builder: kind, position, energy and note into a default event; the first companion
+// magnitude is the square root of the energy.
+inline SoundEvent makeRoomEvent (EventKind kind, float x, float y, float energy, int note) noexcept
+{
+    SoundEvent e;
+    e.kind = kindNumber (kind);
+    e.x = x;
+    e.y = y;
+    e.energy = energy;
+    e.speed = std::sqrt (std::fmax (energy, 0.0f));
+    e.note = note;
+    return e;
+}
+
+// xorshift32 (13, 17, 5). A stream never holds 0: the generator would stay there.
+inline std::uint32_t xorshift32 (std::uint32_t& state) noexcept
+{
+    std::uint32_t x = state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    state = x;
+    return x;
+}
+
+// Uniform in the open interval (0, 1): never 0, so its logarithm is finite.
+inline double uniformOpen (std::uint32_t& state) noexcept
+{
+    return ((double) xorshift32 (state) + 0.5) * 0x1p-32;
+}
+
+struct RoomPoint
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A zero vector has no direction; it is taken to point along x.
+inline RoomPoint unitVector (double x, double y) noexcept
+{
+    const double length = std::sqrt (x * x + y * y);
+    return length > 0.0 ? RoomPoint { x / length, y / length } : RoomPoint { 1.0, 0.0 };
+}
+
+inline RoomPoint direction (double angle) noexcept { return { std::cos (angle), std::sin (angle) }; }
+
+// In [0, 1) also for negative phases.
+inline double fractionalPart (double phase) noexcept { return phase - std::floor (phase); }
+
+inline bool crossedUpward (double previous, double current, double level) noexcept
+{
+    return previous < level && current >= level;
+}
+
+//==============================================================================
+// The built rooms as a type list, and one record per room laid out in list order.
+template <class... Rooms>
+struct RoomList
+{
+    static constexpr int size = (int) sizeof...(Rooms);
+};
+
+template <class List, class Visit>
+struct RoomVisitor;
+
+template <class... Rooms, class Visit>
+struct RoomVisitor<RoomList<Rooms...>, Visit>
+{
+    static void each (Visit& visit) { (visit (std::type_identity<Rooms> {}), ...); }
+};
+
+// Calls visit (std::type_identity<Room>{}) for every room of the list, in order.
+template <class List, class Visit>
+void forEachRoom (Visit&& visit)
+{
+    RoomVisitor<List, std::remove_reference_t<Visit>>::each (visit);
+}
+
+// One Slot<Room> per room of the list, as bases in list order; of<Room>() reaches a room's slot.
+template <template <class> class Slot, class List>
+struct PerRoom;
+
+template <template <class> class Slot, class... Rooms>
+struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
+{
+    template <class Room> Slot<Room>& of() noexcept { return *this; }
+    template <class Room> const Slot<Room>& of() const noexcept { return *this; }
+};
+
+} // namespace kinetara
