@@ -4,6 +4,7 @@
 #include "core/UiCommand.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
+#include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/RoomTable.h"
 
@@ -58,12 +59,27 @@ void enterRoom (Processor& processor, int room)
     setPlain (processor, registeredParameterIds[param::workshopListen], 1.0f);
 }
 
+// The room the parameters choose, read back as the engine reads them.
+int chosenRoom (Processor& processor)
+{
+    auto& tree = processor.getParameterTree();
+    RoomSelectorValues selectors {};
+    for (int i = 0; i < roomSelectorCount; ++i)
+        selectors[(std::size_t) i] = tree.getRawParameterValue (roomSelectorId (i))->load();
+    return activeRoom (selectors, tree.getRawParameterValue (registeredParameterIds[param::workshopMode])->load());
+}
+
 void roomBlock (benchmark::State& state, int room)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto processor = std::make_unique<Processor>();
     processor->prepareToPlay (rate, blockSize);
     enterRoom (*processor, room);
+    if (chosenRoom (*processor) != room)
+    {
+        state.SkipWithError ("the parameters did not choose the room");
+        return;
+    }
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

@@ -4,6 +4,7 @@
 #include "sound/EngineRecords.h"
 #include "sound/NoteChoice.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kinetara
@@ -91,6 +92,9 @@ public:
         }
         return sound (g, toneColour (row), sampleRate, smoothing);
     }
+
+    // The one-pole coefficient of the render: a 16 ms time constant.
+    static float smoothingFor (double sampleRate) noexcept { return (float) -std::expm1 (-1.0 / (0.016 * sampleRate)); }
 
     // The render skips a tone that is silent and not listened to.
     bool audible() const noexcept { return level > 0.0f; }

@@ -19,7 +19,7 @@ namespace
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double rate = 48000.0;
-const float smoothing = (float) -std::expm1 (-1.0 / (0.016 * rate));
+const float smoothing = LiveTone::smoothingFor (rate);
 
 double noteFrequency (double note) { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
 
