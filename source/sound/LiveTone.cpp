@@ -173,10 +173,10 @@ void LiveTone::retarget (const LiveToneTarget& fresh, PitchClassMask mask, doubl
     countdown = std::max (1, (int) (sampleRate / 240.0));
 }
 
-StereoPair LiveTone::sound (float g, ToneColour colour, double sampleRate, float k) noexcept
+StereoPair LiveTone::sound (float targetGain, ToneColour colour, double sampleRate, float k) noexcept
 {
-    level += (g - level) * k;
-    if (g == 0.0f && level < 1e-6f)
+    level += (targetGain - level) * k;
+    if (targetGain == 0.0f && level < 1e-6f)
     {
         level = 0.0f;
         return {};

@@ -103,7 +103,7 @@ public:
 
 private:
     void retarget (const LiveToneTarget& fresh, PitchClassMask mask, double sampleRate) noexcept;
-    StereoPair sound (float targetLevel, ToneColour colour, double sampleRate, float smoothing) noexcept;
+    StereoPair sound (float targetGain, ToneColour colour, double sampleRate, float smoothing) noexcept;
 
     LiveToneTarget target {};
     float level = 0.0f;
