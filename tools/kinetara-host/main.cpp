@@ -3,6 +3,9 @@
 #include "EditorDriver.h"
 #include "HostSession.h"
 #include "../common/CommandLine.h"
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomChoice.h"
+#include "parameters/RoomSelection.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -41,6 +44,7 @@ std::vector<cli::Command> commands()
             set,
             { "tempo", "BPM", "host transport playing at this tempo, 0 to 999 (default 0: stopped)" },
             { "scene", "N", "Particle Lab scene 0 to 15, chosen through the state" },
+            { "room", "N", "experiment room 0 to 43: the Experiments laboratory on, the room chosen as its chooser does" },
             rate, block, plugin } },
         { toolName, "state", bundle,
           "Saves the state, loads it into a fresh instance, renders a block and compares the two.",
@@ -87,6 +91,7 @@ struct Settings
     double seconds = 4.0;
     double tempo = 0.0;
     int scene = -1;
+    int room = -1;
     juce::MidiMessageSequence input;
     struct Assignment
     {
@@ -203,6 +208,9 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         s.seconds = args.number ("seconds", 4.0, 0.01, 3600.0, "a number of seconds");
         s.tempo = args.number ("tempo", 0.0, 0.0, 999.0, "a tempo in beats per minute");
         s.scene = args.integer ("scene", -1, 0, 15, "a Particle Lab scene");
+        s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
+        if (s.scene >= 0 && s.room >= 0)
+            throw cli::UsageError ("--scene and --room: a scene is of the Particle Lab, a room of the Experiments laboratory; give one of them");
         s.out = outputFile (args, "out", "kinetara-render.wav");
         if (args.has ("midi-out"))
             s.midiOut = outputFile (args, "midi-out", {});
@@ -364,6 +372,18 @@ int render (HostSession& session, const Settings& settings)
         juce::MemoryBlock chosen;
         juce::AudioProcessor::copyXmlToBinary (*tree, chosen);
         session.loadPluginState (chosen);
+    }
+
+    // A room is chosen as the Room chooser chooses it; --set values apply after it.
+    if (settings.room >= 0)
+    {
+        request.plainValues.emplace_back (kinetara::registeredParameterIds[kinetara::param::workshopActive], 1.0f);
+        const auto choice = kinetara::roomChoiceWrites (settings.room);
+        for (int i = 0; i < choice.count; ++i)
+        {
+            const auto& write = choice.writes[(std::size_t) i];
+            request.plainValues.emplace_back (kinetara::registeredParameterIds[write.parameter], write.value);
+        }
     }
 
     for (const auto& assignment : settings.assignments)

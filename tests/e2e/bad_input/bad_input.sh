@@ -46,6 +46,12 @@ expect 2 "$rates, got \"12345\""          "$host" render "$bundle" --rate 12345 
 expect 2 '--block: expected a block size in samples from 1 to 8192, got "0"' "$host" render "$bundle" --block 0
 expect 2 '--tempo: expected a tempo in beats per minute between 0 and 999, got "-5"' "$host" render "$bundle" --tempo -5
 expect 2 '--scene: expected a Particle Lab scene from 0 to 15, got "16"' "$host" render "$bundle" --scene 16
+room='--room: expected an experiment room from 0 to 43, got'
+expect 2 "$room \"44\""                  "$host" render "$bundle" --room 44
+expect 2 "$room \"-1\""                  "$host" render "$bundle" --room -1
+expect 2 "$room \"x\""                   "$host" render "$bundle" --room x
+expect 2 "$room \"5.5\""                 "$host" render "$bundle" --room 5.5
+expect 2 '--scene and --room: a scene is of the Particle Lab' "$host" render "$bundle" --scene 2 --room 5
 expect 2 '--set gravity=abc: the value "abc" of gravity is not a number' "$host" render "$bundle" --set gravity=abc
 expect 2 '--set gravity=1e9: outside its range 0 to 300'        "$host" render "$bundle" --set gravity=1e9
 expect 2 '--set gravity=-1: outside its range 0 to 300'         "$host" render "$bundle" --set gravity=-1

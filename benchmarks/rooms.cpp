@@ -1,0 +1,129 @@
+// processBlock of 512 samples at 48 kHz in the Experiments laboratory, one benchmark "room/N" per
+// built room, each room at its busiest and the live tone listened to. "realTimeFraction" is the
+// share of one core that rendering in real time takes (0.05 = 5 %).
+#include "core/UiCommand.h"
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomChoice.h"
+#include "parameters/RoomSelection.h"
+#include "processor/Processor.h"
+#include "rooms/RoomTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace kinetara;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+struct Workout
+{
+    int room;
+    int code;
+    double seconds;
+};
+
+constexpr Workout workouts[] {
+    { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
+};
+
+Workout workoutOf (int room)
+{
+    for (const auto& w : workouts)
+        if (w.room == room)
+            return w;
+    return { room, -1, 0.0 };
+}
+
+void setPlain (Processor& processor, const char* id, float value)
+{
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameterTree().getParameter (id));
+    if (parameter != nullptr)
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// The Experiments laboratory on, the room chosen as the Room chooser chooses it, listening on.
+void enterRoom (Processor& processor, int room)
+{
+    setPlain (processor, registeredParameterIds[param::workshopActive], 1.0f);
+    const auto choice = roomChoiceWrites (room);
+    for (int i = 0; i < choice.count; ++i)
+        setPlain (processor, registeredParameterIds[choice.writes[(std::size_t) i].parameter], choice.writes[(std::size_t) i].value);
+    setPlain (processor, registeredParameterIds[param::workshopListen], 1.0f);
+}
+
+// The room the parameters choose, read back as the engine reads them.
+int chosenRoom (Processor& processor)
+{
+    auto& tree = processor.getParameterTree();
+    RoomSelectorValues selectors {};
+    for (int i = 0; i < roomSelectorCount; ++i)
+        selectors[(std::size_t) i] = tree.getRawParameterValue (roomSelectorId (i))->load();
+    return activeRoom (selectors, tree.getRawParameterValue (registeredParameterIds[param::workshopMode])->load());
+}
+
+void roomBlock (benchmark::State& state, int room)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = std::make_unique<Processor>();
+    processor->prepareToPlay (rate, blockSize);
+    enterRoom (*processor, room);
+    if (chosenRoom (*processor) != room)
+    {
+        state.SkipWithError ("the parameters did not choose the room");
+        return;
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (32768);
+
+    const auto workout = workoutOf (room);
+    const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
+    UiCommand command;
+    command.type = UiCommandType::roomCommand;
+    command.code = workout.code;
+
+    // Five seconds in, so that what builds up has built up.
+    long blocks = 0;
+    auto render = [&]
+    {
+        if (period > 0 && blocks % period == 0)
+            processor->postUiCommand (command);
+        ++blocks;
+        midi.clear();
+        processor->processBlock (buffer, midi);
+    };
+    for (int i = 0; i < (int) (5.0 * rate / blockSize); ++i)
+        render();
+
+    for (auto _ : state)
+    {
+        render();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["room"] = room;
+    state.counters["realTimeFraction"] = benchmark::Counter ((double) blockSize / rate,
+                                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const bool registered = []
+{
+    forEachRoom<BuiltRooms> ([] (auto row)
+    {
+        using Room = typename decltype (row)::type;
+        benchmark::RegisterBenchmark (("room/" + std::to_string (Room::index)).c_str(), roomBlock, Room::index)
+            ->Unit (benchmark::kMicrosecond)
+            ->UseRealTime();
+    });
+    return true;
+}();
+} // namespace

@@ -1,0 +1,200 @@
+#include "sound/LiveTone.h"
+
+#include "rooms/CircuitRoom.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace kinetara
+{
+namespace
+{
+constexpr LiveSoundMeasurement none { nullptr, nullptr, 0 };
+
+constexpr std::array<LiveSoundMeasurement, liveSoundRoomCount> measurements {{
+    { "Detector power", "%", 0 },
+    { "Outer ring nominal beat rate", "Hz", 1 },
+    { "Horizontal motion", "m", 1 },
+    { "Orbital distance", "AU", 0 },
+    { "Attractor Z", "", 2 },
+    { "Capacitor voltage", "V", 2 },
+    { "Jacobi constant", "", 0 },
+    { "Analyzer transmission", "%", 0 },
+    { "Track curvature magnitude", "1/m", 2 },
+    { "Gas temperature", "", 2 },
+    { "Magnetization", "%", 2 },
+    { "Traveller's clock rate", "%", 0 },
+    { "Maximum electron energy", "eV", 0 },
+    { "Predicted station A P–S delay", "s", 1 },
+    { "Probe potential", "V", 2 },
+    { "Detector power", "%", 0 },
+    { "Transmission probability", "%", 0 },
+    { "Pendulum precession", "°/h", 1 },
+    { "Induced EMF", "mV", 2 },
+    { "Tracer mean square displacement", "µm²", 0 },
+    { "Sampled wavelength", "nm", 0 },
+    { "Probe A concentration", "%", 0 },
+    { "Rotational energy", "", 2 },
+    { "Einstein angle", "mas", 0 },
+    { "Second harmonic power", "%", 0 },
+    { "Terminal speed", "mm/s", 1 },
+    { "Column deflection", "mm", 1 },
+    { "RMS spectral shift", "GHz", 0 },
+    none,   // Helmholtz Resonance: heard through its own audio
+    { "Lift coefficient", "", 2 },
+    { "Gas pressure", "kPa", 2 },
+    { "Expected detector rate", "s⁻¹", 1 },
+    { "Gauge A elevation", "m", 1 },
+    { "Final spin-up probability", "%", 0 },
+    { "Electric field at probe A", "", 2 },
+    { "Cycloid bead speed", "m/s", 1 },
+    none,   // Doppler and Mach: heard through its own audio
+    { "Laser spot displacement", "mm", 0 },
+    { "Radial tidal acceleration", "", 2 },
+    { "Junction DC voltage", "µV", 2 },
+    { "Selected ion radius", "mm", 0 },
+    { "Neck radius", "mm", 1 },
+    none,   // Spin Echo: heard through its own audio
+    { "Gauge A wave height", "m", 1 },
+}};
+
+constexpr std::array<ToneColour, 3> toneColours {{ { 0.08f, 0.17f }, { 0.28f, 0.11f }, { 0.16f, 0.36f } }};
+
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+// A soft response around 1 that is 0 there and saturates on a log scale.
+double softLog (double x) noexcept { return std::tanh (std::log (std::max (1e-9, x))); }
+
+LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CircuitRoom>();
+    const auto& state = laboratory.states().of<CircuitRoom>();
+
+    // Before a release the capacitor waits charged to the set voltage.
+    CircuitRoom::Response r { (double) p.V0, 0.0 };
+    if (state.t > 0.0)
+        r = CircuitRoom::responseAt (p, state.t, state.vc);
+
+    const double v = r.voltage;
+    const double resonance = CircuitRoom::angularFrequency (p) / twoPi;
+    return makeToneTarget (root, v,
+                           0.42 + 0.28 * std::tanh (v / 7.0) + 0.16 * softLog (resonance / 700.0),
+                           0.3 + 0.0375 * std::abs (v),
+                           std::abs (r.current) / 0.09,
+                           v / 20.0);
+}
+
+// One rule per room that has one; a room adds its rule here when it is built.
+using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
+
+constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
+{
+    std::array<ToneRule, liveSoundRoomCount> rules {};
+    rules[CircuitRoom::index] = circuitTone;
+    return rules;
+}();
+
+int nearestNote (double midi) noexcept
+{
+    return (int) std::lround (std::clamp (midi, -1.0, 128.0));
+}
+
+double midiOf (double frequency) noexcept { return 12.0 * std::log2 (frequency / 440.0) + 69.0; }
+} // namespace
+
+const LiveSoundMeasurement* liveSoundMeasurement (int room) noexcept
+{
+    if (room < 0 || room >= liveSoundRoomCount)
+        return nullptr;
+    const auto& row = measurements[(std::size_t) room];
+    return row.name != nullptr ? &row : nullptr;
+}
+
+ToneColour toneColour (const LiveSoundMeasurement* row) noexcept
+{
+    const int mode = row != nullptr ? std::clamp ((int) row->mode, 0, 2) : 0;
+    return toneColours[(std::size_t) mode];
+}
+
+float roomToneGain (int room) noexcept
+{
+    switch (room)
+    {
+        case 0: case 17: case 21: case 27: return 1.25f;
+        case 5: case 43: return 1.42f;
+        default: return 1.0f;
+    }
+}
+
+LiveToneTarget makeToneTarget (int root, double value, double p, double a, double b, double m) noexcept
+{
+    if (! (std::isfinite (value) && std::isfinite (p) && std::isfinite (a) && std::isfinite (b) && std::isfinite (m)))
+        return {};
+
+    LiveToneTarget t;
+    t.value = value;
+    t.frequency = (float) (110.0 * std::exp2 (2.0 * std::clamp (p, 0.0, 1.0) + root / 12.0));
+    t.level = (float) (0.09 + 0.09 * std::clamp (a, 0.0, 1.0));
+    t.brightness = (float) std::clamp (b, 0.0, 1.0);
+    t.pan = (float) std::clamp (m, -0.82, 0.82);
+    return t;
+}
+
+LiveToneTarget liveSoundValue (const Laboratory& laboratory, int room, int root) noexcept
+{
+    if (room < 0 || room >= liveSoundRoomCount || toneRules[(std::size_t) room] == nullptr)
+        return {};
+    return toneRules[(std::size_t) room] (laboratory, root);
+}
+
+float snapToneFrequency (float frequency, float previous, PitchClassMask mask) noexcept
+{
+    const double m = midiOf (frequency);
+    const int lo = nearestAllowedNote (nearestNote (std::floor (m)), mask);
+    const int hi = nearestAllowedNote (nearestNote (std::ceil (m)), mask);
+    int u = std::abs (m - hi) < std::abs (m - lo) ? hi : lo;
+
+    const int held = nearestNote (midiOf (previous));
+    const bool heldAllowed = held >= 0 && held <= 127 && (mask & (1u << (held % 12))) != 0;
+    if (heldAllowed && std::abs (m - u) + 0.15 > std::abs (m - held))
+        u = held;
+
+    return (float) (440.0 * std::exp2 ((u - 69) / 12.0));
+}
+
+void LiveTone::retarget (const LiveToneTarget& fresh, PitchClassMask mask, double sampleRate) noexcept
+{
+    const float previous = target.frequency;
+    target = fresh;
+    if (mask != 0)
+        target.frequency = snapToneFrequency (target.frequency, previous, mask);
+    countdown = std::max (1, (int) (sampleRate / 240.0));
+}
+
+StereoPair LiveTone::sound (float targetGain, ToneColour colour, double sampleRate, float k) noexcept
+{
+    level += (targetGain - level) * k;
+    if (targetGain == 0.0f && level < 1e-6f)
+    {
+        level = 0.0f;
+        return {};
+    }
+
+    pan += (target.pan - pan) * k;
+    frequency += (target.frequency - frequency) * k;
+    phase += frequency / sampleRate;
+    phase -= std::floor (phase);
+
+    const double angle = twoPi * phase;
+    const auto s = (float) std::sin (angle);
+    const auto c = (float) std::cos (angle);
+
+    secondWeight += (target.brightness * colour.second - secondWeight) * k;
+    thirdWeight += (target.brightness * colour.third - thirdWeight) * k;
+
+    const float x = (s + secondWeight * 2.0f * s * c + thirdWeight * (3.0f * s - 4.0f * s * s * s)) * level;
+    return { std::sqrt ((1.0f - pan) * 0.5f) * x, std::sqrt ((1.0f + pan) * 0.5f) * x };
+}
+} // namespace kinetara
