@@ -62,7 +62,7 @@ Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
     for (size_t i = 0; i < workshopRooms.size(); ++i)
         roomIds[i + 2] = workshopRooms[i].switchId;
     for (size_t k = 0; k < roomIds.size(); ++k)
-        if (auto* parameter = e.findParameter (roomIds[k]))
+        if (auto* parameter = roomParameters[k] = e.findParameter (roomIds[k]))
             roomAttachments[k] = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { syncRoomChooser(); }, nullptr);
     box.onChange = [this] { roomChosen(); };
     e.addAndMakeVisible (box);
@@ -177,11 +177,17 @@ int Editor::ExperimentPages::selectedRoom() const
 
 void Editor::ExperimentPages::syncRoomChooser()
 {
+    // The parameters' own values: an attachment hears of a change before the raw values follow it.
+    const auto value = [this] (size_t slot)
+    {
+        const auto* p = roomParameters[slot];
+        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
+    };
     // The processor's own rule, so the chooser always shows the room that runs.
     RoomSelectorValues selectors {};
-    for (int k = 0; k < roomSelectorCount; ++k)
-        selectors[(size_t) k] = e.rawValue (roomSelectorId (k));
-    const int room = activeRoom (selectors, e.rawValue ("workshopMode"));
+    for (size_t k = 0; k < selectors.size(); ++k)
+        selectors[k] = value (k + 1);
+    const int room = activeRoom (selectors, value (0));
     roomChooser.box.setSelectedId (room + 1, juce::dontSendNotification);
 
     if (e.getWidth() > 0)

@@ -110,6 +110,7 @@ struct Editor::ExperimentPages
     ButtonAttachments buttonAttachments;
     std::array<std::unique_ptr<ButtonAttachment>, 5> slotAttachments;
     // workshopMode, workshopExtended, then the 39 room switches in table order.
+    std::array<juce::RangedAudioParameter*, 41> roomParameters {};
     std::array<std::unique_ptr<juce::ParameterAttachment>, 41> roomAttachments;
 };
 } // namespace kinetara

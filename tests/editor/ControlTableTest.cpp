@@ -132,12 +132,13 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
     Fader scaled, note;
     Chooser box;
     juce::TextButton plain, flip, bound;
+    int clicks = 0;
     // The attachments hold listeners on these controls: they go before the controls do.
     const juce::ScopeGuard detach { [this] { attachments.clear(); } };
     const std::vector<ControlRow> rows {
         pair (43, 8, fader (scaled, "windWidth", "Width", "Own tooltip.", 2.0), noteFader (note, "bodyEditNote", "Sphere note")),
         row (50, chooser (box, "shape", "Geometry")),
-        thirds (28, 5, button (plain, "Clear"), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
+        thirds (28, 5, button (plain, "Clear").clicked ([&clicks] { ++clicks; }), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
     };
     buildControls (binder, rows, attachments);
 
@@ -149,6 +150,10 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
 
     EXPECT_EQ (plain.getTooltip(), "Select Clear.");
     EXPECT_FALSE (plain.getClickingTogglesState());
+    ASSERT_NE (plain.onClick, nullptr);
+    plain.onClick();
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (flip.onClick, nullptr);
     EXPECT_EQ (flip.getTooltip(), "Draw a barrier.");
     EXPECT_TRUE (flip.getClickingTogglesState());
     ASSERT_EQ (attachments.size(), 1u);
