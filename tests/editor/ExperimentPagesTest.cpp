@@ -270,6 +270,34 @@ TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
     EXPECT_TRUE (pages.resetMotionButton.isVisible());
 }
 
+TEST_F (RoomPanels, AReplayShowsTheRecordedRoomsViewAndNoControls)
+{
+    showExperiments();
+    choose (5);
+    auto recorded = std::make_unique<LabSnapshot>();
+    recorded->experimentsActive = 1;
+    publish (*recorded);
+    setTake (TakeStatus::playing, 20.0, 1.0, true);
+
+    auto& view = access.experimentView();
+    EXPECT_TRUE (view.isVisible());
+    EXPECT_FALSE (view.isEnabled());
+    EXPECT_EQ (view.getBounds(), access.mainView());
+    for (juce::Component* c : { (juce::Component*) &chooser, (juce::Component*) &pages.circuit.discharge,
+                                (juce::Component*) &pages.resetMotionButton, (juce::Component*) &pages.controlsTab })
+        EXPECT_FALSE (c->isVisible()) << c->getName();
+
+    setTake (TakeStatus::ready, 20.0, 0.0, true);
+    EXPECT_TRUE (view.isEnabled());
+    EXPECT_TRUE (pages.circuit.discharge.isVisible());
+    EXPECT_TRUE (chooser.isVisible());
+
+    // Elsewhere the view is hidden.
+    access.labButton (0).onClick();
+    EXPECT_FALSE (view.isVisible());
+    EXPECT_FALSE (chooser.isVisible());
+}
+
 TEST_F (RoomPanels, RoutingTabShowsTheRoutingPageInPlaceOfThePanel)
 {
     showExperiments();
