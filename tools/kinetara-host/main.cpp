@@ -3,6 +3,8 @@
 #include "EditorDriver.h"
 #include "HostSession.h"
 #include "../common/CommandLine.h"
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomChoice.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -63,6 +65,8 @@ std::vector<cli::Command> commands()
             { "wait", "MS", "the step wait MS", true },
             { "params-out", "F", "every parameter's index, ID, name, value and text after the run" },
             { "notes", "LIST", "notes to play from the first block, NOTE@SECONDS[:LENGTH],..." },
+            { "room", "N", "show experiment room N, 0 to 43: the Experiments laboratory on and the room parameters as the "
+                           "Room chooser writes them" },
             set, rate, block, plugin } },
     };
 }
@@ -96,7 +100,22 @@ struct Settings
     };
     std::vector<Assignment> assignments;
     EditorRun editor;
+    int room = -1;
 };
+
+// The plain values that show experiment room `room` with the Experiments laboratory on, in the
+// order the Room chooser writes them.
+std::vector<std::pair<juce::String, float>> roomParameterValues (int room)
+{
+    std::vector<std::pair<juce::String, float>> values { { "workshopActive", 1.0f } };
+    const auto choice = kinetara::roomChoiceWrites (room);
+    for (int i = 0; i < choice.count; ++i)
+    {
+        const auto& write = choice.writes[(size_t) i];
+        values.emplace_back (kinetara::registeredParameterIds[write.parameter], write.value);
+    }
+    return values;
+}
 
 juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
 
@@ -255,7 +274,10 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     }
 
     if (command.name == "editor")
+    {
         readEditorRun (args, s.editor);
+        s.room = args.integer ("room", -1, 0, 43, "an experiment room");
+    }
     return s;
 }
 
@@ -567,6 +589,10 @@ public:
         {
             return finish (usageError (e.what()));
         }
+        // The room first, so that a --set of the same parameters has the last word.
+        if (settings->room >= 0)
+            for (const auto& [id, value] : roomParameterValues (settings->room))
+                session->setPlainValue (id, value);
         for (const auto& assignment : settings->assignments)
             session->setPlainValue (assignment.id, (float) assignment.value);
 
