@@ -382,6 +382,40 @@ TEST_F (RoomPanels, FadersReadTheirParametersOwnText)
                "Start the source-free discharge with the current components and initial voltage.");
 }
 
+TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
+{
+    // A room row of the kind later rooms add: a button enabled by a condition, and a tick of its own.
+    juce::TextButton tune;
+    bool allowed = false;
+    int ticks = 0;
+    editor->addChildComponent (tune);
+    pages.panels.push_back ({ 10, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+                              [&ticks] { ++ticks; } });
+    const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
+
+    showExperiments();
+    choose (10);
+    EXPECT_TRUE (tune.isVisible());
+    EXPECT_FALSE (tune.isEnabled());
+    allowed = true;
+    editor->resized();
+    EXPECT_TRUE (tune.isEnabled());
+
+    ticks = 0;
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+    choose (5);
+    EXPECT_FALSE (tune.isVisible());
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+
+    // The tick runs the room's part only while the rooms are shown.
+    choose (10);
+    access.labButton (0).onClick();
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+}
+
 TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
 {
     juce::TextButton first, second;
