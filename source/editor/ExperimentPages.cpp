@@ -43,7 +43,29 @@ namespace
 
 Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
 {
-    // The Room chooser first.
+    buildRoomChooser();
+    buildRoomPanels();
+    buildRoutingPage();
+
+    // The laboratories' controls come with their rooms; the buttons all rooms share come last.
+    e.addButton (e, resetMotionButton, "Reset motion");
+    resetMotionButton.onClick = [this] { postRoomCommand (1); };
+    for (auto [tab, routing] : { std::pair { &controlsTab, false }, std::pair { &routingTab, true } })
+    {
+        e.addButton (e, *tab, routing ? "Routing" : "Controls");
+        tab->onClick = [this, routing = routing]
+        {
+            routingShown = routing;
+            e.resized();
+            e.repaint();
+        };
+    }
+}
+
+Editor::ExperimentPages::~ExperimentPages() = default;
+
+void Editor::ExperimentPages::buildRoomChooser()
+{
     auto& box = roomChooser.box;
     box.setName ("Room");   // the Theme opens this one in two columns
     box.setTooltip ("Choose the physics experiment room.");
@@ -67,13 +89,16 @@ Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
     box.onChange = [this] { roomChosen(); };
     e.addAndMakeVisible (box);
     syncRoomChooser();
+}
 
+void Editor::ExperimentPages::buildRoomPanels()
+{
     // The room table: one row per room with a panel, in room order.
     using namespace panelRows;
     panels.push_back ({ CircuitRoom::index,
-                        joined ({ buttonRow (button (circuit.discharge, "Discharge capacitor",
-                                                     "Start the source-free discharge with the current components and initial voltage.")
-                                                 .clicked ([this] { postRoomCommand (0); })),
+                        joined ({ buttonRow (commandButton (circuit.discharge, "Discharge capacitor",
+                                                            "Start the source-free discharge with the current components and initial voltage.",
+                                                            0)),
                                   buttonRow (button (circuit.criticalResistance, "Set critical resistance",
                                                      "Set resistance to the boundary between oscillatory and nonoscillatory discharge.")
                                                  .clicked ([this] { setCriticalResistance(); })),
@@ -120,7 +145,11 @@ Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
                 }
             }
     }
+}
 
+void Editor::ExperimentPages::buildRoutingPage()
+{
+    using namespace panelRows;
     // The routing page. The event routing row, the chord buttons, "Timing" and the live-sound
     // controls take the empty rows when they join.
     auto& lab = *e.particleLabPages;
@@ -134,23 +163,28 @@ Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
         faderPair (placed (lab.level), placed (lab.decay)),
         chooserRow (placed (lab.instrument)),
     };
-
-    // The laboratories' controls come with their rooms; the buttons all rooms share come last.
-    e.addButton (e, resetMotionButton, "Reset motion");
-    resetMotionButton.onClick = [this] { postRoomCommand (1); };
-    for (auto [tab, routing] : { std::pair { &controlsTab, false }, std::pair { &routingTab, true } })
-    {
-        e.addButton (e, *tab, routing ? "Routing" : "Controls");
-        tab->onClick = [this, routing = routing]
-        {
-            routingShown = routing;
-            e.resized();
-            e.repaint();
-        };
-    }
 }
 
-Editor::ExperimentPages::~ExperimentPages() = default;
+ControlEntry Editor::ExperimentPages::commandButton (juce::TextButton& b, const char* text, const char* tooltip, int code)
+{
+    return button (b, text, tooltip).clicked ([this, code] { postRoomCommand (code); });
+}
+
+ControlEntry Editor::ExperimentPages::pageTab (int room, int page, juce::TextButton& b, const char* text, const char* tooltip)
+{
+    pageTabs.push_back ({ &b, room, page });
+    return button (b, text, tooltip).clicked ([this, room, page]
+    {
+        pageIndex[(size_t) room] = page;
+        e.resized();
+        e.repaint();
+    });
+}
+
+std::function<bool()> Editor::ExperimentPages::onPage (int room, int page) const
+{
+    return [this, room, page] { return pageIndex[(size_t) room] == page; };
+}
 
 std::vector<ControlRow> Editor::ExperimentPages::eventSwitchRows (int firstKind, int lastKind) const
 {
@@ -240,6 +274,9 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
     const int room = selectedRoom();
     if (const auto* panel = panelOf (room >= 1 ? room : 0))
     {
+        for (const auto& tab : pageTabs)
+            if (tab.room == panel->room)
+                tab.button->setToggleState (pageIndex[(size_t) tab.room] == tab.page, juce::dontSendNotification);
         layoutRows (area, panel->rows, panelRows::single);
         for (const auto& rule : panel->enabled)
             rule.control->setEnabled (rule.condition());

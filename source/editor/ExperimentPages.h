@@ -47,8 +47,14 @@ struct Editor::ExperimentPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
+    // Editor::buildWorkshopControls: the Room chooser, the rooms' panels in room order, the
+    // routing page, then the buttons the rooms share.
     explicit ExperimentPages (Editor& editor);
     ~ExperimentPages();
+
+    void buildRoomChooser();
+    void buildRoomPanels();
+    void buildRoutingPage();
 
     // The room the chooser shows, 0 to 43; -1 with nothing selected.
     int selectedRoom() const;
@@ -86,6 +92,12 @@ struct Editor::ExperimentPages
     const RoomPanel* panelOf (int room) const;
     std::vector<ControlRow> eventSwitchRows (int firstKind, int lastKind) const;
 
+    // The entries a room's row is written with: a button posting room command `code`, a page tab
+    // of a room with pages, and the condition of the rows of one page.
+    ControlEntry commandButton (juce::TextButton& button, const char* text, const char* tooltip, int code);
+    ControlEntry pageTab (int room, int page, juce::TextButton& button, const char* text, const char* tooltip);
+    std::function<bool()> onPage (int room, int page) const;
+
     Editor& e;
 
     Chooser roomChooser;
@@ -105,6 +117,12 @@ struct Editor::ExperimentPages
 
     std::vector<RoomPanel> panels;
     std::vector<ControlRow> routingRows;
+    struct PageTab
+    {
+        juce::TextButton* button;
+        int room, page;
+    };
+    std::vector<PageTab> pageTabs;   // toggled while their page is in view
 
     // Attachments after their controls, so that they go first.
     ButtonAttachments buttonAttachments;

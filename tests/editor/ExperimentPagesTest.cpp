@@ -416,6 +416,52 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     EXPECT_EQ (ticks, 1);
 }
 
+TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
+{
+    // Two pages as a room with pages writes them: a tab per page, rows by page.
+    std::array<juce::TextButton, 2> tab;
+    juce::TextButton first, second;
+    std::vector<ControlRow> rows;
+    for (int page = 0; page < 2; ++page)
+    {
+        auto entry = pages.pageTab (31, page, tab[(size_t) page], page == 0 ? "Sample" : "Detector", "A page.");
+        tab[(size_t) page].onClick = entry.onClick;
+        editor->addChildComponent (tab[(size_t) page]);
+    }
+    for (auto* b : { &first, &second })
+        editor->addChildComponent (*b);
+    rows.push_back (panelRows::togglePair25 (placed (tab[0]), placed (tab[1])));
+    rows.push_back (panelRows::buttonRow (placed (first)).onlyWhen (pages.onPage (31, 0)));
+    rows.push_back (panelRows::buttonRow (placed (second)).onlyWhen (pages.onPage (31, 1)));
+    pages.panels.push_back ({ 31, rows, {}, {} });
+    const juce::ScopeGuard forget { [this]
+    {
+        pages.panels.pop_back();
+        pages.pageTabs.clear();
+    } };
+
+    showExperiments();
+    choose (31);
+    EXPECT_TRUE (first.isVisible());
+    EXPECT_FALSE (second.isVisible());
+    EXPECT_TRUE (tab[0].getToggleState());
+    EXPECT_FALSE (tab[1].getToggleState());
+
+    tab[1].onClick();
+    EXPECT_FALSE (first.isVisible());
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_EQ (second.getY(), first.getY());
+    EXPECT_TRUE (tab[1].getToggleState());
+    EXPECT_FALSE (tab[0].getToggleState());
+
+    // Another room and back: the page stays where it was left.
+    choose (5);
+    choose (31);
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_EQ (pages.pageIndex[31], 1);
+    EXPECT_EQ (pages.pageIndex[5], 0);
+}
+
 TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
 {
     juce::TextButton first, second;
