@@ -25,6 +25,7 @@ run=(--size 1184x740 --room 5 --seconds 1.6)
 switch='40x24+394+230'       # the switch blade: open, or closed across the wire
 elapsed='250x210+300+355'    # the scope's first part, reached by then
 ahead='80x210+765+355'       # its last part, not reached yet
+cursor='240x9+520+563'       # below the curves, where the cursor crosses the scope's foot
 column='237x230+916+196'     # the room's controls in the right column
 
 if ! "$host" editor "$bundle" "${run[@]}" --out still.png > still.txt; then
@@ -38,6 +39,7 @@ fi
 [ "$(differing still.png note.png "$switch")" -gt 30 ] || fail "the note did not close the switch"
 [ "$(differing still.png note.png "$elapsed")" -gt 400 ] || fail "the scope does not glow along the elapsed discharge"
 [ "$(differing still.png note.png "$ahead")" -lt 40 ] || fail "the scope changed beyond the elapsed discharge"
+[ "$(differing still.png note.png "$cursor")" -gt 5 ] || fail "no cursor at the end of the elapsed discharge"
 [ "$(differing still.png note.png "$column")" -lt 20 ] || fail "the room's controls changed with the note"
 grep -qx $'midi notes\t0' still.txt || fail "the room sounded without a note: $(grep 'midi notes' still.txt)"
 grep -qxE $'midi notes\t[1-9][0-9]*' note.txt || fail "the release played no MIDI: $(grep 'midi notes' note.txt)"
