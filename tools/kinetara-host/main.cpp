@@ -5,6 +5,7 @@
 #include "../common/CommandLine.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
+#include "parameters/RoomSelection.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -91,6 +92,7 @@ struct Settings
     double seconds = 4.0;
     double tempo = 0.0;
     int scene = -1;
+    int room = -1;
     juce::MidiMessageSequence input;
     struct Assignment
     {
@@ -100,7 +102,6 @@ struct Settings
     };
     std::vector<Assignment> assignments;
     EditorRun editor;
-    int room = -1;
 };
 
 // The plain values that show experiment room `room` with the Experiments laboratory on, in the
@@ -276,7 +277,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     if (command.name == "editor")
     {
         readEditorRun (args, s.editor);
-        s.room = args.integer ("room", -1, 0, 43, "an experiment room");
+        s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
     }
     return s;
 }
