@@ -272,7 +272,7 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
 
     // Items 2 and 3 are Rhythm and Mechanics; Optics stands for any other laboratory item.
     const int room = selectedRoom();
-    if (const auto* panel = panelOf (room >= 1 ? room : 0))
+    if (const auto* panel = panelOf (juce::jmax (room, 0)))
     {
         for (const auto& tab : pageTabs)
             if (tab.room == panel->room)

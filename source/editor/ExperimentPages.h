@@ -47,8 +47,8 @@ struct Editor::ExperimentPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
-    // Editor::buildWorkshopControls: the Room chooser, the rooms' panels in room order, the
-    // routing page, then the buttons the rooms share.
+    // Builds, after every other control of the editor: the Room chooser, the rooms' panels in
+    // room order, the routing page, then the buttons the rooms share.
     explicit ExperimentPages (Editor& editor);
     ~ExperimentPages();
 
