@@ -1,6 +1,8 @@
 #include "editor/Editor.h"
 
+#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "experiment_view/ExperimentView.h"
 #include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
@@ -43,10 +45,12 @@ Editor::Editor (Processor& p)
       binder (p.getParameterTree(), *this),
       viewLink (std::make_unique<ProcessorViewLink> (p)),
       theme (makeTheme()),
-      stage (makeStage (*viewLink))
+      stage (makeStage (*viewLink)),
+      experimentView (makeExperimentView (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
+    addChildComponent (*experimentView);
     tooltipWindow.setInterceptsMouseClicks (false, false);
     setOpaque (true);
 
@@ -64,6 +68,7 @@ Editor::Editor (Processor& p)
     buildTakeBar();
     buildGlobalTimeRow();
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
+    experimentPages = std::make_unique<ExperimentPages> (*this);
 
     setResizable (true, true);
     setResizeLimits (minimumEditorWidth, minimumEditorHeight, maximumEditorWidth, maximumEditorHeight);
@@ -84,6 +89,8 @@ Editor::~Editor()
 {
     // Its slider was bound before it.
     particleLabPages->wallNoteAttachment.reset();
+    // A drag in a room ends in the processor while everything still exists.
+    experimentView->endInteraction();
     showingWatcher.reset();
     stopTimer();
     setLookAndFeel (nullptr);
@@ -307,7 +314,9 @@ void Editor::paintSectionHeading (juce::Graphics& g)
 
     if (experimentsVisible)
     {
-        drawTextIn (g, "CONTROLS", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
+        // The routing ComboBoxes' captions come with the event routing row.
+        drawTextIn (g, experimentPages->routingShown ? "EVENT ROUTING" : "CONTROLS", heading, makeHeadingFont (11.5f),
+                    EditorPalette::cyan, left);
         return;
     }
 

@@ -13,6 +13,7 @@
 
 namespace kinetara
 {
+class ExperimentView;
 class Processor;
 class Stage;
 class Theme;
@@ -36,6 +37,7 @@ public:
     using LayerControls = kinetara::LayerControls;
     using CombinedChoiceAttachments = kinetara::CombinedChoiceAttachments;
     struct ParticleLabPages;
+    struct ExperimentPages;
 
     explicit Editor (Processor& processor);
     ~Editor() override;
@@ -90,6 +92,8 @@ private:
     void layoutControls();
     void layoutHeader (const geometry::EditorGeometry& g);
     void layoutTakeBar (const geometry::EditorGeometry& g);
+    // The whole column while the Experiments laboratory shows and no take replays.
+    void layoutLabPanels (const geometry::ExperimentsGeometry& g);
     bool guideIsOpen() const noexcept;
     bool waveguideShown() const;
 
@@ -109,8 +113,11 @@ private:
     // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
     // LabGuide come with their own units and are declared here, in that order.
     std::unique_ptr<Stage> stage;
+    std::unique_ptr<ExperimentView> experimentView;
     // The Particle Lab column, its transport and pose block.
     std::unique_ptr<ParticleLabPages> particleLabPages;
+    // The Room chooser and the room panels; built after every other control.
+    std::unique_ptr<ExperimentPages> experimentPages;
     juce::TextButton guideButton;
     bool guideOpen = false, guideOpenChosen = false;
     std::unique_ptr<juce::ParameterAttachment> globalTimeAttachment;

@@ -48,9 +48,10 @@ namespace
             labBlock.removeFromLeft (8);
         }
 
-        // The Room chooser takes this block in the Experiments laboratory when the rooms join.
         if (! view.replaying && view.laboratory == Laboratory::particleLab)
             g.sceneChooser = slot (chooserBlock);
+        if (! view.replaying && view.laboratory == Laboratory::experiments)
+            g.roomChooser = slot (chooserBlock);
 
         area.removeFromTop (6);
         auto inside = area.removeFromTop (38).reduced (2, 0);
@@ -145,6 +146,31 @@ namespace
         p.midi = foot;
         return p;
     }
+
+    ExperimentsGeometry experimentsGeometry (Box strip, Box rightColumn, EditorGeometry& g)
+    {
+        ExperimentsGeometry x;
+        x.pause = strip.removeFromRight (82);
+        strip.removeFromRight (8);
+        x.resetMotion = strip.removeFromRight (113);
+        x.liveSound = strip.removeFromLeft (94);
+        strip.removeFromLeft (9);
+        x.liveSoundReading = strip.withTrimmedRight (8);
+
+        auto inner = rightColumn.reduced (13);
+        auto tabs = inner.removeFromTop (29);
+        x.controlsTab = tabs.removeFromLeft (juce::jmin ((tabs.getWidth() - 5) / 2, tabs.getWidth()));
+        tabs.removeFromLeft (5);
+        x.routingTab = tabs;
+        g.sectionHeading = inner.removeFromTop (31);
+
+        auto foot = inner.removeFromBottom (32);
+        x.audio = foot.removeFromLeft (juce::jmin ((foot.getWidth() - 8) / 2, foot.getWidth()));
+        foot.removeFromLeft (8);
+        x.midi = foot;
+        x.content = inner;
+        return x;
+    }
 } // namespace
 
 EditorGeometry editorGeometry (const EditorView& view)
@@ -160,6 +186,7 @@ EditorGeometry editorGeometry (const EditorView& view)
     {
         // The recorded area's view (and the wave scope with Measure on) take mainView when they join.
         g.stageShown = particleLab;
+        g.experimentViewShown = view.laboratory == Laboratory::experiments;
         g.record.reset();
         g.resetDefaults.reset();
         const auto strip = g.takeStrip;
@@ -181,7 +208,13 @@ EditorGeometry editorGeometry (const EditorView& view)
         return g;
     }
 
-    // The Experiments laboratory keeps the same frame until its panel layout joins.
+    if (view.laboratory == Laboratory::experiments)
+    {
+        g.experimentViewShown = true;
+        g.experiments = experimentsGeometry (g.takeStrip, column, g);
+        return g;
+    }
+
     auto inner = column.reduced (13);
     inner.removeFromTop (32);
     inner.removeFromTop (9);
@@ -204,6 +237,24 @@ namespace
         if (! g.particleLab.has_value())
             return std::nullopt;
         return (*g.particleLab).*member;
+    }
+
+    template <Box ExperimentsGeometry::*member>
+    std::optional<Box> experimentsBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.experiments.has_value())
+            return std::nullopt;
+        return (*g.experiments).*member;
+    }
+
+    // A control that both laboratories show, each in its own place.
+    template <Box ParticleLabGeometry::*inLab, Box ExperimentsGeometry::*inRooms>
+    std::optional<Box> shared (const EditorView& view)
+    {
+        if (const auto box = particleLabBox<inLab> (view))
+            return box;
+        return experimentsBox<inRooms> (view);
     }
 
     template <size_t index>
@@ -244,16 +295,20 @@ namespace
         { "Physics", tab<0> },
         { "Rules", tab<1> },
         { "Sound", tab<2> },
-        { "Routing", tab<3> },
+        { "Routing", [] (const EditorView& v) { return tab<3> (v) ? tab<3> (v) : experimentsBox<&ExperimentsGeometry::routingTab> (v); } },
         { "Vectors", particleLabBox<&ParticleLabGeometry::vectors> },
         { "Log", particleLabBox<&ParticleLabGeometry::log> },
-        { "Pause", [] (const EditorView& v) { return when (v.running, particleLabBox<&ParticleLabGeometry::pause> (v)); } },
-        { "Run", [] (const EditorView& v) { return when (! v.running, particleLabBox<&ParticleLabGeometry::pause> (v)); } },
+        { "Pause", [] (const EditorView& v) { return when (v.running, shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v)); } },
+        { "Run", [] (const EditorView& v) { return when (! v.running, shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v)); } },
         { "Reset", particleLabBox<&ParticleLabGeometry::reset> },
         { "Drop sphere", particleLabBox<&ParticleLabGeometry::drop> },
         { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
-        { "Audio", particleLabBox<&ParticleLabGeometry::audio> },
-        { "MIDI", particleLabBox<&ParticleLabGeometry::midi> },
+        { "Audio", shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> },
+        { "MIDI", shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> },
+
+        // The Experiments laboratory's column tabs and take strip.
+        { "Controls", experimentsBox<&ExperimentsGeometry::controlsTab> },
+        { "Reset motion", experimentsBox<&ExperimentsGeometry::resetMotion> },
     };
 } // namespace
 

@@ -53,12 +53,22 @@ struct ParticleLabGeometry
     Box newExperiment, audio, midi;
 };
 
+// The Experiments laboratory's take-strip buttons, column tabs and foot, and the room panel's area.
+struct ExperimentsGeometry
+{
+    Box pause, resetMotion;
+    Box liveSound, liveSoundReading;   // placed only for a room with a live measurement
+    Box controlsTab, routingTab;
+    Box audio, midi;
+    Box content;                       // the room's panel or the routing page
+};
+
 // Everything the frame places; a control without a box is hidden.
 struct EditorGeometry
 {
     std::array<Box, 4> labButtons;   // Particle Lab, Wave Tank, Sound Waves, Experiments
     Box browse, about;
-    std::optional<Box> sceneChooser;
+    std::optional<Box> sceneChooser, roomChooser;
     Box timeCaption, timeSlider, timeReadout, timeHint;
     std::optional<Box> guideButton;
     Box guidePanel;                  // empty while the guide is closed
@@ -67,8 +77,9 @@ struct EditorGeometry
     Box replay, takeStatus;          // in the take row, or in the strip above it during a replay
     Box takeStrip;                   // above the take row
     std::optional<Box> sectionHeading;
-    bool stageShown = false;
+    bool stageShown = false, experimentViewShown = false;
     std::optional<ParticleLabGeometry> particleLab;
+    std::optional<ExperimentsGeometry> experiments;
 };
 
 EditorGeometry editorGeometry (const EditorView& view);

@@ -1,7 +1,9 @@
 #include "editor/Editor.h"
 
 #include "processor/Processor.h"
+#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
 
 namespace kinetara
@@ -64,10 +66,24 @@ void Editor::layoutControls()
 
     if (g.stageShown)
         place (*stage, mainViewBounds);
+    if (g.experimentViewShown)
+        place (*experimentView, mainViewBounds);
     if (g.sectionHeading.has_value())
-        sectionHeadingBounds[0] = sectionHeadingBounds[1] = *g.sectionHeading;
+    {
+        sectionHeadingBounds[0] = *g.sectionHeading;
+        // Paint places the Experiments heading from the first copy alone.
+        if (! g.experiments.has_value())
+            sectionHeadingBounds[1] = *g.sectionHeading;
+    }
     if (g.particleLab.has_value())
         particleLabPages->layout (*g.particleLab);
+    if (g.experiments.has_value())
+        layoutLabPanels (*g.experiments);
+}
+
+void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)
+{
+    experimentPages->layout (g);
 }
 
 void Editor::layoutHeader (const geometry::EditorGeometry& g)
@@ -92,6 +108,11 @@ void Editor::layoutHeader (const geometry::EditorGeometry& g)
     {
         place (sceneBox, *g.sceneChooser);
         sceneBox.setEnabled (true);
+    }
+    if (g.roomChooser.has_value() && experimentPages != nullptr)
+    {
+        place (experimentPages->roomChooser.box, *g.roomChooser);
+        experimentPages->roomChooser.box.setEnabled (true);
     }
 
     place (globalTimeFader.caption, g.timeCaption);

@@ -1,7 +1,9 @@
 #include "editor/Editor.h"
 
 #include "processor/Processor.h"
+#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
 
 namespace kinetara
@@ -48,7 +50,11 @@ void Editor::syncWithProcessor()
 
     // Snapshot hand-off; the views take their parts of it here as they join.
     if (pullSnapshot())
+    {
         stage->update (shownSnapshot);
+        if (shownSnapshot.experimentsActive != 0)
+            experimentView->update (shownSnapshot);
+    }
 
     // Area: Sound Waves before the rooms, the rooms before the Wave Tank, else the Particle Lab.
     const bool soundWaves = replaying ? shownSnapshot.soundWavesActive != 0 : rawValue ("soundWavesActive") >= 0.5f;
@@ -60,12 +66,16 @@ void Editor::syncWithProcessor()
     if (soundWaves != soundWavesVisible || experiments != experimentsVisible || waveTank != waveTankVisible
         || replaying != wasReplaying)
     {
+        // A gesture in a room outlives no change of area and no replay.
+        if (! (experiments && ! replaying))
+            experimentView->endInteraction();
         soundWavesVisible = soundWaves;
         experimentsVisible = experiments;
         waveTankVisible = waveTank;
 
         for (juce::Component* c : { (juce::Component*) &soundWavesButton, (juce::Component*) &particleLabButton,
                                     (juce::Component*) &waveTankButton, (juce::Component*) &experimentsButton,
+                                    (juce::Component*) experimentView.get(),
                                     (juce::Component*) &sceneBox, (juce::Component*) &globalTimeFader.slider,
                                     (juce::Component*) &globalTimeFader.readout })
             c->setEnabled (! replaying);
@@ -100,9 +110,15 @@ void Editor::syncWithProcessor()
     if (! globalTimeFader.readout.isBeingEdited())
         globalTimeFader.readout.setText (juce::String (slider.getValue(), 2) + "x", juce::dontSendNotification);
 
+    // Room-specific enabling, for the room the chooser shows.
+    if (experimentsVisible)
+        experimentPages->sync();
+
     particleLabPages->sync();
     repaint (takeBarBounds);
-    if (stage->isVisible())
+    if (experimentsVisible)
+        experimentView->repaint();
+    else if (stage->isVisible())
         stage->repaint();
 }
 } // namespace kinetara

@@ -1,5 +1,7 @@
 #include "ui/ControlTable.h"
 
+#include <algorithm>
+
 namespace kinetara
 {
 namespace
@@ -105,6 +107,31 @@ ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second,
     return r;
 }
 
+namespace
+{
+    ControlRow across (int height, int gap, std::vector<ControlEntry> cells, ControlRow::Split split)
+    {
+        ControlRow r;
+        r.height = height;
+        r.gap = gap;
+        r.split = split;
+        jassert (cells.size() <= r.cells.size());
+        for (size_t i = 0; i < cells.size() && i < r.cells.size(); ++i)
+            r.cells[i] = std::move (cells[i]);
+        return r;
+    }
+} // namespace
+
+ControlRow slots (int height, int gap, std::vector<ControlEntry> cells)
+{
+    return across (height, gap, std::move (cells), ControlRow::Split::slots);
+}
+
+ControlRow tabs (int height, int gap, std::vector<ControlEntry> cells)
+{
+    return across (height, gap, std::move (cells), ControlRow::Split::tabs);
+}
+
 ControlRow gapRow (int height)
 {
     ControlRow r;
@@ -143,6 +170,8 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
                 b.setClickingTogglesState (true);
             if (entry.tooltip != nullptr)
                 b.setTooltip (entry.tooltip);
+            if (entry.onClick)
+                b.onClick = entry.onClick;
             if (entry.kind == Kind::boundToggle && binder.findParameter (entry.parameterId) != nullptr)
                 attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
                     binder.parameters, entry.parameterId, b));
@@ -187,15 +216,17 @@ void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const R
     }
 }
 
-void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics)
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& columnMetrics)
 {
     using Split = ControlRow::Split;
     for (const auto& r : rows)
     {
         if (r.when && ! r.when())
             continue;
+        const auto& metrics = r.metrics.has_value() ? *r.metrics : columnMetrics;
         auto cell = area.removeFromTop (r.height);
-        const auto& [first, second, third] = r.cells;
+        [[maybe_unused]] const auto& [first, second, third, fourth] = r.cells;
+        const int n = (int) std::count_if (r.cells.begin(), r.cells.end(), [] (const ControlEntry& c) { return c.kind != Kind::none; });
         switch (r.split)
         {
             case Split::whole:
@@ -224,6 +255,25 @@ void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, c
                 placeControl (second, cell.removeFromLeft (w), metrics);
                 cell.removeFromLeft (r.gap);
                 placeControl (third, cell, metrics);
+                break;
+            }
+            case Split::slots:
+                for (int k = 0; k < n; ++k)
+                {
+                    auto slot = cell.removeFromLeft (cell.getWidth() / (n - k));
+                    placeControl (r.cells[(size_t) k], slot.removeFromLeft (juce::jmax (slot.getWidth() - r.gap, 0)), metrics);
+                }
+                break;
+            case Split::tabs:
+            {
+                const int w = juce::jmax (0, (cell.getWidth() - r.gap * (n - 1)) / juce::jmax (n, 1));
+                for (int k = 0; k < n - 1; ++k)
+                {
+                    placeControl (r.cells[(size_t) k], cell.removeFromLeft (w), metrics);
+                    cell.removeFromLeft (r.gap);
+                }
+                if (n > 0)
+                    placeControl (r.cells[(size_t) n - 1], cell, metrics);
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -36,6 +37,13 @@ struct ControlEntry
     const char* text = nullptr;        // caption, or button text
     const char* tooltip = nullptr;     // replaces the binder's tooltip of the slider or the button
     double displayScale = 1.0;         // a Fader readout's number per parameter unit
+    std::function<void()> onClick;     // a button's action
+
+    ControlEntry clicked (std::function<void()> action) &&
+    {
+        onClick = std::move (action);
+        return std::move (*this);
+    }
 };
 
 ControlEntry fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
@@ -49,6 +57,17 @@ ControlEntry placed (Fader& fader);
 ControlEntry placed (Chooser& chooser);
 ControlEntry placed (juce::Component& component);
 
+// How the composites fill their cells.
+struct RowMetrics
+{
+    int captionHeight;    // a Chooser's caption, then its box
+    int boxHeight;
+    int stripHeight;      // a Fader's caption and readout strip, then its slider
+    int readoutWidth;     // at most this, and at most the cell width / readoutDivisor
+    int readoutDivisor;
+    int sliderGap;
+};
+
 // One row of a column: cut from the top of what is left, its cells placed side by side in it.
 struct ControlRow
 {
@@ -59,15 +78,18 @@ struct ControlRow
         leading,    // the first cell min(width, fixed) at the left, the second the rest after the gap
         trailing,   // the first cell min(width, fixed) at the right, the second the rest before the gap
         thirds,     // (width - 2 gap) / 3 each, the third the rest
+        slots,      // each cell an even share of what is left, less the gap at its right
+        tabs,       // each cell but the last (width - gap (n - 1)) / n, with the gap after it; the last the rest
     };
 
     int height = 0;
-    std::array<ControlEntry, 3> cells {};
+    std::array<ControlEntry, 4> cells {};
     Split split = Split::whole;
     int gap = 0;
     int fixed = 0;
     int gapAfter = 0;
     std::function<bool()> when;   // laid out only while it holds; empty: always
+    std::optional<RowMetrics> metrics;   // in place of the column's
 
     ControlRow then (int gapBelow) &&
     {
@@ -79,6 +101,11 @@ struct ControlRow
         when = std::move (condition);
         return std::move (*this);
     }
+    ControlRow withMetrics (const RowMetrics& own) &&
+    {
+        metrics = own;
+        return std::move (*this);
+    }
 };
 
 ControlRow row (int height, ControlEntry cell);
@@ -86,19 +113,12 @@ ControlRow pair (int height, int gap, ControlEntry left, ControlEntry right);
 ControlRow leading (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
 ControlRow trailing (int height, int width, int gap, ControlEntry fixed, ControlEntry rest);
 ControlRow thirds (int height, int gap, ControlEntry first, ControlEntry second, ControlEntry third);
+// Up to four cells across the row: even slots (each keeps `gap` px free at its right), or tabs.
+ControlRow slots (int height, int gap, std::vector<ControlEntry> cells);
+ControlRow tabs (int height, int gap, std::vector<ControlEntry> cells);
 // Nothing but height: a gap in the column.
 ControlRow gapRow (int height);
 
-// How the composites fill their cells.
-struct RowMetrics
-{
-    int captionHeight;    // a Chooser's caption, then its box
-    int boxHeight;
-    int stripHeight;      // a Fader's caption and readout strip, then its slider
-    int readoutWidth;     // at most this, and at most the cell width / readoutDivisor
-    int readoutDivisor;
-    int sliderGap;
-};
 
 using ButtonAttachments = std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>>;
 

@@ -60,6 +60,37 @@ TEST_F (ControlTable, RowsAreCutInOrderSplitAsNamedAndSkippedWhenTheirConditionF
     EXPECT_EQ (e[0].getHeight(), 0);
 }
 
+TEST_F (ControlTable, SlotsAndTabsShareTheRowAcross)
+{
+    // Four preset slots across 237 px: even shares of what is left, each less 4 px at its right.
+    std::array<juce::Component, 4> preset, tab;
+    std::array<juce::Component, 2> lastTwo;
+    const std::vector<ControlRow> rows {
+        slots (24, 4, { placed (preset[0]), placed (preset[1]), placed (preset[2]), placed (preset[3]) }).then (5),
+        tabs (25, 5, { placed (tab[0]), placed (tab[1]), placed (tab[2]), placed (tab[3]) }),
+        tabs (25, 5, { placed (lastTwo[0]), placed (lastTwo[1]) }),
+    };
+    juce::Rectangle<int> area (0, 0, 237, 200);
+    layoutRows (area, rows, metrics);
+
+    struct Case { juce::Component* component; juce::Rectangle<int> bounds; };
+    const Case cases[] {
+        { &preset[0], { 0, 0, 55, 24 } }, { &preset[1], { 59, 0, 55, 24 } },
+        { &preset[2], { 118, 0, 55, 24 } }, { &preset[3], { 177, 0, 56, 24 } },
+        { &tab[0], { 0, 29, 55, 25 } }, { &tab[1], { 60, 29, 55, 25 } },
+        { &tab[2], { 120, 29, 55, 25 } }, { &tab[3], { 180, 29, 57, 25 } },
+        { &lastTwo[0], { 0, 54, 116, 25 } }, { &lastTwo[1], { 121, 54, 116, 25 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.component->getBounds(), c.bounds);
+
+    // A row too narrow for its gaps leaves its tabs no width, never a negative one.
+    juce::Rectangle<int> narrow (0, 0, 10, 100);
+    layoutRows (narrow, rows, metrics);
+    EXPECT_EQ (tab[0].getWidth(), 0);
+    EXPECT_GE (tab[3].getWidth(), 0);
+}
+
 TEST_F (ControlTable, CompositesFillTheirCellsByTheMetrics)
 {
     Fader f;
@@ -82,6 +113,18 @@ TEST_F (ControlTable, CompositesFillTheirCellsByTheMetrics)
     EXPECT_EQ (full.box.getBounds(), juce::Rectangle<int> (0, 63, 237, 29));
     EXPECT_EQ (boxOnly.box.getBounds(), juce::Rectangle<int> (0, 93, 237, 27));
     EXPECT_FALSE (boxOnly.caption.isVisible());
+
+    // A row with metrics of its own keeps them; the others keep the column's.
+    Fader narrow;
+    const std::vector<ControlRow> own {
+        row (36, placed (narrow)).withMetrics ({ 17, 28, 17, 43, 1, 0 }),
+        row (43, placed (f)),
+    };
+    juce::Rectangle<int> column (0, 0, 100, 400);
+    layoutRows (column, own, metrics);
+    EXPECT_EQ (narrow.readout.getBounds(), juce::Rectangle<int> (57, 0, 43, 17));
+    EXPECT_EQ (narrow.slider.getBounds(), juce::Rectangle<int> (0, 17, 100, 19));
+    EXPECT_EQ (f.readout.getBounds(), juce::Rectangle<int> (50, 36, 50, 19));
 }
 
 TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
@@ -89,12 +132,13 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
     Fader scaled, note;
     Chooser box;
     juce::TextButton plain, flip, bound;
+    int clicks = 0;
     // The attachments hold listeners on these controls: they go before the controls do.
     const juce::ScopeGuard detach { [this] { attachments.clear(); } };
     const std::vector<ControlRow> rows {
         pair (43, 8, fader (scaled, "windWidth", "Width", "Own tooltip.", 2.0), noteFader (note, "bodyEditNote", "Sphere note")),
         row (50, chooser (box, "shape", "Geometry")),
-        thirds (28, 5, button (plain, "Clear"), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
+        thirds (28, 5, button (plain, "Clear").clicked ([&clicks] { ++clicks; }), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
     };
     buildControls (binder, rows, attachments);
 
@@ -106,6 +150,10 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
 
     EXPECT_EQ (plain.getTooltip(), "Select Clear.");
     EXPECT_FALSE (plain.getClickingTogglesState());
+    ASSERT_NE (plain.onClick, nullptr);
+    plain.onClick();
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (flip.onClick, nullptr);
     EXPECT_EQ (flip.getTooltip(), "Draw a barrier.");
     EXPECT_TRUE (flip.getClickingTogglesState());
     ASSERT_EQ (attachments.size(), 1u);

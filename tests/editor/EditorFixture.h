@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Editor.h"
+#include "experiment_view/ExperimentView.h"
 #include "processor/Processor.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ struct EditorTestAccess
     bool waveTank() const { return e.waveTankVisible; }
     void chooseGuide (bool open) { e.guideOpen = open; e.guideOpenChosen = true; e.resized(); }
     Editor::ParticleLabPages& particleLab() { return *e.particleLabPages; }
+    Editor::ExperimentPages& experimentPages() { return *e.experimentPages; }
+    ExperimentView& experimentView() { return *e.experimentView; }
     Editor::Stage& stage() { return *e.stage; }
 };
 

@@ -67,6 +67,8 @@ std::vector<cli::Command> commands()
             { "wait", "MS", "the step wait MS", true },
             { "params-out", "F", "every parameter's index, ID, name, value and text after the run" },
             { "notes", "LIST", "notes to play from the first block, NOTE@SECONDS[:LENGTH],..." },
+            { "room", "N", "show experiment room N, 0 to 43: the Experiments laboratory on and the room parameters as the "
+                           "Room chooser writes them" },
             set, rate, block, plugin } },
     };
 }
@@ -102,6 +104,20 @@ struct Settings
     std::vector<Assignment> assignments;
     EditorRun editor;
 };
+
+// The plain values that show experiment room `room` with the Experiments laboratory on, in the
+// order the Room chooser writes them.
+std::vector<std::pair<juce::String, float>> roomParameterValues (int room)
+{
+    std::vector<std::pair<juce::String, float>> values { { "workshopActive", 1.0f } };
+    const auto choice = kinetara::roomChoiceWrites (room);
+    for (int i = 0; i < choice.count; ++i)
+    {
+        const auto& write = choice.writes[(size_t) i];
+        values.emplace_back (kinetara::registeredParameterIds[write.parameter], write.value);
+    }
+    return values;
+}
 
 juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
 
@@ -263,7 +279,10 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     }
 
     if (command.name == "editor")
+    {
         readEditorRun (args, s.editor);
+        s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
+    }
     return s;
 }
 
@@ -587,6 +606,10 @@ public:
         {
             return finish (usageError (e.what()));
         }
+        // The room first, so that a --set of the same parameters has the last word.
+        if (settings->room >= 0)
+            for (const auto& [id, value] : roomParameterValues (settings->room))
+                session->setPlainValue (id, value);
         for (const auto& assignment : settings->assignments)
             session->setPlainValue (assignment.id, (float) assignment.value);
 

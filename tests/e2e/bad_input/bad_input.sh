@@ -108,6 +108,10 @@ expect 2 '--script and --page: give the steps in the script or as options, not b
          "$host" editor "$bundle" --script "$inputs/bad.steps" --page Rules
 expect 2 '--seconds: expected a number of seconds between 0 and 600, got "-1"' "$host" editor "$bundle" --seconds -1
 expect 2 '--params-out: there is no folder'                   "$host" editor "$bundle" --params-out no/such/folder/p.txt
+expect 2 '--room: expected an experiment room from 0 to 43, got "44"' "$host" editor "$bundle" --room 44
+expect 2 '--room: expected an experiment room from 0 to 43, got "-1"' "$host" editor "$bundle" --room -1
+expect 2 '--room: expected an experiment room from 0 to 43, got "x"'  "$host" editor "$bundle" --room x
+expect 2 '--room: expected a value after it'                  "$host" editor "$bundle" --room
 expect 1 'is empty: the state was not recognised; the plug-in kept its defaults' "$host" state "$bundle" --from "$inputs/empty.state"
 expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
          "$host" state "$bundle" --from "$inputs/random.state"

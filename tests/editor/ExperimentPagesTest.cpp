@@ -1,0 +1,494 @@
+#include "editor/EditorFixture.h"
+#include "editor/ExperimentPages.h"
+#include "editor/ParticleLabPages.h"
+#include "parameters/ParameterDefinitions.h"
+#include "parameters/ParameterTables.h"
+#include "parameters/RoomSelection.h"
+#include "views/Stage.h"
+
+#include <set>
+#include <vector>
+
+namespace kinetara::test
+{
+namespace
+{
+    // Records the room the parameters make active after every write to any of them.
+    struct ActiveRooms : juce::AudioProcessorParameter::Listener
+    {
+        explicit ActiveRooms (juce::AudioProcessorValueTreeState& t) : tree (t)
+        {
+            for (const char* id : ids())
+                tree.getParameter (id)->addListener (this);
+        }
+        ~ActiveRooms() override
+        {
+            for (const char* id : ids())
+                tree.getParameter (id)->removeListener (this);
+        }
+
+        static std::vector<const char*> ids()
+        {
+            std::vector<const char*> all { "workshopMode" };
+            for (int k = 0; k < roomSelectorCount; ++k)
+                all.push_back (roomSelectorId (k));
+            return all;
+        }
+
+        // From the parameters themselves: the raw values may not have followed yet.
+        float plain (const char* id) const
+        {
+            auto* p = tree.getParameter (id);
+            return p->convertFrom0to1 (p->getValue());
+        }
+
+        int now() const
+        {
+            RoomSelectorValues selectors {};
+            for (int k = 0; k < roomSelectorCount; ++k)
+                selectors[(size_t) k] = plain (roomSelectorId (k));
+            return activeRoom (selectors, plain ("workshopMode"));
+        }
+
+        void parameterValueChanged (int, float) override { seen.push_back (now()); }
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+
+        juce::AudioProcessorValueTreeState& tree;
+        std::vector<int> seen;
+        int gestures = 0;
+    };
+
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~GestureCount() override { parameter.removeListener (this); }
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { begins += starting ? 1 : 0; }
+
+        juce::AudioProcessorParameter& parameter;
+        int begins = 0;
+    };
+} // namespace
+
+class RoomPanels : public EditorTest
+{
+protected:
+    Editor::ExperimentPages& pages = access.experimentPages();
+    juce::ComboBox& chooser = pages.roomChooser.box;
+
+    float plain (const juce::String& id)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void choose (int room) { chooser.setSelectedId (room + 1, juce::sendNotificationSync); }
+
+    void showExperiments()
+    {
+        editor->setSize (1184, 740);
+        setPlain ("workshopActive", 1.0f);
+        editor->syncWithProcessor();
+    }
+
+    std::vector<UiCommand> drainCommands()
+    {
+        auto& fifo = const_cast<CommandFifo&> (processor.getCommandFifo());
+        auto out = std::make_unique<std::array<UiCommand, CommandFifo::capacity>>();
+        const int n = fifo.drain (*out);
+        return { out->begin(), out->begin() + n };
+    }
+};
+
+TEST_F (RoomPanels, ChooserListsTheRoomsByItemIdRoomPlusOne)
+{
+    EXPECT_EQ (chooser.getName(), "Room");
+    EXPECT_EQ (chooser.getTooltip(), "Choose the physics experiment room.");
+    EXPECT_EQ (chooser.getNumItems(), 44);
+    const std::pair<int, const char*> items[] {
+        { 1, "Optics" }, { 3, "Mechanics" }, { 4, "Solar System" }, { 5, "Lorenz Attractor" },
+        { 6, "RLC Circuit" }, { 7, "Three-Body Lab" }, { 44, "Soliton Canal" },
+    };
+    for (const auto& [id, text] : items)
+        EXPECT_EQ (chooser.getItemText (chooser.indexOfItemId (id)), juce::String (text)) << id;
+    // The defaults make Optics active.
+    EXPECT_EQ (chooser.getSelectedId(), 1);
+}
+
+TEST_F (RoomPanels, ChoosingARoomWritesItsSelectorsAndLeavesTheOthers)
+{
+    struct Case { int startMode; int room; float mode, extended; int switchOn; };
+    const Case cases[] {
+        // A laboratory sets the mode, clears the extended room and every switch.
+        { 2, 0, 0.0f, 0.0f, -1 },
+        { 0, 1, 1.0f, 0.0f, -1 },
+        { 0, 2, 2.0f, 0.0f, -1 },
+        // An extended room leaves the mode as it was.
+        { 2, 3, 2.0f, 1.0f, -1 },
+        { 1, 4, 1.0f, 2.0f, -1 },
+        // A workshop room turns its switch on and leaves mode and extended room alone.
+        { 1, 5, 1.0f, 2.0f, 5 },
+        { 1, 43, 1.0f, 2.0f, 43 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "room " << c.room);
+        choose (4);   // leaves the extended room at 2 for the workshop rows
+        setPlain ("workshopMode", (float) c.startMode);
+        if (c.room >= 5)
+            setPlain ("workshopExtended", 2.0f);
+        choose (c.room);
+
+        EXPECT_EQ (plain ("workshopMode"), c.mode);
+        EXPECT_EQ (plain ("workshopExtended"), c.extended);
+        for (int row = 0; row < workshopRoomCount; ++row)
+            EXPECT_EQ (plain (workshopRooms[(size_t) row].switchId), row + firstWorkshopRoom == c.switchOn ? 1.0f : 0.0f) << row;
+        // A switch beats both the mode and the extended room.
+        EXPECT_EQ (chooser.getSelectedId(), c.room + 1);
+    }
+}
+
+TEST_F (RoomPanels, ChooserFollowsTheHostByThePrecedenceOfTheRooms)
+{
+    struct Case { const char* what; std::vector<std::pair<const char*, float>> writes; int room; };
+    const Case cases[] {
+        { "two switches: the higher room", { { "workshopCircuit", 1.0f }, { "workshopGas", 1.0f } }, 9 },
+        { "the higher turned off: the other", { { "workshopGas", 0.0f } }, 5 },
+        { "no switch: the extended room", { { "workshopCircuit", 0.0f }, { "workshopExtended", 1.0f }, { "workshopMode", 2.0f } }, 3 },
+        { "extended room cleared: the mode", { { "workshopExtended", 0.0f } }, 2 },
+        { "a switch at one half counts", { { "workshopProbe", 0.5f } }, 6 },
+        { "just below one half does not", { { "workshopProbe", 0.49f } }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        for (const auto& [id, value] : c.writes)
+        {
+            auto* p = processor.getParameterTree().getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+        EXPECT_EQ (chooser.getSelectedId(), c.room + 1) << c.what;
+        EXPECT_EQ (pages.selectedRoom(), c.room) << c.what;
+    }
+}
+
+TEST_F (RoomPanels, AChoiceNeverRunsAThirdRoomBetweenItsWrites)
+{
+    // Moves up and down the table, from and to the laboratories and the extended rooms.
+    const std::pair<int, int> moves[] {
+        { 5, 20 }, { 20, 5 }, { 0, 5 }, { 5, 0 }, { 3, 10 }, { 10, 4 }, { 4, 0 }, { 0, 3 },
+        { 2, 1 }, { 1, 4 }, { 4, 3 }, { 43, 2 }, { 6, 43 }, { 3, 5 },
+    };
+    for (const auto& [from, to] : moves)
+    {
+        SCOPED_TRACE (testing::Message() << from << " to " << to);
+        choose (from);
+        ActiveRooms rooms (processor.getParameterTree());
+        ASSERT_EQ (rooms.now(), from);
+        choose (to);
+
+        ASSERT_FALSE (rooms.seen.empty());
+        EXPECT_EQ (rooms.seen.back(), to);
+        for (const int room : rooms.seen)
+            EXPECT_TRUE (room == from || room == to) << "room " << room << " ran between the writes";
+        // One gesture per parameter that changed.
+        EXPECT_EQ (rooms.gestures, (int) rooms.seen.size());
+        EXPECT_EQ (chooser.getSelectedId(), to + 1);
+    }
+
+    // Choosing the room that already runs writes nothing.
+    choose (12);
+    ActiveRooms rooms (processor.getParameterTree());
+    pages.roomChosen();
+    EXPECT_TRUE (rooms.seen.empty());
+    EXPECT_EQ (rooms.gestures, 0);
+}
+
+TEST_F (RoomPanels, SyncLaysOutOnlyOnceTheEditorHasAWidth)
+{
+    editor->setSize (0, 0);
+    setPlain ("workshopActive", 1.0f);
+    editor->syncWithProcessor();
+    setPlain ("workshopCircuit", 1.0f);
+    EXPECT_EQ (chooser.getSelectedId(), 6);
+    EXPECT_FALSE (pages.circuit.discharge.isVisible());
+
+    // Sized, a host's change of room lays the new panel out at once.
+    setPlain ("workshopCircuit", 0.0f);
+    editor->setSize (1184, 740);
+    EXPECT_FALSE (pages.circuit.discharge.isVisible());
+    setPlain ("workshopCircuit", 1.0f);
+    EXPECT_TRUE (pages.circuit.discharge.isVisible());
+}
+
+TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
+{
+    showExperiments();
+    choose (5);
+    ASSERT_TRUE (access.experimentPages().circuit.discharge.isVisible());
+
+    // The column's inner area at 1184 x 740: tabs, heading, then the panel from y 196.
+    using R = juce::Rectangle<int>;
+    struct Case { juce::Component* component; R bounds; };
+    auto& c = pages.circuit;
+    const Case cases[] {
+        { &pages.controlsTab, R (916, 136, 116, 29) },
+        { &pages.routingTab, R (1037, 136, 116, 29) },
+        { &c.discharge, R (916, 196, 237, 27) },
+        { &c.criticalResistance, R (916, 229, 237, 27) },
+        { &c.resistance.caption, R (916, 262, 153, 17) },
+        { &c.resistance.readout, R (1069, 262, 84, 17) },
+        { &c.resistance.slider, R (916, 279, 237, 19) },
+        { &c.inductance.slider, R (916, 315, 237, 19) },
+        { &c.capacitance.caption, R (916, 334, 153, 17) },
+        { &c.voltage.slider, R (916, 387, 237, 19) },
+        { &access.particleLab().audioButton, R (916, 680, 114, 32) },
+        { &access.particleLab().midiButton, R (1038, 680, 115, 32) },
+    };
+    for (const auto& k : cases)
+    {
+        EXPECT_EQ (k.component->getBounds(), k.bounds) << k.component->getName();
+        EXPECT_TRUE (k.component->isVisible()) << k.component->getName();
+    }
+    EXPECT_EQ (access.heading(), R (916, 165, 237, 31));
+    EXPECT_TRUE (pages.controlsTab.getToggleState());
+
+    // Take strip: "Pause" at the right end, "Reset motion" 8 px before it.
+    auto& pause = access.particleLab().pauseButton;
+    EXPECT_TRUE (pause.isVisible());
+    EXPECT_EQ (pause.getWidth(), 82);
+    EXPECT_EQ (pages.resetMotionButton.getRight(), pause.getX() - 8);
+    EXPECT_EQ (pages.resetMotionButton.getWidth(), 113);
+    EXPECT_TRUE (chooser.isVisible());
+    EXPECT_EQ (access.experimentView().getBounds(), access.mainView());
+    EXPECT_TRUE (access.experimentView().isVisible());
+    EXPECT_FALSE (access.stage().isVisible());
+
+    // Another room hides the circuit's panel; a room without a row leaves the column empty.
+    choose (6);
+    EXPECT_FALSE (c.discharge.isVisible());
+    EXPECT_FALSE (c.resistance.slider.isVisible());
+    EXPECT_TRUE (pages.resetMotionButton.isVisible());
+}
+
+TEST_F (RoomPanels, AReplayShowsTheRecordedRoomsViewAndNoControls)
+{
+    showExperiments();
+    choose (5);
+    auto recorded = std::make_unique<LabSnapshot>();
+    recorded->experimentsActive = 1;
+    publish (*recorded);
+    setTake (TakeStatus::playing, 20.0, 1.0, true);
+
+    auto& view = access.experimentView();
+    EXPECT_TRUE (view.isVisible());
+    EXPECT_FALSE (view.isEnabled());
+    EXPECT_EQ (view.getBounds(), access.mainView());
+    for (juce::Component* c : { (juce::Component*) &chooser, (juce::Component*) &pages.circuit.discharge,
+                                (juce::Component*) &pages.resetMotionButton, (juce::Component*) &pages.controlsTab })
+        EXPECT_FALSE (c->isVisible()) << c->getName();
+
+    setTake (TakeStatus::ready, 20.0, 0.0, true);
+    EXPECT_TRUE (view.isEnabled());
+    EXPECT_TRUE (pages.circuit.discharge.isVisible());
+    EXPECT_TRUE (chooser.isVisible());
+
+    // Elsewhere the view is hidden.
+    access.labButton (0).onClick();
+    EXPECT_FALSE (view.isVisible());
+    EXPECT_FALSE (chooser.isVisible());
+}
+
+TEST_F (RoomPanels, RoutingTabShowsTheRoutingPageInPlaceOfThePanel)
+{
+    showExperiments();
+    choose (5);
+    pages.routingTab.onClick();
+    auto& lab = access.particleLab();
+    EXPECT_TRUE (pages.routingShown);
+    EXPECT_TRUE (pages.routingTab.getToggleState());
+    EXPECT_FALSE (pages.controlsTab.getToggleState());
+    EXPECT_FALSE (pages.circuit.discharge.isVisible());
+
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (lab.rootKey.caption.getBounds(), R (916, 196, 64, 17));
+    EXPECT_EQ (lab.rootKey.box.getBounds(), R (916, 213, 64, 28));
+    EXPECT_EQ (lab.scale.box.getBounds(), R (987, 213, 166, 28));
+    // The routing row keeps its places for its controls: Level | Decay come 233 px below the band.
+    EXPECT_EQ (lab.level.readout.getBounds(), R (987, 481, 43, 17));
+    EXPECT_EQ (lab.level.slider.getBounds(), R (916, 498, 114, 19));
+    EXPECT_EQ (lab.decay.slider.getBounds(), R (1038, 498, 115, 19));
+    EXPECT_EQ (lab.instrument.box.getBounds(), R (916, 534, 237, 28));
+
+    pages.controlsTab.onClick();
+    EXPECT_FALSE (lab.rootKey.box.isVisible());
+    EXPECT_TRUE (pages.circuit.discharge.isVisible());
+}
+
+TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
+{
+    showExperiments();
+    choose (5);
+    drainCommands();
+    struct Case { juce::Button* button; int code; };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.resetMotionButton, 1 } };
+    for (const auto& c : cases)
+    {
+        c.button->onClick();
+        const auto posted = drainCommands();
+        ASSERT_EQ (posted.size(), 1u) << c.button->getName();
+        EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+        EXPECT_EQ (posted[0].code, c.code);
+        EXPECT_EQ (posted[0].x, 0.0f);
+        EXPECT_EQ (posted[0].y, 0.0f);
+        EXPECT_EQ (posted[0].x2, 0.0f);
+        EXPECT_EQ (posted[0].y2, 0.0f);
+    }
+}
+
+TEST_F (RoomPanels, CriticalResistanceComesFromTheSlidersAsOneGesture)
+{
+    struct Case { float inductance, capacitance, ohms; };
+    const Case cases[] {
+        { 10.0f, 5.0f, 89.44f },    // 2 sqrt (0.01 / 5e-6)
+        { 24.0f, 2.0f, 219.09f },
+        { 4.0f, 20.0f, 28.28f },
+    };
+    auto* ohms = processor.getParameterTree().getParameter ("circuitOhms");
+    for (const auto& c : cases)
+    {
+        setPlain ("circuitInductance", c.inductance);
+        setPlain ("circuitCapacitance", c.capacitance);
+        GestureCount gestures (*ohms);
+        pages.circuit.criticalResistance.onClick();
+        EXPECT_NEAR (plain ("circuitOhms"), c.ohms, 0.006f);
+        EXPECT_EQ (gestures.begins, 1);
+
+        // Already critical: nothing is written.
+        pages.circuit.criticalResistance.onClick();
+        EXPECT_EQ (gestures.begins, 1);
+    }
+}
+
+TEST_F (RoomPanels, FadersReadTheirParametersOwnText)
+{
+    auto& resistance = pages.circuit.resistance;
+    auto* p = processor.getParameterTree().getParameter ("circuitOhms");
+    EXPECT_EQ (resistance.readout.getText(), p->getText (p->getValue(), 16));
+    setPlain ("circuitOhms", 250.0f);
+    EXPECT_EQ (resistance.readout.getText(), p->getText (p->getValue(), 16));
+    EXPECT_NE (resistance.readout.getText(), juce::String());
+    EXPECT_EQ (resistance.slider.getTooltip(), "Drag to adjust Resistance (ohm). Click the value to type it.");
+    EXPECT_EQ (pages.circuit.discharge.getTooltip(),
+               "Start the source-free discharge with the current components and initial voltage.");
+}
+
+TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
+{
+    // A room row of the kind later rooms add: a button enabled by a condition, and a tick of its own.
+    juce::TextButton tune;
+    bool allowed = false;
+    int ticks = 0;
+    editor->addChildComponent (tune);
+    pages.panels.push_back ({ 10, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+                              [&ticks] { ++ticks; } });
+    const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
+
+    showExperiments();
+    choose (10);
+    EXPECT_TRUE (tune.isVisible());
+    EXPECT_FALSE (tune.isEnabled());
+    allowed = true;
+    editor->resized();
+    EXPECT_TRUE (tune.isEnabled());
+
+    ticks = 0;
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+    choose (5);
+    EXPECT_FALSE (tune.isVisible());
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+
+    // The tick runs the room's part only while the rooms are shown.
+    choose (10);
+    access.labButton (0).onClick();
+    editor->syncWithProcessor();
+    EXPECT_EQ (ticks, 1);
+}
+
+TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
+{
+    // Two pages as a room with pages writes them: a tab per page, rows by page.
+    std::array<juce::TextButton, 2> tab;
+    juce::TextButton first, second;
+    std::vector<ControlRow> rows;
+    for (int page = 0; page < 2; ++page)
+    {
+        auto entry = pages.pageTab (31, page, tab[(size_t) page], page == 0 ? "Sample" : "Detector", "A page.");
+        tab[(size_t) page].onClick = entry.onClick;
+        editor->addChildComponent (tab[(size_t) page]);
+    }
+    for (auto* b : { &first, &second })
+        editor->addChildComponent (*b);
+    rows.push_back (panelRows::togglePair25 (placed (tab[0]), placed (tab[1])));
+    rows.push_back (panelRows::buttonRow (placed (first)).onlyWhen (pages.onPage (31, 0)));
+    rows.push_back (panelRows::buttonRow (placed (second)).onlyWhen (pages.onPage (31, 1)));
+    pages.panels.push_back ({ 31, rows, {}, {} });
+    const juce::ScopeGuard forget { [this]
+    {
+        pages.panels.pop_back();
+        pages.pageTabs.clear();
+    } };
+
+    showExperiments();
+    choose (31);
+    EXPECT_TRUE (first.isVisible());
+    EXPECT_FALSE (second.isVisible());
+    EXPECT_TRUE (tab[0].getToggleState());
+    EXPECT_FALSE (tab[1].getToggleState());
+
+    tab[1].onClick();
+    EXPECT_FALSE (first.isVisible());
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_EQ (second.getY(), first.getY());
+    EXPECT_TRUE (tab[1].getToggleState());
+    EXPECT_FALSE (tab[0].getToggleState());
+
+    // Another room and back: the page stays where it was left.
+    choose (5);
+    choose (31);
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_EQ (pages.pageIndex[31], 1);
+    EXPECT_EQ (pages.pageIndex[5], 0);
+}
+
+TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
+{
+    juce::TextButton first, second;
+    const juce::ScopeGuard detach { [this] { pages.slotAttachments[0].reset(); } };
+    setPlain ("optFocus", 0.0f);
+    setPlain ("optLoop", 0.0f);
+    pages.bindSlotToggle (0, first, "Reference points", "optFocus");
+    pages.bindSlotToggle (0, second, "Repeat pulse", "optLoop");
+    EXPECT_TRUE (second.getClickingTogglesState());
+    EXPECT_EQ (second.getTooltip(), "Select Repeat pulse.");
+
+    setPlain ("optFocus", 1.0f);
+    setPlain ("optLoop", 1.0f);
+    EXPECT_FALSE (first.getToggleState());   // its attachment went with the slot
+    EXPECT_TRUE (second.getToggleState());
+}
+
+TEST_F (RoomPanels, EveryParameterTheRoomsNameIsInTheLayout)
+{
+    std::set<juce::String> layout;
+    for (const auto& d : parameterDefinitions())
+        layout.insert (d.id);
+    const auto& ids = editor->boundParameterIds();
+    for (const char* id : { "workshopMode", "workshopExtended", "workshopCircuit", "workshopCanal", "circuitOhms",
+                            "circuitInductance", "circuitCapacitance", "circuitVoltage" })
+        EXPECT_TRUE (ids.contains (id)) << id;
+    for (const auto& id : ids)
+        EXPECT_EQ (layout.count (id), 1u) << id;
+}
+} // namespace kinetara::test
