@@ -60,9 +60,26 @@ struct PanelFrame
     juce::Point<float> outerPoint;   // the corner the outer colour sits at
     juce::Colour border;
     float borderInset = -1.0f;       // below 0: no border
+
+    bool operator== (const PanelFrame&) const = default;
 };
 inline constexpr float panelCorner = 13.0f;
 void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> bounds, const PanelFrame& frame);
+
+// A frame's radial fill costs more than the rest of a panel together; it changes only with the
+// size, so it is drawn once at the screen's pixel density and copied after that.
+class PanelBackdrop
+{
+public:
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const PanelFrame& frame);
+
+private:
+    juce::Image image;
+    juce::Image opaqueRows;   // the rows between the rounded ends, as RGB: copied, not blended
+    juce::Rectangle<int> size;
+    float scale = 0.0f;
+    PanelFrame drawn {};
+};
 
 // Readouts cut row by row off the top of a column.
 struct ReadoutRowStyle

@@ -88,6 +88,11 @@ juce::Point<float> ExperimentView::screenToModel (juce::Point<float> s) const no
     return (s - area.getCentre()) * (10.0f / area.getWidth());
 }
 
+void ExperimentView::drawFrame (juce::Graphics& g, const PanelFrame& frame) const
+{
+    backdrop.draw (g, getLocalBounds(), frame);
+}
+
 void ExperimentView::drawEventRings (juce::Graphics& g, double nowMs) const
 {
     const bool solar = model.room == 3;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "experiment_view/DrawingKit.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -63,6 +64,9 @@ public:
     juce::Point<float> modelToScreen (juce::Point<float> model) const noexcept;
     juce::Point<float> screenToModel (juce::Point<float> view) const noexcept;
 
+    // The panel's frame over the whole view, from a cached picture.
+    void drawFrame (juce::Graphics& g, const PanelFrame& frame) const;
+
     // The common flashes of recent events, at their model positions.
     void drawEventRings (juce::Graphics& g, double nowMs) const;
 
@@ -87,6 +91,7 @@ private:
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
+    mutable PanelBackdrop backdrop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };

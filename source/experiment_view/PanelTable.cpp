@@ -59,7 +59,7 @@ void paintRoomWithoutPanel (juce::Graphics& g, const ExperimentView& view)
 {
     const auto b = view.getLocalBounds().toFloat();
     const float innerWidth = juce::jmax (0.0f, b.getWidth() - 42.0f);
-    drawPanelFrame (g, b, { juce::Colour (0xff181d27), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(),
+    view.drawFrame (g, { juce::Colour (0xff181d27), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(),
                             ExperimentColours::caption.withAlpha (0.22f), 0.6f });
     const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, b.getHeight() - 32.0f));
     drawFittedText (g, "EXPERIMENT ROOM " + juce::String (view.shownModel().room),

@@ -238,3 +238,59 @@ TEST_F (ViewTest, TheTooltipIsTheShownRoomsHelp)
     EXPECT_EQ (view->getName(), "Interactive experiment");
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The cached frame is the frame drawn directly, also after the size or the colours change. Both
+// are drawn inside a larger picture, as in the editor's window.
+TEST (DrawingKit, ACachedFrameIsTheFrameDrawnDirectly)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const PanelFrame teal { juce::Colour (0xff152d35), juce::Colour (0xff0b1219), { 200.0f, 120.0f }, { 0.0f, 0.0f },
+                            ExperimentColours::teal.withAlpha (0.25f), 0.6f };
+    auto violet = teal;
+    violet.inner = juce::Colour (0xff211c39);
+    violet.borderInset = -1.0f;
+
+    PanelBackdrop backdrop;
+    const struct { juce::Rectangle<int> bounds; const PanelFrame& frame; } cases[] {
+        { { 0, 0, 400, 240 }, teal }, { { 0, 0, 400, 240 }, violet }, { { 0, 0, 330, 250 }, violet },
+        { { 0, 0, 60, 20 }, teal },   // too short for rows between the rounded ends
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image cached (juce::Image::ARGB, 420, 280, true), direct (juce::Image::ARGB, 420, 280, true);
+        {
+            juce::Graphics g (cached);
+            backdrop.draw (g, c.bounds, c.frame);
+        }
+        {
+            juce::Graphics g (direct);
+            drawPanelFrame (g, c.bounds.toFloat(), c.frame);
+        }
+        EXPECT_TRUE (samePixels (cached, direct, cached.getBounds())) << c.bounds.toString();
+    }
+
+    // On a screen of twice the density the picture is made at that density.
+    juce::Image cached (juce::Image::ARGB, 840, 560, true), direct (juce::Image::ARGB, 840, 560, true);
+    {
+        juce::Graphics g (cached);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        backdrop.draw (g, { 0, 0, 400, 240 }, teal);
+    }
+    {
+        juce::Graphics g (direct);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        drawPanelFrame (g, { 0.0f, 0.0f, 400.0f, 240.0f }, teal);
+    }
+    int worst = 0;
+    for (int y = 0; y < 560; y += 3)
+        for (int x = 0; x < 840; x += 3)
+        {
+            const auto a = cached.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+            for (const int d : { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue(), a.getAlpha() - b.getAlpha() })
+                worst = std::max (worst, std::abs (d));
+        }
+    EXPECT_LE (worst, 2);
+}
+} // namespace kinetara::test

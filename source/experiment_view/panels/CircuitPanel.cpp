@@ -205,7 +205,7 @@ namespace circuit_panel
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const float innerWidth = juce::jmax (0.0f, w - 42.0f);
 
-        drawPanelFrame (g, b, { juce::Colour (0xff152d35), juce::Colour (0xff0b1219), b.getCentre(), b.getTopLeft(),
+        view.drawFrame (g, { juce::Colour (0xff152d35), juce::Colour (0xff0b1219), b.getCentre(), b.getTopLeft(),
                                 Colours::teal.withAlpha (0.25f), 0.6f });
         const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
         drawFittedText (g, "ELECTROMAGNETISM", { x + 21.0f, y + 16.0f, innerWidth, titleHeight }, Colours::teal, 11.0f,
