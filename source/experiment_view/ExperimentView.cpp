@@ -40,11 +40,13 @@ void ExperimentView::updateAt (const LabSnapshot& snapshot, double nowMs)
     if (row != nullptr && row->recordAfterCopy != nullptr)
         row->recordAfterCopy (*this);
 
+    // The sentences are constants: a new one is known by its address, without building a string.
     const char* help = row != nullptr && row->tooltip != nullptr ? row->tooltip (model) : nullptr;
-    // Set only on a change: a tooltip shown while the text stays the same must not flicker.
-    const juce::String text (help);
-    if (text != getTooltip())
-        setTooltip (text);
+    if (help != shownTooltip)
+    {
+        shownTooltip = help;
+        setTooltip (juce::String (help));
+    }
 
     events.copyNew (snapshot, nowMs);
 }

@@ -92,6 +92,7 @@ private:
     RecentEvents events {};
     ExperimentDrag drag {};
     mutable PanelBackdrop backdrop;
+    const char* shownTooltip = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };

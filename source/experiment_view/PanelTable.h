@@ -30,7 +30,7 @@ struct PanelRow
     // copy, the second the new copy with what it remembered at its last sample.
     void (*recordBeforeCopy) (ExperimentView&, const LabModel& incoming) = nullptr;
     void (*recordAfterCopy) (ExperimentView&) = nullptr;
-    // The help sentence for the model shown; null or empty for none.
+    // The help sentence for the model shown, a constant; null for none.
     const char* (*tooltip) (const LabModel&) = nullptr;
     // Every parameter ID the row's rules name.
     std::span<const char* const> parameterIds {};

@@ -229,6 +229,27 @@ TEST (DrawingKit, TextInAnEmptyRectangleDrawsNothing)
     }
 }
 
+// Rows are cut off the top of the column; the last one gets what is left.
+TEST (DrawingKit, ReadoutRowsCutTheirColumnFromTheTop)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image image (juce::Image::ARGB, 200, 120, true);
+    juce::Graphics g (image);
+    for (const bool stacked : { true, false })
+    {
+        ReadoutRowStyle style;
+        style.stacked = stacked;
+        juce::Rectangle<float> column { 10.0f, 10.0f, 150.0f, 100.0f };
+        for (const float top : { 49.0f, 88.0f, 110.0f, 110.0f })
+        {
+            drawReadoutRow (g, column, "Caption", "1.00", ExperimentColours::gold, style);
+            EXPECT_FLOAT_EQ (column.getY(), top) << stacked;
+            EXPECT_FLOAT_EQ (column.getBottom(), 110.0f) << stacked;
+        }
+    }
+    EXPECT_GT (distinctColours (image), 2);
+}
+
 TEST_F (ViewTest, TheTooltipIsTheShownRoomsHelp)
 {
     show (RoomRun (CircuitRoom::index).model);

@@ -3,7 +3,6 @@
 // The experiment view on its own, behind a link that records what it posts, with the room
 // models its tests and the panel benchmark show it.
 
-#include "editor/ProcessorViewLink.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
