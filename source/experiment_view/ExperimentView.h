@@ -1,29 +1,98 @@
 #pragma once
 
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace kinetara
 {
-// The experiment rooms' view: draws the active room from the published model and turns presses
-// on it into room commands.
+// What a press in the view has taken hold of, until the release or a change of room ends it.
+struct ExperimentDrag
+{
+    std::int32_t grabKind = -1;   // rooms 0-2: the grabbed element; -1 none
+    std::int32_t dragId = 0;      // the dragged handle, one range of ids per room; 0 none
+    std::int32_t heldArm = -1;
+    std::int32_t heldStep = -1;
+    float dragStartValue = 0.0f;  // what the drag adds its motion to
+    float dragGrab = 0.0f;        // the pointer coordinate, turn or angle offset at the press
+    // Parameters whose change gestures are open; the second serves two-axis handles.
+    std::array<juce::RangedAudioParameter*, 2> heldParameters {};
+
+    bool idle() const noexcept
+    {
+        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr;
+    }
+};
+
+// The experiment rooms' view. It never touches the simulation: it draws the active room's panel
+// from its copy of the published room model and the room events it has seen, and sends presses
+// back as room commands and parameter gestures through its link.
 class ExperimentView : public juce::Component,
                        public juce::SettableTooltipClient
 {
 public:
     explicit ExperimentView (ViewLink& link);
+    ~ExperimentView() override;
 
-    // Takes the newest published snapshot.
+    // Takes a newly published snapshot (the sync tick calls it once per new version).
     void update (const LabSnapshot& snapshot);
-    // Ends a gesture in progress, releasing what it holds in the room.
+    // The same with the clock given (ms on the juce::Time::getMillisecondCounterHiRes scale), for
+    // tests and measurements that need a steady frame rate.
+    void updateAt (const LabSnapshot& snapshot, double nowMs);
+
+    void paint (juce::Graphics& g) override;
+    void paintAt (juce::Graphics& g, double nowMs);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    // Closes any gesture in progress and returns to idle; harmless when idle.
     void endInteraction();
+
+    // The model rectangle of the rooms drawn in model units, and the mapping to and from it: one
+    // unit is a tenth of its width, the origin its centre, y downwards.
+    juce::Rectangle<float> getModelArea() const noexcept;
+    juce::Point<float> modelToScreen (juce::Point<float> model) const noexcept;
+    juce::Point<float> screenToModel (juce::Point<float> view) const noexcept;
+
+    // The panel's frame over the whole view, from a cached picture.
+    void drawFrame (juce::Graphics& g, const PanelFrame& frame) const;
+
+    // The common flashes of recent events, at their model positions.
+    void drawEventRings (juce::Graphics& g, double nowMs) const;
+
+    const LabModel& shownModel() const noexcept { return model; }
+    const RecentEvents& recentEvents() const noexcept { return events; }
+    const ExperimentDrag& dragState() const noexcept { return drag; }
+
+    // What the rooms' press rules use. Commands are dropped when the queue is full.
+    bool post (const UiCommand& command);
+    bool postRoomCommand (std::int32_t code, juce::Point<float> point = {});
+    // One-shot edits: each named parameter gets a whole gesture of one write. A null second ID
+    // writes only the first.
+    void setParametersById (const char* firstId, float firstValue, const char* secondId = nullptr, float secondValue = 0.0f);
+    // Holds the named parameters (null: none) for drag `dragId`, opens their gestures and shows the
+    // dragging hand. False when an ID is unknown; nothing is held then.
+    bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
+    // Writes a plain value to a held parameter, inside its open gesture.
+    void writeHeld (int which, float plainValue);
 
 private:
     ViewLink& link;
+    LabModel model {};
+    RecentEvents events {};
+    ExperimentDrag drag {};
+    mutable PanelBackdrop backdrop;
+    const char* shownTooltip = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };

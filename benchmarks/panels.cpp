@@ -1,0 +1,55 @@
+// One paint of the experiment view at the large window size, for every panel of the panel table,
+// after 5 s of its room's ticks handed over at the editor's 60 Hz (tests/experiment_view/
+// ViewFixture.h: room 5 released once, so its whole curves glow). A frame has 16.7 ms; a panel
+// should stay below 4 ms of it.
+
+#include "../tests/experiment_view/ViewFixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using namespace kinetara;
+using namespace kinetara::test;
+
+void panelPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    RecordingLink link { processor };
+    auto view = makeExperimentView (link);
+    view->setBounds (0, 0, panelWidth, panelHeight);
+
+    const int room = (int) state.range (0);
+    RoomRun run (room);
+    auto snapshot = std::make_unique<LabSnapshot>();
+    double now = 1.0e6;
+    for (int frame = 0; frame < 5 * snapshotsPerSecond; ++frame, now += 1000.0 / snapshotsPerSecond)
+    {
+        run.advance (roomTicksPerSecond / snapshotsPerSecond);
+        snapshot->labModel = run.model;
+        view->updateAt (*snapshot, now);
+    }
+
+    juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true);
+    // The first paint loads the fonts, once per editor.
+    {
+        juce::Graphics g (image);
+        view->paintAt (g, now);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view->paintAt (g, now);
+        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+    }
+}
+
+void everyPanel (benchmark::internal::Benchmark* b)
+{
+    for (const auto* row : panelRows())
+        b->Arg (row->room);
+}
+} // namespace
+
+BENCHMARK (panelPaint)->Name ("panel")->Apply (everyPanel)->ArgName ("")->Unit (benchmark::kMillisecond);

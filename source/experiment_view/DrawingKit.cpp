@@ -1,0 +1,217 @@
+#include "experiment_view/DrawingKit.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinetara
+{
+const juce::Colour ExperimentColours::ink { 0xfff7ece4 };
+const juce::Colour ExperimentColours::caption { 0xffa6adbc };
+const juce::Colour ExperimentColours::gold { 0xfff3c592 };
+const juce::Colour ExperimentColours::violet { 0xffc3b0ff };
+const juce::Colour ExperimentColours::teal { 0xff8de5e1 };
+const std::array<juce::Colour, 4> ExperimentColours::ringColours { gold, teal, violet, juce::Colour (0xffe899aa) };
+const std::array<juce::Colour, 2> ExperimentColours::speciesColours { juce::Colour (0xff7adfd9), juce::Colour (0xfffa9ac5) };
+const std::array<juce::Colour, 3> ExperimentColours::ionColours { teal, gold, violet };
+const std::array<juce::Colour, 3> ExperimentColours::sourceColours { teal, gold, violet };
+const std::array<juce::Colour, 9> ExperimentColours::wavelengthRamp {
+    juce::Colour (0xff503598), juce::Colour (0xff8c57ec), juce::Colour (0xff606dff), juce::Colour (0xff52adff),
+    juce::Colour (0xff65dec4), juce::Colour (0xffa5e76e), juce::Colour (0xfff1db62), juce::Colour (0xffff935e),
+    juce::Colour (0xffbd4f64)
+};
+
+juce::Colour wavelengthToColour (double nanometres) noexcept
+{
+    const auto& ramp = ExperimentColours::wavelengthRamp;
+    const auto at = std::lower_bound (wavelengthStops.begin(), wavelengthStops.end(), nanometres);
+    if (at == wavelengthStops.begin())
+        return ramp.front();
+    if (at == wavelengthStops.end())
+        return ramp.back();
+    const auto i = (std::size_t) (at - wavelengthStops.begin());
+    const double t = (nanometres - wavelengthStops[i - 1]) / (wavelengthStops[i] - wavelengthStops[i - 1]);
+    return ramp[i - 1].interpolatedWith (ramp[i], (float) t);
+}
+
+juce::Font fittedTextFont (float height, bool bold)
+{
+    // JUCE 7 has no FontOptions: this constructor gives the default sans-serif face and clamps
+    // the height itself.
+    juce::Font font (height, bold ? juce::Font::bold : juce::Font::plain);
+    if (bold && height < 14.0f)
+        font.setExtraKerningFactor (0.1f);
+    return font;
+}
+
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                     float height, bool bold, juce::Justification justification)
+{
+    const juce::Rectangle<int> pixels { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
+                                        juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
+    if (text.isEmpty() || pixels.isEmpty())
+        return;
+    g.setFont (fittedTextFont (height, bold));
+    g.setColour (colour);
+    g.drawFittedText (text, pixels, justification, 1);
+}
+
+void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius)
+{
+    if (! (radius > 0.0f))
+        return;
+    const float halo = 2.25f * radius;
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.38f), centre, colour.withAlpha (0.0f),
+                                             { centre.x + halo, centre.y }, true));
+    g.fillEllipse (centredSquare (centre, halo));
+
+    g.setGradientFill (juce::ColourGradient (ExperimentColours::ink.interpolatedWith (colour, 0.32f),
+                                             { centre.x - 0.4f * radius, centre.y - 0.5f * radius },
+                                             colour.darker (0.65f), { centre.x + radius, centre.y + radius }, true));
+    g.fillEllipse (centredSquare (centre, radius));
+}
+
+void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    struct Pass
+    {
+        float width, alpha;
+    };
+    for (const auto pass : { Pass { 9.0f, 0.08f }, Pass { 3.0f, 0.23f }, Pass { 1.1f, 0.88f } })
+    {
+        g.setColour (colour.withAlpha (pass.alpha));
+        g.strokePath (path, juce::PathStrokeType (pass.width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+}
+
+juce::Point<float> turnFractionToVector (double turn, float radius) noexcept
+{
+    const float angle = (float) (turn - 0.25) * juce::MathConstants<float>::twoPi;
+    return { std::cos (angle) * radius, std::sin (angle) * radius };
+}
+
+float vectorToTurnFraction (juce::Point<float> offset) noexcept
+{
+    const float a = std::atan2 (offset.y, offset.x) / juce::MathConstants<float>::twoPi + 0.25f;
+    const float f = a - std::floor (a);
+    // A tiny negative a rounds up to exactly 1 in single precision.
+    return f < 1.0f ? f : 0.0f;
+}
+
+juce::String midiNoteName (int note)
+{
+    if (note < 0 || note > 127)
+        return {};
+    return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+}
+
+void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> bounds, const PanelFrame& frame)
+{
+    g.setGradientFill (juce::ColourGradient (frame.inner, frame.glowCentre, frame.outer, frame.outerPoint, true));
+    g.fillRoundedRectangle (bounds, panelCorner);
+    if (frame.borderInset < 0.0f)
+        return;
+    const float inset = frame.borderInset;
+    const juce::Rectangle<float> line { bounds.getX() + inset, bounds.getY() + inset,
+                                        juce::jmax (0.0f, bounds.getWidth() - 2.0f * inset),
+                                        juce::jmax (0.0f, bounds.getHeight() - 2.0f * inset) };
+    g.setColour (frame.border);
+    g.drawRoundedRectangle (line, panelCorner, 1.0f);
+}
+
+namespace
+{
+    // The frame's rows between its rounded ends, as RGB, when every pixel there is opaque; else
+    // nothing.
+    juce::Image opaqueMiddle (const juce::Image& frame, juce::Rectangle<int> size)
+    {
+        const int ends = (int) std::ceil (panelCorner) + 2;
+        const int w = size.getWidth(), h = size.getHeight() - 2 * ends;
+        if (h <= 0)
+            return {};
+        const juce::Image::BitmapData pixels (frame, 0, ends, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                    return {};
+        juce::Image rows (juce::Image::RGB, w, h, false);
+        juce::Graphics g (rows);
+        g.drawImageAt (frame, 0, -ends);
+        return rows;
+    }
+} // namespace
+
+void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const PanelFrame& frame)
+{
+    const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (bounds.isEmpty())
+        return;
+    const int w = bounds.getWidth(), h = bounds.getHeight(), x = bounds.getX(), y = bounds.getY();
+    if (image.isNull() || size != bounds || scale != pixelScale || ! (drawn == frame))
+    {
+        // One pixel more each way: JUCE shades a shape's edge short of opaque where it meets the
+        // image's edge, which inside the editor's window it never does.
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) w * pixelScale) + 1,
+                             juce::roundToInt ((float) h * pixelScale) + 1, true);
+        {
+            juce::Graphics cache (image);
+            cache.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (pixelScale));
+            drawPanelFrame (cache, bounds.toFloat(), frame);
+        }
+        size = bounds;
+        scale = pixelScale;
+        drawn = frame;
+        opaqueRows = pixelScale == 1.0f ? opaqueMiddle (image, bounds) : juce::Image();
+    }
+    if (opaqueRows.isValid())
+    {
+        // The rounded ends blend; the rows between them are copied.
+        const int ends = (h - opaqueRows.getHeight()) / 2;
+        g.drawImage (image, x, y, w, ends, 0, 0, w, ends);
+        g.drawImageAt (opaqueRows, x, y + ends);
+        g.drawImage (image, x, y + h - ends, w, ends, 0, h - ends, w, ends);
+    }
+    else
+    {
+        g.drawImage (image, x, y, w, h, 0, 0, juce::roundToInt ((float) w * pixelScale),
+                     juce::roundToInt ((float) h * pixelScale));
+    }
+}
+
+void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
+                     const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style)
+{
+    const float h = juce::jmin (column.getHeight(), style.rowHeight);
+    const auto row = column.removeFromTop (juce::jmax (0.0f, h));
+    if (style.stacked)
+    {
+        auto rest = row;
+        const auto top = rest.removeFromTop (juce::jmin (rest.getHeight(), style.captionHeight));
+        if (style.valueHeight > 0.0f)
+            rest = rest.withHeight (juce::jmin (rest.getHeight(), style.valueHeight));
+        drawFittedText (g, caption, top, ExperimentColours::caption, style.captionFontHeight, style.boldCaption,
+                        juce::Justification::centredLeft);
+        drawFittedText (g, value, rest, valueColour, style.valueFontHeight, true, juce::Justification::centredLeft);
+        return;
+    }
+    const auto captionArea = style.captionShare > 0.0f ? row.withWidth (row.getWidth() * style.captionShare) : row;
+    drawFittedText (g, caption, captionArea, ExperimentColours::caption, style.captionFontHeight, false,
+                    juce::Justification::centredLeft);
+    const auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
+    drawFittedText (g, value, valueArea, valueColour, style.valueFontHeight, true, juce::Justification::centredRight);
+    if (! style.separator.isTransparent())
+    {
+        g.setColour (style.separator);
+        g.fillRect (row.withTop (row.getBottom() - 1.0f));
+    }
+}
+
+EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept
+{
+    const double u = juce::jmax (0.0, ageMs / style.lifetimeMs);
+    if (u >= 1.0)
+        return {};
+    return { true, 2.0f * (style.a * (float) u + style.b), style.k * (1.0f - (float) u) };
+}
+} // namespace kinetara

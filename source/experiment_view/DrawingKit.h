@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace kinetara
+{
+// The palette and primitives every experiment panel is drawn with. Stateless: the palette is
+// built once at load, in declaration order, since later entries reuse earlier ones.
+struct ExperimentColours
+{
+    static const juce::Colour ink;       // values, bright labels, the highlight of glow dots
+    static const juce::Colour caption;   // captions, formulas, hints, faint grid lines
+    static const juce::Colour gold;
+    static const juce::Colour violet;
+    static const juce::Colour teal;      // also the default event-ring colour
+    static const std::array<juce::Colour, 4> ringColours;
+    static const std::array<juce::Colour, 2> speciesColours;
+    static const std::array<juce::Colour, 3> ionColours;
+    static const std::array<juce::Colour, 3> sourceColours;
+    static const std::array<juce::Colour, 9> wavelengthRamp;   // at wavelengthStops
+};
+
+inline constexpr std::array<double, 9> wavelengthStops { 220.0, 391.0, 430.0, 475.0, 515.0, 551.0, 587.0, 630.0, 780.0 };
+
+// The ramp's colour at a wavelength in nm, held at its ends.
+juce::Colour wavelengthToColour (double nanometres) noexcept;
+
+// The default sans-serif face at a height; small bold text gets a little letter spacing.
+juce::Font fittedTextFont (float height, bool bold);
+// One line of text squeezed into the rectangle (rounded to whole pixels); nothing when it is empty.
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                     float height, bool bold, juce::Justification justification);
+
+// A lit ball with a soft halo 2.25 radii wide.
+void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius);
+// A line with two wider, fainter strokes under it.
+void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+
+// Angles kept as fractions of a turn: turn 0 points up and turns run clockwise on screen.
+juce::Point<float> turnFractionToVector (double turn, float radius) noexcept;
+// In [0, 1).
+float vectorToTurnFraction (juce::Point<float> offset) noexcept;
+
+inline juce::Rectangle<float> centredSquare (juce::Point<float> centre, float radius) noexcept
+{
+    return { centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius };
+}
+
+// "C4" for 60, with sharps; empty outside 0..127.
+juce::String midiNoteName (int note);
+
+// The frame every panel starts with: a radial glow, an optional border and the rounded corners.
+struct PanelFrame
+{
+    juce::Colour inner;
+    juce::Colour outer;
+    juce::Point<float> glowCentre;
+    juce::Point<float> outerPoint;   // the corner the outer colour sits at
+    juce::Colour border;
+    float borderInset = -1.0f;       // below 0: no border
+
+    bool operator== (const PanelFrame&) const = default;
+};
+inline constexpr float panelCorner = 13.0f;
+void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> bounds, const PanelFrame& frame);
+
+// A frame's radial fill costs more than the rest of a panel together; it changes only with the
+// size, so it is drawn once at the screen's pixel density and copied after that.
+class PanelBackdrop
+{
+public:
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const PanelFrame& frame);
+
+private:
+    juce::Image image;
+    juce::Image opaqueRows;   // the rows between the rounded ends, as RGB: copied, not blended
+    juce::Rectangle<int> size;
+    float scale = 0.0f;
+    PanelFrame drawn {};
+};
+
+// Readouts cut row by row off the top of a column.
+struct ReadoutRowStyle
+{
+    bool stacked = true;           // caption above the value; else side by side
+    float rowHeight = 39.0f;
+    float captionHeight = 14.0f;   // stacked only
+    float valueHeight = 0.0f;      // stacked only; 0: the rest of the row
+    float captionFontHeight = 10.3f;
+    float valueFontHeight = 15.3f;
+    bool boldCaption = true;       // stacked captions; side-by-side captions are regular
+    float captionShare = 0.0f;     // side by side: the caption's share of the width; 0: the whole row
+    juce::Colour separator = juce::Colours::transparentBlack;   // side by side: a line under the row
+};
+void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
+                     const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style);
+
+// A panel's recent-event ring: age / lifetime u grows it to 2 (a u + b) px across while its
+// alpha falls from k to 0.
+struct EventFlashStyle
+{
+    double lifetimeMs = 510.0;
+    float a = 24.0f;
+    float b = 5.0f;
+    float k = 0.58f;
+};
+struct EventFlash
+{
+    bool visible = false;
+    float diameter = 0.0f;
+    float alpha = 0.0f;
+};
+EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept;
+} // namespace kinetara
