@@ -97,6 +97,53 @@ inline bool crossedUpward (double previous, double current, double level) noexce
 }
 
 //==============================================================================
+// What a room's roles reach of the laboratory: its own records and the shared room clock.
+template <class Room>
+struct RoomRefs
+{
+    typename Room::Parameters& parameters;
+    typename Room::State& state;
+    double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
+};
+
+// An editor command for the active room: its code, point and payload point, the run switch and
+// the root note.
+struct RoomCommand
+{
+    int code = 0;
+    float x = 0.0f, y = 0.0f;
+    float x2 = 0.0f, y2 = 0.0f;
+    bool running = false;
+    int root = 0;
+};
+
+// What the binding tells a room each control step: whether the room just became active, and
+// whether a restored state must be kept (no restart, no clearing).
+struct BindingCall
+{
+    bool entered = false;
+    bool keepState = false;
+};
+
+// How the room clock advances a room: ticks of 1/360 s from the shared accumulator, a clock of the
+// room's own, or not at all (the audio-rate rooms run in the render).
+enum class RoomClock
+{
+    shared,
+    own,
+    audioRate
+};
+
+// Where a room's events may lie, in room units.
+struct RoomBounds
+{
+    float minX = 0.0f, maxX = 0.0f;
+    float minY = 0.0f, maxY = 0.0f;
+
+    bool contains (float x, float y) const noexcept { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+};
+
+//==============================================================================
 // The built rooms as a type list, and one record per room laid out in list order.
 template <class... Rooms>
 struct RoomList
