@@ -152,6 +152,9 @@ public:
         n = std::clamp (n, 1, maxBlock);
         TakeBlock context;
         context.samples = n;
+        context.quarterNotesPerSample = tempo / (60.0 * rate);
+        context.position = (double) position * context.quarterNotesPerSample;
+        context.quarterNotesPerBar = 4.0;
         context.reset = resetPending ? 1 : 0;
         resetPending = false;
         midiOut.clear();
@@ -164,6 +167,9 @@ public:
             engine->publishSnapshot();
         position += n;
     }
+
+    // A playing host at this tempo (0: stopped, the default).
+    void setTempo (double bpm) noexcept { tempo = bpm; }
 
     std::uint64_t digest() const { return laboratoryDigest (laboratory()); }
 
@@ -194,6 +200,7 @@ private:
     juce::AudioBuffer<float> buffer;
     std::int64_t position = 0;
     bool resetPending = true;
+    double tempo = 0.0;
     std::vector<RoomEventRecord>* events = nullptr;
 };
 } // namespace kinetara::test
