@@ -36,8 +36,11 @@ struct CircuitRoom
         double current = 0.0;    // amperes, negative while the capacitor discharges
     };
 
-    // The room's row: the shared clock, where its events lie, the command codes it takes.
+    // The room's row: the shared clock, its event kinds and where they lie, the command codes it
+    // takes.
     static constexpr RoomClock clock = RoomClock::shared;
+    static constexpr EventKind firstKind = EventKind::circuitRelease;
+    static constexpr EventKind lastKind = EventKind::circuitFalling;
     static constexpr RoomBounds bounds { -3.9f, 0.0f, -1.55f, 0.0f };
     static constexpr std::array<int, 1> commandCodes { 0 };
 

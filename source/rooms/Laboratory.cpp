@@ -1,6 +1,5 @@
 #include "rooms/Laboratory.h"
 
-#include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 
 #include <array>
@@ -68,8 +67,10 @@ namespace
             r.room = Room::index;
             r.built = true;
             r.clock = Room::clock;
+            r.kinds = { kindNumber (Room::firstKind), kindNumber (Room::lastKind) };
             r.bounds = Room::bounds;
             r.commandCodes = Room::commandCodes;
+            r.parameters = param::roomParameters[(size_t) Room::index];
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
@@ -116,15 +117,6 @@ namespace
 const RoomRow& roomRow (int room) noexcept
 {
     return room >= 0 && room < roomCount ? roomTable[(size_t) room] : silentRow;
-}
-
-RoomKinds roomEventKinds (int room) noexcept
-{
-    const int row = room - (roomCount - workshopRoomCount);
-    if (row < 0 || row >= workshopRoomCount)
-        return {};
-    const auto& r = workshopRooms[(size_t) row];
-    return { r.firstEventKind, r.lastEventKind };
 }
 
 Laboratory::Laboratory()

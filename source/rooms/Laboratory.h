@@ -19,6 +19,13 @@ struct RoomParameterSlot
 
 class Laboratory;
 
+// The first and last event kind a room owns.
+struct RoomKinds
+{
+    int first = 0;
+    int last = -1;
+};
+
 // One row of the room dispatch table: a built room's roles and its fixed data, all following from
 // the room's unit. A room without a row has a silent one: no roles, nothing ticks, sounds or shows.
 struct RoomRow
@@ -26,8 +33,10 @@ struct RoomRow
     int room = -1;
     bool built = false;
     RoomClock clock = RoomClock::shared;
+    RoomKinds kinds {};
     RoomBounds bounds {};
-    std::span<const int> commandCodes {};   // besides 1 (reset all) and 2 (end of a drag)
+    std::span<const int> commandCodes {};           // besides 1 (reset all) and 2 (end of a drag)
+    std::span<const ParameterIndex> parameters {};  // the room's own, in its record's field order
 
     // Reads the room's parameters into its record and tells the room what changed; true asks for
     // a restart.
@@ -42,14 +51,6 @@ struct RoomRow
 
 // The row of room 0..43; a silent row for a room without one or outside the range.
 const RoomRow& roomRow (int room) noexcept;
-
-// The first and last event kind a room owns ({ 0, -1 } when it owns none yet).
-struct RoomKinds
-{
-    int first = 0;
-    int last = -1;
-};
-RoomKinds roomEventKinds (int room) noexcept;
 
 // The experiment engine: every built room's parameter record and running state, and the active
 // room. Touched only on the audio thread; the editor sees it through the published LabModel.

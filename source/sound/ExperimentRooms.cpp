@@ -57,8 +57,7 @@ void ExperimentRooms::updateRooms() noexcept
         changed = true;
     }
 
-    const int room = lab.activeRoom();
-    const RoomParameterSource source { values, param::roomParameters[(size_t) room], ranges.empty() ? nullptr : ranges.data() };
+    const RoomParameterSource source { values, roomRow (lab.activeRoom()).parameters, ranges.empty() ? nullptr : ranges.data() };
     if (source.ranges != nullptr && lab.bindActiveRoom (source, { changed && ! keep, keep }))
         lab.restartActiveRoom();
     rebuildPermit = false;

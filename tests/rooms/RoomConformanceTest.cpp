@@ -75,9 +75,17 @@ TYPED_TEST (RoomConformance, RowDescribesTheRoom)
     EXPECT_EQ (row.room, Room::index);
     EXPECT_NE (row.bind, nullptr);
     EXPECT_NE (row.fillSection, nullptr);
-    const auto kinds = roomEventKinds (Room::index);
-    EXPECT_LE (kinds.first, kinds.last);
+    EXPECT_LE (row.kinds.first, row.kinds.last);
     EXPECT_FALSE (Room::commandCodes.empty());
+    EXPECT_EQ (row.parameters.data(), param::roomParameters[(size_t) Room::index].data());
+
+    // The room switches' table names the same kinds.
+    const int tableRow = Room::index - firstWorkshopRoom;
+    if (tableRow >= 0)
+    {
+        EXPECT_EQ (row.kinds.first, workshopRooms[(size_t) tableRow].firstEventKind);
+        EXPECT_EQ (row.kinds.last, workshopRooms[(size_t) tableRow].lastEventKind);
+    }
 }
 
 TYPED_TEST (RoomConformance, DefaultRecordsAreTheParameterDefaults)
@@ -97,7 +105,7 @@ TYPED_TEST (RoomConformance, DefaultRecordsAreTheParameterDefaults)
 TYPED_TEST (RoomConformance, BindingReadsOneParameterPerField)
 {
     using Room = TypeParam;
-    const auto slice = param::roomParameters[(size_t) Room::index];
+    const auto slice = roomRow (Room::index).parameters;
     std::vector<float> values ((size_t) registeredParameterCount, 0.0f);
     std::vector<ParameterRange> ranges ((size_t) registeredParameterCount);
     typename Room::Parameters record {};
@@ -118,7 +126,7 @@ TYPED_TEST (RoomConformance, EachParameterReachesTheRecord)
     for (const auto& d : parameterDefinitions())
         definitions[d.id] = d;
 
-    for (const auto index : param::roomParameters[(size_t) Room::index])
+    for (const auto index : roomRow (Room::index).parameters)
     {
         SCOPED_TRACE (registeredParameterIds[index]);
         const auto& d = definitions.at (registeredParameterIds[index]);
@@ -158,7 +166,7 @@ TYPED_TEST (RoomConformance, TwentySecondsAreTheSameAtEveryBlockSize)
     ASSERT_FALSE (reference.events.empty());
     EXPECT_TRUE (reference.audioFinite);
 
-    const auto kinds = roomEventKinds (Room::index);
+    const auto kinds = roomRow (Room::index).kinds;
     for (const auto& e : reference.events)
     {
         EXPECT_GE (e.kind, kinds.first);

@@ -7,7 +7,10 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace kinetara::test
 {
@@ -147,6 +150,40 @@ TEST (RoomFramework, IntegerSettingsAreDefinedForEveryValue)
     };
     for (const auto& c : cases)
         EXPECT_EQ (integerSetting (c.value, c.range), c.expected) << c.value << " in " << c.range.minimum << ".." << c.range.maximum;
+}
+
+TEST (StateDigest, CoversValuesNotPadding)
+{
+    // The state's padding after its flag differs; its values do not.
+    alignas (CircuitRoom::State) unsigned char filled[sizeof (CircuitRoom::State)];
+    std::memset (filled, 0xa5, sizeof (filled));
+    auto* dirty = new (filled) CircuitRoom::State;
+    *dirty = CircuitRoom::State {};
+    std::memset (reinterpret_cast<unsigned char*> (&dirty->running) + 1, 0x5a,
+                 sizeof (CircuitRoom::State) - offsetof (CircuitRoom::State, running) - 1);
+    EXPECT_EQ (digestOf (*dirty), digestOf (CircuitRoom::State {}));
+
+    struct Change
+    {
+        const char* what;
+        void (*apply) (Laboratory&);
+    };
+    const Change changes[] = {
+        { "circuit time", [] (Laboratory& lab) { lab.states().of<CircuitRoom>().t = 1e-9; } },
+        { "running flag", [] (Laboratory& lab) { lab.states().of<CircuitRoom>().running = 1; } },
+        { "a parameter", [] (Laboratory& lab) { lab.parameters<CircuitRoom>().V0 = 8.5f; } },
+        { "shared accumulator", [] (Laboratory& lab) { lab.states().sharedAccumulator = 0.5; } },
+        { "display clock", [] (Laboratory& lab) { lab.states().displayClock = 0.5; } },
+        { "active room", [] (Laboratory& lab) { lab.setActiveRoom (5); } },
+    };
+    const Laboratory fresh;
+    for (const auto& c : changes)
+    {
+        Laboratory lab;
+        c.apply (lab);
+        EXPECT_NE (laboratoryDigest (lab), laboratoryDigest (fresh)) << c.what;
+    }
+    EXPECT_EQ (digestText (0x0123456789abcdefull), "0123456789abcdef");
 }
 
 TEST (Laboratory, FreshRecordsAndCopies)
