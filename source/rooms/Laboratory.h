@@ -59,7 +59,8 @@ const RoomRow& roomRow (int room) noexcept;
 class Laboratory
 {
 public:
-    // Allocates the default records that resets copy and the display model's defaults.
+    // Allocates the heap blocks of the rooms that declare one, the default records that resets
+    // copy and the display model's defaults.
     Laboratory();
     ~Laboratory();
     Laboratory (const Laboratory&) = delete;
@@ -74,6 +75,9 @@ public:
 
     RoomStates& states() noexcept { return roomStates; }
     const RoomStates& states() const noexcept { return roomStates; }
+
+    template <HasHeapBlock Room> typename Room::Heap& heap() noexcept { return *heapBlocks.of<Room>().block; }
+    template <HasHeapBlock Room> const typename Room::Heap& heap() const noexcept { return *heapBlocks.of<Room>().block; }
 
     // The active room's parameters into its record through its row; true when the row asks for a
     // restart.
@@ -104,6 +108,7 @@ private:
     RoomStates roomStates {};
     std::int32_t activeRoomIndex = 0;
 
+    PerRoom<HeapSlot, BuiltRooms> heapBlocks;
     std::unique_ptr<const RoomStates> defaultRoomStates;
     std::unique_ptr<const LabModel> defaultLabModel;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace kinetara
@@ -176,6 +177,21 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
 {
     template <class Room> Slot<Room>& of() noexcept { return *this; }
     template <class Room> const Slot<Room>& of() const noexcept { return *this; }
+};
+
+// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
+// laboratory allocates one block for it at construction, keeps it for its life, and frees the
+// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+template <class Room>
+concept HasHeapBlock = requires { typename Room::Heap; };
+
+template <class Room>
+struct HeapSlot {};
+
+template <HasHeapBlock Room>
+struct HeapSlot<Room>
+{
+    std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
 };
 
 } // namespace kinetara

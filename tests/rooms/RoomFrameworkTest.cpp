@@ -6,11 +6,14 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace kinetara::test
 {
@@ -382,5 +385,38 @@ TEST (RoomBinding, BlockAndPublishFitA64KiBStack)
     EXPECT_TRUE (run.done);
     EXPECT_EQ (fixture.publishedModel().room, CircuitRoom::index);
     EXPECT_EQ (fixture.publishedModel().section<CircuitRoom>().state.running, 1);
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+namespace
+{
+    std::vector<std::string> heapLog;
+
+    template <char Name>
+    struct LoggedBlock
+    {
+        LoggedBlock() { heapLog.push_back (std::string (1, Name) + "+"); }
+        ~LoggedBlock() { heapLog.push_back (std::string (1, Name) + "-"); }
+        std::array<double, 64> values {};
+    };
+
+    struct RoomA { using Heap = LoggedBlock<'A'>; };
+    struct RoomB {};
+    struct RoomC { using Heap = LoggedBlock<'C'>; };
+} // namespace
+
+TEST (Laboratory, HeapBlocksComeWithTheirRoomsAndGoInReverse)
+{
+    heapLog.clear();
+    {
+        PerRoom<HeapSlot, RoomList<RoomA, RoomB, RoomC>> blocks;
+        blocks.of<RoomA>().block->values[3] = 1.5;
+        EXPECT_EQ (blocks.of<RoomA>().block->values[3], 1.5);
+        EXPECT_EQ ((std::vector<std::string> { "A+", "C+" }), heapLog);
+    }
+    EXPECT_EQ ((std::vector<std::string> { "A+", "C+", "C-", "A-" }), heapLog);
+    static_assert (! HasHeapBlock<CircuitRoom>);
 }
 } // namespace kinetara::test
