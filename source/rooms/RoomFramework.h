@@ -118,12 +118,14 @@ struct RoomCommand
     int root = 0;
 };
 
-// What the binding tells a room each control step: whether the room just became active, and
-// whether a restored state must be kept (no restart, no clearing).
+// What the binding tells a room each control step: whether the room just became active, whether
+// a restored state must be kept (no restart, no clearing), and whether an expensive rebuild is
+// allowed now (granted on entry, on a reset and 60 times a second; used up by this call).
 struct BindingCall
 {
     bool entered = false;
     bool keepState = false;
+    bool rebuildPermit = false;
 };
 
 // How the room clock advances a room: ticks of 1/360 s from the shared accumulator, a clock of the

@@ -58,7 +58,7 @@ void ExperimentRooms::updateRooms() noexcept
     }
 
     const RoomParameterSource source { values, roomRow (lab.activeRoom()).parameters, ranges.empty() ? nullptr : ranges.data() };
-    if (source.ranges != nullptr && lab.bindActiveRoom (source, { changed && ! keep, keep }))
+    if (source.ranges != nullptr && lab.bindActiveRoom (source, { changed && ! keep, keep, rebuildPermit }))
         lab.restartActiveRoom();
     rebuildPermit = false;
 }
