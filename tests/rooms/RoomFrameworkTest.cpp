@@ -347,6 +347,37 @@ TEST (RoomBinding, RunOffKeepsNotesAwayFromTheRoom)
     EXPECT_EQ (fixture.laboratory().states().of<CircuitRoom>().t, 0.0);
 }
 
+TEST (RoomBinding, RoomCommandsNeedTheArea)
+{
+    struct Case
+    {
+        const char* what;
+        bool area;
+        int code;
+        bool releases;
+    };
+    const Case cases[] = {
+        { "code 0 in the area", true, 0, true },
+        { "code 0 outside it", false, 0, false },
+        { "code 2 outside it", false, 2, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RoomFixture fixture (CircuitRoom::index);
+        fixture.block (512);
+        fixture.set (param::workshopActive, c.area ? 1.0f : 0.0f);
+        const std::vector<TimedCommand> command { { c.code, 0.05 } };
+        const auto run = fixture.run (0.2, {}, command);
+        ASSERT_EQ (run.events.empty(), ! c.releases);
+        if (c.releases)
+        {
+            EXPECT_EQ (run.events.front().kind, kindNumber (EventKind::circuitRelease));
+        }
+        EXPECT_EQ (fixture.laboratory().states().of<CircuitRoom>().running == 1, c.releases);
+    }
+}
+
 namespace
 {
     struct SmallStackRun
