@@ -86,4 +86,28 @@ EventBatch CircuitRoom::tick (State& state, const Parameters& p, float dt, int r
     }
     return batch;
 }
+
+bool CircuitRoom::bind (RoomRefs<CircuitRoom> room, const Parameters& next, BindingCall call) noexcept
+{
+    const auto& now = room.parameters;
+    // Exact comparison: a value that is not a number counts as changed.
+    const bool loopChanged = ! (next.R == now.R) || ! (next.L == now.L) || ! (next.C == now.C);
+    if (! call.keepState && (call.entered || loopChanged))
+        stop (room.state);
+    return false;
+}
+
+void CircuitRoom::onNote (RoomRefs<CircuitRoom> room, int, float velocity, int root, ShortEventBatch& out) noexcept
+{
+    room.sharedAccumulator = 0.0;
+    append (out, discharge (room.state, room.parameters.V0 * (0.2f + 0.8f * velocity), root));
+}
+
+void CircuitRoom::onCommand (RoomRefs<CircuitRoom> room, const RoomCommand& command, ShortEventBatch& out) noexcept
+{
+    if (command.code != 0)
+        return;
+    room.sharedAccumulator = 0.0;
+    append (out, discharge (room.state, room.parameters.V0, command.root));
+}
 } // namespace kinetara

@@ -3,6 +3,7 @@
 #include "core/RecordOf.h"
 #include "rooms/RoomFramework.h"
 
+#include <array>
 #include <cstdint>
 
 namespace kinetara
@@ -35,6 +36,14 @@ struct CircuitRoom
         double current = 0.0;    // amperes, negative while the capacitor discharges
     };
 
+    // The room's row: the shared clock, its event kinds and where they lie, the command codes it
+    // takes.
+    static constexpr RoomClock clock = RoomClock::shared;
+    static constexpr EventKind firstKind = EventKind::circuitRelease;
+    static constexpr EventKind lastKind = EventKind::circuitFalling;
+    static constexpr RoomBounds bounds { -3.9f, 0.0f, -1.55f, 0.0f };
+    static constexpr std::array<int, 1> commandCodes { 0 };
+
     static constexpr double slowDown = 200.0;
     static constexpr double timeCap = 60.0;
     static constexpr double crossingThreshold = 0.012;   // volts of characteristic impedance x current
@@ -50,6 +59,13 @@ struct CircuitRoom
 
     // What the binding does when the circuit's values change: time and voltage 0, not running.
     static void stop (State& state) noexcept { state = State {}; }
+
+    // Roles. The binding stops the circuit on entry and when R, L or C change (V0 acts only at the
+    // next release); the room never restarts. A note releases at (0.2 + 0.8 velocity) V0, code 0
+    // at V0.
+    static bool bind (RoomRefs<CircuitRoom> room, const Parameters& next, BindingCall call) noexcept;
+    static void onNote (RoomRefs<CircuitRoom> room, int note, float velocity, int root, ShortEventBatch& out) noexcept;
+    static void onCommand (RoomRefs<CircuitRoom> room, const RoomCommand& command, ShortEventBatch& out) noexcept;
 };
 
 template <class Io, RecordOf<CircuitRoom::Parameters> P>

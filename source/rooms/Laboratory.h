@@ -1,10 +1,13 @@
 #pragma once
 
 #include "rooms/LabModel.h"
+#include "rooms/RoomBinding.h"
 #include "rooms/RoomStates.h"
 #include "rooms/RoomTable.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 namespace kinetara
 {
@@ -14,16 +17,58 @@ struct RoomParameterSlot
     typename Room::Parameters parameters {};
 };
 
+class Laboratory;
+
+// The first and last event kind a room owns.
+struct RoomKinds
+{
+    int first = 0;
+    int last = -1;
+};
+
+// One row of the room dispatch table: a built room's roles and its fixed data, all following from
+// the room's unit. A room without a row has a silent one: no roles, nothing ticks, sounds or shows.
+struct RoomRow
+{
+    int room = -1;
+    bool built = false;
+    RoomClock clock = RoomClock::shared;
+    RoomKinds kinds {};
+    RoomBounds bounds {};
+    std::span<const int> commandCodes {};           // besides 1 (reset all) and 2 (end of a drag)
+    std::span<const ParameterIndex> parameters {};  // the room's own, in its record's field order
+
+    // Reads the room's parameters into its record and tells the room what changed; true asks for
+    // a restart.
+    bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
+    EventBatch (*tick) (Laboratory&, float dt, int root) noexcept = nullptr;
+    void (*restart) (Laboratory&) noexcept = nullptr;
+    void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
+    void (*command) (Laboratory&, const RoomCommand&, ShortEventBatch&) noexcept = nullptr;
+    void (*fillSection) (const Laboratory&, LabModel&) noexcept = nullptr;
+    void (*resetSection) (LabModel&, const LabModel& defaults) noexcept = nullptr;
+};
+
+// The row of room 0..43; a silent row for a room without one or outside the range.
+const RoomRow& roomRow (int room) noexcept;
+
 // The experiment engine: every built room's parameter record and running state, and the active
 // room. Touched only on the audio thread; the editor sees it through the published LabModel.
+// The hubs (reset, restart, notes and commands) and the room clock reach the active room through
+// its row of the dispatch table.
 class Laboratory
 {
 public:
+    // Allocates the heap blocks of the rooms that declare one, the default records that resets
+    // copy and the display model's defaults.
     Laboratory();
+    ~Laboratory();
     Laboratory (const Laboratory&) = delete;
     Laboratory& operator= (const Laboratory&) = delete;
 
     int activeRoom() const noexcept { return activeRoomIndex; }
+    // Only the room binding chooses the room (0..43).
+    void setActiveRoom (int room) noexcept { activeRoomIndex = room; }
 
     template <class Room> typename Room::Parameters& parameters() noexcept { return parameterRecords.of<Room>().parameters; }
     template <class Room> const typename Room::Parameters& parameters() const noexcept { return parameterRecords.of<Room>().parameters; }
@@ -31,9 +76,46 @@ public:
     RoomStates& states() noexcept { return roomStates; }
     const RoomStates& states() const noexcept { return roomStates; }
 
+    template <HasHeapBlock Room> typename Room::Heap& heap() noexcept { return *heapBlocks.of<Room>().block; }
+    template <HasHeapBlock Room> const typename Room::Heap& heap() const noexcept { return *heapBlocks.of<Room>().block; }
+
+    // The active room's parameters into its record through its row; true when the row asks for a
+    // restart.
+    bool bindActiveRoom (const RoomParameterSource& source, BindingCall call) noexcept;
+
+    // One tick of the active room (silent for a room without a tick).
+    EventBatch tickActiveRoom (float dt, int root) noexcept;
+
+    // Every room's running state back to its defaults (counters a room keeps survive), then the
+    // active room's restart.
+    void resetAll() noexcept;
+    void restartActiveRoom() noexcept;
+
+    // A MIDI note and an editor command for the active room; code 1 resets all rooms.
+    ShortEventBatch handleNote (int note, float velocity, int root) noexcept;
+    ShortEventBatch handleCommand (const RoomCommand& command) noexcept;
+
+    // Fills the display model in place: the section filled last (the model's room) returns to its
+    // defaults, then the active room's section takes its live records. A model is far too large to
+    // build on the audio thread's stack.
+    void fillLabModel (LabModel& model) const noexcept;
+
+    const LabModel& defaultModel() const noexcept { return *defaultLabModel; }
+    const RoomStates& defaultStates() const noexcept { return *defaultRoomStates; }
+
 private:
     PerRoom<RoomParameterSlot, BuiltRooms> parameterRecords {};
     RoomStates roomStates {};
     std::int32_t activeRoomIndex = 0;
+
+    PerRoom<HeapSlot, BuiltRooms> heapBlocks;
+    std::unique_ptr<const RoomStates> defaultRoomStates;
+    std::unique_ptr<const LabModel> defaultLabModel;
 };
+
+template <class Room>
+RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
+{
+    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+}
 } // namespace kinetara

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace kinetara
@@ -97,6 +98,55 @@ inline bool crossedUpward (double previous, double current, double level) noexce
 }
 
 //==============================================================================
+// What a room's roles reach of the laboratory: its own records and the shared room clock.
+template <class Room>
+struct RoomRefs
+{
+    typename Room::Parameters& parameters;
+    typename Room::State& state;
+    double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
+};
+
+// An editor command for the active room: its code, point and payload point, the run switch and
+// the root note.
+struct RoomCommand
+{
+    int code = 0;
+    float x = 0.0f, y = 0.0f;
+    float x2 = 0.0f, y2 = 0.0f;
+    bool running = false;
+    int root = 0;
+};
+
+// What the binding tells a room each control step: whether the room just became active, whether
+// a restored state must be kept (no restart, no clearing), and whether an expensive rebuild is
+// allowed now (granted on entry, on a reset and 60 times a second; used up by this call).
+struct BindingCall
+{
+    bool entered = false;
+    bool keepState = false;
+    bool rebuildPermit = false;
+};
+
+// How the room clock advances a room: ticks of 1/360 s from the shared accumulator, a clock of the
+// room's own, or not at all (the audio-rate rooms run in the render).
+enum class RoomClock
+{
+    shared,
+    own,
+    audioRate
+};
+
+// Where a room's events may lie, in room units.
+struct RoomBounds
+{
+    float minX = 0.0f, maxX = 0.0f;
+    float minY = 0.0f, maxY = 0.0f;
+
+    bool contains (float x, float y) const noexcept { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+};
+
+//==============================================================================
 // The built rooms as a type list, and one record per room laid out in list order.
 template <class... Rooms>
 struct RoomList
@@ -129,6 +179,21 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
 {
     template <class Room> Slot<Room>& of() noexcept { return *this; }
     template <class Room> const Slot<Room>& of() const noexcept { return *this; }
+};
+
+// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
+// laboratory allocates one block for it at construction, keeps it for its life, and frees the
+// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+template <class Room>
+concept HasHeapBlock = requires { typename Room::Heap; };
+
+template <class Room>
+struct HeapSlot {};
+
+template <HasHeapBlock Room>
+struct HeapSlot<Room>
+{
+    std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
 };
 
 } // namespace kinetara

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordOf.h"
 #include "rooms/RoomTable.h"
 
 #include <type_traits>
@@ -25,4 +26,11 @@ struct RoomStates
 };
 
 static_assert (std::is_trivially_copyable_v<RoomStates>);
+
+template <class Io, RecordOf<RoomStates> S>
+void describe (Io& io, S& s)
+{
+    io (s.sharedAccumulator, s.displayClock);
+    forEachRoom<BuiltRooms> ([&] (auto room) { io (s.template of<typename decltype (room)::type>()); });
+}
 } // namespace kinetara

@@ -172,7 +172,7 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
 
         case UiCommandType::roomCommand:
             if (areas.experimentsActive || c.code == 2)
-                parts.rooms.handleCommand (c.code);
+                parts.rooms.handleCommand (c, sampleOffset);
             break;
 
         case UiCommandType::scatterGrains:

@@ -1,34 +1,56 @@
 #pragma once
 
+#include "core/UiCommand.h"
+#include "rooms/Laboratory.h"
 #include "sound/EngineParameters.h"
 #include "sound/EngineRecords.h"
+
+#include <vector>
 
 namespace kinetara
 {
 class EventRouter;
+class SimulationReset;
 
-// The Experiments area: the room binding chooses and configures the active room, and the room
-// clock ticks it. Until the rooms exist the area keeps its display clock and stays silent; the
-// rooms, their parameter records and their display model join this part.
+// Sees every event a room produces, where it sounds; tools and tests count them.
+class RoomEventListener
+{
+public:
+    virtual ~RoomEventListener() = default;
+    virtual void roomEvent (const SoundEvent& event, int sampleOffset) noexcept = 0;
+};
+
+// The Experiments area: the laboratory, the room binding that chooses and configures the active
+// room, the room clock that ticks it and the 60 Hz display clock.
 class ExperimentRooms
 {
 public:
-    ExperimentRooms (const SampleClock& clock, const EngineParameters& parameters, ChangeFlags& flags,
-                     EventRouter& router) noexcept
-        : clock (clock), p (parameters), flags (flags), router (router) {}
+    struct Inputs
+    {
+        const SampleClock& clock;
+        const EngineParameters& parameters;
+        const SubBlockControls& controls;
+    };
+
+    ExperimentRooms (Inputs inputs, ChangeFlags& flags, EventRouter& router, SimulationReset& reset)
+        : clock (inputs.clock), p (inputs.parameters), controls (inputs.controls), flags (flags), router (router), reset (reset) {}
+
+    // Construction time: where the rooms' parameters are read, and their ranges. Allocates.
+    void bindParameters (const ParameterSnapshot& snapshot);
 
     // Control step in the Experiments area: a reset or another room lifts the cue holds (unless
     // the room keeps its state) and permits a rebuild; then the binding runs.
     void chooseRoom (bool reset, bool wasExperiments) noexcept;
 
     // Per sample in the Experiments area: the 60 Hz display clock permits a rebuild and marks the
-    // scene; with run on, the active room's tick.
+    // scene; with run on, the room clock.
     void advance (int sampleOffset, bool running, bool midiOutput) noexcept
     {
-        displayAccumulator += 60.0 / clock.rate;
-        if (displayAccumulator >= 1.0)
+        auto& display = lab.states().displayClock;
+        display += 60.0 / clock.rate;
+        if (display >= 1.0)
         {
-            displayAccumulator -= 1.0;
+            display -= 1.0;
             rebuildPermit = true;
             flags.sceneDirty = true;
         }
@@ -36,22 +58,47 @@ public:
             tickActiveRoom (sampleOffset, midiOutput);
     }
 
-    // The editor's room command (code 1 lifts the cue holds; 2 also outside the area).
-    void handleCommand (int code) noexcept;
+    // The editor's room command (type 24); code 1 also lifts the cue holds.
+    void handleCommand (const UiCommand& command, int sampleOffset) noexcept;
+    // A MIDI note-on while the area runs.
+    void playNote (int note, float velocity, int sampleOffset) noexcept;
+    // The host's reset: every room back to its start.
+    void resetAll() noexcept { lab.resetAll(); }
 
-    int activeRoomIndex() const noexcept { return activeRoomNumber; }
+    // The next binding keeps the rooms' state (a restored take's start).
+    void keepRoomStateOnce() noexcept
+    {
+        keepRoomState = true;
+        rebuildPermit = true;
+    }
+
+    // Block end: the display model in the working snapshot.
+    void fillLabModel (LabModel& model) const noexcept { lab.fillLabModel (model); }
+
+    int activeRoomIndex() const noexcept { return lab.activeRoom(); }
+    const Laboratory& laboratory() const noexcept { return lab; }
+    Laboratory& laboratory() noexcept { return lab; }
+
+    void setEventListener (RoomEventListener* listener) noexcept { eventListener = listener; }
 
 private:
     void updateRooms() noexcept;
     void tickActiveRoom (int sampleOffset, bool midiOutput) noexcept;
+    template <class Batch>
+    void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
 
     const SampleClock& clock;
     const EngineParameters& p;
+    const SubBlockControls& controls;
     ChangeFlags& flags;
     EventRouter& router;
+    SimulationReset& reset;
 
-    double displayAccumulator = 0.0;
-    int activeRoomNumber = 0;
+    Laboratory lab;
+    const float* values = ParameterSnapshot::zeros().data();
+    std::vector<ParameterRange> ranges;   // by registry index
+    RoomEventListener* eventListener = nullptr;
+
     bool rebuildPermit = true;
     bool keepRoomState = false;
 };

@@ -1,5 +1,6 @@
 #include "sound/MidiInput.h"
 
+#include "sound/ExperimentRooms.h"
 #include "sound/ParticleLab.h"
 #include "sound/TankHub.h"
 
@@ -46,9 +47,11 @@ void MidiInput::handle (const juce::uint8* data, int size, int sampleOffset) noe
 
     if (areas.experimentsActive)
     {
-        // The active room's note action joins here once the rooms are in place.
         if (in.controls.running)
+        {
+            rooms.playNote (note, v, sampleOffset);
             flags.sceneDirty = true;
+        }
         return;
     }
 

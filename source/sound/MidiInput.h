@@ -11,6 +11,7 @@
 
 namespace kinetara
 {
+class ExperimentRooms;
 class ParticleLab;
 class TankHub;
 
@@ -27,8 +28,8 @@ public:
         const EngineParameters& parameters;
     };
 
-    MidiInput (Inputs inputs, ChangeFlags& flags, ParticleLab& lab, TankHub& tank) noexcept
-        : in (inputs), flags (flags), lab (lab), tank (tank) {}
+    MidiInput (Inputs inputs, ChangeFlags& flags, ParticleLab& lab, TankHub& tank, ExperimentRooms& rooms) noexcept
+        : in (inputs), flags (flags), lab (lab), tank (tank), rooms (rooms) {}
 
     void prepare() noexcept { heldNotes.fill (0); }
 
@@ -47,6 +48,7 @@ private:
     ChangeFlags& flags;
     ParticleLab& lab;
     TankHub& tank;
+    ExperimentRooms& rooms;
 
     std::array<std::uint16_t, 128> heldNotes {};
 };

@@ -1,6 +1,7 @@
 #include "sound/SnapshotPublisher.h"
 
 #include "sound/EventRouter.h"
+#include "sound/ExperimentRooms.h"
 #include "sound/OutputStage.h"
 #include "sound/ParticleLab.h"
 #include "sound/TankHub.h"
@@ -134,8 +135,10 @@ void SnapshotPublisher::buildSnapshot() noexcept
     s.experimentsActive = areas.experimentsActive ? 1 : 0;
     s.soundWavesActive = areas.soundWavesActive ? 1 : 0;
 
-    // The Sound Waves block and the room display model join here once those areas exist; until
-    // then no live measurement is offered.
+    // The room display model, filled in place. The Sound Waves block and the live-sound values
+    // join here once they exist; until then no live measurement is offered.
+    if (areas.experimentsActive)
+        in.rooms.fillLabModel (s.labModel);
     s.liveMeasurementShown = 0;
 
     if (waveTankActive)

@@ -11,6 +11,7 @@
 namespace kinetara
 {
 class EventRouter;
+class ExperimentRooms;
 class OutputStage;
 class ParticleLab;
 class TankHub;
@@ -30,6 +31,7 @@ public:
         const TankHub& tank;
         const EventRouter& router;
         const OutputStage& output;
+        const ExperimentRooms& rooms;
     };
 
     SnapshotPublisher (Sources sources, ChangeFlags& flags)

@@ -8,12 +8,12 @@ SoundEngine::SoundEngine()
     : control (p, clock, flags, { particleLab, tankHub, output, routing, rooms, resets, voiceBank, helpers }),
       particleLab (clock, control.controls(), control.labSettings(), flags, routing, helpers),
       tankHub (clock, control.areas(), control.controls(), p, flags, routing),
-      midiIn ({ control.areas(), control.controls(), control.labSettings(), p }, flags, particleLab, tankHub),
+      midiIn ({ control.areas(), control.controls(), control.labSettings(), p }, flags, particleLab, tankHub, rooms),
       voiceBank ({ clock, control.areas(), particleLab.world(), output.motion(), midiIn, noteParameters, voiceParameters }),
       routing ({ clock, control.areas(), control.controls(), control.grid(), p }, flags, voiceBank, midiIn, tankHub),
       helpers ({ clock, control.areas(), control.labSettings(), particleLab.world(), p }, voiceBank),
-      rooms (clock, p, flags, routing),
-      publisher ({ p, control.areas(), control.labSettings(), particleLab, tankHub, routing, output }, flags),
+      rooms ({ clock, p, control.controls() }, flags, routing, resets),
+      publisher ({ p, control.areas(), control.labSettings(), particleLab, tankHub, routing, output, rooms }, flags),
       resets (control.controls(), flags, { particleLab, tankHub, helpers, output, routing, voiceBank, publisher }),
       project (particleLab, tankHub, publisher, cp.poseSlot, flags),
       commands (p, cp, control.areas(), flags, { particleLab, tankHub, routing, rooms, publisher, resets })
@@ -26,6 +26,7 @@ int SoundEngine::bindParameters (const ParameterSnapshot& snapshot)
 {
     noteParameters = NoteParameters::bind (snapshot);
     voiceParameters = VoiceParameters::bind (snapshot);
+    rooms.bindParameters (snapshot);
     return p.bind (snapshot);
 }
 
@@ -51,11 +52,12 @@ void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bo
 {
     control.takeSettings (context, startOffset);
 
-    // The reset to the piece's scene; the tank surface calms as well.
+    // The reset to the piece's scene; the tank surface calms and every room starts again.
     if (context.reset != 0)
     {
         resets.resetSimulation();
         tankHub.restart();
+        rooms.resetAll();
     }
 
     // A loaded project applies after the reset to its scene and before the block's commands.

@@ -118,6 +118,8 @@ public:
     EventRouter& router() noexcept { return routing; }
     const EventRouter& router() const noexcept { return routing; }
     Instruments& instruments() noexcept { return voiceBank; }
+    ExperimentRooms& experimentRooms() noexcept { return rooms; }
+    const ExperimentRooms& experimentRooms() const noexcept { return rooms; }
     const MidiInput& midiInput() const noexcept { return midiIn; }
     const LabProjectHandOff& labProject() const noexcept { return project; }
 
@@ -160,8 +162,7 @@ private:
     SampleClock clock;
     ChangeFlags flags;
 
-    // The parts. Sound Waves, its effect unit and the scope join as parts of their own; the active
-    // room and its clock grow inside ExperimentRooms.
+    // The parts. Sound Waves, its effect unit and the scope join as parts of their own.
     ControlStep control;
     OutputStage output;
     ParticleLab particleLab;

@@ -5,3 +5,4 @@
 #include "parameters/RoomSelection.h"
 #include "sound/SoundEngine.h"
 #include "state/StateCodec.h"
+#include "state/StateDigest.h"

@@ -15,6 +15,8 @@ int main (int argc, char** argv)
             return kinetara::sim::runSceneCommand (argc - 2, argv + 2);
         if (command == "tank")
             return kinetara::sim::runTankCommand (argc - 2, argv + 2);
+        if (command == "room")
+            return kinetara::sim::runRoomCommand (argc - 2, argv + 2);
     }
     catch (const kinetara::cli::UsageError& e)
     {
@@ -25,7 +27,8 @@ int main (int argc, char** argv)
     const bool help = command == "--help" || command == "-h" || command == "help";
     std::fputs ("usage: kinetara-sim scene INDEX [--seconds S] [--spheres K]\n"
                 "       kinetara-sim tank EXPERIMENT [--seconds S] [--png F.png]\n"
-                "kinetara-sim scene --help and kinetara-sim tank --help describe them.\n",
+                "       kinetara-sim room ROOM [--seconds S] [--notes LIST] [--command LIST]\n"
+                "kinetara-sim scene --help, tank --help and room --help describe them.\n",
                 help ? stdout : stderr);
     if (! help && ! command.empty())
         std::fprintf (stderr, "kinetara-sim: unknown command %s\n", kinetara::cli::inQuotes (command).c_str());

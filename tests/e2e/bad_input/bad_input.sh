@@ -126,6 +126,15 @@ expect 2 'EXPERIMENT: expected open, single-slit, double-slit, refraction, barri
 expect 2 "--seconds: $seconds \"-2\""           "$sim" tank 2 --seconds -2
 expect 2 "--seconds: $seconds \"99999\""        "$sim" tank 2 --seconds 99999
 expect 2 '--png: cannot write'                  "$sim" tank 2 --png no/such/folder/t.png
+expect 2 'ROOM: expected an experiment room from 0 to 43, got "44"' "$sim" room 44
+expect 2 'ROOM: expected an experiment room from 0 to 43, got "-1"' "$sim" room -1
+expect 2 'ROOM: expected an experiment room from 0 to 43, got "x"'  "$sim" room x
+expect 2 'ROOM: room 3 "Solar System" is not built yet' "$sim" room 3
+expect 2 '--notes: expected NOTE@SECONDS items'  "$sim" room 5 --notes 60@0.5,61
+expect 2 'got "128@1"'                           "$sim" room 5 --notes 128@1
+expect 2 '--command: expected CODE@SECONDS items' "$sim" room 5 --command 0@-1
+expect 2 'got "x@2"'                             "$sim" room 5 --command 0@1,x@2
+expect 2 "--seconds: $seconds \"0\""            "$sim" room 5 --seconds 0
 expect 2 'unknown command "lab"'                "$sim" lab 3
 
 # What state --file writes, state --from reads back.
