@@ -85,10 +85,10 @@ struct LabSnapshot
     // Experiments block
     std::uint8_t experimentsActive = 0;
     LabModel labModel {};
-    std::int64_t liveSoundValue = 0;
+    double liveSoundValue = 0.0;       // the active room's reading, in its measurement's unit
     float liveSoundFrequency = 110.0f;
     float liveSoundLevel = 0.0f;
-    std::int32_t liveSoundExtra = 0;
+    float liveSoundBrightness = 0.0f;
     std::uint8_t liveMeasurementShown = 0;
 
     // Wave Tank readouts

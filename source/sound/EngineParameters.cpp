@@ -18,6 +18,8 @@ int EngineParameters::bind (const ParameterSnapshot& snapshot)
 
     set (lab, param::lab); set (soundWavesActive, param::soundWavesActive); set (workshopActive, param::workshopActive);
     set (workshopCueDensity, param::workshopCueDensity); set (workshopMode, param::workshopMode);
+    set (workshopListen, param::workshopListen); set (workshopListenGain, param::workshopListenGain);
+    set (workshopTuneLive, param::workshopTuneLive);
     set (roomSelectors, roomSelectorIndices);
 
     set (shape, param::shape); set (ball, param::ball); set (wall, param::wall); set (field, param::field);

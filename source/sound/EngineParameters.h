@@ -20,6 +20,7 @@ struct EngineParameters
 
     // Areas
     H lab, soundWavesActive, workshopActive, workshopCueDensity, workshopMode;
+    H workshopListen, workshopListenGain, workshopTuneLive;
     RoomSelectorHandles roomSelectors;
 
     // Particle Lab settings

@@ -105,4 +105,19 @@ void ExperimentRooms::play (const Batch& batch, bool midiOutput, int sampleOffse
         router.handleSoundEvent (event, midiOutput, sampleOffset);
     }
 }
+ExperimentRooms::ToneSetting ExperimentRooms::toneSetting (bool experimentsActive) const noexcept
+{
+    ToneSetting s;
+    s.smoothing = LiveTone::smoothingFor (clock.rate);
+    if (! experimentsActive)
+        return s;
+
+    const int room = lab.activeRoom();
+    s.row = liveSoundMeasurement (room);
+    s.listening = s.row != nullptr && controls.running && isOn (p.workshopListen);
+    const bool balanced = asInt (p.workshopCueDensity) == 1;
+    s.gain = p.workshopListenGain.get() * (balanced ? roomToneGain (room) : 1.0f);
+    return s;
+}
+
 } // namespace kinetara

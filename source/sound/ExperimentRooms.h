@@ -4,6 +4,7 @@
 #include "rooms/Laboratory.h"
 #include "sound/EngineParameters.h"
 #include "sound/EngineRecords.h"
+#include "sound/LiveTone.h"
 
 #include <vector>
 
@@ -58,6 +59,32 @@ public:
             tickActiveRoom (sampleOffset, midiOutput);
     }
 
+    // What the live-sound tone follows in one sub-block: the active room's measurement, whether it is
+    // listened to, and the tone's gain and smoothing.
+    struct ToneSetting
+    {
+        const LiveSoundMeasurement* row = nullptr;
+        bool listening = false;
+        float gain = 0.0f;
+        float smoothing = 0.0f;
+    };
+
+    ToneSetting toneSetting (bool experimentsActive) const noexcept;
+
+    // One sample of the live-sound tone; `allowedPitchClasses()` is asked only when a tuned tone
+    // takes a new target. Outside the area a tone that still sounds fades out.
+    template <class Allowed>
+    StereoPair renderTone (const ToneSetting& s, Allowed&& allowedPitchClasses) noexcept
+    {
+        if (! (s.listening || tone.audible()))
+            return {};
+        const PitchClassMask mask = s.listening && isOn (p.workshopTuneLive) && tone.evaluatesNext() ? allowedPitchClasses() : 0;
+        return tone.render (lab, s.row, s.listening, s.gain, asInt (p.root), mask, clock.rate, s.smoothing);
+    }
+
+    // prepareToPlay: the tone falls silent at 110 Hz.
+    void silenceTone() noexcept { tone = LiveTone {}; }
+
     // The editor's room command (type 24); code 1 also lifts the cue holds.
     void handleCommand (const UiCommand& command, int sampleOffset) noexcept;
     // A MIDI note-on while the area runs.
@@ -95,6 +122,7 @@ private:
     SimulationReset& reset;
 
     Laboratory lab;
+    LiveTone tone;
     const float* values = ParameterSnapshot::zeros().data();
     std::vector<ParameterRange> ranges;   // by registry index
     RoomEventListener* eventListener = nullptr;

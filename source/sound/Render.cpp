@@ -11,6 +11,7 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
     const auto& areas = control.areas();
     const bool normaliseVoices = areas.particleLabActive() || areas.waveTankActive;
     const float normaliseLimit = areas.waveTankActive ? 4.25f : 3.4f;
+    const auto toneSetting = rooms.toneSetting (areas.experimentsActive);
 
     if (buffer.getNumChannels() > 0)
         buffer.setNotClear();
@@ -30,11 +31,12 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
                     midiIn.handle (event.data, event.numBytes, i);
             }
         }
-        renderSample (buffer, i, normaliseVoices, normaliseLimit);
+        renderSample (buffer, i, normaliseVoices, normaliseLimit, toneSetting);
     }
 }
 
-void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit) noexcept
+void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit,
+                                const ExperimentRooms::ToneSetting& toneSetting) noexcept
 {
     const auto& areas = control.areas();
     const auto& controls = control.controls();
@@ -56,10 +58,10 @@ void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool no
     // The voice pool adds the declick carry with the voices.
     StereoPair dry {};
 
-    // Sound Waves, the audio-rate rooms and the live-sound tone join the mix here once they exist.
+    // Sound Waves and the audio-rate rooms join the mix here once they exist.
 
     const StereoPair wind = (areas.particleLabActive() || areas.waveTankActive) ? helpers.renderWindPads() : StereoPair {};
-    StereoPair tone {};
+    StereoPair tone = rooms.renderTone (toneSetting, [this] { return voiceBank.allowedPitchClasses (isOn (p.chord)); });
 
     if (areas.waveTankActive && controls.running)
         tone = tankHub.listen();

@@ -135,11 +135,20 @@ void SnapshotPublisher::buildSnapshot() noexcept
     s.experimentsActive = areas.experimentsActive ? 1 : 0;
     s.soundWavesActive = areas.soundWavesActive ? 1 : 0;
 
-    // The room display model, filled in place. The Sound Waves block and the live-sound values
-    // join here once they exist; until then no live measurement is offered.
-    if (areas.experimentsActive)
-        in.rooms.fillLabModel (s.labModel);
+    // The room display model, filled in place, and the reading the live-sound tone follows. The
+    // Sound Waves block joins here once it exists.
     s.liveMeasurementShown = 0;
+    if (areas.experimentsActive)
+    {
+        in.rooms.fillLabModel (s.labModel);
+        const auto& lab = in.rooms.laboratory();
+        const auto reading = liveSoundValue (lab, asInt (p.root));
+        s.liveSoundValue = reading.value;
+        s.liveSoundFrequency = reading.frequency;
+        s.liveSoundLevel = reading.level;
+        s.liveSoundBrightness = reading.brightness;
+        s.liveMeasurementShown = isOn (p.run) && isOn (p.workshopListen) && liveSoundMeasurement (lab.activeRoom()) != nullptr ? 1 : 0;
+    }
 
     if (waveTankActive)
         s.grains = in.tank.grainField();

@@ -44,6 +44,7 @@ void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)
     routing.prepare();
     midiIn.prepare();
     helpers.restart();
+    rooms.silenceTone();
     flags.allNotesOffRequest = true;
 }
 

@@ -151,7 +151,8 @@ public:
     void stepWorldHistoryBack() noexcept { particleLab.stepHistoryBack(); }
 
 private:
-    void renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit) noexcept;
+    void renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit,
+                       const ExperimentRooms::ToneSetting& toneSetting) noexcept;
 
     // The parameter handles every part reads; bound once by the processor.
     EngineParameters p;

@@ -1,0 +1,51 @@
+#include "support/RoomFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kinetara::test
+{
+namespace
+{
+bool silent (const juce::AudioBuffer<float>& audio)
+{
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (audio.getSample (c, i) != 0.0f)
+                return false;
+    return true;
+}
+} // namespace
+
+// Listening turns the circuit's voltage into a tone and the snapshot shows the reading; a tone no
+// longer listened to fades to exact silence.
+TEST (RoomTone, ListeningSoundsTheReadingAndFadesToSilence)
+{
+    RoomFixture room (CircuitRoom::index);
+    EXPECT_EQ (room.run (0.5).peak, 0.0f);
+    EXPECT_EQ (room.soundEngine().workingSnapshot().liveMeasurementShown, 0);
+
+    room.set (param::workshopListen, 1.0f);
+    const auto heard = room.run (0.5);
+    EXPECT_GT (heard.peak, 0.05f);
+    EXPECT_TRUE (heard.audioFinite);
+    EXPECT_TRUE (heard.events.empty());
+
+    const auto& shown = room.soundEngine().workingSnapshot();
+    EXPECT_EQ (shown.liveMeasurementShown, 1);
+    EXPECT_DOUBLE_EQ (shown.liveSoundValue, room.get (param::circuitVoltage));   // not released yet
+    EXPECT_GT (shown.liveSoundLevel, 0.09f);
+
+    // Run off: the room stands still and the tone is not offered.
+    room.set (param::run, 0.0f);
+    room.run (0.5);
+    EXPECT_TRUE (silent (room.audio()));
+    EXPECT_EQ (room.soundEngine().workingSnapshot().liveMeasurementShown, 0);
+
+    room.set (param::run, 1.0f);
+    room.run (0.5);
+    EXPECT_FALSE (silent (room.audio()));
+    room.set (param::workshopListen, 0.0f);
+    room.run (0.5);
+    EXPECT_TRUE (silent (room.audio()));
+}
+} // namespace kinetara::test
