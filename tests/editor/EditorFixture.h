@@ -86,10 +86,5 @@ protected:
     }
 };
 
-inline bool haveDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0;
-}
 } // namespace test
 } // namespace kinetara

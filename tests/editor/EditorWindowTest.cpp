@@ -1,35 +1,8 @@
 #include "editor/EditorFixture.h"
-
-// JUCE's own per-message step of its dispatch loop; the build forbids modal loops, which rules out
-// MessageManager::runDispatchLoopUntil.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "support/OnScreen.h"
 
 namespace kinetara::test
 {
-namespace
-{
-    // JUCE installs its X error handlers only when it runs as an application; without them the
-    // first window on a display without a window manager ends the process with BadAtom. No
-    // application instance is ever made from this.
-    const bool runsAsApplication = []
-    {
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        return true;
-    }();
-
-    // Lets the message loop run, so that the window system and the timers deliver their events.
-    void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-} // namespace
-
 // These tests need an X display; ctest runs them under tests/editor/with_display.sh.
 class EditorWindow : public EditorTest
 {

@@ -1,22 +1,11 @@
 #include "editor/EditorFixture.h"
+#include "support/OnScreen.h"
 #include "views/Stage.h"
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace kinetara::test
 {
 namespace
 {
-    const bool runsAsApplication = []
-    {
-        // X error handlers are installed only for an application (see EditorWindowTest.cpp).
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        return true;
-    }();
-
     // The processor's side of a running host: blocks at 48 kHz, with the message loop in between.
     struct Host
     {
@@ -69,21 +58,8 @@ namespace
 // blocks' snapshots that the sphere followed the pointer and flies off with the throw.
 TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
 {
-    if (! haveDisplay())
-    {
-        // Without a display the test runs itself again on a private X server.
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto wrapper = juce::File (KINETARA_SOURCE_DIR).getChildFile ("tests/editor/with_display.sh");
-        juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { "/bin/sh", wrapper.getFullPathName(), self.getFullPathName(),
-                                                      "--gtest_filter=StageOnScreen.*" }));
-        const auto output = child.readAllProcessOutput();
-        const auto code = child.getExitCode();
-        if (code == 77)
-            GTEST_SKIP() << "no X server available";
-        EXPECT_EQ (code, 0u) << output;
+    if (rerunOnPrivateDisplay ("StageOnScreen.*"))
         return;
-    }
 
     juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;

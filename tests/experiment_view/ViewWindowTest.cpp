@@ -1,51 +1,15 @@
 #include "experiment_view/ViewFixture.h"
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "support/OnScreen.h"
 
 namespace kinetara::test
 {
-namespace
-{
-    const bool runsAsApplication = []
-    {
-        // X error handlers are installed only for an application (see tests/editor/EditorWindowTest.cpp).
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        return true;
-    }();
-
-    void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-} // namespace
-
 // The view in a window of its own on an X display: a click delivered through the window's peer
 // discharges the circuit once; a press whose room changes before its release posts only its own
 // discharge.
 TEST (ExperimentViewOnScreen, AClickOnTheCircuitDischargesItOnce)
 {
-    const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-    {
-        // Without a display the test runs itself again on a private X server.
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto wrapper = juce::File (KINETARA_SOURCE_DIR).getChildFile ("tests/editor/with_display.sh");
-        juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { "/bin/sh", wrapper.getFullPathName(), self.getFullPathName(),
-                                                      "--gtest_filter=ExperimentViewOnScreen.*" }));
-        const auto output = child.readAllProcessOutput();
-        const auto code = child.getExitCode();
-        if (code == 77)
-            GTEST_SKIP() << "no X server available";
-        EXPECT_EQ (code, 0u) << output;
+    if (rerunOnPrivateDisplay ("ExperimentViewOnScreen.*"))
         return;
-    }
 
     juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
