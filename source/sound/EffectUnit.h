@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kinetara
+{
+// The effect on the waveguide's microphone signal in the Sound Waves area: one of 21 types (the
+// `effectTypes` table) with four parameters and a wet mix. Its memory is sized once for the
+// sample rate, so processing never allocates; scene snapshots copy its whole running state.
+class EffectUnit
+{
+public:
+    static constexpr int lineCount = 5;
+
+    // The total memory length for a sample rate: a one-second line, then the four reverb combs.
+    static int memorySize (double sampleRate) noexcept;
+
+    // Sizes and clears everything for this rate. Allocates (prepare only).
+    void allocate (double sampleRate);
+
+    // True when every line's write index and fill fit the lengths this rate gives (a stored scene
+    // made at another rate does not).
+    static bool fitsSampleRate (const EffectUnit& unit, double sampleRate) noexcept;
+
+    // Every sub-block. Identical values a second time do nothing.
+    void configure (int type, float wetMix, const std::array<float, 4>& parameters) noexcept;
+
+    float processSample (float x) noexcept;
+
+    // Scene snapshots: the running state whole; a restore from another memory length starts silent.
+    void copyTo (EffectUnit& other) const;
+    void restoreFrom (const EffectUnit& other) noexcept;
+
+    int type() const noexcept { return currentType; }
+    double sampleRate() const noexcept { return rate; }
+
+private:
+    std::vector<float> memory;
+    std::array<std::int32_t, lineCount> writeIndex {};
+    std::array<std::int32_t, lineCount> fill {};
+    std::array<float, 4> filterStates {};
+    std::array<float, 4> smoothedLengths {};
+    std::int32_t currentType = 0;
+    float feedbackState = 0.0f, toneState = 0.0f, secondState = 0.0f, previousInput = 0.0f, smoothedMix = 0.0f;
+    double lfoPhase = 0.0;
+    double rate = 0.0;
+    std::array<std::int32_t, lineCount> lineLength {};
+    std::array<std::int32_t, lineCount> lineStart {};
+    std::array<float, 4> parameterValues {};
+    std::array<float, 4> targetLengths {};
+    std::array<float, 4> combGains {};
+    float smoothing = 0.0f, tone = 0.0f, dcBlocker = 0.0f, driveGain = 1.0f, outputGain = 1.0f, wetMixValue = -1.0f;
+    std::array<float, 2> typeCoefficients {};
+};
+} // namespace kinetara
