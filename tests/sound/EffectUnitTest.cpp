@@ -124,11 +124,13 @@ TEST (EffectUnit, ReverbPreDelayReadsTheLineFromHalfAMillisecond)
 
 TEST (EffectUnit, FlangerNeverReadsCloserThanItsFloor)
 {
-    // At 8 Hz the sweep's lower half would reach below zero; the read holds at 0.15 ms (7.2 samples).
+    // At 8 Hz the sweep's lower half would reach below zero; the read holds at 0.15 ms (7.2 samples),
+    // and the wet path, faded in over 18 ms from the first sample, is taken down to 0.76.
     auto unit = unitFor (7, 1.0f, { 8.0f, 8.0f, 0.3f, 0.0f });
     const auto y = run (unit, impulse (5900, 4000));
-    ASSERT_GT (y[4007], 0.0f);
-    EXPECT_NEAR (y[4008] / y[4007], 0.25f, 1e-4f);
+    const auto wet = [] (int i) { return 0.76 * -std::expm1 (-(i + 1) / (rate * 0.018)); };
+    EXPECT_NEAR (y[4007], 0.8 * wet (4007), 1e-5);
+    EXPECT_NEAR (y[4008], 0.2 * wet (4008), 1e-5);
     std::vector<int> elsewhere;
     for (int i = 4001; i < 5900; ++i)
         if (i != 4007 && i != 4008 && y[(size_t) i] != 0.0f)
