@@ -145,6 +145,7 @@ void EffectUnit::derive() noexcept
     if (currentType == lowpass)
     {
         typeCoefficients[0] = (float) std::tan (pi * std::min ((double) p[0], 0.46 * sr) / sr);
+        typeCoefficients[1] = 1.0f / p[1];
         driveGain = decibels (p[2]);
     }
     if (currentType == compressor)
@@ -359,7 +360,7 @@ float EffectUnit::processSample (float x) noexcept
         {
             // State-variable filter in trapezoidal form.
             const float g = typeCoefficients[0];
-            const float k = 1.0f / p[1];
+            const float k = typeCoefficients[1];
             auto& s1 = filterStates[0];
             auto& s2 = filterStates[1];
             const float v = x * driveGain;

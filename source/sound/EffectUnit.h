@@ -69,7 +69,7 @@ private:
     std::array<float, 4> combGains {};
     float smoothing = 0.0f, tone = 0.0f, dcBlocker = 0.0f, driveGain = 1.0f, outputGain = 1.0f, wetMixValue = -1.0f;
     // The tape's memory, the crusher's levels, the reducer's anti-alias and smoothing, the
-    // low-pass's g, the compressor's attack and release.
+    // low-pass's g and damping, the compressor's attack and release.
     std::array<float, 2> typeCoefficients {};
 };
 } // namespace kinetara
