@@ -33,8 +33,9 @@ public:
 
     float processSample (float x) noexcept;
 
-    // Scene snapshots: the running state whole; a restore from another memory length starts silent.
-    // A destination allocated for the same rate takes the copy without allocating.
+    // Scene snapshots: the running state whole. A restore from another memory length, or with
+    // positions this rate's lines do not hold, starts silent. A destination allocated for the same
+    // rate takes the copy without allocating.
     void copyTo (EffectUnit& other) const;
     void restoreFrom (const EffectUnit& other) noexcept;
 
