@@ -14,7 +14,11 @@ class EffectUnit
 public:
     static constexpr int lineCount = 5;
 
-    // The total memory length for a sample rate: a one-second line, then the four reverb combs.
+    // The delay lines for a sample rate: one second, then the four reverb combs at their largest
+    // room, each with four samples to spare.
+    static std::array<int, lineCount> lineLengths (double sampleRate) noexcept;
+
+    // The total memory length for a sample rate: the lines back to back.
     static int memorySize (double sampleRate) noexcept;
 
     // Sizes and clears everything for this rate. Allocates (prepare only).
@@ -29,7 +33,9 @@ public:
 
     float processSample (float x) noexcept;
 
-    // Scene snapshots: the running state whole; a restore from another memory length starts silent.
+    // Scene snapshots: the running state whole. A restore from another memory length, or with
+    // positions this rate's lines do not hold, starts silent. A destination allocated for the same
+    // rate takes the copy without allocating.
     void copyTo (EffectUnit& other) const;
     void restoreFrom (const EffectUnit& other) noexcept;
 
@@ -37,12 +43,23 @@ public:
     double sampleRate() const noexcept { return rate; }
 
 private:
+    float readLine (int line, float delay) const noexcept;
+    void writeLine (int line, float value) noexcept;
+    void clearRunningState() noexcept;
+    void derive() noexcept;
+    float distort (float x) noexcept;
+    float modulate (float x) noexcept;
+
     std::vector<float> memory;
     std::array<std::int32_t, lineCount> writeIndex {};
     std::array<std::int32_t, lineCount> fill {};
     std::array<float, 4> filterStates {};
     std::array<float, 4> smoothedLengths {};
     std::int32_t currentType = 0;
+    // feedbackState: the delay's damped return, the tape's memory, the phaser's feedback, the
+    // compressor's envelope, the slew limiter's level, the reducer's anti-alias filter;
+    // secondState: the distortion's DC follower, the reducer's smoothing; previousInput: the
+    // distortion's ramp start, the reducer's held value.
     float feedbackState = 0.0f, toneState = 0.0f, secondState = 0.0f, previousInput = 0.0f, smoothedMix = 0.0f;
     double lfoPhase = 0.0;
     double rate = 0.0;
@@ -52,6 +69,8 @@ private:
     std::array<float, 4> targetLengths {};
     std::array<float, 4> combGains {};
     float smoothing = 0.0f, tone = 0.0f, dcBlocker = 0.0f, driveGain = 1.0f, outputGain = 1.0f, wetMixValue = -1.0f;
+    // The tape's memory, the crusher's levels, the reducer's anti-alias and smoothing, the
+    // low-pass's g and damping, the compressor's attack and release.
     std::array<float, 2> typeCoefficients {};
 };
 } // namespace kinetara

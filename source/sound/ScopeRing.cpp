@@ -18,18 +18,20 @@ namespace
 {
 int clampedOrder (int order) noexcept { return std::clamp (order, 11, 13); }
 
-void channelSpectrum (std::array<float, ScopeSpectrum::maxBins>& out, std::array<float, 2 * ScopeRing::capacity>& work,
-                      const std::array<float, ScopeRing::capacity>& samples, int writePosition, SpectrumAnalyser& analyser)
+void computeChannelSpectrum (std::array<float, ScopeSpectrum::maxBins>& out, std::array<float, 2 * ScopeRing::capacity>& work,
+                             const std::array<float, ScopeRing::capacity>& samples, int writePosition, SpectrumAnalyser& analyser)
 {
+    static_assert ((ScopeRing::capacity & (ScopeRing::capacity - 1)) == 0, "the ring wraps by masking");
     const int n = analyser.size();
     // The last n samples in time order, oldest first.
     for (int i = 0; i < n; ++i)
-        work[(size_t) i] = samples[(size_t) (((writePosition - n + i) % ScopeRing::capacity + ScopeRing::capacity) % ScopeRing::capacity)];
+        work[(size_t) i] = samples[(size_t) ((writePosition - n + i) & (ScopeRing::capacity - 1))];
     std::fill (work.begin() + n, work.end(), 0.0f);
 
     analyser.window().multiplyWithWindowingTable (work.data(), (size_t) n);
-    analyser.fft().performFrequencyOnlyForwardTransform (work.data());
+    analyser.fft().performFrequencyOnlyForwardTransform (work.data(), true);
 
+    // Bins 0 and n / 2 have no mirror image to share their energy with.
     const int bins = n / 2 + 1;
     for (int i = 0; i < bins; ++i)
     {
@@ -58,7 +60,7 @@ void computeScopeSpectrum (ScopeSpectrum& result, const ScopeRing& ring, Spectru
         return;
 
     result.binCount = n / 2 + 1;
-    channelSpectrum (result.left, result.work, ring.left, ring.writePosition, analyser);
-    channelSpectrum (result.right, result.work, ring.right, ring.writePosition, analyser);
+    computeChannelSpectrum (result.left, result.work, ring.left, ring.writePosition, analyser);
+    computeChannelSpectrum (result.right, result.work, ring.right, ring.writePosition, analyser);
 }
 } // namespace kinetara
