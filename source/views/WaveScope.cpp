@@ -133,8 +133,10 @@ float WaveScope::axisRange (float peak) noexcept
 {
     const float v = juce::jmax (peak, 0.05f);
     const float p = std::pow (10.0f, std::floor (std::log10 (v)));
+    // Powers of ten are not exact in floats: a peak on a step within rounding takes that step.
+    const float reach = peak * (1.0f - 1.0e-6f);
     for (const float step : { 1.0f, 2.0f, 5.0f })
-        if (step * p >= peak)
+        if (step * p >= reach)
             return step * p;
     return 10.0f * p;
 }
