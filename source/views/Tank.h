@@ -139,6 +139,7 @@ private:
     TankPoint oscillatorPosition (int k) const noexcept;
 
     // Painting, in the order of paint().
+    void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
@@ -176,6 +177,18 @@ private:
     std::array<TankPoint, fallingSlots> fallingPositions {};
     std::array<std::uint8_t, cellCount> blocked {};
     Stroke stroke {};
+
+    // The panel, and in the beads view the tank under the beads, as last drawn and what for. At
+    // 1:1 it is copied as its rounded ends and the opaque rows between them.
+    struct BaseLayer
+    {
+        juce::Image image, top, band, bottom;
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        bool beads = false;
+        int shape = -1;
+        float tilt = 0.0f;
+    } base;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tank)
 };

@@ -46,18 +46,12 @@ juce::Path tankOutlinePath (int shape)
     return path;
 }
 
-void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::array<float, WaveTank::cellCount>& heights,
-                    const std::array<std::uint8_t, WaveTank::cellCount>& blocked, int shape, const TankGrains& grains,
-                    float tiltDegrees, float relief, bool grainsShown, float contrast)
+void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees)
 {
     const float s = area.getWidth() / 10.0f;
-    const float e = area.getWidth() / 42.0f;
-    const float a = tiltDegrees * twoPi / 360.0f;
-    const float cosA = std::cos (a), sinA = std::sin (a);
     const auto centre = area.getCentre();
-
     auto outline = tankOutlinePath (shape);
-    outline.applyTransform (juce::AffineTransform::scale (s, cosA * s).translated (centre));
+    outline.applyTransform (juce::AffineTransform::scale (s, std::cos (tiltDegrees * twoPi / 360.0f) * s).translated (centre));
     auto rim = outline;
     rim.applyTransform (juce::AffineTransform::translation (0.0f, 12.0f));
 
@@ -69,6 +63,17 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
     g.fillPath (outline);
     g.setGradientFill ({ juce::Colour (0xffc2eef4), area.getTopLeft(), juce::Colour (0xff385970), area.getBottomRight(), false });
     g.strokePath (outline, juce::PathStrokeType (2.4f));
+}
+
+void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::array<float, WaveTank::cellCount>& heights,
+                    const std::array<std::uint8_t, WaveTank::cellCount>& blocked, int shape, const TankGrains& grains,
+                    float tiltDegrees, float relief, bool grainsShown, float contrast)
+{
+    const float s = area.getWidth() / 10.0f;
+    const float e = area.getWidth() / 42.0f;
+    const float a = tiltDegrees * twoPi / 360.0f;
+    const float cosA = std::cos (a), sinA = std::sin (a);
+    const auto centre = area.getCentre();
 
     // The shadows lie apart from each other, so one fill draws them all.
     std::array<Bead, WaveTank::cellCount> beads;

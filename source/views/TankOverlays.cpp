@@ -61,8 +61,7 @@ void Tank::paintAt (juce::Graphics& g, double now)
     const auto b = getLocalBounds().toFloat();
     const auto area = getTankArea();
 
-    g.setGradientFill ({ juce::Colour (0xff192939), b.getCentre(), juce::Colour (0xff0a0f19), b.getTopLeft(), true });
-    g.fillRoundedRectangle (b, panelCorner);
+    paintBase (g);
 
     // A view too small for the tank shows its frame and texts only.
     if (! area.isEmpty())
@@ -72,6 +71,7 @@ void Tank::paintAt (juce::Graphics& g, double now)
 
         if (beadsView)
         {
+            // Over the tank floor the base layer holds.
             drawTankBeads (g, area, heights, blocked, shape, grains, tilt, relief, grainsShown, contrast);
             if (geometry == 3)
                 paintRefractionLine (g, 0.6f, 1.2f);
@@ -101,6 +101,46 @@ void Tank::paintAt (juce::Graphics& g, double now)
     g.setColour (EditorPalette::outline);
     g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                             juce::jmax (b.getHeight() - 1.0f, 0.0f), panelCorner, 1.0f);
+}
+
+void Tank::paintBase (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = getLocalBounds();
+    if (base.size != size || base.scale != scale || base.beads != beadsView || (beadsView && (base.shape != shape || base.tilt != tilt)))
+    {
+        base = { {}, {}, {}, {}, size, scale, beadsView, shape, tilt };
+        base.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
+                                  juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
+        {
+            juce::Graphics layer (base.image);
+            layer.addTransform (juce::AffineTransform::scale (scale));
+            const auto b = size.toFloat();
+            layer.setGradientFill ({ juce::Colour (0xff192939), b.getCentre(), juce::Colour (0xff0a0f19), b.getTopLeft(), true });
+            layer.fillRoundedRectangle (b, panelCorner);
+            const auto area = getTankArea();
+            if (beadsView && ! area.isEmpty())
+                drawTankBeadBase (layer, area, shape, tilt);
+        }
+        const int h = base.image.getHeight(), w = base.image.getWidth(), corner = (int) panelCorner;
+        if (scale == 1.0f && h > 2 * corner)
+        {
+            base.top = base.image.getClippedImage ({ 0, 0, w, corner });
+            base.band = base.image.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
+            base.bottom = base.image.getClippedImage ({ 0, h - corner, w, corner });
+        }
+    }
+
+    if (base.band.isValid())
+    {
+        g.drawImageAt (base.top, 0, 0);
+        g.drawImageAt (base.band, 0, (int) panelCorner);
+        g.drawImageAt (base.bottom, 0, base.image.getHeight() - (int) panelCorner);
+    }
+    else
+    {
+        g.drawImageTransformed (base.image, juce::AffineTransform::scale (1.0f / scale));
+    }
 }
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
