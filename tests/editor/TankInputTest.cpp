@@ -68,7 +68,7 @@ TEST_F (TankTest, RightClickRemovesCOrDOrTheFirstSphereMarkerWithinFourteenPixel
     EXPECT_EQ (posted[0].code, 1);   // the lowest slot of the two in reach
     EXPECT_EQ (posted[0].x, 0.5f);
     EXPECT_EQ (posted[0].y, 0.2f);
-    tank->mouseDown (at (marker + juce::Point<float> (-6.0f, 14.1f), right()));
+    tank->mouseDown (at (marker + juce::Point<float> (0.0f, 14.1f), right()));
     EXPECT_TRUE (drainCommands (processor).empty());
 
     // C goes on a right-click, L never does.
