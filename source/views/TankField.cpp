@@ -38,6 +38,21 @@ namespace
         return taps;
     }
 
+    // The still water's colour of every pixel: the vignette, which no height changes.
+    std::array<juce::Colour, fieldWidth * fieldHeight> buildVignette()
+    {
+        const juce::Colour deep (0xff0b1d2d), lit (0xff18394a);
+        std::array<juce::Colour, fieldWidth * fieldHeight> colours;
+        for (int y = 0; y < fieldHeight; ++y)
+            for (int x = 0; x < fieldWidth; ++x)
+            {
+                const float v = juce::jmax (0.0f, 0.66f - 0.9f * std::hypot (((float) x + 0.5f) / (float) fieldWidth - 0.43f,
+                                                                             ((float) y + 0.5f) / (float) fieldHeight - 0.38f));
+                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v);
+            }
+        return colours;
+    }
+
     // A height and its slope along x, upsampled along one source row.
     struct RowSample
     {
@@ -51,6 +66,7 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
 {
     static const auto columnTaps = buildTaps<fieldWidth>();
     static const auto rowTaps = buildTaps<fieldHeight>();
+    static const auto vignette = buildVignette();
     jassert (image.getWidth() == fieldWidth && image.getHeight() == fieldHeight);
     if (image.getWidth() != fieldWidth || image.getHeight() != fieldHeight)
         return;
@@ -72,12 +88,11 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
         }
     }
 
-    const juce::Colour deep (0xff0b1d2d), lit (0xff18394a), shade (0xff080d20), glint (0xffe1fff2);
+    const juce::Colour shade (0xff080d20), glint (0xffe1fff2);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < fieldHeight; ++y)
     {
         const auto& tap = rowTaps[(size_t) y];
-        const float vy = ((float) y + 0.5f) / (float) fieldHeight - 0.38f;
         for (int x = 0; x < fieldWidth; ++x)
         {
             float H = 0.0f, N = 0.0f, P = 0.0f;
@@ -93,9 +108,7 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
             const float O = M / (M + 0.15f);
             const float Q = std::hypot (N, P);
             const float U = (N + 0.82f + 1.31f * P) / std::sqrt (1.0f + 6.25f * Q * Q) - 0.82f;
-            const float V = juce::jmax (0.0f, 0.66f - 0.9f * std::hypot (((float) x + 0.5f) / (float) fieldWidth - 0.43f, vy));
-
-            auto colour = deep.interpolatedWith (lit, V)
+            auto colour = vignette[(size_t) (y * fieldWidth + x)]
                               .interpolatedWith (H >= 0.0f ? crestColour : troughColour, 0.86f * O)
                               .interpolatedWith (shade, juce::jlimit (0.0f, 0.43f, -0.66f * U));
             float Z = juce::jlimit (0.0f, 0.38f, 0.9f * U);
