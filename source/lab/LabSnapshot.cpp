@@ -13,6 +13,7 @@ void LabSnapshot::copyTank (const WaveTank& waveTank, const std::array<FallingSp
     tank.experiment = experiment;
     tank.heights = waveTank.surface.height;
     tank.openMask = waveTank.openMask;
+    tank.wallMask = waveTank.wallMask;
 
     slitWidth = slit;
     TankPoint source {};

@@ -38,6 +38,7 @@ struct SnapshotTankView
     std::array<float, WaveTank::pickupCount> pickupLevels {};
     std::array<float, WaveTank::cellCount> heights {};
     std::array<std::uint8_t, WaveTank::cellCount> openMask {};
+    std::array<std::uint8_t, WaveTank::cellCount> wallMask {};   // 1 where the user drew a wall
 };
 
 // The one record through which the editor sees the simulations. The audio thread fills a working

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UiCommand.h"
+#include "lab/WaveTank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,5 +20,8 @@ public:
     virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
     // Null for an ID the parameter set lacks.
     virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
+    // Switches the Wave Tank's extra pickup C (2) or D (3) on at a tank point, or off; other
+    // indices, and any call while a take replays, change nothing.
+    virtual void placeWavePickup (int index, TankPoint position, bool add) = 0;
 };
 } // namespace kinetara

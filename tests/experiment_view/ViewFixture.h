@@ -28,6 +28,7 @@ public:
         return true;
     }
     bool postStroke (const float*, int, int) override { return false; }
+    void placeWavePickup (int, TankPoint, bool) override {}
     juce::RangedAudioParameter* findParameter (const juce::String& id) override
     {
         return processor.getParameterTree().getParameter (id);

@@ -40,6 +40,7 @@ TEST (LabSnapshot, CopyTankTakesTheSurfaceAndTheFallingSpheres)
 {
     auto tank = std::make_unique<WaveTank>();
     tank->configure (1, 0, 1.0f, 0.0f, 0, 1.0f, 0.0f);
+    tank->drawWall ({ -1.0f, 0.0f }, { 1.0f, 0.0f }, true);
     tank->surface.height[500] = 0.25f;
     std::array<FallingSphere, 12> falling {};
     falling[2] = { 1.0f, -0.5f, 2.5f, 0.1f, true };
@@ -50,6 +51,8 @@ TEST (LabSnapshot, CopyTankTakesTheSurfaceAndTheFallingSpheres)
     EXPECT_EQ (s->tank.outline, 1);
     EXPECT_EQ (s->tank.heights[500], 0.25f);
     EXPECT_EQ (s->tank.openMask, tank->openMask);
+    EXPECT_EQ (s->tank.wallMask, tank->wallMask);
+    EXPECT_EQ (s->tank.wallMask[14 * 42 + 21], 1);   // the drawn wall, not only the closed cells
     EXPECT_EQ (s->slitWidth, 1.4f);
     EXPECT_EQ (s->fallingHeights[2], 2.5f);
     EXPECT_EQ (s->fallingHeights[3], 0.0f); // an empty slot shows no height

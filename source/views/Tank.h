@@ -1,0 +1,197 @@
+#pragma once
+
+#include "lab/LabSnapshot.h"
+#include "ui/DrawingHelpers.h"
+#include "views/ViewLink.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kinetara
+{
+// The Wave Tank view: the water (or the Chladni plate) as a planar field picture or an oblique
+// field of beads, with walls, pickups, oscillators, falling spheres and event rings. It keeps no
+// simulation: it draws the last snapshot it was handed and turns mouse gestures into drops,
+// wall strokes, pickup placements and parameter gestures of dragged pickups and oscillators.
+//
+// Display members the editor writes (then it repaints the view):
+//   drawingWalls, droppingSpheres, beadsView, grainsShown, pickupMode, oscillatorMode (mode flags),
+//   selectedPickup (0..3, ringed in pickup mode), tilt (degrees), relief, contrast, contours, and
+//   fieldDirty (set it when contrast or contours changed, so the field picture is made again).
+// onPickupSelected is called with a pickup index when one is picked or added.
+// grainsAtNodes is written by update() and read by the editor's grain label.
+class Tank : public juce::Component
+{
+public:
+    static constexpr int eventSlots = 32;
+    static constexpr int fallingSlots = LabSnapshot::fallingSpheres;
+    static constexpr int cellCount = WaveTank::cellCount;
+    static constexpr int fieldWidth = 210, fieldHeight = 140;
+    static constexpr double ringMs = 625.0;
+    // The plate experiment: no oscillators, no falling spheres, no walls.
+    static constexpr int plateGeometry = WaveTank::chladniPlate;
+
+    struct TankEventStamp
+    {
+        SnapshotLogEntry event {};   // sequence 0: empty
+        double time = 0.0;
+    };
+
+    struct Stroke
+    {
+        bool active = false;
+        StrokeBuffer points {};
+        int count = 0;
+    };
+
+    explicit Tank (ViewLink& link);
+    ~Tank() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    // Takes a newly published snapshot that holds the Wave Tank; does not repaint.
+    void update (const LabSnapshot& snapshot);
+    // The same with the clock given (ms on the juce::Time::getMillisecondCounterHiRes scale), for
+    // tests and measurements that need a steady frame rate.
+    void updateAt (const LabSnapshot& snapshot, double nowMs);
+    void paintAt (juce::Graphics& g, double nowMs);
+
+    // Where the tank is drawn; empty in a view under 72 x 94 px, which then takes no input.
+    juce::Rectangle<float> getTankArea() const noexcept;
+    // Tank units <-> view pixels with the current area, tilt (0 when planar) and relief.
+    juce::Point<float> tankToScreen (TankPoint p, float height) const noexcept;
+    TankPoint screenToTank (juce::Point<float> q) const noexcept;
+    // The stored height of the cell under a tank point.
+    float heightAt (TankPoint p) const noexcept;
+    // The water point drawn under a view point: in the beads view the cell whose bead lies
+    // nearest within 9 px, else the point at height 0.
+    TankPoint pickSurfacePoint (juce::Point<float> q) const noexcept;
+    // The shown pickup nearest to a view point within 15 px, or -1.
+    int hitPickup (juce::Point<float> q) const noexcept;
+    // Inside the outline, outside the experiment's obstacle and not on a blocked cell.
+    bool isOpenWater (TankPoint p) const noexcept;
+
+    // Switches pickup C on at t, or D when C is on already; nothing when both are.
+    void addPickup (TankPoint t);
+    void beginOscillatorDrag (juce::Point<float> q);
+    // Ends a running pickup or oscillator drag and its parameter gestures.
+    void endInteraction();
+
+    // The texts of the header and hint bands.
+    juce::String headingText() const;
+    juce::String noteText() const;
+    juce::String hintText() const;
+
+    // What the view last took from a snapshot, and its gesture state.
+    const std::array<float, cellCount>& shownHeights() const noexcept { return heights; }
+    const std::array<std::uint8_t, cellCount>& blockedCells() const noexcept { return blocked; }
+    const std::array<TankEventStamp, eventSlots>& eventStamps() const noexcept { return recentEvents; }
+    std::uint64_t lastSeenEventSequence() const noexcept { return lastEventSequence; }
+    TankPoint pickupPosition (int index) const noexcept { return pickupPositions[(size_t) juce::jlimit (0, 3, index)]; }
+    int shownPickupMask() const noexcept { return pickupMask; }
+    int shownGeometry() const noexcept { return geometry; }
+    int draggedPickupIndex() const noexcept { return draggedPickup; }
+    int draggedOscillatorIndex() const noexcept { return draggedOscillator; }
+    const Stroke& currentStroke() const noexcept { return stroke; }
+    const juce::Image& fieldPicture() const noexcept { return fieldImage; }
+
+    // Set by the editor.
+    bool drawingWalls = false;
+    bool droppingSpheres = false;
+    bool beadsView = false;
+    bool grainsShown = false;
+    bool pickupMode = false;
+    bool oscillatorMode = false;
+    int selectedPickup = 0;
+    std::function<void (int)> onPickupSelected;
+    float tilt = 37.0f;
+    float relief = 0.95f;
+    // Written by update().
+    int grainsAtNodes = 0;
+    // Set by the editor.
+    float contrast = 1.0f;
+    bool fieldDirty = true;
+    bool contours = true;
+
+private:
+    // The parameters a pickup or oscillator drag writes; null where the layout lacks one.
+    struct Handle
+    {
+        juce::RangedAudioParameter* x = nullptr;
+        juce::RangedAudioParameter* y = nullptr;
+    };
+
+    juce::RangedAudioParameter* lookUp (const char* id);
+    bool hasTankArea() const noexcept { return ! getTankArea().isEmpty(); }
+    float drawnTilt() const noexcept { return beadsView ? tilt : 0.0f; }
+    bool post (std::int32_t type, TankPoint p, std::int32_t code = 0);
+    void beginGestures (const Handle& handle);
+    static void endGestures (const Handle& handle);
+    static void writeHandle (const Handle& handle, TankPoint p);
+    static float rawValue (const juce::RangedAudioParameter* parameter) noexcept;
+    TankPoint oscillatorPosition (int k) const noexcept;
+
+    // Painting, in the order of paint().
+    void paintBase (juce::Graphics& g);
+    void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
+    void paintStroke (juce::Graphics& g) const;
+    void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
+    void paintPickups (juce::Graphics& g) const;
+    void drawOscillators (juce::Graphics& g, const juce::Path& outline) const;
+    void paintEvents (juce::Graphics& g, double now) const;
+    void paintFallingSpheres (juce::Graphics& g) const;
+    void paintTexts (juce::Graphics& g) const;
+
+    ViewLink& link;
+    std::array<Handle, 4> pickupHandles {};
+    std::array<Handle, 2> oscillatorHandles {};
+    std::array<juce::RangedAudioParameter*, 2> oscillatorLevels {};
+    juce::RangedAudioParameter* pickupMaskParameter = nullptr;
+
+    std::array<TankEventStamp, eventSlots> recentEvents {};
+    std::uint64_t eventGeneration = 0;
+    std::uint64_t lastEventSequence = 0;
+    juce::Image fieldImage { juce::Image::RGB, fieldWidth, fieldHeight, true };
+    float peakProtectionDb = 0.0f;
+    std::array<float, cellCount> heights {};
+    TankGrains grains {};
+    int shape = 2;
+    int geometry = 0;
+    std::array<TankPoint, 4> pickupPositions { { { -1.25f, 0.75f }, { 1.1f, -0.54f }, { -2.12f, -0.92f }, { 2.1f, 0.94f } } };
+    std::array<float, 4> pickupLevels {};
+    int pickupMask = 3;
+    float slitWidth = 1.0f;
+    bool movingSourceRunning = false;
+    TankPoint movingSource {};
+    int draggedPickup = -1;
+    int draggedOscillator = -1;
+    juce::Point<float> dragOffset;
+    std::array<float, fallingSlots> fallingHeights {};
+    std::array<TankPoint, fallingSlots> fallingPositions {};
+    std::array<std::uint8_t, cellCount> blocked {};
+    Stroke stroke {};
+
+    // The panel, and in the beads view the tank under the beads, as last drawn and what for. At
+    // 1:1 it is copied as its rounded ends and the opaque rows between them.
+    struct BaseLayer
+    {
+        juce::Image image, top, band, bottom;
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        bool beads = false;
+        int shape = -1;
+        float tilt = 0.0f;
+    } base;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tank)
+};
+
+std::unique_ptr<Tank> makeTank (ViewLink& link);
+} // namespace kinetara

@@ -1,0 +1,128 @@
+#include "views/TankPainting.h"
+
+#include <cmath>
+
+namespace kinetara::tank
+{
+namespace
+{
+    constexpr int fieldWidth = 210, fieldHeight = 140;
+
+    // One output sample of a Catmull-Rom upsampling: its four sources, weights and slope weights.
+    struct CubicTap
+    {
+        std::array<std::int32_t, 4> index {};
+        std::array<float, 4> weight {};
+        std::array<float, 4> slope {};
+    };
+
+    // Taps for N outputs from N / 5 sources.
+    template <int N>
+    std::array<CubicTap, N> buildTaps() noexcept
+    {
+        constexpr int sources = N / 5;
+        std::array<CubicTap, N> taps {};
+        for (int o = 0; o < N; ++o)
+        {
+            const float a = ((float) o + 0.5f) / 5.0f - 0.5f;
+            const float c = std::floor (a);
+            const float t = a - c;
+            const float t2 = t * t, t3 = t2 * t;
+            auto& tap = taps[(size_t) o];
+            for (int m = 0; m < 4; ++m)
+                tap.index[(size_t) m] = juce::jlimit (0, sources - 1, (int) c - 1 + m);
+            tap.weight = { t2 - 0.5f * t - 0.5f * t3, 1.0f - 2.5f * t2 + 1.5f * t3, 2.0f * t2 + 0.5f * t - 1.5f * t3,
+                           0.5f * t3 - 0.5f * t2 };
+            tap.slope = { 2.0f * t - 0.5f - 1.5f * t2, 4.5f * t2 - 5.0f * t, 4.0f * t + 0.5f - 4.5f * t2, 1.5f * t2 - t };
+        }
+        return taps;
+    }
+
+    // The still water's colour of every pixel: the vignette, which no height changes.
+    std::array<juce::Colour, fieldWidth * fieldHeight> buildVignette()
+    {
+        const juce::Colour deep (0xff0b1d2d), lit (0xff18394a);
+        std::array<juce::Colour, fieldWidth * fieldHeight> colours;
+        for (int y = 0; y < fieldHeight; ++y)
+            for (int x = 0; x < fieldWidth; ++x)
+            {
+                const float v = juce::jmax (0.0f, 0.66f - 0.9f * std::hypot (((float) x + 0.5f) / (float) fieldWidth - 0.43f,
+                                                                             ((float) y + 0.5f) / (float) fieldHeight - 0.38f));
+                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v);
+            }
+        return colours;
+    }
+
+    // A height and its slope along x, upsampled along one source row.
+    struct RowSample
+    {
+        float value = 0.0f;
+        float dx = 0.0f;
+    };
+} // namespace
+
+void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
+                      bool contours)
+{
+    static const auto columnTaps = buildTaps<fieldWidth>();
+    static const auto rowTaps = buildTaps<fieldHeight>();
+    static const auto vignette = buildVignette();
+    jassert (image.getWidth() == fieldWidth && image.getHeight() == fieldHeight);
+    if (image.getWidth() != fieldWidth || image.getHeight() != fieldHeight)
+        return;
+
+    std::array<RowSample, WaveTank::rows * fieldWidth> upsampled {};
+    for (int r = 0; r < WaveTank::rows; ++r)
+    {
+        const float* source = heights.data() + r * WaveTank::columns;
+        for (int x = 0; x < fieldWidth; ++x)
+        {
+            const auto& tap = columnTaps[(size_t) x];
+            auto& out = upsampled[(size_t) (r * fieldWidth + x)];
+            for (size_t m = 0; m < 4; ++m)
+            {
+                const float h = source[tap.index[m]];
+                out.value += h * tap.weight[m];
+                out.dx += h * tap.slope[m];
+            }
+        }
+    }
+
+    const juce::Colour shade (0xff080d20), glint (0xffe1fff2);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < fieldHeight; ++y)
+    {
+        const auto& tap = rowTaps[(size_t) y];
+        for (int x = 0; x < fieldWidth; ++x)
+        {
+            float H = 0.0f, N = 0.0f, P = 0.0f;
+            for (size_t m = 0; m < 4; ++m)
+            {
+                const auto& s = upsampled[(size_t) (tap.index[m] * fieldWidth + x)];
+                H += tap.weight[m] * s.value;
+                N += tap.weight[m] * s.dx;
+                P += tap.slope[m] * s.value;
+            }
+
+            const float M = std::abs (H) * contrast;
+            const float O = M / (M + 0.15f);
+            const float Q = std::hypot (N, P);
+            const float U = (N + 0.82f + 1.31f * P) / std::sqrt (1.0f + 6.25f * Q * Q) - 0.82f;
+            auto colour = vignette[(size_t) (y * fieldWidth + x)]
+                              .interpolatedWith (H >= 0.0f ? crestColour : troughColour, 0.86f * O)
+                              .interpolatedWith (shade, juce::jlimit (0.0f, 0.43f, -0.66f * U));
+            float Z = juce::jlimit (0.0f, 0.38f, 0.9f * U);
+
+            // Lines at every 0.12 of height, wider where the surface is steep, only on visible water.
+            if (contours && M > 0.011f)
+            {
+                const float q = juce::jlimit (0.035f, 0.26f, Q / 0.59999996f);
+                const float r = std::remainder (H / 0.12f, 1.0f);
+                Z += juce::jmax (0.0f, 1.0f - std::abs (r) / q) * 0.37f * O;
+            }
+
+            pixels.setPixelColour (x, y, colour.interpolatedWith (glint, juce::jmin (Z, 0.67f)));
+        }
+    }
+}
+} // namespace kinetara::tank

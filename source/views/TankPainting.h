@@ -1,0 +1,53 @@
+#pragma once
+
+// What the Tank's painting files share: the projection, the outline shapes, the field picture,
+// the bead surface and the legend item.
+
+#include "lab/TankGrains.h"
+#include "lab/WaveTank.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+
+namespace kinetara::tank
+{
+inline constexpr float twoPi = 6.2831855f;
+inline constexpr float tankHeightUnits = 6.6666665f;
+inline constexpr float maxDrawnHeight = 0.85f;
+
+inline const juce::Colour crestColour { 0xff66f1de };
+inline const juce::Colour troughColour { 0xffac8ef2 };
+
+// A tank point at a height, seen from a camera tilted by `tiltDegrees` (0: straight down).
+inline juce::Point<float> projectTankPoint (juce::Rectangle<float> area, TankPoint p, float height, float tiltDegrees,
+                                            float relief) noexcept
+{
+    const float unit = area.getWidth() / 10.0f;
+    const float x = p.x * unit + (area.getWidth() * 0.5f + area.getX());
+    const float h = juce::jlimit (-maxDrawnHeight, maxDrawnHeight, height);
+    const float a = tiltDegrees * twoPi / 360.0f;
+    const float y = area.getHeight() * 0.5f + area.getY() + (std::cos (a) * p.y - std::sin (a) * relief * h) * unit;
+    return { x, y };
+}
+
+// The drawn outline in tank units around (0, 0); shapes beyond 0..4 are the hexagon.
+juce::Path tankOutlinePath (int shape);
+
+// The false-colour picture of the surface, every pixel of a 210 x 140 image.
+void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
+                      bool contours);
+
+// The oblique tank under the beads: its rim, floor and edge. It changes only with the size,
+// outline and tilt, so the view keeps it with its background.
+void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees);
+
+// The beads with their shadows over that base and, when shown, the plate's grains.
+void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::array<float, WaveTank::cellCount>& heights,
+                    const std::array<std::uint8_t, WaveTank::cellCount>& blocked, int shape, const TankGrains& grains,
+                    float tiltDegrees, float relief, bool grainsShown, float contrast);
+
+// A coloured dot and its caption; the dot's 13 px are taken from the left of `area`.
+void drawLegendItem (juce::Graphics& g, const juce::String& caption, juce::Colour colour, juce::Rectangle<int>& area);
+} // namespace kinetara::tank

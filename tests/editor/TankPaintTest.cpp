@@ -1,0 +1,66 @@
+#include "editor/BusyTankScene.h"
+#include "editor/TankFixture.h"
+#include "views/WaveScope.h"
+
+namespace kinetara::test
+{
+// The Tank and the WaveScope at the editor's default size, at their busiest.
+TEST_F (TankTest, PaintsTheBusiestTankInEveryViewAtTheEditorSize)
+{
+    tank->setBounds (0, 0, 1184, 740);
+    fillBusyTank (*snap);
+    show (1.0e6);
+    const auto area = tank->getTankArea();
+    const auto water = tank->tankToScreen ({ -1.5f, 0.4f }, 0.0f).toInt();
+
+    struct Case { bool beads; int geometry; bool grains; bool oscillators; const char* name; };
+    for (const auto& c : { Case { false, 2, false, true, "tank-planar.png" }, Case { true, 2, false, false, "tank-beads.png" },
+                           Case { true, 5, true, false, "tank-plate-beads.png" }, Case { false, 5, true, false, "tank-plate.png" } })
+    {
+        snap->tank.experiment = c.geometry;
+        moveBusyTank (*snap, 50);
+        show (1.0e6);
+        tank->beadsView = c.beads;
+        tank->grainsShown = c.grains;
+        tank->oscillatorMode = c.oscillators;
+        const auto image = paintImage (1.0e6 + 100.0);
+        writeCapture (image, c.name);
+        // The panel everywhere, the water lit and moving, the frame's corner outside.
+        EXPECT_EQ (image.getPixelAt (600, 5).getAlpha(), 255) << c.name;
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << c.name;
+        EXPECT_FALSE (tank->fieldDirty && ! c.beads) << c.name;
+        int lit = 0;
+        for (int x = (int) area.getX(); x < (int) area.getRight(); x += 7)
+            lit += image.getPixelAt (x, water.y).getBrightness() > 0.35f ? 1 : 0;
+        EXPECT_GT (lit, 5) << c.name;
+    }
+}
+
+TEST (WaveScopePaint, PaintsFourTracesWithMarkersAndAHoverAtTheEditorSize)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    WaveScope scope;
+    scope.setBounds (0, 0, 1184, 740);
+    scope.pickupMask = 15;
+    scope.windowBox.setSelectedId (8, juce::dontSendNotification);
+    fillBusyHistory (scope.history);
+    const auto plot = scope.plotArea();
+    const juce::Point<float> p { plot.getCentreX(), plot.getCentreY() };
+    scope.mouseMove ({ juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &scope, &scope,
+                       juce::Time (0), p, juce::Time (0), 1, false });
+    ASSERT_GE (scope.hoveredAge(), 0);
+
+    juce::Image image (juce::Image::ARGB, 1184, 740, true);
+    {
+        juce::Graphics g (image);
+        scope.paintEntireComponent (g, false);
+    }
+    writeCapture (image, "wave-scope.png");
+    EXPECT_EQ (image.getPixelAt (600, 5).getAlpha(), 255);
+    // The newest sample of L is dotted at the plot's right edge.
+    const float range = WaveScope::axisRange (scope.peakHeight());
+    const float h = scope.history.readings[(size_t) ((scope.history.writeCounter - 1) % PickupHistory::capacity)].heights[0];
+    const auto dot = juce::Point<float> (plot.getRight(), plot.getCentreY() - h * 0.46f * plot.getHeight() / range).toInt();
+    EXPECT_GT (image.getPixelAt (dot.x, dot.y).getGreen(), 150);
+}
+} // namespace kinetara::test
