@@ -20,6 +20,10 @@ public:
     {
         return processor.getParameterTree().getParameter (id);
     }
+    void placeWavePickup (int index, juce::Point<float> position, bool add) override
+    {
+        processor.placeWavePickup (index, position, add);
+    }
 
 private:
     Processor& processor;

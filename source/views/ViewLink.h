@@ -19,5 +19,7 @@ public:
     virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
     // Null for an ID the parameter set lacks.
     virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
+    // The Wave Tank's extra pickup C (2) or D (3): placed at a tank point and switched on, or off.
+    virtual void placeWavePickup (int index, juce::Point<float> position, bool add) = 0;
 };
 } // namespace kinetara

@@ -32,6 +32,7 @@ public:
     {
         return processor.getParameterTree().getParameter (id);
     }
+    void placeWavePickup (int, juce::Point<float>, bool) override {}
 
     std::vector<UiCommand> posted;
 
