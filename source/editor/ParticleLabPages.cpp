@@ -345,8 +345,18 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     saveButton.onClick = [this] { post (e.processor, UiCommandType::storePose); };
     recallButton.onClick = [this]
     {
-        if (! e.replaying)
+        if (e.replaying)
+            return;
+        // The Wave Tank's recall shows the restored pickups and settings at once.
+        if (e.waveTankVisible)
+        {
+            e.processor.recallWavePose (poseSlot.box.getSelectedId() - 1);
+            e.syncWithProcessor();
+        }
+        else
+        {
             post (e.processor, UiCommandType::recallPose, 0);
+        }
     };
     rewindButton.onStateChange = [this] { rewindChanged(); };
 
