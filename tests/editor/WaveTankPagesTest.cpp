@@ -258,6 +258,32 @@ TEST_F (WaveTankPages, ButtonsPostTheirCommandsAndWriteTheirParameters)
     EXPECT_EQ (plain ("pickupMask"), 11.0f);
 }
 
+TEST_F (WaveTankPages, ReadoutsCarryTheirUnits)
+{
+    pages.oscTab.setToggleState (true, juce::dontSendNotification);
+    pages.oscTab.onClick();
+    struct Case { const char* id; float value; Editor::Fader* fader; const char* text; };
+    const Case cases[] {
+        { "waveDamp", 0.25f, &pages.damping, "25%" },
+        { "plateHz", 151.4f, &pages.plateFrequency, "151 Hz" },
+        { "wavePairSpread", 2.5f, &pages.separation, "2.50" },
+        { "dropHeight", 1.2f, &pages.dropHeight, "1.20 m" },
+        { "pickupMix", 0.35f, &pages.pickupLevel, "35%" },
+        { "waveOscHz", 3.5f, &pages.oscFrequency, "3.50 Hz" },
+        { "waveOscPhase", 180.0f, &pages.oscPhase, "180\xc2\xb0" },
+        { "waveOscDuration", 2.0f, &pages.oscDuration, "2.00 s" },
+        { "waveOscALevel", 0.5f, &pages.oscALevel, "50%" },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (c.id, c.value);
+        editor->syncWithProcessor();
+        EXPECT_EQ (c.fader->readout.getText(), juce::String (juce::CharPointer_UTF8 (c.text))) << c.id;
+    }
+    EXPECT_TRUE (pages.oppositePhaseButton.getToggleState());
+    EXPECT_FALSE (pages.inPhaseButton.getToggleState());
+}
+
 TEST_F (WaveTankPages, RecallGoesThroughTheWavePoseServices)
 {
     processor.prepareToPlay (48000.0, 512);
