@@ -103,11 +103,17 @@ TEST_F (WavePoseServices, RecallSetsThePoseParametersAndShowsItAtOnce)
     EXPECT_EQ (shown.poseAvailable[1], 1);
     EXPECT_EQ (shown.poseAvailable[0], 0);
 
-    // The audio thread's next publishes keep the raised counter.
+    // The audio thread's next publishes keep the raised counter, even before its own recall clears
+    // anything: here the command is taken out of the queue unseen.
+    auto& fifo = const_cast<CommandFifo&> (processor->getCommandFifo());
+    auto drained = std::make_unique<std::array<UiCommand, CommandFifo::capacity>>();
+    ASSERT_EQ (fifo.drain (*drained), 1);
+    EXPECT_EQ ((*drained)[0].type, UiCommandType::recallPose);
+    EXPECT_EQ ((*drained)[0].code, 2);
     for (int b = 0; b < 3; ++b)
     {
         block();
-        EXPECT_GE (published().clearCounter, clearsBefore + 1);
+        EXPECT_EQ (published().clearCounter, clearsBefore + 1);
     }
 }
 
