@@ -147,14 +147,18 @@ namespace
         return p;
     }
 
-    WaveTankGeometry waveTankGeometry (const EditorView& view, Box strip, Box takeBar, Box rightColumn, Box& mainView)
+    // The wave scope's strip at the foot of the Tank's area.
+    void splitWaveScope (const EditorView& view, EditorGeometry& g)
+    {
+        if (view.laboratory != Laboratory::waveTank || ! view.measure)
+            return;
+        g.waveScope = g.mainView.removeFromBottom (juce::jlimit (176, 212, g.mainView.getHeight() / 3));
+        g.mainView.removeFromBottom (8);
+    }
+
+    WaveTankGeometry waveTankGeometry (const EditorView& view, Box strip, Box takeBar, Box rightColumn)
     {
         WaveTankGeometry t;
-        if (view.measure)
-        {
-            t.waveScope = mainView.removeFromBottom (juce::jlimit (176, 212, mainView.getHeight() / 3));
-            mainView.removeFromBottom (8);
-        }
 
         // Take strip: the wall tools and "Measure" at fixed places, the rest from the right.
         const int x = takeBar.getX(), y = takeBar.getY() + 8;
@@ -231,6 +235,7 @@ EditorGeometry editorGeometry (const EditorView& view)
     layOutHeader (view, area, g);
     splitFrame (area, g);
     layOutTakeRow (g);
+    splitWaveScope (view, g);
 
     const bool particleLab = view.laboratory == Laboratory::particleLab;
     if (view.replaying)
@@ -280,7 +285,7 @@ EditorGeometry editorGeometry (const EditorView& view)
     else
     {
         g.tankShown = true;
-        g.waveTank = waveTankGeometry (view, g.takeStrip, g.takeBar, column, g.mainView);
+        g.waveTank = waveTankGeometry (view, g.takeStrip, g.takeBar, column);
     }
     return g;
 }

@@ -66,7 +66,6 @@ struct WaveTankGeometry
     Box column;                // under the section heading: the pages' rows
     std::optional<Box> dropSphere;   // the main page's falling-sphere toggle, not on the plate
     Box audio, midi;
-    std::optional<Box> waveScope;
 };
 
 // The Experiments laboratory's take-strip buttons, column tabs and foot, and the room panel's area.
@@ -94,6 +93,7 @@ struct EditorGeometry
     Box takeStrip;                   // above the take row
     std::optional<Box> sectionHeading;
     bool stageShown = false, tankShown = false, experimentViewShown = false;
+    std::optional<Box> waveScope;    // under the Tank while "Measure" is on
     std::optional<ParticleLabGeometry> particleLab;
     std::optional<WaveTankGeometry> waveTank;
     std::optional<ExperimentsGeometry> experiments;

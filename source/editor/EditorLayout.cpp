@@ -86,12 +86,10 @@ void Editor::layoutControls()
     }
     if (g.particleLab.has_value())
         particleLabPages->layout (*g.particleLab);
+    if (g.waveScope.has_value())
+        place (*waveScope, *g.waveScope);
     if (g.waveTank.has_value())
-    {
-        if (g.waveTank->waveScope.has_value())
-            place (*waveScope, *g.waveTank->waveScope);
         waveTankPages->layout (*g.waveTank);
-    }
     if (g.experiments.has_value())
         layoutLabPanels (*g.experiments);
 }

@@ -325,3 +325,44 @@ TEST_F (WaveTankPages, EveryParameterThePagesNameExists)
         EXPECT_NE (processor.getParameterTree().getParameter (id), nullptr) << id;
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+TEST (WaveTankGeometry, ToolsTabsAndTheWaveScopeStrip)
+{
+    using geometry::Box;
+    struct Case { const char* name; int width, height; bool measure, plate, replaying; std::optional<Box> scope; std::optional<Box> draw; int viewBottom; };
+    const Case cases[] {
+        { "default size", 1184, 740, false, false, false, std::nullopt, Box (264, 655, 55, 28), 638 },
+        { "Measure: the least strip", 1184, 740, true, false, false, Box (252, 462, 639, 176), Box (264, 655, 55, 28), 454 },
+        { "Measure: the largest strip", 1610, 1000, true, false, false, Box (252, 686, 1065, 212), Box (264, 915, 55, 28), 678 },
+        { "the plate has no wall tools", 1184, 740, false, true, false, std::nullopt, std::nullopt, 638 },
+        { "a replay keeps the strip", 1184, 740, true, false, true, Box (252, 462, 639, 176), std::nullopt, 454 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        geometry::EditorView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.laboratory = geometry::Laboratory::waveTank;
+        view.measure = c.measure;
+        view.plate = c.plate;
+        view.replaying = c.replaying;
+        const auto g = geometry::editorGeometry (view);
+        EXPECT_TRUE (g.tankShown);
+        EXPECT_EQ (g.waveScope, c.scope);
+        EXPECT_EQ (g.mainView.getBottom(), c.viewBottom);
+        EXPECT_EQ (g.waveTank.has_value(), ! c.replaying);
+        if (! g.waveTank.has_value())
+            continue;
+        EXPECT_EQ (g.waveTank->draw, c.draw);
+        // Six tabs of fixed widths, 3 px apart, centred in the column.
+        const auto& tabs = g.waveTank->tabs;
+        EXPECT_EQ (tabs[5].getRight() - tabs[0].getX(), 237);
+        for (size_t i = 1; i < tabs.size(); ++i)
+            EXPECT_EQ (tabs[i].getX() - tabs[i - 1].getRight(), 3);
+        EXPECT_EQ (g.waveTank->pause.getRight(), g.takeBar.getRight() - 10);
+    }
+}
+} // namespace kinetara::test
