@@ -10,6 +10,14 @@ using namespace kinetara;
 
 namespace
 {
+// Every parameter change the processor reports to the host.
+struct ChangeCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    int changes = 0;
+};
+
 // A Wave Tank with a pose stored in slot 0 and handed to the message thread.
 class WavePoseServices : public test::ProcessorFixture
 {
@@ -19,7 +27,16 @@ protected:
         ProcessorFixture::SetUp();
         processor->setParameterById ("lab", 1.0f);
         block();
+        processor->addListener (&counter);
     }
+
+    void TearDown() override
+    {
+        processor->removeListener (&counter);
+        ProcessorFixture::TearDown();
+    }
+
+    ChangeCounter counter;
 
     void storePose (int slot)
     {
@@ -136,7 +153,9 @@ TEST_F (WavePoseServices, RefusedRecallsChangeNothing)
         processor->setParameterById ("waveSpeed", 0.8f);
         c.arrange();
         const auto version = engine().snapshotVersion();
+        counter.changes = 0;
         processor->recallWavePose (c.slot);
+        EXPECT_EQ (counter.changes, 0);
         EXPECT_NEAR (value ("pickupLX"), 0.25f, 1e-4f);
         EXPECT_NEAR (value ("waveSpeed"), 0.8f, 1e-4f);
         EXPECT_EQ (engine().snapshotVersion(), version);
@@ -163,6 +182,7 @@ TEST_F (WavePoseServices, RecordingRecallsLeaveThePublishedSnapshotToTheNextPubl
 TEST_F (WavePoseServices, PlacingPickupsWritesPositionAndMask)
 {
     struct Case { const char* name; float maskBefore; int index; bool add; float maskAfter; bool positionWritten; };
+    // Changes reported to the host: positions written and the mask when it moved.
     const Case cases[] {
         { "add C", 3, 2, true, 7, true },
         { "add D beside C", 7, 3, true, 15, true },
@@ -177,8 +197,10 @@ TEST_F (WavePoseServices, PlacingPickupsWritesPositionAndMask)
         processor->setParameterById ("pickupMask", c.maskBefore);
         processor->setParameterById ("pickupCX", 0.0f);
         processor->setParameterById ("pickupDX", 0.0f);
+        counter.changes = 0;
         processor->placeWavePickup (c.index, { 1.5f, -0.5f }, c.add);
         EXPECT_EQ (value ("pickupMask"), c.maskAfter);
+        EXPECT_EQ (counter.changes, (c.positionWritten ? 2 : 0) + (c.maskAfter != c.maskBefore ? 1 : 0));
         if (c.index >= 2)
         {
             EXPECT_EQ (std::abs (value (c.index == 2 ? "pickupCX" : "pickupDX") - 1.5f) < 0.01f, c.positionWritten);
