@@ -2,6 +2,7 @@
 
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "editor/WaveTankPages.h"
 #include "experiment_view/ExperimentView.h"
 #include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
@@ -10,6 +11,8 @@
 #include "ui/EditorPalette.h"
 #include "ui/Theme.h"
 #include "views/Stage.h"
+#include "views/Tank.h"
+#include "views/WaveScope.h"
 
 namespace kinetara
 {
@@ -46,10 +49,14 @@ Editor::Editor (Processor& p)
       viewLink (std::make_unique<ProcessorViewLink> (p)),
       theme (makeTheme()),
       stage (makeStage (*viewLink)),
+      tank (makeTank (*viewLink)),
+      waveScope (makeWaveScope()),
       experimentView (makeExperimentView (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
+    addChildComponent (*tank);
+    addChildComponent (*waveScope);
     addChildComponent (*experimentView);
     tooltipWindow.setInterceptsMouseClicks (false, false);
     setOpaque (true);
@@ -68,7 +75,10 @@ Editor::Editor (Processor& p)
     buildTakeBar();
     buildGlobalTimeRow();
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
+    waveTankPages = std::make_unique<WaveTankPages> (*this);
+    buildEventSwitches();
     experimentPages = std::make_unique<ExperimentPages> (*this);
+    waveTankPages->bindViewControls (*experimentPages);
 
     setResizable (true, true);
     setResizeLimits (minimumEditorWidth, minimumEditorHeight, maximumEditorWidth, maximumEditorHeight);
@@ -201,6 +211,28 @@ void Editor::buildGlobalTimeRow()
     addChildComponent (timeHintLabel);
 }
 
+void Editor::buildEventSwitches()
+{
+    for (size_t row = 0; row < eventSwitches.size(); ++row)
+    {
+        const auto& type = eventTypes[row];
+        auto& button = eventSwitches[row];
+        addButton (*this, button, type.name);
+        button.setName (type.name);
+        button.setTooltip (juce::String ("Enable audio and MIDI for ") + type.name + ". Choose its instrument in Routing.");
+        button.setClickingTogglesState (true);
+        eventSwitchAttachments[row].reset();
+        if (findParameter (type.id) != nullptr)
+            eventSwitchAttachments[row] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+                processor.getParameterTree(), type.id, button);
+    }
+}
+
+void Editor::selectPickup (int pickup)
+{
+    waveTankPages->selectPickup (pickup);
+}
+
 void Editor::selectLaboratory (int lab, bool workshop, bool soundWaves)
 {
     setBoolParameterIfChanged ("lab", lab == 1);
@@ -320,9 +352,29 @@ void Editor::paintSectionHeading (juce::Graphics& g)
         return;
     }
 
-    // The other pages' headings and the stats strip come with the Particle Lab and Wave Tank pages.
+    // The other pages' headings and the stats strip come with the Particle Lab pages.
     if (waveTankVisible)
-        drawTextIn (g, "WAVE TANK", heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
+    {
+        const auto& pages = *waveTankPages;
+        if (pages.surfacePageShown && ! pages.routingPageShown)
+        {
+            drawTextIn (g, "WAVE SURFACE", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
+            return;
+        }
+        // The routing row's captions come with the routing row.
+        const char* title = pages.routingPageShown           ? "ROUTING"
+                            : pages.oscTab.getToggleState() ? "WAVE OSCILLATORS"
+                            : pages.pickupsPageShown        ? "PICKUPS"
+                            : pages.tankSoundPageShown      ? "RESONANCE"
+                                                            : "WAVE TANK";
+        drawTextIn (g, title, heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
+        if (pages.tankSoundPageShown && ! pages.routingPageShown)
+        {
+            const auto first = eventSwitches[17].getBounds();
+            drawTextIn (g, "AUDIBLE EVENTS", { first.getX(), first.getY() - 23, rightColumnBounds.getWidth() - 26, 18 },
+                        makeHeadingFont (11.0f), EditorPalette::cyan, left);
+        }
+    }
     else
         drawTextIn (g, "MOTION", heading, makeHeadingFont (11.0f), EditorPalette::peach, left);
 }

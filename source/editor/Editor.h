@@ -2,6 +2,7 @@
 
 #include "editor/EditorGeometry.h"
 #include "lab/LabSnapshot.h"
+#include "parameters/ParameterTables.h"
 #include "ui/Controls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,9 @@ namespace kinetara
 class ExperimentView;
 class Processor;
 class Stage;
+class Tank;
 class Theme;
+class WaveScope;
 class ViewLink;
 
 // The take bar's status text for a published take state, length, replay position and rate flag.
@@ -31,6 +34,8 @@ public:
     // The building blocks and views, by the names the editor's own code uses.
     using Theme = kinetara::Theme;
     using Stage = kinetara::Stage;
+    using Tank = kinetara::Tank;
+    using WaveScope = kinetara::WaveScope;
     using HelpLabel = kinetara::HelpLabel;
     using Fader = kinetara::Fader;
     using Chooser = kinetara::Chooser;
@@ -38,6 +43,7 @@ public:
     using CombinedChoiceAttachments = kinetara::CombinedChoiceAttachments;
     struct ParticleLabPages;
     struct ExperimentPages;
+    struct WaveTankPages;
 
     explicit Editor (Processor& processor);
     ~Editor() override;
@@ -50,6 +56,8 @@ public:
 
     // The single pull point from the processor; also runs without a visible window.
     void syncWithProcessor();
+    // The Wave Tank pickup 0..3 whose level, pan and crest note the Pickups page edits.
+    void selectPickup (int pickup);
 
     // Binders: every control bound to a parameter goes through one of these (ControlBinder).
     void bindChooser (Chooser& chooser, const char* id, const char* caption) { binder.bindChooser (chooser, id, caption); }
@@ -84,6 +92,7 @@ private:
     void buildHeader();
     void buildTakeBar();
     void buildGlobalTimeRow();
+    void buildEventSwitches();
     void selectLaboratory (int lab, bool workshop, bool soundWaves);
     void openLibrary (int page);
 
@@ -113,9 +122,16 @@ private:
     // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
     // LabGuide come with their own units and are declared here, in that order.
     std::unique_ptr<Stage> stage;
+    std::unique_ptr<Tank> tank;
+    std::unique_ptr<WaveScope> waveScope;
     std::unique_ptr<ExperimentView> experimentView;
+    // One switch per row of the sound-event table, each bound to its row's switch parameter.
+    std::array<juce::TextButton, eventTypeCount> eventSwitches;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, eventTypeCount> eventSwitchAttachments;
     // The Particle Lab column, its transport and pose block.
     std::unique_ptr<ParticleLabPages> particleLabPages;
+    // The Wave Tank column and its take-strip tools.
+    std::unique_ptr<WaveTankPages> waveTankPages;
     // The Room chooser and the room panels; built after every other control.
     std::unique_ptr<ExperimentPages> experimentPages;
     juce::TextButton guideButton;

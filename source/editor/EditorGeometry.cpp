@@ -147,6 +147,61 @@ namespace
         return p;
     }
 
+    // The wave scope's strip at the foot of the Tank's area.
+    void splitWaveScope (const EditorView& view, EditorGeometry& g)
+    {
+        if (view.laboratory != Laboratory::waveTank || ! view.measure)
+            return;
+        g.waveScope = g.mainView.removeFromBottom (juce::jlimit (176, 212, g.mainView.getHeight() / 3));
+        g.mainView.removeFromBottom (8);
+    }
+
+    WaveTankGeometry waveTankGeometry (const EditorView& view, Box strip, Box takeBar, Box rightColumn)
+    {
+        WaveTankGeometry t;
+
+        // Take strip: the wall tools and "Measure" at fixed places, the rest from the right.
+        const int x = takeBar.getX(), y = takeBar.getY() + 8;
+        if (! view.plate)
+        {
+            t.draw = Box (x + 12, y, 55, 28);
+            t.clearBarriers = Box (x + 74, y, 104, 28);
+        }
+        t.measure = Box (x + 185, y, 79, 28);
+        auto tools = strip.withLeft (juce::jmax (strip.getX(), x + 195)).withRight (juce::jmax (x + 195, takeBar.getRight() - 10));
+        t.pause = tools.removeFromRight (70);
+        tools.removeFromRight (6);
+        t.excitePair = tools.removeFromRight (99);
+        tools.removeFromRight (6);
+        t.clearWaves = tools.removeFromRight (94);
+
+        // Six tabs of fixed widths, centred; the section heading (placed with the frame) under them.
+        auto inner = rightColumn.reduced (13);
+        const auto tabRow = inner.removeFromTop (32);
+        const int x0 = inner.getX() + (inner.getWidth() - 237) / 2;
+        constexpr int offsets[] { 0, 33, 76, 110, 156, 194 }, widths[] { 30, 40, 31, 43, 35, 43 };
+        for (size_t i = 0; i < t.tabs.size(); ++i)
+            t.tabs[i] = Box (x0 + offsets[i], tabRow.getY(), widths[i], tabRow.getHeight());
+        inner.removeFromTop (9);
+        inner.removeFromTop (29);
+        t.column = inner;
+        if (view.tankPage && ! view.plate)
+        {
+            // Under two rows of Chooser pairs and the pair polarity row.
+            auto rows = inner;
+            rows.removeFromTop (57 + 57 + 48);
+            const auto box = rows.removeFromTop (27);
+            t.dropSphere = view.dropping ? box.withTrimmedRight (6) : box;
+        }
+
+        auto foot = rightColumn.reduced (13);
+        foot = foot.removeFromBottom (32);
+        t.audio = foot.removeFromLeft (juce::jmax (0, (foot.getWidth() - 8) / 2));
+        foot.removeFromLeft (8);
+        t.midi = foot;
+        return t;
+    }
+
     ExperimentsGeometry experimentsGeometry (Box strip, Box rightColumn, EditorGeometry& g)
     {
         ExperimentsGeometry x;
@@ -180,12 +235,14 @@ EditorGeometry editorGeometry (const EditorView& view)
     layOutHeader (view, area, g);
     splitFrame (area, g);
     layOutTakeRow (g);
+    splitWaveScope (view, g);
 
     const bool particleLab = view.laboratory == Laboratory::particleLab;
     if (view.replaying)
     {
         // The recorded area's view (and the wave scope with Measure on) take mainView when they join.
         g.stageShown = particleLab;
+        g.tankShown = view.laboratory == Laboratory::waveTank;
         g.experimentViewShown = view.laboratory == Laboratory::experiments;
         g.record.reset();
         g.resetDefaults.reset();
@@ -225,6 +282,11 @@ EditorGeometry editorGeometry (const EditorView& view)
         g.stageShown = true;
         g.particleLab = particleLabGeometry (g.takeStrip, column);
     }
+    else
+    {
+        g.tankShown = true;
+        g.waveTank = waveTankGeometry (view, g.takeStrip, g.takeBar, column);
+    }
     return g;
 }
 
@@ -237,6 +299,24 @@ namespace
         if (! g.particleLab.has_value())
             return std::nullopt;
         return (*g.particleLab).*member;
+    }
+
+    template <auto WaveTankGeometry::*member>
+    std::optional<Box> waveTankBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.waveTank.has_value())
+            return std::nullopt;
+        return (*g.waveTank).*member;
+    }
+
+    template <size_t index>
+    std::optional<Box> waveTankTab (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.waveTank.has_value())
+            return std::nullopt;
+        return g.waveTank->tabs[index];
     }
 
     template <Box ExperimentsGeometry::*member>
@@ -274,6 +354,13 @@ namespace
 
     std::optional<Box> when (bool shown, std::optional<Box> box) { return shown ? box : std::nullopt; }
 
+    std::optional<Box> either (std::optional<Box> first, std::optional<Box> second) { return first.has_value() ? first : second; }
+
+    std::optional<Box> pauseBox (const EditorView& v)
+    {
+        return either (shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v), waveTankBox<&WaveTankGeometry::pause> (v));
+    }
+
     constexpr NamedControl table[] {
         // Header.
         { "Particle Lab", labButton<0> },
@@ -294,17 +381,36 @@ namespace
         // The Particle Lab's column tabs, take strip and column foot.
         { "Physics", tab<0> },
         { "Rules", tab<1> },
-        { "Sound", tab<2> },
-        { "Routing", [] (const EditorView& v) { return tab<3> (v) ? tab<3> (v) : experimentsBox<&ExperimentsGeometry::routingTab> (v); } },
+        { "Sound", [] (const EditorView& v) { return tab<2> (v) ? tab<2> (v) : waveTankTab<4> (v); } },
+        { "Routing", [] (const EditorView& v)
+          {
+              if (const auto box = tab<3> (v))
+                  return box;
+              if (const auto box = waveTankTab<5> (v))
+                  return box;
+              return experimentsBox<&ExperimentsGeometry::routingTab> (v);
+          } },
         { "Vectors", particleLabBox<&ParticleLabGeometry::vectors> },
         { "Log", particleLabBox<&ParticleLabGeometry::log> },
-        { "Pause", [] (const EditorView& v) { return when (v.running, shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v)); } },
-        { "Run", [] (const EditorView& v) { return when (! v.running, shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v)); } },
+        { "Pause", [] (const EditorView& v) { return when (v.running, pauseBox (v)); } },
+        { "Run", [] (const EditorView& v) { return when (! v.running, pauseBox (v)); } },
         { "Reset", particleLabBox<&ParticleLabGeometry::reset> },
-        { "Drop sphere", particleLabBox<&ParticleLabGeometry::drop> },
+        { "Drop sphere", [] (const EditorView& v)
+          { return either (particleLabBox<&ParticleLabGeometry::drop> (v), waveTankBox<&WaveTankGeometry::dropSphere> (v)); } },
         { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
-        { "Audio", shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> },
-        { "MIDI", shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> },
+        { "Audio", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> (v), waveTankBox<&WaveTankGeometry::audio> (v)); } },
+        { "MIDI", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> (v), waveTankBox<&WaveTankGeometry::midi> (v)); } },
+
+        // The Wave Tank's take-strip tools and column tabs.
+        { "Draw", waveTankBox<&WaveTankGeometry::draw> },
+        { "Clear barriers", waveTankBox<&WaveTankGeometry::clearBarriers> },
+        { "Measure", waveTankBox<&WaveTankGeometry::measure> },
+        { "Clear waves", waveTankBox<&WaveTankGeometry::clearWaves> },
+        { "Excite pair", waveTankBox<&WaveTankGeometry::excitePair> },
+        { "Tank", waveTankTab<0> },
+        { "Surface", waveTankTab<1> },
+        { "Osc.", waveTankTab<2> },
+        { "Pickups", waveTankTab<3> },
 
         // The Experiments laboratory's column tabs and take strip.
         { "Controls", experimentsBox<&ExperimentsGeometry::controlsTab> },

@@ -39,6 +39,10 @@ struct EditorView
     bool recording = false;
     bool guideOpen = true;
     bool running = true;   // the Particle Lab's run switch: its transport button reads "Pause"
+    bool measure = false;  // the Wave Tank's "Measure" toggle: the wave scope under the tank
+    bool plate = false;    // the Wave Tank shows the Chladni plate: no wall tools
+    bool tankPage = true;  // the Wave Tank's main page is open
+    bool dropping = false; // the Wave Tank's "Drop sphere" toggle is on
 };
 
 // The guide is open from this width on until the user chooses otherwise.
@@ -51,6 +55,17 @@ struct ParticleLabGeometry
     Box vectors, log, pause, reset, drop;
     Box column;                // under the section heading: the pages' rows
     Box newExperiment, audio, midi;
+};
+
+// The Wave Tank's take-strip tools, column tabs, column and foot, and the wave scope's strip.
+struct WaveTankGeometry
+{
+    std::optional<Box> draw, clearBarriers;   // not on the plate
+    Box measure, clearWaves, excitePair, pause;
+    std::array<Box, 6> tabs;   // Tank, Surface, Osc., Pickups, Sound, Routing
+    Box column;                // under the section heading: the pages' rows
+    std::optional<Box> dropSphere;   // the main page's falling-sphere toggle, not on the plate
+    Box audio, midi;
 };
 
 // The Experiments laboratory's take-strip buttons, column tabs and foot, and the room panel's area.
@@ -77,8 +92,10 @@ struct EditorGeometry
     Box replay, takeStatus;          // in the take row, or in the strip above it during a replay
     Box takeStrip;                   // above the take row
     std::optional<Box> sectionHeading;
-    bool stageShown = false, experimentViewShown = false;
+    bool stageShown = false, tankShown = false, experimentViewShown = false;
+    std::optional<Box> waveScope;    // under the Tank while "Measure" is on
     std::optional<ParticleLabGeometry> particleLab;
+    std::optional<WaveTankGeometry> waveTank;
     std::optional<ExperimentsGeometry> experiments;
 };
 

@@ -3,8 +3,11 @@
 #include "processor/Processor.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "editor/WaveTankPages.h"
 #include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
+#include "views/Tank.h"
+#include "views/WaveScope.h"
 
 namespace kinetara
 {
@@ -48,6 +51,10 @@ geometry::EditorView Editor::currentView() const
     view.recording = recordButton.getToggleState();
     view.guideOpen = guideIsOpen();
     view.running = particleLabPages == nullptr || particleLabPages->pauseButton.getToggleState();
+    view.measure = waveTankPages != nullptr && waveTankPages->measureButton.getToggleState();
+    view.plate = waveTankPages != nullptr && waveTankPages->plateShown();
+    view.tankPage = waveTankPages == nullptr || waveTankPages->tankPageShown();
+    view.dropping = waveTankPages != nullptr && waveTankPages->dropSphereButton.getToggleState();
     return view;
 }
 
@@ -66,6 +73,8 @@ void Editor::layoutControls()
 
     if (g.stageShown)
         place (*stage, mainViewBounds);
+    if (g.tankShown)
+        place (*tank, mainViewBounds);
     if (g.experimentViewShown)
         place (*experimentView, mainViewBounds);
     if (g.sectionHeading.has_value())
@@ -77,6 +86,10 @@ void Editor::layoutControls()
     }
     if (g.particleLab.has_value())
         particleLabPages->layout (*g.particleLab);
+    if (g.waveScope.has_value())
+        place (*waveScope, *g.waveScope);
+    if (g.waveTank.has_value())
+        waveTankPages->layout (*g.waveTank);
     if (g.experiments.has_value())
         layoutLabPanels (*g.experiments);
 }

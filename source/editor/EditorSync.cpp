@@ -3,8 +3,10 @@
 #include "processor/Processor.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "editor/WaveTankPages.h"
 #include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
+#include "views/Tank.h"
 
 namespace kinetara
 {
@@ -52,6 +54,8 @@ void Editor::syncWithProcessor()
     if (pullSnapshot())
     {
         stage->update (shownSnapshot);
+        if (shownSnapshot.waveTankActive != 0)
+            tank->update (shownSnapshot);
         if (shownSnapshot.experimentsActive != 0)
             experimentView->update (shownSnapshot);
     }
@@ -75,7 +79,7 @@ void Editor::syncWithProcessor()
 
         for (juce::Component* c : { (juce::Component*) &soundWavesButton, (juce::Component*) &particleLabButton,
                                     (juce::Component*) &waveTankButton, (juce::Component*) &experimentsButton,
-                                    (juce::Component*) experimentView.get(),
+                                    (juce::Component*) tank.get(), (juce::Component*) experimentView.get(),
                                     (juce::Component*) &sceneBox, (juce::Component*) &globalTimeFader.slider,
                                     (juce::Component*) &globalTimeFader.readout })
             c->setEnabled (! replaying);
@@ -115,8 +119,11 @@ void Editor::syncWithProcessor()
         experimentPages->sync();
 
     particleLabPages->sync();
+    waveTankPages->syncPickups();
     repaint (takeBarBounds);
-    if (experimentsVisible)
+    if (waveTankVisible)
+        waveTankPages->sync();
+    else if (experimentsVisible)
         experimentView->repaint();
     else if (stage->isVisible())
         stage->repaint();

@@ -73,14 +73,19 @@ void Editor::ParticleLabPages::makeTables()
         row (29, boundToggle (splitButton, "Split on collision", "split")),
     };
 
-    // The event switches come with the event routing controls.
     soundRows = {
         row (50, chooser (instrument, "instrument", "Event instrument")),
         pair (52, 8, chooser (rootKey, "root", "Root key"), chooser (scale, "scale", "Scale")),
         row (33, fader (decay, "decay", "Decay")),
         row (33, fader (level, "gain", "Level")),
-        row (33, fader (depthAmbience, "space", "Depth ambience")),
+        row (33, fader (depthAmbience, "space", "Depth ambience")).then (25),
     };
+    // The Particle Lab's events in pairs, the last one alone.
+    for (int first = 0; first <= 16; first += 2)
+    {
+        auto& left = e.eventSwitches[(size_t) first];
+        soundRows.push_back ((first < 16 ? pair (22, 7, placed (left), placed (e.eventSwitches[(size_t) first + 1])) : row (22, placed (left))).then (3));
+    }
 
     sectionRows = {
         pair (24, 6, button (environmentButton, "Environment", "Edit boundary behaviour, barriers and external forces."),
@@ -345,8 +350,18 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     saveButton.onClick = [this] { post (e.processor, UiCommandType::storePose); };
     recallButton.onClick = [this]
     {
-        if (! e.replaying)
+        if (e.replaying)
+            return;
+        // The Wave Tank's recall shows the restored pickups and settings at once.
+        if (e.waveTankVisible)
+        {
+            e.processor.recallWavePose (poseSlot.box.getSelectedId() - 1);
+            e.syncWithProcessor();
+        }
+        else
+        {
             post (e.processor, UiCommandType::recallPose, 0);
+        }
     };
     rewindButton.onStateChange = [this] { rewindChanged(); };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "views/ViewLink.h"
 
@@ -23,25 +22,7 @@ public:
     }
     void placeWavePickup (int index, TankPoint position, bool add) override
     {
-        if ((index != 2 && index != 3) || processor.getTakeStatus().state.load() == TakeStatus::playing)
-            return;
-        auto* maskValue = processor.getParameterTree().getRawParameterValue ("pickupMask");
-        if (maskValue == nullptr)
-            return;
-        const int bit = 1 << index;
-        int mask = (int) maskValue->load() | 3;
-        if (add)
-        {
-            const auto& ids = pickupIds[(size_t) index];
-            processor.setParameterById (ids[0], position.x);
-            processor.setParameterById (ids[1], position.y);
-            mask |= bit;
-        }
-        else
-        {
-            mask &= ~bit;
-        }
-        processor.setParameterById ("pickupMask", (float) mask);
+        processor.placeWavePickup (index, { position.x, position.y }, add);
     }
 
 private:

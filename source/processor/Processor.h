@@ -79,6 +79,13 @@ public:
     // the audio thread.
     juce::ValueTree writeWavePoses() const;
     void readWavePoses (const juce::ValueTree& tree);
+    // A stored Wave Tank pose of slot 0..2 that fits the tank's outline and experiment now.
+    bool isWavePoseRecallable (int slot) const;
+    // Recalls it through the command queue and the parameters, and shows it in the published
+    // snapshot at once unless a take records. Refusals are silent.
+    void recallWavePose (int slot);
+    // Pickup C (2) or D (3): placed at the position and switched on, or switched off.
+    void placeWavePickup (int index, juce::Point<float> position, bool add);
     bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeenVersion = nullptr) const noexcept
     {
         return engine.pullLabSnapshot (copy, lastSeenVersion);
@@ -121,6 +128,8 @@ public:
 
 private:
     static BusesProperties busLayout();
+    int currentWaveOutline() const;
+    void setPickupMask (int mask);
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -41,6 +41,8 @@ void SnapshotPublisher::publish() noexcept
     if (! ex.snapshotLock.tryEnter())
         return;
 
+    // A recall raises the published clear counter; the working copy takes it over so it never falls.
+    ex.working.clearCounter = std::max (ex.working.clearCounter, ex.published.clearCounter);
     ex.published = ex.working;
     if (in.areas.waveTankActive)
         ex.publishedPickups = in.tank.pickups();
@@ -247,6 +249,25 @@ std::int64_t SnapshotPublisher::readWavePoses (std::array<WavePose, 3>& copy) co
     copy = ex.publishedWavePoses;
     return ex.wavePoseVersion.load();
 }
+bool SnapshotPublisher::wavePoseFits (int slot, int outline, int experiment) const noexcept
+{
+    if (slot < 0 || slot >= 3)
+        return false;
+    const auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
+    const auto& pose = ex.publishedWavePoses[(size_t) slot];
+    return pose.stored && pose.tank == outline && pose.waveExperiment == experiment;
+}
+
+void SnapshotPublisher::readWavePose (int slot, WavePose& copy) const noexcept
+{
+    if (slot < 0 || slot >= 3)
+        return;
+    const auto& ex = *exchange;
+    const juce::SpinLock::ScopedLockType lock (ex.wavePoseLock);
+    copy = ex.publishedWavePoses[(size_t) slot];
+}
+
 void SnapshotPublisher::placeWavePoses (const std::array<WavePose, 3>& loaded)
 {
     auto& ex = *exchange;

@@ -60,6 +60,10 @@ public:
     // ones handed to the audio thread.
     std::int64_t readWavePoses (std::array<WavePose, 3>& copy) const noexcept;
     void placeWavePoses (const std::array<WavePose, 3>& loaded);
+    // Any thread but the audio thread: one published slot, whether it holds a stored pose of this
+    // outline and experiment, and a whole copy of it.
+    bool wavePoseFits (int slot, int outline, int experiment) const noexcept;
+    void readWavePose (int slot, WavePose& copy) const noexcept;
     // Message thread: changes the published snapshot in place under the snapshot lock, and raises
     // the version so the editor copies it.
     template <typename Edit>

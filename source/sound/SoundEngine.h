@@ -93,6 +93,8 @@ public:
         return publisher.pullPickupHistory (copy, activePickups, lastSeen);
     }
     std::int64_t readWavePoses (std::array<WavePose, 3>& copy) const noexcept { return publisher.readWavePoses (copy); }
+    bool wavePoseFits (int slot, int outline, int experiment) const noexcept { return publisher.wavePoseFits (slot, outline, experiment); }
+    void readWavePose (int slot, WavePose& copy) const noexcept { publisher.readWavePose (slot, copy); }
     std::int64_t snapshotVersion() const noexcept { return publisher.version(); }
     template <typename Edit>
     void editPublishedSnapshot (Edit&& edit) noexcept { publisher.editPublished (std::forward<Edit> (edit)); }

@@ -43,6 +43,10 @@ struct EditorTestAccess
     Editor::ExperimentPages& experimentPages() { return *e.experimentPages; }
     ExperimentView& experimentView() { return *e.experimentView; }
     Editor::Stage& stage() { return *e.stage; }
+    Editor::WaveTankPages& waveTankPages() { return *e.waveTankPages; }
+    Editor::Tank& tank() { return *e.tank; }
+    Editor::WaveScope& waveScope() { return *e.waveScope; }
+    juce::TextButton& eventSwitch (int row) { return e.eventSwitches[(size_t) row]; }
 };
 
 namespace test

@@ -67,6 +67,11 @@ TEST_F (ParticleLabPages, TabsAndSectionsShowTheirControls)
     EXPECT_TRUE (pages.soundPageShown);
     EXPECT_TRUE (pages.instrument.box.isVisible());
     EXPECT_FALSE (pages.geometry.box.isVisible());
+    // The Particle Lab's event switches, the last one alone on its row; none of the Wave Tank's.
+    EXPECT_TRUE (access.eventSwitch (0).isVisible());
+    EXPECT_TRUE (access.eventSwitch (16).isVisible());
+    EXPECT_GT (access.eventSwitch (16).getWidth(), access.eventSwitch (0).getWidth() * 2);
+    EXPECT_FALSE (access.eventSwitch (17).isVisible());
 
     pages.rulesTab.onClick();
     EXPECT_FALSE (pages.soundPageShown);

@@ -69,6 +69,8 @@ std::vector<cli::Command> commands()
             { "notes", "LIST", "notes to play from the first block, NOTE@SECONDS[:LENGTH],..." },
             { "room", "N", "show experiment room N, 0 to 43: the Experiments laboratory on and the room parameters as the "
                            "Room chooser writes them" },
+            { "from", "F", "a state loaded before the window opens (then --room and --set): the plug-in's own, or one "
+                           "that state --file wrote" },
             set, rate, block, plugin } },
     };
 }
@@ -282,6 +284,8 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     {
         readEditorRun (args, s.editor);
         s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
+        if (args.has ("from"))
+            s.from = inputFile (args, "from");
     }
     return s;
 }
@@ -606,7 +610,10 @@ public:
         {
             return finish (usageError (e.what()));
         }
-        // The room first, so that a --set of the same parameters has the last word.
+        // The state first, then the room, so that a --set of the same parameters has the last word.
+        if (settings->from != juce::File())
+            if (const int status = loadStartingState (*session, settings->from); status != 0)
+                return finish (status);
         if (settings->room >= 0)
             for (const auto& [id, value] : roomParameterValues (settings->room))
                 session->setPlainValue (id, value);

@@ -104,6 +104,7 @@ expect 2 '--capture "shot.jpg": expected capture F.png'       "$host" editor "$b
 expect 2 '--capture "no/such/folder/a.png": there is no folder' "$host" editor "$bundle" --capture no/such/folder/a.png
 expect 2 '--out: expected F.png, a PNG file to write, got "x.jpg"' "$host" editor "$bundle" --out x.jpg
 expect 2 '--script: there is no file'                         "$host" editor "$bundle" --script missing.steps
+expect 2 '--from: there is no file'                           "$host" editor "$bundle" --from missing.state
 expect 2 '--script and --page: give the steps in the script or as options, not both' \
          "$host" editor "$bundle" --script "$inputs/bad.steps" --page Rules
 expect 2 '--seconds: expected a number of seconds between 0 and 600, got "-1"' "$host" editor "$bundle" --seconds -1

@@ -144,3 +144,50 @@ TEST_F (HandOff, EditorAndHostWorkWhileTheAudioThreadPlays)
     fresh->getStateInformation (again);
     EXPECT_GT (again.getSize(), 1000u);
 }
+
+// Recalls of a Wave Tank pose while blocks run: the published clear counter only rises, and each
+// thread writes only its own copy of it.
+TEST_F (HandOff, WavePoseRecallsWhileTheAudioThreadPlays)
+{
+    auto processor = std::make_unique<Processor>();
+    processor->prepareToPlay (48000.0, blockSize);
+    processor->setParameterById ("lab", 1.0f);
+    {
+        // The pose is stored and handed over before the audio thread starts.
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        UiCommand store;
+        store.type = UiCommandType::storePose;
+        processor->postUiCommand (store);
+        for (int b = 0; b < 3; ++b)
+            processor->processBlock (buffer, midi);
+    }
+    ASSERT_TRUE (processor->isWavePoseRecallable (0));
+
+    AudioThread audio { *processor };
+    std::thread thread ([&] { audio.run(); });
+
+    auto snapshot = std::make_unique<LabSnapshot>();
+    std::uint64_t highest = 0;
+    bool fell = false;
+    int recalls = 0;
+    for (int round = 0; ! audio.done; ++round)
+    {
+        if (round % 4 == 0 && processor->isWavePoseRecallable (0))
+        {
+            processor->recallWavePose (0);
+            ++recalls;
+        }
+        if (processor->pullLabSnapshot (*snapshot))
+        {
+            fell = fell || snapshot->clearCounter < highest;
+            highest = std::max (highest, snapshot->clearCounter);
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (300));
+    }
+    thread.join();
+
+    EXPECT_GT (recalls, 0);
+    EXPECT_FALSE (fell);
+    EXPECT_GE (highest, (std::uint64_t) recalls);
+}
