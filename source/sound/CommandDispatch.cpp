@@ -191,7 +191,7 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
         case UiCommandType::resetOscillatorPhases: parts.soundWaves.resetPhases(); break;
 
         case UiCommandType::guidePulse:
-            if (areas.soundWavesActive && isOn (cp.soundGuide) && isOn (p.run))
+            if (areas.soundWavesActive && parts.soundWaves.settings().guideOn && isOn (p.run))
                 parts.soundWaves.firePulse();
             break;
 

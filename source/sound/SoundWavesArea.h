@@ -98,6 +98,7 @@ public:
     const SoundTrace& trace() const noexcept { return soundTrace; }
     const EffectUnit& effect() const noexcept { return effectUnit; }
     const ScopeRing& workingRing() const noexcept { return scope->working; }
+    const juce::SpinLock& scopeLock() const noexcept { return scope->lock; }
     double layerIncrement (int layer) const noexcept { return layerStep[(size_t) layer]; }
     double slotIncrement (int slot) const noexcept { return slotStep[(size_t) slot]; }
     double samplesPerPoint() const noexcept { return traceControl.samplesPerPoint; }
