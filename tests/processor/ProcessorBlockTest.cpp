@@ -116,3 +116,44 @@ TEST_F (ProcessorBlocks, ProcessBlockNeverAllocates)
     }
     EXPECT_EQ (allocations, 0);
 }
+
+// Sound Waves at its busiest: the guide with both panels and repeated bounces, Listen, five held
+// keys, pulses, a new trace window in every block and a new effect type every sixth, the scope ring
+// publishing.
+TEST_F (ProcessorBlocks, SoundWavesAtItsBusiestNeverAllocates)
+{
+    for (const auto& [id, v] : { std::pair { "soundWavesActive", 1.0f }, std::pair { "soundGuide", 1.0f },
+                                 std::pair { "soundListen", 1.0f }, std::pair { "soundMultiReflect", 1.0f },
+                                 std::pair { "soundObstacleA", 0.3f }, std::pair { "soundObstacleB", 0.8f } })
+        processor->setParameterById (id, v);
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    long allocations = 0;
+    for (int b = 0; b < 132; ++b)
+    {
+        const int type = b / 6 % 22;
+        processor->setParameterById ("guideFxType", (float) std::min (type, 8));
+        processor->setParameterById ("guideFxAdditional", (float) std::max (type - 8, 0));
+        processor->setParameterById ("guideFxTimebase", (float) (b % 8));
+        for (const int command : { UiCommandType::guidePulse, UiCommandType::resetOscillatorPhases })
+        {
+            UiCommand c;
+            c.type = command;
+            processor->postUiCommand (c);
+        }
+
+        midi.clear();
+        for (int k = 0; k < 5; ++k)
+            midi.addEvent (juce::MidiMessage::noteOn (1 + k % 2, 50 + 7 * k + b % 3, 0.8f), k * 40);
+        if (b % 11 == 10)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 300);
+
+        buffer.setSize (2, 512, false, false, true);
+        kinetara::testing::CountAllocationsOnThisThread counter;
+        processor->processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_GT (processor->getSoundEngine().soundWavesArea().workingRing().version, 0);
+}
