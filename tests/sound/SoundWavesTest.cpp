@@ -394,3 +394,29 @@ TEST_F (SoundWaves, LeavingTheAreaReleasesTheKeys)
     EXPECT_EQ (area().heldKeys().noteCount, 0);
     EXPECT_EQ (area().heldKeys().phases[0], 0.0);
 }
+
+// The display snapshot carries the settings, the trace and the effect while the area is active,
+// and keeps their last state after it.
+TEST_F (SoundWaves, SnapshotCarriesTheSettingsAndTheTrace)
+{
+    set ("soundGuide", 1.0f);
+    set ("soundListen", 1.0f);
+    set ("guideFxType", 6.0f);
+    play (512, { press (62) });
+    engine->publishSnapshot();
+    const auto& s = engine->workingSnapshot();
+    EXPECT_EQ (s.soundWavesActive, 1);
+    EXPECT_EQ (s.soundWaves.layers[0].on, 1);
+    EXPECT_EQ (s.soundWaves.guideOn, 1);
+    EXPECT_EQ (s.soundWaves.heldKey, 62);
+    EXPECT_EQ (s.soundWaves.chordKeys[0], 62);
+    EXPECT_EQ (s.effectType, 6);
+    EXPECT_EQ (s.soundTrace.writeIndex, area().trace().writeIndex);
+    EXPECT_GT (s.soundTrace.writeIndex, 0);
+
+    set ("soundWavesActive", 0.0f);
+    play (512);
+    engine->publishSnapshot();
+    EXPECT_EQ (engine->workingSnapshot().soundWavesActive, 0);
+    EXPECT_EQ (engine->workingSnapshot().soundWaves.heldKey, 62);
+}
