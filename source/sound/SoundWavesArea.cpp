@@ -338,14 +338,6 @@ void SoundWavesArea::restartCapture() noexcept
     scope->publishCounter = 0;
 }
 
-void SoundWavesArea::resetScopeCapture() noexcept
-{
-    auto& ring = scope->working;
-    ring.sampleRate = clock.rate;
-    ring.writePosition = 0;
-    scope->publishCounter = 0;
-}
-
 void SoundWavesArea::captureScope (float dry, float processed) noexcept
 {
     auto& s = *scope;

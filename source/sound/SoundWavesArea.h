@@ -82,9 +82,6 @@ public:
     void addSoundTracePoint (float dry, float processed) noexcept;
     void setTraceWindow (float milliseconds) noexcept { traceControl.window = milliseconds; }
 
-    // The capture after a restored scene: this rate, written from the start.
-    void resetScopeCapture() noexcept;
-
     // Block end, while the area is active: its block of the display snapshot.
     void fillSnapshot (LabSnapshot& snapshot) const noexcept;
 
