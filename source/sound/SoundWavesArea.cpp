@@ -1,6 +1,7 @@
 #include "sound/SoundWavesArea.h"
 
 #include "lab/LabSnapshot.h"
+#include "sound/EngineParameters.h"
 #include "sound/MidiInput.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@ namespace kinetara
 {
 namespace
 {
-    bool on (ParameterHandle h) noexcept { return h.get() >= 0.5f; }
-    // Integer settings truncate towards zero; a non-finite value reads as 0.
-    int whole (ParameterHandle h) noexcept
-    {
-        const float v = h.get();
-        return v == v && v > -2.0e9f && v < 2.0e9f ? (int) v : 0;
-    }
-
     constexpr std::array<float, 5> traceWindows { 10.0f, 40.0f, 160.0f, 640.0f, 2000.0f };
     constexpr std::array<float, 7> timebaseWindows { 1.0f, 2.0f, 5.0f, 20.0f, 80.0f, 320.0f, 1000.0f };
 }
@@ -69,17 +62,17 @@ int SoundWavesArea::effectTypeFromParameters (bool active) const noexcept
 {
     if (! active || ! current.guideOn)
         return 0;
-    const int additional = whole (p.fxAdditional);
-    const int type = additional >= 1 ? additional + 8 : whole (p.fxType);
+    const int additional = asInt (p.fxAdditional);
+    const int type = additional >= 1 ? additional + 8 : asInt (p.fxType);
     return std::clamp (type, 0, effectTypeCount - 1);
 }
 
 float SoundWavesArea::traceWindowFromParameters() const noexcept
 {
-    const int timebase = whole (p.fxTimebase);
+    const int timebase = asInt (p.fxTimebase);
     if (timebase >= 1)
         return timebaseWindows[(size_t) std::min (timebase, (int) timebaseWindows.size()) - 1];
-    return traceWindows[(size_t) std::clamp (whole (p.fxWindow), 0, (int) traceWindows.size() - 1)];
+    return traceWindows[(size_t) std::clamp (asInt (p.fxWindow), 0, (int) traceWindows.size() - 1)];
 }
 
 void SoundWavesArea::takeSettings (bool active, float timeScale) noexcept
@@ -93,8 +86,8 @@ void SoundWavesArea::takeSettings (bool active, float timeScale) noexcept
         for (size_t i = 0; i < (size_t) soundLayerCount; ++i)
         {
             auto& layer = next.layers[i];
-            layer.on = on (p.layerOn[i]) ? 1 : 0;
-            layer.shape = whole (p.layerShape[i]);
+            layer.on = isOn (p.layerOn[i]) ? 1 : 0;
+            layer.shape = asInt (p.layerShape[i]);
             layer.frequency = p.layerHz[i].get();
             layer.level = p.layerLevel[i].get();
             layer.phase = p.layerPhase[i].get();
@@ -102,20 +95,20 @@ void SoundWavesArea::takeSettings (bool active, float timeScale) noexcept
         }
         next.timeScale = timeScale;
         next.sampleRate = clock.rate;
-        next.sumOn = on (p.sum) ? 1 : 0;
-        next.guideOn = on (p.guide) ? 1 : 0;
+        next.sumOn = isOn (p.sum) ? 1 : 0;
+        next.guideOn = isOn (p.guide) ? 1 : 0;
         next.reflection = p.reflect.get();
         next.obstacleA = p.obstacleA.get();
         next.obstacleB = p.obstacleB.get();
-        next.obstacleMaterialA = whole (p.materialA);
-        next.obstacleMaterialB = whole (p.materialB);
-        next.playKeys = on (p.playKeys) ? 1 : 0;
-        next.echoOnly = on (p.echoOnly) ? 1 : 0;
+        next.obstacleMaterialA = asInt (p.materialA);
+        next.obstacleMaterialB = asInt (p.materialB);
+        next.playKeys = isOn (p.playKeys) ? 1 : 0;
+        next.echoOnly = isOn (p.echoOnly) ? 1 : 0;
         next.source = p.sourceX.get();
         next.listeningPoint = p.microphoneX.get();
-        next.multipleReflections = on (p.multiReflect) ? 1 : 0;
-        next.guideKeys = on (p.guideKeys) ? 1 : 0;
-        next.pitchLock = on (next.guideOn ? p.guidePitchLock : p.pitchLock) ? 1 : 0;
+        next.multipleReflections = isOn (p.multiReflect) ? 1 : 0;
+        next.guideKeys = isOn (p.guideKeys) ? 1 : 0;
+        next.pitchLock = isOn (next.guideOn ? p.guidePitchLock : p.pitchLock) ? 1 : 0;
         next.heldKey = keys.noteCount > 0 ? keys.notes[(size_t) keys.noteCount - 1] : -1;
 
         if (std::memcmp (&next, &current, sizeof next) != 0)
@@ -135,14 +128,14 @@ void SoundWavesArea::takeSettings (bool active, float timeScale) noexcept
     if (type > 0)
         for (size_t n = 0; n < (size_t) effectControlCount; ++n)
             controls[n] = p.fxControls[(size_t) (type - 1) * effectControlCount + n].get();
-    const float mix = on (p.fxDry) ? 0.0f : p.fxMix.get() * 0.01f;
+    const float mix = isOn (p.fxDry) ? 0.0f : p.fxMix.get() * 0.01f;
     effectUnit.configure (type, mix, controls);
 
     if (active && current.guideOn)
     {
         const float window = traceWindowFromParameters();
         const bool capturing = soundTrace.frozen != 0 || traceControl.pointsLeft > 0;
-        if (window != traceControl.window || type != traceControl.effectType || (on (p.listen) && capturing))
+        if (window != traceControl.window || type != traceControl.effectType || (isOn (p.listen) && capturing))
         {
             traceControl.window = window;
             effectType = type;
@@ -255,7 +248,7 @@ void SoundWavesArea::firePulse() noexcept
     ++keys.pulseCount;
     current.pulseCount = keys.pulseCount;
     keys.pulseClock = 0.0;
-    if (! on (p.listen))
+    if (! isOn (p.listen))
         resetSoundTrace (true);
 }
 

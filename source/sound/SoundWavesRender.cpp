@@ -1,5 +1,7 @@
 #include "sound/SoundWavesArea.h"
 
+#include "sound/EngineParameters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,7 @@ void SoundWavesArea::beginSubBlock (bool running) noexcept
 {
     const auto& s = current;
     gate = running && (s.sumOn || s.guideOn);
-    idleLevel = p.listen.get() >= 0.5f ? 1.0f : 0.0f;
+    idleLevel = isOn (p.listen) ? 1.0f : 0.0f;
     if (s.guideOn)
         buildGuidePaths (paths, s, s.listeningPoint, obstacleCoefficients (s));
     else
