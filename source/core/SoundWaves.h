@@ -107,29 +107,38 @@ struct SoundTrace
     bool usable() const noexcept { return pointCount >= 1 && pointCount <= capacity; }
 };
 
-// A key's fade on one oscillator layer.
-struct SoundLayerSlot
+// One held-key voice: the key it plays (-1 free), its oscillator phase in cycles and its smoothed
+// level. The two spare words are kept cleared.
+struct SoundKeySlot
 {
-    std::int32_t key = -1;
-    std::int64_t age = 0;
-    float fade = 0.0f;
+    std::int32_t note = -1;
+    std::int32_t spareA = 0;
+    double phase = 0.0;
+    float level = 0.0f;
+    std::int32_t spareB = 0;
 };
 
-// The running state of Sound Waves: oscillator phases, the held keys, the guide's cached paths and
-// its pulse clock.
+// The running state of Sound Waves, in the order the engine keeps and copies it: oscillator phases,
+// the keyboard's gate, the held keys, the key voices, the guide's smoothed paths and its pulse.
 struct HeldKeys
 {
-    std::array<double, soundLayerCount> phases {};   // cycles
-    float keyLevel = 0.0f;                            // at or below 1e-4 the keys are silent
-    std::array<std::int32_t, 128> pressed {};         // in the order pressed
-    std::array<float, 128> velocities {};             // by key number, velocity / 127
-    std::int32_t heldCount = 0;
-    std::array<SoundLayerSlot, soundLayerCount> slots {};
-    GuidePaths guidePaths {};
-    double pulseClock = -1.0;                         // seconds since the last pulse, -1: none travelling
-    float directGain = 1.0f;
-    std::uint8_t pathsCached = 0;
+    static constexpr int noteCapacity = 128;
+
+    std::array<double, soundLayerCount> phases {};    // cycles, [0, 1)
+    float gateLevel = 0.0f;                           // smoothed; at or below 1e-4 it counts as silent
+    std::array<std::int32_t, noteCapacity> notes {};  // held, in the order pressed
+    std::int32_t noteCount = 0;
+    std::array<float, noteCapacity> velocities {};    // by note number, velocity / 127
+    std::array<SoundKeySlot, soundLayerCount> slots {};
+    GuidePaths smoothedPaths {};
+    std::uint8_t pathsInitialised = 0;
+    double pulseClock = -1.0;                         // seconds since the pulse started, -1: none running
+    std::int32_t pulseCount = 0;
+    float directWeight = 1.0f;                        // smoothed to 0 with echo only, else 1
 };
+
+static_assert (sizeof (SoundWaveSettings) == 224 && sizeof (SoundTrace) == 32784 && sizeof (HeldKeys) == 1320,
+               "the Sound Waves records keep their stored layouts");
 
 //==============================================================================
 // The pure math that turns settings into samples, pitches and guide pressures. The engine and

@@ -94,6 +94,16 @@ public:
     {
         return engine.pullPickupHistory (copy, activePickups, lastSeenVersion);
     }
+    // The scope ring of the waveguide, copied when its version differs from lastSeen.
+    bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) const noexcept { return engine.pullScopeRing (copy, lastSeen); }
+
+    // ---- Sound Waves: demonstrations, chords and obstacles as host gestures, and the settings the
+    // parameters give for the editor's own views ----
+    void loadSoundDemonstration (int index);                   // 0..4
+    void loadChord (int index, int root);                      // a row of soundChordTable, root 48..59
+    void setSoundObstacle (int index, float position);         // 0 A, 1 B; position 0 removes it
+    SoundWaveSettings getSoundWaveSettings() const;
+
     // Published by the audio thread, read by the editor one word at a time.
     TakeStatus& getTakeStatus() noexcept { return takeStatus; }
     const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }

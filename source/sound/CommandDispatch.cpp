@@ -6,6 +6,7 @@
 #include "sound/SimulationReset.h"
 #include "sound/SnapshotPublisher.h"
 #include "sound/SoundEngine.h"
+#include "sound/SoundWavesArea.h"
 #include "sound/TankHub.h"
 
 #include <algorithm>
@@ -187,9 +188,11 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
                 tank.removeFallingSphere (c.code, c.x, c.y);
             break;
 
-        case UiCommandType::resetOscillatorPhases:
+        case UiCommandType::resetOscillatorPhases: parts.soundWaves.resetPhases(); break;
+
         case UiCommandType::guidePulse:
-            // Sound Waves takes these here once its sources and waveguide exist.
+            if (areas.soundWavesActive && parts.soundWaves.settings().guideOn && isOn (p.run))
+                parts.soundWaves.firePulse();
             break;
 
         case UiCommandType::startTankSources:

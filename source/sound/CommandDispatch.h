@@ -14,6 +14,7 @@ class ExperimentRooms;
 class ParticleLab;
 class SimulationReset;
 class SnapshotPublisher;
+class SoundWavesArea;
 class TankHub;
 
 // The editor's commands, applied one by one between pieces of a block: edits of the sphere world
@@ -29,6 +30,7 @@ public:
         ExperimentRooms& rooms;
         SnapshotPublisher& publisher;
         SimulationReset& reset;
+        SoundWavesArea& soundWaves;
     };
 
     CommandDispatcher (const EngineParameters& parameters, const CommandParameters& commandParameters,

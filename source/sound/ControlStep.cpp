@@ -7,6 +7,7 @@
 #include "sound/ParticleLab.h"
 #include "sound/RenderHelpers.h"
 #include "sound/SimulationReset.h"
+#include "sound/SoundWavesArea.h"
 #include "sound/TankHub.h"
 
 #include <algorithm>
@@ -179,7 +180,8 @@ void ControlStep::takeSettings (const TakeBlock& context, int startOffset) noexc
     // 4, 7. Areas and a change of area
     chooseArea();
 
-    // 5, 6. Sound Waves and its effect unit take their settings here once they exist.
+    // 5, 6. Sound Waves, its effect unit, the trace window and the scope capture
+    parts.soundWaves.takeSettings (area.soundWavesActive, pending.timeScale);
 
     // 8. Wave Tank
     if (area.waveTankActive)
@@ -226,6 +228,8 @@ void ControlStep::chooseArea() noexcept
         parts.output.resetLimiter();
         if (before.waveTankActive != area.waveTankActive)
             parts.tank.areaChanged();
+        if (! area.soundWavesActive)
+            parts.soundWaves.leaveArea();
         parts.reset.clearEventState();
         flags.sceneDirty = true;
         flags.allNotesOffRequest = true;

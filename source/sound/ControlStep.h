@@ -17,6 +17,7 @@ class OutputStage;
 class ParticleLab;
 class RenderHelpers;
 class SimulationReset;
+class SoundWavesArea;
 class TankHub;
 
 // The start of every piece of a block: the parameters become the simulations' settings, the active
@@ -35,6 +36,7 @@ public:
         SimulationReset& reset;
         Instruments& instruments;
         RenderHelpers& helpers;
+        SoundWavesArea& soundWaves;
     };
 
     ControlStep (const EngineParameters& parameters, const SampleClock& clock, ChangeFlags& flags, Parts parts) noexcept

@@ -2,6 +2,7 @@
 
 #include "sound/ExperimentRooms.h"
 #include "sound/ParticleLab.h"
+#include "sound/SoundWavesArea.h"
 #include "sound/TankHub.h"
 
 namespace kinetara
@@ -20,6 +21,8 @@ void MidiInput::handle (const juce::uint8* data, int size, int sampleOffset) noe
     {
         for (auto& mask : heldNotes)
             mask = (std::uint16_t) (mask & ~channelBit);
+        if (in.areas.soundWavesActive)
+            soundWaves.pruneHeldKeys (*this);
         return;
     }
 
@@ -33,12 +36,13 @@ void MidiInput::handle (const juce::uint8* data, int size, int sampleOffset) noe
     mask = (std::uint16_t) (press ? (mask | channelBit) : (mask & ~channelBit));
     const float v = (float) velocity / 127.0f;
 
-    // The Sound Waves keyboard takes its presses once that area is in place.
     const auto& areas = in.areas;
     if (areas.soundWavesActive)
     {
         if (press)
-            flags.sceneDirty = true;
+            soundWaves.pressKey (note, v, in.controls.running);
+        else
+            soundWaves.pruneHeldKeys (*this);
         return;
     }
 

@@ -13,6 +13,7 @@ namespace kinetara
 {
 class ExperimentRooms;
 class ParticleLab;
+class SoundWavesArea;
 class TankHub;
 
 // The host's MIDI notes: which notes each channel holds (the chord the notes follow), and what a
@@ -28,8 +29,9 @@ public:
         const EngineParameters& parameters;
     };
 
-    MidiInput (Inputs inputs, ChangeFlags& flags, ParticleLab& lab, TankHub& tank, ExperimentRooms& rooms) noexcept
-        : in (inputs), flags (flags), lab (lab), tank (tank), rooms (rooms) {}
+    MidiInput (Inputs inputs, ChangeFlags& flags, ParticleLab& lab, TankHub& tank, ExperimentRooms& rooms,
+               SoundWavesArea& soundWaves) noexcept
+        : in (inputs), flags (flags), lab (lab), tank (tank), rooms (rooms), soundWaves (soundWaves) {}
 
     void prepare() noexcept { heldNotes.fill (0); }
 
@@ -49,6 +51,7 @@ private:
     ParticleLab& lab;
     TankHub& tank;
     ExperimentRooms& rooms;
+    SoundWavesArea& soundWaves;
 
     std::array<std::uint16_t, 128> heldNotes {};
 };

@@ -13,6 +13,9 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
     const float normaliseLimit = areas.waveTankActive ? 4.25f : 3.4f;
     const auto toneSetting = rooms.toneSetting (areas.experimentsActive);
 
+    if (areas.soundWavesActive)
+        soundWaves.beginSubBlock (control.controls().running);
+
     if (buffer.getNumChannels() > 0)
         buffer.setNotClear();
 
@@ -58,7 +61,13 @@ void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool no
     // The voice pool adds the declick carry with the voices.
     StereoPair dry {};
 
-    // Sound Waves and the audio-rate rooms join the mix here once they exist.
+    // The audio-rate rooms join the mix here once they exist.
+    if (areas.soundWavesActive)
+    {
+        const float wave = soundWaves.renderSample();
+        dry.left += wave;
+        dry.right += wave;
+    }
 
     const StereoPair wind = (areas.particleLabActive() || areas.waveTankActive) ? helpers.renderWindPads() : StereoPair {};
     StereoPair tone = rooms.renderTone (toneSetting, [this] { return voiceBank.allowedPitchClasses (isOn (p.chord)); });

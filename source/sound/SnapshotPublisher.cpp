@@ -4,6 +4,7 @@
 #include "sound/ExperimentRooms.h"
 #include "sound/OutputStage.h"
 #include "sound/ParticleLab.h"
+#include "sound/SoundWavesArea.h"
 #include "sound/TankHub.h"
 
 #include <algorithm>
@@ -137,8 +138,10 @@ void SnapshotPublisher::buildSnapshot() noexcept
     s.experimentsActive = areas.experimentsActive ? 1 : 0;
     s.soundWavesActive = areas.soundWavesActive ? 1 : 0;
 
-    // The room display model, filled in place, and the reading the live-sound tone follows. The
-    // Sound Waves block joins here once it exists.
+    if (areas.soundWavesActive)
+        in.soundWaves.fillSnapshot (s);
+
+    // The room display model, filled in place, and the reading the live-sound tone follows.
     s.liveMeasurementShown = 0;
     if (areas.experimentsActive)
     {

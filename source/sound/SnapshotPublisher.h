@@ -14,6 +14,7 @@ class EventRouter;
 class ExperimentRooms;
 class OutputStage;
 class ParticleLab;
+class SoundWavesArea;
 class TankHub;
 
 // The audio thread's side of the editor hand-offs: the display snapshot built and published at
@@ -32,6 +33,7 @@ public:
         const EventRouter& router;
         const OutputStage& output;
         const ExperimentRooms& rooms;
+        const SoundWavesArea& soundWaves;
     };
 
     SnapshotPublisher (Sources sources, ChangeFlags& flags)

@@ -5,18 +5,19 @@
 namespace kinetara
 {
 SoundEngine::SoundEngine()
-    : control (p, clock, flags, { particleLab, tankHub, output, routing, rooms, resets, voiceBank, helpers }),
+    : control (p, clock, flags, { particleLab, tankHub, output, routing, rooms, resets, voiceBank, helpers, soundWaves }),
       particleLab (clock, control.controls(), control.labSettings(), flags, routing, helpers),
       tankHub (clock, control.areas(), control.controls(), p, flags, routing),
-      midiIn ({ control.areas(), control.controls(), control.labSettings(), p }, flags, particleLab, tankHub, rooms),
+      midiIn ({ control.areas(), control.controls(), control.labSettings(), p }, flags, particleLab, tankHub, rooms, soundWaves),
       voiceBank ({ clock, control.areas(), particleLab.world(), output.motion(), midiIn, noteParameters, voiceParameters }),
       routing ({ clock, control.areas(), control.controls(), control.grid(), p }, flags, voiceBank, midiIn, tankHub),
       helpers ({ clock, control.areas(), control.labSettings(), particleLab.world(), p }, voiceBank),
       rooms ({ clock, p, control.controls() }, flags, routing, resets),
-      publisher ({ p, control.areas(), control.labSettings(), particleLab, tankHub, routing, output, rooms }, flags),
+      soundWaves ({ clock, soundWaveParameters, p.run }, flags),
+      publisher ({ p, control.areas(), control.labSettings(), particleLab, tankHub, routing, output, rooms, soundWaves }, flags),
       resets (control.controls(), flags, { particleLab, tankHub, helpers, output, routing, voiceBank, publisher }),
       project (particleLab, tankHub, publisher, cp.poseSlot, flags),
-      commands (p, cp, control.areas(), flags, { particleLab, tankHub, routing, rooms, publisher, resets })
+      commands (p, cp, control.areas(), flags, { particleLab, tankHub, routing, rooms, publisher, resets, soundWaves })
 {
 }
 
@@ -27,7 +28,7 @@ int SoundEngine::bindParameters (const ParameterSnapshot& snapshot)
     noteParameters = NoteParameters::bind (snapshot);
     voiceParameters = VoiceParameters::bind (snapshot);
     rooms.bindParameters (snapshot);
-    return p.bind (snapshot);
+    return p.bind (snapshot) + soundWaveParameters.bind (snapshot);
 }
 
 void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)
@@ -45,6 +46,7 @@ void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)
     midiIn.prepare();
     helpers.restart();
     rooms.silenceTone();
+    soundWaves.prepare (sampleRate);
     flags.allNotesOffRequest = true;
 }
 

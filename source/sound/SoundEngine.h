@@ -18,6 +18,7 @@
 #include "sound/RenderHelpers.h"
 #include "sound/SimulationReset.h"
 #include "sound/SnapshotPublisher.h"
+#include "sound/SoundWavesArea.h"
 #include "sound/TankHub.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -37,7 +38,7 @@ namespace kinetara
 //
 // The engine owns its parts and wires them at construction; each part keeps its own state and
 // reaches the others only through what they offer. Areas whose subsystems are not in place yet
-// (Sound Waves, the experiment rooms) have their branch points here but stay silent rather than
+// (the experiment rooms not built yet) have their branch points here but stay silent rather than
 // faking sound.
 class SoundEngine
 {
@@ -96,6 +97,7 @@ public:
     bool wavePoseFits (int slot, int outline, int experiment) const noexcept { return publisher.wavePoseFits (slot, outline, experiment); }
     void readWavePose (int slot, WavePose& copy) const noexcept { publisher.readWavePose (slot, copy); }
     std::int64_t snapshotVersion() const noexcept { return publisher.version(); }
+    bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) const noexcept { return soundWaves.pullScopeRing (copy, lastSeen); }
     template <typename Edit>
     void editPublishedSnapshot (Edit&& edit) noexcept { publisher.editPublished (std::forward<Edit> (edit)); }
     const LabSnapshot& workingSnapshot() const noexcept { return publisher.working(); }
@@ -121,6 +123,8 @@ public:
     const EventRouter& router() const noexcept { return routing; }
     Instruments& instruments() noexcept { return voiceBank; }
     ExperimentRooms& experimentRooms() noexcept { return rooms; }
+    SoundWavesArea& soundWavesArea() noexcept { return soundWaves; }
+    const SoundWavesArea& soundWavesArea() const noexcept { return soundWaves; }
     const ExperimentRooms& experimentRooms() const noexcept { return rooms; }
     const MidiInput& midiInput() const noexcept { return midiIn; }
     const LabProjectHandOff& labProject() const noexcept { return project; }
@@ -161,11 +165,12 @@ private:
     NoteParameters noteParameters;
     VoiceParameters voiceParameters;
     CommandParameters cp;
+    SoundWaveParameters soundWaveParameters;
 
     SampleClock clock;
     ChangeFlags flags;
 
-    // The parts. Sound Waves, its effect unit and the scope join as parts of their own.
+    // The parts.
     ControlStep control;
     OutputStage output;
     ParticleLab particleLab;
@@ -175,6 +180,7 @@ private:
     EventRouter routing;
     RenderHelpers helpers;
     ExperimentRooms rooms;
+    SoundWavesArea soundWaves;
     SnapshotPublisher publisher;
     SimulationReset resets;
     LabProjectHandOff project;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace
@@ -97,4 +98,182 @@ TEST (HostTool, RendersTheCircuitRoomFromNotes)
     ASSERT_TRUE (idle.ok) << idle.output;
     EXPECT_EQ (peakOf (idle.audio, finite), 0.0f);
     EXPECT_TRUE (idle.noteOns.empty());
+}
+
+namespace
+{
+juce::StringArray soundWaves (const juce::StringArray& more)
+{
+    juce::StringArray args { "--seconds", "2", "--set", "soundWavesActive=1" };
+    args.addArray (more);
+    return args;
+}
+
+// Rising zero crossings of the left channel from `from` to `to` seconds, as a frequency.
+double frequencyOf (const juce::AudioBuffer<float>& audio, double from, double to, double rate = 48000.0)
+{
+    const auto* x = audio.getReadPointer (0);
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (int i = (int) (from * rate) + 1; i < (int) (to * rate) && i < audio.getNumSamples(); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double at = i - 1 + (double) (-x[i - 1] / (x[i] - x[i - 1]));
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+double rmsOf (const juce::AudioBuffer<float>& audio, double from, double to, double rate = 48000.0)
+{
+    const int start = (int) (from * rate);
+    return audio.getRMSLevel (0, start, (int) (to * rate) - start);
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// Sound Waves: silent without Listen or a key; Listen sounds layer A at its frequency times the
+// time scale; a key plays its own voice at its pitch and falls silent soon after its release.
+TEST (HostTool, SoundWavesLayersAndKeys)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    bool finite = false;
+    const auto idle = renderWithTool (soundWaves ({}));
+    ASSERT_TRUE (idle.ok) << idle.output;
+    EXPECT_EQ (peakOf (idle.audio, finite), 0.0f);
+
+    struct Case
+    {
+        juce::StringArray args;
+        double hz;
+    };
+    for (const auto& c : { Case { { "--set", "soundListen=1" }, 220.0 }, Case { { "--set", "soundListen=1", "--set", "globalTime=0.5" }, 110.0 } })
+    {
+        const auto heard = renderWithTool (soundWaves (c.args));
+        ASSERT_TRUE (heard.ok) << heard.output;
+        const float peak = peakOf (heard.audio, finite);
+        EXPECT_TRUE (finite);
+        EXPECT_GT (peak, 0.01f);
+        EXPECT_LE (peak, 0.94f);
+        EXPECT_NEAR (frequencyOf (heard.audio, 0.5, 2.0), c.hz, 0.1) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (heard.noteOns.empty());
+    }
+
+    const auto key = renderWithTool (soundWaves ({ "--notes", "69@0.2:1" }));
+    ASSERT_TRUE (key.ok) << key.output;
+    EXPECT_NEAR (frequencyOf (key.audio, 0.3, 1.15), 440.0, 0.2);
+    EXPECT_GT (rmsOf (key.audio, 0.3, 1.15), 0.01);
+    EXPECT_EQ (key.audio.getMagnitude (0, (int) (1.3 * 48000), (int) (0.7 * 48000)), 0.0f);
+    EXPECT_TRUE (key.noteOns.empty());
+}
+
+// The waveguide: the tone reaches the microphone; with echo only and no panel it is silent, and a
+// Custom panel beyond the microphone sends back 0.64 of the direct level.
+TEST (HostTool, SoundWavesWaveguide)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const juce::StringArray guide { "--set", "soundGuide=1", "--set", "soundListen=1" };
+    auto with = [&guide] (const juce::StringArray& more)
+    {
+        auto args = guide;
+        args.addArray (more);
+        return renderWithTool (soundWaves (args));
+    };
+
+    const auto direct = with ({});
+    ASSERT_TRUE (direct.ok) << direct.output;
+    EXPECT_NEAR (frequencyOf (direct.audio, 0.5, 2.0), 220.0, 0.1);
+    const double directLevel = rmsOf (direct.audio, 1.0, 2.0);
+    EXPECT_GT (directLevel, 0.01);
+
+    const auto none = with ({ "--set", "soundEchoOnly=1" });
+    ASSERT_TRUE (none.ok) << none.output;
+    bool finite = false;
+    EXPECT_EQ (peakOf (none.audio, finite), 0.0f);
+
+    const auto echo = with ({ "--set", "soundEchoOnly=1", "--set", "soundObstacleA=0.5" });
+    ASSERT_TRUE (echo.ok) << echo.output;
+    EXPECT_NEAR (rmsOf (echo.audio, 1.0, 2.0) / directLevel, 0.64, 0.005);
+}
+
+// The 21 effects on the microphone: each finite, limited and audibly unlike the bypass.
+TEST (HostTool, SoundWavesEffects)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const juce::StringArray guide { "--set", "soundGuide=1", "--set", "soundListen=1", "--set", "soundMultiReflect=1",
+                                    "--set", "soundObstacleA=0.4", "--set", "soundObstacleB=0.9" };
+    auto args = guide;
+    const auto bypass = renderWithTool (soundWaves (args));
+    ASSERT_TRUE (bypass.ok) << bypass.output;
+
+    int unlike = 0, types = 0;
+    for (const juce::String setting : { "guideFxType", "guideFxAdditional" })
+        for (int value = 1; value <= (setting == "guideFxType" ? 8 : 13); ++value)
+        {
+            args = guide;
+            args.addArray ({ "--set", setting + "=" + juce::String (value) });
+            const auto r = renderWithTool (soundWaves (args));
+            ASSERT_TRUE (r.ok) << r.output;
+            bool finite = false;
+            const float peak = peakOf (r.audio, finite);
+            EXPECT_TRUE (finite) << setting << " " << value;
+            EXPECT_LE (peak, 0.94f) << setting << " " << value;
+            const double difference = [&]
+            {
+                juce::AudioBuffer<float> d (r.audio);
+                d.addFrom (0, 0, bypass.audio, 0, 0, d.getNumSamples(), -1.0f);
+                return rmsOf (d, 0.5, 2.0) / rmsOf (bypass.audio, 0.5, 2.0);
+            }();
+            ++types;
+            unlike += difference > 0.05 ? 1 : 0;
+        }
+    EXPECT_EQ (unlike, types);
+}
+
+// Every Sound Waves render is the same across runs and block sizes.
+TEST (HostTool, SoundWavesRendersRepeatAcrossBlockSizes)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const juce::StringArray cases[] = {
+        { "--set", "soundListen=1", "--set", "soundBOn=1", "--set", "soundBShape=5", "--notes", "60@0.3:0.5,64@0.6:1" },
+        { "--set", "soundGuide=1", "--set", "soundListen=1", "--set", "soundObstacleA=0.3", "--set", "soundObstacleB=0.7",
+          "--set", "soundMultiReflect=1", "--set", "guideFxType=2", "--notes", "57@0.1:0.4,69@0.5:1" },
+        { "--set", "soundGuide=1", "--set", "guideFxAdditional=7", "--set", "guideFxMix=100", "--notes", "48@0:1.5,55@0.2:1" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> first;
+        for (const char* block : { "512", "512", "128" })
+        {
+            auto args = soundWaves (c);
+            args.addArray ({ "--block", block });
+            const auto r = renderWithTool (args);
+            ASSERT_TRUE (r.ok) << r.output;
+            if (first.getNumSamples() == 0)
+                first.makeCopyOf (r.audio);
+            else
+                EXPECT_TRUE (identical (first, r.audio)) << c.joinIntoString (" ") << " --block " << block;
+        }
+        EXPECT_GT (first.getMagnitude (0, 0, first.getNumSamples()), 0.001f) << c.joinIntoString (" ");
+    }
 }

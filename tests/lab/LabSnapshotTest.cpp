@@ -27,6 +27,12 @@ TEST (LabSnapshot, DefaultIsWhatAViewSeesBeforeTheFirstPublish)
     EXPECT_EQ (s->windZones[2].direction, -79.8f);
     EXPECT_EQ (s->barriers[95].tension, 1.0f);
     EXPECT_EQ (s->pegSegments[0].tension, 1.0f);
+    EXPECT_EQ (s->soundWaves.layers[0].on, 0);
+    EXPECT_EQ (s->soundWaves.layers[4].frequency, 220.0f);
+    EXPECT_EQ (s->soundWaves.heldKey, -1);
+    EXPECT_EQ (s->soundTrace.pointCount, 1024);
+    EXPECT_EQ (s->soundTrace.window, 40.0f);
+    EXPECT_EQ (s->effectType, 0);
 }
 
 TEST (LabSnapshot, LimiterReductionInDecibels)

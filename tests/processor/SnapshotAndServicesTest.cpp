@@ -254,3 +254,108 @@ TEST_F (ProcessorServices, PickupHistoryIsPublishedOnlyInTheWaveTank)
     EXPECT_EQ (copy.tank.outline, 2);
     EXPECT_EQ (copy.tank.pickupMask, 7);
 }
+
+// A demonstration sets only the layer values that differ, each as one gesture, shows its window
+// and starts the layers together.
+TEST_F (ProcessorServices, SoundDemonstrationsLoadTheirLayersAndWindow)
+{
+    struct Case
+    {
+        int index;
+        float window;
+        int gestures;
+    };
+    // From the defaults (the single sine): "Slow beats" switches B on at 223 Hz and widens the window.
+    for (const auto c : { Case { 1, 750.0f, 3 }, Case { 1, 750.0f, 0 }, Case { 3, 24.0f, 10 }, Case { 0, 24.0f, 9 } })
+    {
+        gestures.clear();
+        const int waiting = processor->getCommandFifo().waiting();
+        processor->loadSoundDemonstration (c.index);
+        EXPECT_EQ (gestures.begins, c.gestures) << c.index;
+        EXPECT_EQ (gestures.ends, gestures.begins) << c.index;
+        EXPECT_FLOAT_EQ (value ("soundWindow"), c.window) << c.index;
+        EXPECT_EQ (processor->getCommandFifo().waiting(), waiting + 1) << c.index;
+    }
+    EXPECT_EQ (value ("soundBOn"), 0.0f);
+
+    gestures.clear();
+    for (const int index : { -1, 5 })
+        processor->loadSoundDemonstration (index);
+    EXPECT_EQ (gestures.begins, 0);
+}
+
+TEST_F (ProcessorServices, ChordsTuneTheLayersOnTheirRoot)
+{
+    processor->setParameterById ("soundDDuty", 0.4f);
+    processor->loadChord (0, 57);   // A major
+    struct Layer
+    {
+        const char* on;
+        const char* hz;
+        const char* level;
+        float expectedOn, expectedHz, expectedLevel;
+    };
+    for (const auto l : { Layer { "soundAOn", "soundAHz", "soundALevel", 1, 220.0f, 0.8f },
+                          Layer { "soundBOn", "soundBHz", "soundBLevel", 1, 277.18f, 0.55f },
+                          Layer { "soundCOn", "soundCHz", "soundCLevel", 1, 329.63f, 0.55f },
+                          Layer { "soundDOn", "soundDHz", "soundDLevel", 0, 220.0f, 0.55f },
+                          Layer { "soundEOn", "soundEHz", "soundELevel", 0, 220.0f, 0.55f } })
+    {
+        EXPECT_EQ (value (l.on), l.expectedOn) << l.hz;
+        EXPECT_NEAR (value (l.hz), l.expectedHz, 0.05f) << l.hz;   // the frequency's step is 0.1 Hz
+        EXPECT_FLOAT_EQ (value (l.level), l.expectedLevel) << l.level;
+    }
+    EXPECT_FLOAT_EQ (value ("soundDDuty"), 0.4f);
+
+    processor->loadChord (5, 48);   // C major 9: E is the ninth above the root
+    EXPECT_NEAR (value ("soundEHz"), 440.0f * std::exp2 ((62.0f - 69.0f) / 12.0f), 0.05f);
+
+    gestures.clear();
+    for (const auto& [index, root] : { std::pair { 8, 50 }, std::pair { -1, 50 }, std::pair { 0, 47 }, std::pair { 0, 60 } })
+        processor->loadChord (index, root);
+    EXPECT_EQ (gestures.begins, 0);
+}
+
+TEST_F (ProcessorServices, SoundObstaclesKeepToTheGuide)
+{
+    struct Case
+    {
+        int index;
+        float position;
+        const char* id;
+        float expected;
+    };
+    for (const auto c : { Case { 0, 0.1f, "soundObstacleA", 0.25f }, Case { 1, 0.6f, "soundObstacleB", 0.6f },
+                          Case { 1, 1.2f, "soundObstacleB", 0.95f }, Case { 1, 0.0f, "soundObstacleB", 0.0f },
+                          Case { 2, 0.5f, "soundObstacleA", 0.25f } })
+    {
+        processor->setSoundObstacle (c.index, c.position);
+        EXPECT_FLOAT_EQ (value (c.id), c.expected) << c.index << " " << c.position;
+    }
+}
+
+TEST_F (ProcessorServices, SoundWaveSettingsFollowTheParameters)
+{
+    auto s = processor->getSoundWaveSettings();
+    EXPECT_EQ (s.layers[0].on, 1);
+    EXPECT_EQ (s.layers[1].on, 0);
+    EXPECT_EQ (s.heldKey, -1);
+    EXPECT_EQ (s.sampleRate, 48000.0);
+
+    processor->setParameterById ("globalTime", 2.0f);
+    processor->setParameterById ("manualSlow", 1.0f);
+    processor->setParameterById ("soundGuide", 1.0f);
+    processor->setParameterById ("guidePitchLock", 1.0f);
+    processor->setParameterById ("soundObstacleMaterialB", 4.0f);
+    processor->setParameterById ("soundCShape", 5.0f);
+    s = processor->getSoundWaveSettings();
+    EXPECT_FLOAT_EQ (s.timeScale, 0.5f);
+    EXPECT_EQ (s.guideOn, 1);
+    EXPECT_EQ (s.pitchLock, 1);
+    EXPECT_EQ (s.obstacleMaterialB, 4);
+    EXPECT_EQ (s.layers[2].shape, 5);
+
+    // Outside the guide the oscilloscope's own lock counts.
+    processor->setParameterById ("soundGuide", 0.0f);
+    EXPECT_EQ (processor->getSoundWaveSettings().pitchLock, 0);
+}

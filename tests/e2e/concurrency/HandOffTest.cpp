@@ -191,3 +191,47 @@ TEST_F (HandOff, WavePoseRecallsWhileTheAudioThreadPlays)
     EXPECT_FALSE (fell);
     EXPECT_GE (highest, (std::uint64_t) recalls);
 }
+
+// Sound Waves: the editor pulls the scope ring and the snapshot, loads demonstrations and chords,
+// moves the panels and fires pulses while the audio thread plays the waveguide.
+TEST_F (HandOff, SoundWavesPageWorksWhileTheAudioThreadPlays)
+{
+    auto processor = std::make_unique<Processor>();
+    for (const char* id : { "soundWavesActive", "soundGuide", "soundListen", "soundMultiReflect" })
+        processor->setParameterById (id, 1.0f);
+    processor->prepareToPlay (48000.0, blockSize);
+
+    AudioThread audio { *processor };
+    std::thread thread ([&] { audio.run(); });
+
+    auto ring = std::make_unique<ScopeRing>();
+    auto snapshot = std::make_unique<LabSnapshot>();
+    std::int64_t seenRing = 0, seenSnapshot = -1;
+    int rings = 0;
+    bool ordered = true;
+    for (int round = 0; ! audio.done; ++round)
+    {
+        const auto before = seenRing;
+        if (processor->pullScopeRing (*ring, seenRing))
+        {
+            ++rings;
+            ordered = ordered && seenRing > before && ring->fill <= ScopeRing::capacity;
+        }
+        processor->pullLabSnapshot (*snapshot, &seenSnapshot);
+        processor->loadSoundDemonstration (round % 5);
+        processor->loadChord (round % 8, 48 + round % 12);
+        processor->setSoundObstacle (round % 2, 0.2f + 0.01f * (float) (round % 70));
+        processor->setParameterById ("guideFxType", (float) (round / 50 % 9));
+        UiCommand pulse;
+        pulse.type = UiCommandType::guidePulse;
+        processor->postUiCommand (pulse);
+        [[maybe_unused]] const auto settings = processor->getSoundWaveSettings();
+        std::this_thread::sleep_for (std::chrono::microseconds (300));
+    }
+    thread.join();
+
+    EXPECT_EQ (audio.played.load(), blocks);
+    EXPECT_TRUE (audio.allFinite.load());
+    EXPECT_GT (rings, 0);
+    EXPECT_TRUE (ordered);
+}
