@@ -20,6 +20,8 @@ public:
     {
         return processor.getParameterTree().getParameter (id);
     }
+    // The processor publishes no scope capture yet: nothing is ever newer.
+    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
 
 private:
     Processor& processor;

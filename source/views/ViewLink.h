@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/UiCommand.h"
+#include "sound/ScopeRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
 
 namespace kinetara
 {
@@ -19,5 +22,8 @@ public:
     virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
     // Null for an ID the parameter set lacks.
     virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
+    // Copies the published scope capture over `copy` when its version differs from `lastSeen`
+    // (which then follows it); false when nothing newer was there.
+    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) = 0;
 };
 } // namespace kinetara

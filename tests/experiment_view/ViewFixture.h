@@ -28,6 +28,7 @@ public:
         return true;
     }
     bool postStroke (const float*, int, int) override { return false; }
+    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
     juce::RangedAudioParameter* findParameter (const juce::String& id) override
     {
         return processor.getParameterTree().getParameter (id);
