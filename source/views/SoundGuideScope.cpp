@@ -326,8 +326,8 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion ((int) (Q.getX() + 1.0f), (int) (Q.getY() + 1.0f), juce::jmax (0, (int) (Q.getWidth() - 2.0f)),
                             juce::jmax (0, (int) (Q.getHeight() - 2.0f)));
-        drawSpectrumCurve (g, Q, spectrum.left, EditorPalette::cyan);
-        drawSpectrumCurve (g, Q, spectrum.right, EditorPalette::peach.withAlpha (0.85f));
+        drawSpectrumCurve (g, Q, spectrum.left.data(), EditorPalette::cyan);
+        drawSpectrumCurve (g, Q, spectrum.right.data(), EditorPalette::peach.withAlpha (0.85f));
     }
 
     const bool frozen = freezeButton.getToggleState();
@@ -357,35 +357,36 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
     }
 }
 
-void SoundGuideView::drawSpectrumCurve (juce::Graphics& g, juce::Rectangle<float> Q, const std::array<float, ScopeSpectrum::maxBins>& values,
-                                        juce::Colour colour)
+void buildSpectrumCurve (juce::Path& path, juce::Rectangle<float> q, float low, float high, const float* levels, int binCount,
+                         double binWidth)
 {
-    const auto range = shownRange();
-    const double span = std::log ((double) range.high / (double) range.low);
-    const double px = span > 0.0 ? (double) Q.getWidth() / span : 0.0;
-    const double binWidth = spectrum.binWidth;
-    const int lastBin = juce::jmin (spectrum.binCount, ScopeSpectrum::maxBins) - 1;
-    if (lastBin < 0 || px <= 0.0 || ! (binWidth > 0.0))
+    path.clear();
+    const double span = std::log ((double) high / (double) low);
+    const int lastBin = binCount - 1;
+    if (lastBin < 0 || ! (span > 0.0) || ! (binWidth > 0.0) || q.getWidth() <= 0.0f)
         return;
-    auto yOf = [&] (float level) { return Q.getBottom() - (juce::jlimit (-100.0f, 6.0f, level) + 100.0f) / 106.0f * Q.getHeight(); };
+    const double px = (double) q.getWidth() / span;
+    auto yOf = [&] (float level) { return q.getBottom() - (juce::jlimit (-100.0f, 6.0f, level) + 100.0f) / 106.0f * q.getHeight(); };
 
-    curve.clear();
-    const int columns = juce::roundToInt (Q.getWidth());
+    const int columns = juce::roundToInt (q.getWidth());
     for (int j = 0; j <= columns; ++j)
     {
-        const double f = (double) range.low * std::exp ((double) j / px);
-        const double b = juce::jlimit (0.0, (double) lastBin, f / binWidth);
+        const double b = juce::jlimit (0.0, (double) lastBin, (double) low * std::exp ((double) j / px) / binWidth);
         const int below = (int) b;
         // The last bin has no neighbour above it: it is its own value.
-        float v = below < lastBin ? values[(size_t) below] + (float) (b - below) * (values[(size_t) below + 1] - values[(size_t) below])
-                                  : values[(size_t) below];
-        // No peak between two columns is lost.
-        const double previous = (double) range.low * std::exp ((double) (j - 1) / px) / binWidth;
+        float v = below < lastBin ? levels[below] + (float) (b - below) * (levels[below + 1] - levels[below]) : levels[below];
+        const double previous = (double) low * std::exp ((double) (j - 1) / px) / binWidth;
         for (int k = juce::jmax (1, (int) std::ceil (previous)); k <= below; ++k)
-            v = juce::jmax (v, values[(size_t) k]);
-        const juce::Point<float> point { Q.getX() + (float) j, yOf (v) };
-        j == 0 ? curve.startNewSubPath (point) : curve.lineTo (point);
+            v = juce::jmax (v, levels[k]);
+        const juce::Point<float> point { q.getX() + (float) j, yOf (v) };
+        j == 0 ? path.startNewSubPath (point) : path.lineTo (point);
     }
+}
+
+void SoundGuideView::drawSpectrumCurve (juce::Graphics& g, juce::Rectangle<float> Q, const float* levels, juce::Colour colour)
+{
+    const auto range = shownRange();
+    buildSpectrumCurve (curve, Q, range.low, range.high, levels, juce::jmin (spectrum.binCount, ScopeSpectrum::maxBins), spectrum.binWidth);
     g.setColour (colour.withMultipliedAlpha (0.17f));
     g.strokePath (curve, juce::PathStrokeType (5.0f));
     g.setColour (colour);

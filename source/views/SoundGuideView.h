@@ -111,8 +111,7 @@ private:
     void drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, int channel, juce::Colour colour,
                        float m, int first, int last, bool overlay);
     void drawTraceChannel (juce::Graphics& g, const TraceBox& box, int channel, juce::Colour colour);
-    void drawSpectrumCurve (juce::Graphics& g, juce::Rectangle<float> q, const std::array<float, ScopeSpectrum::maxBins>& values,
-                            juce::Colour colour);
+    void drawSpectrumCurve (juce::Graphics& g, juce::Rectangle<float> q, const float* levels, juce::Colour colour);
     const SoundTracePoint& tracePoint (int i) const noexcept;   // 0 = oldest
     double traceTimeMs (double fraction) const noexcept;
 
@@ -155,6 +154,11 @@ std::unique_ptr<SoundGuideView> makeSoundGuideView (ViewLink& link);
 
 // "20.0 Hz", "100 Hz", "1.00 kHz", "10.0 kHz".
 juce::String formatFrequency (double hz);
+// The curve of one magnitude spectrum (dB per bin, `binCount` of them) across the plot q on a
+// logarithmic axis from low to high Hz, one point per pixel column; between two columns the
+// loudest bin counts, so no peak is lost.
+void buildSpectrumCurve (juce::Path& path, juce::Rectangle<float> q, float low, float high, const float* levels, int binCount,
+                         double binWidth);
 // A dark rounded plot with an eight-by-eight grid.
 void drawPlotFrame (juce::Graphics& g, juce::Rectangle<float> r);
 } // namespace kinetara

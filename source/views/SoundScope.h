@@ -38,6 +38,8 @@ public:
 
     // The keys transpose the layers (one held) or sound through layer A one per row (keys mode).
     bool keysMode() const noexcept { return settings.playKeys && settings.chordKeys[0] >= 0; }
+    // The pitch the title reads out: the first sounding layer, or the one key; 0 when none.
+    double soundingHz() const noexcept;
     juce::String pitchText() const;   // note and cents of the sounding pitch, empty when none
     juce::TextButton& toggle (int index) noexcept { return toggles[(size_t) index]; }
     const SoundWaveSettings& shownSettings() const noexcept { return settings; }
@@ -56,7 +58,6 @@ private:
     RowLayers rowLayers() const noexcept;
     std::array<float, toggleCount> valuesAt (const RowLayers& rows, double t) const noexcept;
     void setCursorFrom (const juce::MouseEvent& e);
-    double soundingHz() const noexcept;
 
     std::array<juce::TextButton, toggleCount> toggles;
     std::array<std::unique_ptr<juce::ButtonParameterAttachment>, toggleCount> toggleAttachments;
