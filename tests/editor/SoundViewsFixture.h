@@ -112,6 +112,14 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce:
              &c, &c, now, p, now, clicks, false };
 }
 
+// A drag that was pressed at `from` and is now at `to`.
+inline juce::MouseEvent dragFrom (juce::Component& c, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods)
+{
+    const juce::Time now;
+    return { juce::Desktop::getInstance().getMainMouseSource(), to, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, from, now, 1, true };
+}
+
 inline juce::ModifierKeys leftButton() { return juce::ModifierKeys::leftButtonModifier; }
 inline juce::ModifierKeys rightButton() { return juce::ModifierKeys::rightButtonModifier; }
 
