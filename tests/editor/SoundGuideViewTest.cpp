@@ -14,18 +14,11 @@ struct GestureCounter final : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
 };
-
-SoundWaveSettings defaults()
-{
-    SoundWaveSettings s;
-    s.layers[0].on = 1;
-    return s;
-}
 } // namespace
 
 TEST_F (SoundViewsTest, ANewTraceWindowResetsZoomPanAndCursorUnlessFrozen)
 {
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     guide->setZoom (3, 1.0f);
     guide->mouseDown (mouseAt (*guide, guide->plot().getCentre(), leftButton()));
     ASSERT_EQ (guide->zoomFactor(), 4);
@@ -33,17 +26,17 @@ TEST_F (SoundViewsTest, ANewTraceWindowResetsZoomPanAndCursorUnlessFrozen)
     ASSERT_GE (guide->traceCursor(), 0.0f);
 
     trace.window = 40.0f;   // unchanged
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     EXPECT_EQ (guide->zoomFactor(), 4);
 
     guide->freeze().setToggleState (true, juce::sendNotificationSync);
     trace.window = 80.0f;
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     EXPECT_EQ (guide->zoomFactor(), 4);   // the held frame keeps its view
     EXPECT_EQ (guide->heldTrace().window, 40.0f);
 
     guide->freeze().setToggleState (false, juce::sendNotificationSync);
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     EXPECT_EQ (guide->zoomFactor(), 1);
     EXPECT_EQ (guide->visibleStart(), 0.0f);
     EXPECT_EQ (guide->traceCursor(), -1.0f);
@@ -53,7 +46,7 @@ TEST_F (SoundViewsTest, ANewTraceWindowResetsZoomPanAndCursorUnlessFrozen)
 
 TEST_F (SoundViewsTest, ASweepFreezesTheScopeAndResumeEndsIt)
 {
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     guide->setZoom (2, 1.0f);   // the second half
     guide->sweepBox().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (guide->freeze().getToggleState());
@@ -63,10 +56,10 @@ TEST_F (SoundViewsTest, ASweepFreezesTheScopeAndResumeEndsIt)
     // At 0.1x a 40 ms trace is crossed in 400 ms of real time: 100 ms moves it a quarter.
     const float start = guide->traceCursor();
     for (int k = 0; k < 6; ++k)
-        tick (defaults(), true);
+        tick (defaultSoundSettings(), true);
     EXPECT_NEAR (guide->traceCursor() - start, 0.25f, 1e-3f);
     for (int k = 0; k < 18; ++k)
-        tick (defaults(), true);   // wraps within the visible half
+        tick (defaultSoundSettings(), true);   // wraps within the visible half
     EXPECT_GE (guide->traceCursor(), 0.5f);
     EXPECT_LE (guide->traceCursor(), 1.0f);
 
@@ -77,7 +70,7 @@ TEST_F (SoundViewsTest, ASweepFreezesTheScopeAndResumeEndsIt)
 
 TEST_F (SoundViewsTest, TheWheelZoomsAtThePointer)
 {
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     const auto plot = guide->plot();
     juce::MouseWheelDetails up {};
     up.deltaY = 1.0f;
@@ -103,7 +96,7 @@ TEST_F (SoundViewsTest, TheWheelZoomsAtThePointer)
 
 TEST_F (SoundViewsTest, TimeViewClicksMeasureAndPanButTheXYViewIgnoresThem)
 {
-    tick (defaults(), true);
+    tick (defaultSoundSettings(), true);
     const auto plot = guide->plot();
     const juce::Point<float> middle = plot.getCentre();
     guide->mouseDown (mouseAt (*guide, middle, leftButton()));
@@ -139,7 +132,7 @@ TEST_F (SoundViewsTest, SpectrumClicksMapTheAxisUpToNyquist)
     link.published->sampleRate = 8000.0;
     ++link.published->version;
     guide->viewBox().setSelectedId (SoundGuideView::spectrumView, juce::sendNotificationSync);
-    tick (defaults(), true);   // pulls the capture
+    tick (defaultSoundSettings(), true);   // pulls the capture
     guide->rangeBox().setSelectedId (4, juce::sendNotificationSync);   // 2-20 kHz
 
     const float w = (float) (soundViewWidth - 44 - 56);
@@ -160,7 +153,7 @@ TEST_F (SoundViewsTest, SpectrumClicksMapTheAxisUpToNyquist)
 
 TEST_F (SoundViewsTest, DoubleClickingTheTubeAddsAPanelAndFiresOnePulse)
 {
-    tick (defaults(), false);
+    tick (defaultSoundSettings(), false);
     paintOf (*guide);
     const auto tube = guide->tube();
     ASSERT_FALSE (tube.isEmpty());
@@ -177,7 +170,7 @@ TEST_F (SoundViewsTest, DoubleClickingTheTubeAddsAPanelAndFiresOnePulse)
         SCOPED_TRACE (c.expectA);
         setPlain ("soundObstacleA", c.obstacleA);
         setPlain ("soundObstacleB", c.obstacleB);
-        auto s = defaults();
+        auto s = defaultSoundSettings();
         s.obstacleA = c.obstacleA;
         s.obstacleB = c.obstacleB;
         tick (s, false);
@@ -204,7 +197,7 @@ TEST_F (SoundViewsTest, TubeDragsClampAndEveryBegunGestureEnds)
         processor.getParameterTree().getParameter (id)->addListener (&gestures);
 
     setPlain ("soundObstacleA", 0.5f);
-    auto s = defaults();
+    auto s = defaultSoundSettings();
     s.obstacleA = 0.5f;
     s.source = 0.3f;
     s.listeningPoint = 0.7f;
@@ -282,7 +275,7 @@ TEST_F (SoundViewsTest, TubeDragsClampAndEveryBegunGestureEnds)
 
 TEST_F (SoundViewsTest, APulseRunsInSlowMotionAndEndsByItself)
 {
-    auto s = defaults();
+    auto s = defaultSoundSettings();
     tick (s, false);
     EXPECT_EQ (guide->shownPulseTime(), -1.0);
     s.pulseCount = 1;

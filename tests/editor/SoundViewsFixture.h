@@ -49,6 +49,14 @@ private:
 
 inline constexpr int soundViewWidth = 1184, soundViewHeight = 740;
 
+// The record's defaults with layer A on, as the views start.
+inline SoundWaveSettings defaultSoundSettings()
+{
+    SoundWaveSettings s;
+    s.layers[0].on = 1;
+    return s;
+}
+
 // Five layers of every shape, five held keys, both panels with repeated bounces.
 inline SoundWaveSettings busySoundSettings()
 {
