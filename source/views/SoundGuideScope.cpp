@@ -81,22 +81,20 @@ double SoundGuideView::traceTimeMs (double fraction) const noexcept
 void SoundGuideView::drawTraceChannel (juce::Graphics& g, const TraceBox& box, int channel, juce::Colour colour)
 {
     const int N = trace.pointCount;
-    curve.clear();
-    glowPath.clear();
+    TracePathBuilder line (curve);
+    g.setColour (colour.withAlpha (0.22f));
     for (int i = box.first; i <= box.last; ++i)
     {
         const auto& p = tracePoint (i);
         const float lo = channel == 0 ? p.minA : channel == 1 ? p.minB : p.minDifference;
         const float hi = channel == 0 ? p.maxA : channel == 1 ? p.maxB : p.maxDifference;
         const float x = ((float) i / (float) (N - 1) - viewStart) * box.inner.getWidth() * (float) zoom + box.inner.getX();
-        const juce::Point<float> point { x, box.centre - (lo + hi) / 2.0f * box.scale };
-        i == box.first ? curve.startNewSubPath (point) : curve.lineTo (point);
-        // The envelope of what the point spans.
+        line.add ({ x, box.centre - (lo + hi) / 2.0f * box.scale });
+        // The envelope of what the point spans; one small fill each costs less than one of them all.
         if (hi - lo > 1e-4f)
-            glowPath.addRectangle (x - 0.5f, box.centre - box.scale * hi, 1.0f, box.scale * (hi - lo));
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, box.centre - box.scale * hi, 1.0f, box.scale * (hi - lo)));
     }
-    g.setColour (colour.withAlpha (0.22f));
-    g.fillPath (glowPath);
+    line.finish();
     g.setColour (colour.withAlpha (0.15f));
     g.strokePath (curve, juce::PathStrokeType (4.0f));
     g.setColour (colour);
@@ -360,7 +358,7 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
 void buildSpectrumCurve (juce::Path& path, juce::Rectangle<float> q, float low, float high, const float* levels, int binCount,
                          double binWidth)
 {
-    path.clear();
+    TracePathBuilder line (path);
     const double span = std::log ((double) high / (double) low);
     const int lastBin = binCount - 1;
     if (lastBin < 0 || ! (span > 0.0) || ! (binWidth > 0.0) || q.getWidth() <= 0.0f)
@@ -378,8 +376,7 @@ void buildSpectrumCurve (juce::Path& path, juce::Rectangle<float> q, float low, 
         const double previous = (double) low * std::exp ((double) (j - 1) / px) / binWidth;
         for (int k = juce::jmax (1, (int) std::ceil (previous)); k <= below; ++k)
             v = juce::jmax (v, levels[k]);
-        const juce::Point<float> point { q.getX() + (float) j, yOf (v) };
-        j == 0 ? path.startNewSubPath (point) : path.lineTo (point);
+        line.add ({ q.getX() + (float) j, yOf (v) });
     }
 }
 

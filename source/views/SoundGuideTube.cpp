@@ -171,10 +171,7 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
         const double dt = f / settings.sampleRate;
         const float steady = pulseTime >= 0.0 ? 0.0f : 1.0f;
         const int n = juce::jmax (2, juce::roundToInt (t.getWidth()));
-        upperWave.clear();
-        lowerWave.clear();
-        upperWave.preallocateSpace (3 * (n + 1));
-        lowerWave.preallocateSpace (3 * (n + 1));
+        TracePathBuilder upper (upperWave), lower (lowerWave);
         for (int p = 0; p <= n; ++p)
         {
             const float u = (float) p / (float) n;
@@ -184,19 +181,11 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
             for (size_t i = 1; i < paths.size(); ++i)
                 reflected += pathPressure (paths[i], settings, wavePhase, dt, pulseTime, steady);
             const float x = t.getX() + u * t.getWidth();
-            const juce::Point<float> upper { x, t.getY() + 0.32f * h - direct * 0.145f * h };
-            const juce::Point<float> lower { x, t.getY() + 0.77f * h - reflected * 0.145f * h };
-            if (p == 0)
-            {
-                upperWave.startNewSubPath (upper);
-                lowerWave.startNewSubPath (lower);
-            }
-            else
-            {
-                upperWave.lineTo (upper);
-                lowerWave.lineTo (lower);
-            }
+            upper.add ({ x, t.getY() + 0.32f * h - direct * 0.145f * h });
+            lower.add ({ x, t.getY() + 0.77f * h - reflected * 0.145f * h });
         }
+        upper.finish();
+        lower.finish();
         strokeWithGlow (g, upperWave, EditorPalette::cyan);
         strokeWithGlow (g, lowerWave, EditorPalette::lavender);
 

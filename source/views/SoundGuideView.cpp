@@ -448,17 +448,18 @@ void SoundGuideView::visibilityChanged()
 
 void SoundGuideView::paint (juce::Graphics& g)
 {
+    backdrop.draw (g, getLocalBounds());
     const auto b = getLocalBounds().toFloat();
-    const float cx = b.getX() + b.getWidth() / 2.0f;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff22232c), cx, 0.0f, EditorPalette::background, cx, b.getBottom(), false));
-    g.fillRoundedRectangle (b, 12.0f);
-    g.setColour (EditorPalette::outline);
-    g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
-                            juce::jmax (0.0f, b.getHeight() - 1.0f), 12.0f, 1.0f);
 
     const float X = b.getX() + 22.0f;
     const float W = juce::jmax (0.0f, b.getWidth() - 44.0f);
     const float H = juce::jmax (0.0f, b.getHeight() - 34.0f);
+    if (H <= 0.0f)
+    {
+        tubeBounds = {};
+        handleBounds = {};
+        return;   // too small for anything but the frame
+    }
     const float s = juce::jmin (19.0f, H);
     g.setFont (makeHeadingFont (10.5f));
     g.setColour (EditorPalette::peach);

@@ -2,6 +2,7 @@
 
 #include "core/SoundWaves.h"
 #include "sound/ScopeRing.h"
+#include "views/SoundPanel.h"
 #include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -145,7 +146,8 @@ private:
     int zoom = 1;
 
     // The frame's curves, kept to reuse their storage.
-    juce::Path upperWave, lowerWave, curve, glowPath;
+    juce::Path upperWave, lowerWave, curve;
+    SoundPanelBackdrop backdrop { juce::Colour (0xff22232c) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundGuideView)
 };

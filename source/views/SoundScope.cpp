@@ -223,12 +223,7 @@ void SoundScope::paint (juce::Graphics& g)
     const int H = juce::jmax (0, b.getHeight() - 28);
     const int T = juce::jmin (54, H);
 
-    const float cx = bf.getX() + bf.getWidth() / 2.0f;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d202b), cx, 0.0f, EditorPalette::background, cx, bf.getBottom(), false));
-    g.fillRoundedRectangle (bf, 12.0f);
-    g.setColour (EditorPalette::outline);
-    g.drawRoundedRectangle (bf.getX() + 0.5f, bf.getY() + 0.5f, juce::jmax (0.0f, bf.getWidth() - 1.0f),
-                            juce::jmax (0.0f, bf.getHeight() - 1.0f), 12.0f, 1.0f);
+    backdrop.draw (g, b);
 
     const float top = (float) b.getY() + 14.0f;
     const int headingH = juce::jmin (18, T);
@@ -336,9 +331,10 @@ void SoundScope::paint (juce::Graphics& g)
         const float c = plot.getY() + (float) P / 2.0f;
         const bool withLayers = sumRow && overlay;
         auto& own = paths[(size_t) i];
-        own.clear();
+        std::array<TracePathBuilder, toggleCount> builders;
+        builders[0].begin (own);
         for (int k = 0; k < soundLayerCount && withLayers; ++k)
-            paths[(size_t) (toggleCount + k)].clear();
+            builders[(size_t) k + 1].begin (paths[(size_t) (toggleCount + k)]);
         for (int p = 0; p <= n; ++p)
         {
             const auto& v = columnValues[(size_t) p];
@@ -351,15 +347,13 @@ void SoundScope::paint (juce::Graphics& g)
             }
             else
                 value = v[(size_t) i];
-            const juce::Point<float> point { x0 + (float) p, c - A * value };
-            p == 0 ? own.startNewSubPath (point) : own.lineTo (point);
+            const float x = x0 + (float) p;
+            builders[0].add ({ x, c - A * value });
             for (int k = 0; k < soundLayerCount && withLayers; ++k)
-            {
-                const juce::Point<float> lp { point.x, c - A * v[(size_t) k] };
-                auto& path = paths[(size_t) (toggleCount + k)];
-                p == 0 ? path.startNewSubPath (lp) : path.lineTo (lp);
-            }
+                builders[(size_t) k + 1].add ({ x, c - A * v[(size_t) k] });
         }
+        for (auto& builder : builders)
+            builder.finish();
         for (int k = 0; k < soundLayerCount && withLayers; ++k)
         {
             g.setColour (rowColours[(size_t) k].withAlpha (0.37f));

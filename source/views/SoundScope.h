@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SoundWaves.h"
+#include "views/SoundPanel.h"
 #include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,6 +71,7 @@ private:
     // The frame's samples, one set of five per pixel column, and its paths.
     std::vector<std::array<float, soundLayerCount>> columnValues;
     std::array<juce::Path, toggleCount + soundLayerCount> paths;
+    SoundPanelBackdrop backdrop { juce::Colour (0xff1d202b) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundScope)
 };
