@@ -26,6 +26,18 @@ inline juce::MouseEvent dragFrom (juce::Component& c, juce::Point<float> from, j
 inline juce::ModifierKeys leftButton() { return juce::ModifierKeys::leftButtonModifier; }
 inline juce::ModifierKeys rightButton() { return juce::ModifierKeys::rightButtonModifier; }
 
+// With KINETARA_CAPTURE_DIR set, keeps a picture for a person to look at.
+inline void keepCapture (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("KINETARA_CAPTURE_DIR", {});
+    if (dir.isEmpty())
+        return;
+    juce::File file (juce::File (dir).getChildFile (name));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 inline juce::Image paintOf (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);

@@ -1,4 +1,6 @@
 #include "editor/SoundViewsFixture.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
 
 #include <cmath>
 #include <set>
@@ -67,6 +69,7 @@ TEST_F (SoundViewsTest, TheOscilloscopePaintsEveryModeFromDefaultsAndBusy)
         else
             scope->mouseDoubleClick (mouseAt (*scope, { 10.0f, 10.0f }, leftButton(), 2));
         const auto busy = paintOf (*scope);
+        keepCapture (busy, juce::String ("oscilloscope ") + c.name + ".png");
         if (c.width == soundViewWidth)
         {
             EXPECT_TRUE (nonBlank (busy));
@@ -114,6 +117,7 @@ TEST_F (SoundViewsTest, TheWaveguidePaintsEveryModeFromDefaultsAndAfterFiveSecon
         }
         guide->mouseDown (mouseAt (*guide, guide->plot().getCentre(), leftButton()));   // a measuring cursor
         const auto busy = paintOf (*guide);
+        keepCapture (busy, juce::String ("waveguide ") + c.name + ".png");
         EXPECT_TRUE (nonBlank (busy));
         EXPECT_FALSE (samePixels (busy, fresh));
         if (c.view == SoundGuideView::spectrumView)
@@ -191,5 +195,79 @@ TEST (SoundGuideFormatting, FrequenciesReadAsTheGridLabelsDo)
     for (const auto c : { Case { 20.0, "20.0 Hz" }, Case { 99.94, "99.9 Hz" }, Case { 100.0, "100 Hz" }, Case { 500.4, "500 Hz" },
                           Case { 1000.0, "1.00 kHz" }, Case { 5000.0, "5.00 kHz" }, Case { 10000.0, "10.0 kHz" }, Case { 20000.0, "20.0 kHz" } })
         EXPECT_EQ (formatFrequency (c.hz), juce::String (c.text));
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+TEST (SoundPanelDrawing, ACopiedPanelIsTheDrawnPanel)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto size : { juce::Rectangle<int> (0, 0, 1184, 740), juce::Rectangle<int> (5, 7, 300, 40), juce::Rectangle<int> (0, 0, 60, 20) })
+    {
+        SCOPED_TRACE (size.toString());
+        SoundPanelBackdrop backdrop { juce::Colour (0xff22232c) };
+        juce::Image copied (juce::Image::ARGB, size.getRight(), size.getBottom(), true), drawn = copied.createCopy();
+        for (int frame = 0; frame < 2; ++frame)   // drawn into the cache, then copied from it
+        {
+            copied.clear (copied.getBounds());
+            juce::Graphics g (copied);
+            backdrop.draw (g, size);
+        }
+        {
+            juce::Graphics g (drawn);
+            const auto b = size.toFloat();
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff22232c), b.getCentreX(), 0.0f, EditorPalette::background,
+                                                     b.getCentreX(), b.getBottom(), false));
+            g.fillRoundedRectangle (b, 12.0f);
+            drawPanelOutline (g, b, 12.0f);
+        }
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                ASSERT_EQ (copied.getPixelAt (x, y), drawn.getPixelAt (x, y)) << x << ", " << y;
+    }
+}
+
+TEST (SoundPanelDrawing, TracePathsDropOnlyPointsALineCanStandIn)
+{
+    struct Case
+    {
+        const char* name;
+        float (*y) (int);
+        bool fewer;   // whether points can go
+    };
+    const Case cases[] {
+        { "flat", [] (int) { return 50.0f; }, true },
+        { "smooth wave", [] (int x) { return 50.0f + 30.0f * std::sin ((float) x * 0.03f); }, true },
+        { "square steps", [] (int x) { return (x / 40) % 2 == 0 ? 20.0f : 80.0f; }, true },
+        { "noise", [] (int x) { return (float) ((((unsigned) x * 1103515245u + 12345u) >> 16) & 15u); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Path path;
+        {
+            TracePathBuilder builder (path);
+            for (int x = 0; x <= 600; ++x)
+                builder.add ({ (float) x, c.y (x) });
+        }
+        // Every column's point lies within the tolerance of the line drawn through it.
+        std::vector<juce::Point<float>> kept;
+        for (juce::Path::Iterator it (path); it.next();)
+            kept.push_back ({ it.x1, it.y1 });
+        ASSERT_GE (kept.size(), 2u);
+        EXPECT_EQ (kept.front(), juce::Point<float> (0.0f, c.y (0)));
+        EXPECT_EQ (kept.back(), juce::Point<float> (600.0f, c.y (600)));
+        EXPECT_EQ (kept.size() < 300u, c.fewer) << kept.size();
+        size_t segment = 1;
+        for (int x = 0; x <= 600; ++x)
+        {
+            while (kept[segment].x < (float) x)
+                ++segment;
+            const auto a = kept[segment - 1], b = kept[segment];
+            const float onLine = b.x > a.x ? a.y + (b.y - a.y) * ((float) x - a.x) / (b.x - a.x) : b.y;
+            ASSERT_NEAR (onLine, c.y (x), TracePathBuilder::tolerance + 1e-4f) << x;
+        }
+    }
 }
 } // namespace kinetara::test
