@@ -289,3 +289,34 @@ TEST_F (SoundViewsTest, APulseRunsInSlowMotionAndEndsByItself)
     EXPECT_EQ (guide->shownPulseTime(), -1.0);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+TEST_F (SoundViewsTest, TheSpectrumFollowsTheCaptureUnlessFrozenAndItsSizeUsesTheHeldCapture)
+{
+    link.published->fill = 3000;   // not enough for the default 4096 points
+    link.published->version = 1;
+    guide->viewBox().setSelectedId (SoundGuideView::spectrumView, juce::sendNotificationSync);
+    tick (defaultSoundSettings(), true);
+    EXPECT_EQ (guide->shownSpectrum().binCount, 0);   // "Waiting for a full FFT window"
+    guide->fftSizeBox().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (guide->shownSpectrum().binCount, 1025);   // 2048 points fit the held capture
+
+    fillBusyRing (*link.published, 44100.0);
+    tick (defaultSoundSettings(), true);
+    EXPECT_EQ (guide->shownSpectrum().binCount, 1025);
+    EXPECT_NEAR (guide->shownSpectrum().binWidth, 44100.0 / 2048.0, 1e-9);
+
+    guide->freeze().setToggleState (true, juce::sendNotificationSync);   // pulls the newest first
+    fillBusyRing (*link.published, 48000.0);
+    tick (defaultSoundSettings(), true);
+    EXPECT_NEAR (guide->shownSpectrum().binWidth, 44100.0 / 2048.0, 1e-9);   // the frozen capture stays
+    guide->fftSizeBox().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (guide->shownSpectrum().binCount, 4097);
+    EXPECT_NEAR (guide->shownSpectrum().binWidth, 44100.0 / 8192.0, 1e-9);
+
+    guide->freeze().setToggleState (false, juce::sendNotificationSync);
+    tick (defaultSoundSettings(), true);
+    EXPECT_NEAR (guide->shownSpectrum().binWidth, 48000.0 / 8192.0, 1e-9);
+}
+} // namespace kinetara::test
