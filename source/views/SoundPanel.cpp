@@ -33,13 +33,15 @@ juce::Image opaqueRows (const juce::Image& panel)
 }
 } // namespace
 
-void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds)
+void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture)
 {
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = bounds.getWidth(), h = bounds.getHeight();
     if (bounds.isEmpty() || pixelScale != 1.0f || h <= 2 * endRows)
     {
         drawPanel (g, bounds.toFloat(), top);
+        if (furniture)
+            furniture (g);
         return;
     }
     if (image.isNull() || size != bounds || scale != pixelScale)
@@ -49,6 +51,8 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds)
             juce::Graphics cache (image);
             cache.addTransform (juce::AffineTransform::translation ((float) -bounds.getX(), (float) -bounds.getY()));
             drawPanel (cache, bounds.toFloat(), top);
+            if (furniture)
+                furniture (cache);
         }
         middle = opaqueRows (image);
         size = bounds;

@@ -2,20 +2,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <limits>
 
 namespace kinetara
 {
 // The rounded panel behind a Sound Waves view: a vertical gradient from `top` down to the
-// editor's background, outlined. A full-size gradient fill costs more than a view's traces, and
-// it changes only with the size, so it is drawn once and copied: the rounded ends blend, the
-// opaque rows between them are copied as they are.
+// editor's background, outlined, with the furniture that only moves with the size drawn over it.
+// A full-size gradient fill costs more than a view's traces, and it changes only with the size,
+// so it is drawn once and copied: the rounded ends blend, the opaque rows between them are
+// copied as they are.
 class SoundPanelBackdrop
 {
 public:
+    using Furniture = std::function<void (juce::Graphics&)>;
+
     explicit SoundPanelBackdrop (juce::Colour topColour) : top (topColour) {}
 
-    void draw (juce::Graphics& g, juce::Rectangle<int> bounds);
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture = {});
 
 private:
     juce::Colour top;

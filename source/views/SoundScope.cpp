@@ -140,6 +140,55 @@ void SoundScope::resized()
     }
 }
 
+std::array<SoundScope::Row, SoundScope::toggleCount> SoundScope::rowLayout() const noexcept
+{
+    const auto b = getLocalBounds();
+    const int H = juce::jmax (0, b.getHeight() - 28);
+    const int T = juce::jmin (54, H);
+    const int F = juce::jmin (24, H - T);
+    const int R = H - T - F;
+    const int rh = R / 6;
+    std::array<Row, toggleCount> out {};
+    int top = b.getY() + 14 + T, remaining = R;
+    for (auto& row : out)
+    {
+        const int h = juce::jmin (rh, remaining);
+        remaining -= h;
+        const int inner = juce::jmax (0, h - 6);
+        row = { top, juce::jmin (19, inner), inner - juce::jmin (19, inner) };
+        top += h;
+    }
+    return out;
+}
+
+// The plots' backgrounds, grids and centre lines move only with the size.
+void SoundScope::paintRowFurniture (juce::Graphics& g) const
+{
+    const float x0 = (float) getLocalBounds().getX() + 19.0f;
+    const float W = (float) juce::jmax (0, getWidth() - 38);
+    if (W <= 0.0f)
+        return;
+    const auto layout = rowLayout();
+    for (int i = 0; i < toggleCount; ++i)
+    {
+        const auto& row = layout[(size_t) i];
+        if (row.plot <= 0)
+            continue;
+        const juce::Rectangle<float> plot { x0, (float) (row.top + row.label), W, (float) row.plot };
+        g.setColour (EditorPalette::background.withAlpha (i == soundLayerCount ? 0.88f : 0.56f));
+        g.fillRoundedRectangle (plot, 4.0f);
+        for (int k = 0; k <= 8; ++k)
+        {
+            g.setColour (EditorPalette::outline.withAlpha (k % 2 == 0 ? 0.78f : 0.34f));
+            const float x = (float) juce::roundToInt (x0 + W * (float) k / 8.0f);
+            g.drawLine (x, plot.getY(), x, plot.getBottom());
+        }
+        const float mid = (float) juce::roundToInt (plot.getY() + (float) row.plot / 2.0f);
+        g.setColour (EditorPalette::outline.brighter (0.12f));
+        g.drawLine (x0, mid, x0 + W, mid);
+    }
+}
+
 SoundScope::RowLayers SoundScope::rowLayers() const noexcept
 {
     RowLayers rows;
@@ -223,7 +272,7 @@ void SoundScope::paint (juce::Graphics& g)
     const int H = juce::jmax (0, b.getHeight() - 28);
     const int T = juce::jmin (54, H);
 
-    backdrop.draw (g, b);
+    backdrop.draw (g, b, [this] (juce::Graphics& cache) { paintRowFurniture (cache); });
 
     const float top = (float) b.getY() + 14.0f;
     const int headingH = juce::jmin (18, T);
@@ -260,9 +309,7 @@ void SoundScope::paint (juce::Graphics& g)
               EditorPalette::text, juce::Justification::centredRight);
     }
 
-    const int plotTop = b.getY() + 14 + T;
     const int F = juce::jmin (24, H - T);
-    const int R = H - T - F;
     plotLeft = x0;
     plotWidth = Wf;
 
@@ -279,20 +326,15 @@ void SoundScope::paint (juce::Graphics& g)
             std::copy (v.begin(), v.begin() + soundLayerCount, columnValues[(size_t) p].begin());
         }
 
-    const int rh = R / 6;
-    int rowTop = plotTop, remaining = R;
+    const auto layout = rowLayout();
     for (int i = 0; i < toggleCount; ++i)
     {
-        const int h = juce::jmin (rh, remaining);
-        remaining -= h;
-        const int thisTop = rowTop;
-        rowTop += h;
+        const int thisTop = layout[(size_t) i].top;
+        const int L = layout[(size_t) i].label;
+        const int P = layout[(size_t) i].plot;
+        const int pTop = thisTop + L;
         const bool sumRow = i == soundLayerCount;
         const auto colour = rowColours[(size_t) i];
-        const int inner = juce::jmax (0, h - 6);
-        const int L = juce::jmin (19, inner);
-        const int P = inner - L;
-        const int pTop = thisTop + L;
 
         juce::String label;
         if (sumRow)
@@ -313,18 +355,6 @@ void SoundScope::paint (juce::Graphics& g)
         if (W <= 0 || P <= 0)
             continue;
         const juce::Rectangle<float> plot { x0, (float) pTop, Wf, (float) P };
-        g.setColour (EditorPalette::background.withAlpha (sumRow ? 0.88f : 0.56f));
-        g.fillRoundedRectangle (plot, 4.0f);
-        for (int k = 0; k <= 8; ++k)
-        {
-            g.setColour (EditorPalette::outline.withAlpha (k % 2 == 0 ? 0.78f : 0.34f));
-            const float x = (float) juce::roundToInt (x0 + Wf * (float) k / 8.0f);
-            g.drawLine (x, plot.getY(), x, plot.getBottom());
-        }
-        const float mid = (float) juce::roundToInt (plot.getY() + (float) P / 2.0f);
-        g.setColour (EditorPalette::outline.brighter (0.12f));
-        g.drawLine (x0, mid, x0 + Wf, mid);
-
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (plot.toNearestInt());
         const float A = (float) P * (sumRow ? 0.115f : 0.35f);

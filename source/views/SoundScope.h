@@ -56,6 +56,13 @@ private:
         std::array<SoundLayer, soundLayerCount> layers {};
         std::array<double, soundLayerCount> hz {};
     };
+    // Row i's top, label strip and plot heights, in pixels.
+    struct Row
+    {
+        int top = 0, label = 0, plot = 0;
+    };
+    std::array<Row, toggleCount> rowLayout() const noexcept;
+    void paintRowFurniture (juce::Graphics& g) const;
     RowLayers rowLayers() const noexcept;
     std::array<float, toggleCount> valuesAt (const RowLayers& rows, double t) const noexcept;
     void setCursorFrom (const juce::MouseEvent& e);
