@@ -12,18 +12,10 @@
 
 namespace kinetara
 {
+using namespace soundview;
+
 namespace
 {
-void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, const juce::Font& font, juce::Colour colour,
-           juce::Justification justification)
-{
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (s, area, justification, true);
-}
-
-float rounded (float v) { return (float) juce::roundToInt (v); }
-
 const juce::Colour plotFill { 0xff101923 };
 
 juce::String signedText (float v, int decimals)

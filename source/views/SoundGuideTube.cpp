@@ -9,18 +9,7 @@
 
 namespace kinetara
 {
-namespace
-{
-void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, const juce::Font& font, juce::Colour colour,
-           juce::Justification justification)
-{
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (s, area, justification, true);
-}
-
-float rounded (float v) { return (float) juce::roundToInt (v); }
-} // namespace
+using namespace soundview;
 
 void SoundGuideView::strokeWithGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour) const
 {

@@ -7,6 +7,8 @@
 
 namespace kinetara
 {
+using namespace soundview;
+
 namespace
 {
 constexpr std::array<const char*, 4> dragParameters { "soundSourceX", "soundMicrophoneX", "soundObstacleA", "soundObstacleB" };
@@ -15,13 +17,6 @@ constexpr const char* tubeTooltip =
 constexpr const char* timeScopeTooltip = "Click to measure both signals. Drag to pan when zoomed. Scroll to zoom and double-click to fit.";
 constexpr const char* spectrumTooltip =
     "Click or drag to measure both spectra at a frequency. Right-click to clear the cursor. Double-click for the full range.";
-
-SoundWaveSettings withLayerAOn()
-{
-    SoundWaveSettings s;
-    s.layers[0].on = 1;
-    return s;
-}
 
 void addItems (juce::ComboBox& box, const char* name, const char* tooltip, std::initializer_list<const char*> items)
 {
@@ -45,7 +40,7 @@ std::unique_ptr<SoundGuideView> makeSoundGuideView (ViewLink& link)
 }
 
 SoundGuideView::SoundGuideView (ViewLink& viewLink)
-    : link (viewLink), liveSettings (withLayerAOn()), scopeSettings (withLayerAOn())
+    : link (viewLink), liveSettings (initialSettings()), scopeSettings (initialSettings())
 {
     for (size_t i = 0; i < dragAttachments.size(); ++i)
         if (auto* p = link.findParameter (dragParameters[i]))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SoundWaves.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,6 +9,28 @@
 
 namespace kinetara
 {
+// The drawing shared by the Sound Waves views.
+namespace soundview
+{
+    // The record's defaults with layer A on: what a view shows before its first update.
+    inline SoundWaveSettings initialSettings()
+    {
+        SoundWaveSettings s;
+        s.layers[0].on = 1;
+        return s;
+    }
+
+    inline void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, const juce::Font& font,
+                      juce::Colour colour, juce::Justification justification)
+    {
+        g.setFont (font);
+        g.setColour (colour);
+        g.drawText (s, area, justification, true);
+    }
+
+    inline float rounded (float v) { return (float) juce::roundToInt (v); }
+} // namespace soundview
+
 // The rounded panel behind a Sound Waves view: a vertical gradient from `top` down to the
 // editor's background, outlined, with the furniture that only moves with the size drawn over it.
 // A full-size gradient fill costs more than a view's traces, and it changes only with the size,

@@ -8,27 +8,14 @@
 
 namespace kinetara
 {
+using namespace soundview;
+
 namespace
 {
 constexpr std::array<const char*, SoundScope::toggleCount> toggleParameters { "soundAOn", "soundBOn", "soundCOn",
                                                                                "soundDOn", "soundEOn", "soundSum" };
 
-SoundWaveSettings withLayerAOn()
-{
-    SoundWaveSettings s;
-    s.layers[0].on = 1;
-    return s;
-}
-
 juce::String onOff (bool on) { return on ? "On" : "Off"; }
-
-void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, const juce::Font& font, juce::Colour colour,
-           juce::Justification justification)
-{
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (s, area, justification, true);
-}
 
 int nearestNote (double hz) { return (int) std::lround (12.0 * std::log2 (hz / 440.0) + 69.0); }
 
@@ -47,7 +34,7 @@ std::unique_ptr<SoundScope> makeSoundScope (ViewLink& link)
     return std::make_unique<SoundScope> (link);
 }
 
-SoundScope::SoundScope (ViewLink& link) : settings (withLayerAOn())
+SoundScope::SoundScope (ViewLink& link) : settings (initialSettings())
 {
     setName ("Sound Waves oscilloscope");
     setTooltip ("MIDI In shows the keys you press. The traces show pitches at the current playback speed. "
