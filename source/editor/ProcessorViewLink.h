@@ -11,6 +11,9 @@ class ProcessorViewLink final : public ViewLink
 public:
     explicit ProcessorViewLink (Processor& p) : processor (p) {}
 
+    // The processor publishes no scope capture yet: nothing is ever newer.
+    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
+
     bool postUiCommand (const UiCommand& command) override { return processor.postUiCommand (command); }
     bool postStroke (const float* xyPairs, int points, int kind) override
     {
@@ -20,8 +23,6 @@ public:
     {
         return processor.getParameterTree().getParameter (id);
     }
-    // The processor publishes no scope capture yet: nothing is ever newer.
-    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
 
 private:
     Processor& processor;

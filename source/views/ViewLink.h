@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/UiCommand.h"
-#include "sound/ScopeRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "sound/ScopeRing.h"
 
 #include <cstdint>
 
@@ -16,14 +16,15 @@ class ViewLink
 public:
     virtual ~ViewLink() = default;
 
+    // Copies the published scope capture over `copy` when its version differs from `lastSeen`
+    // (which then follows it); false when nothing newer was there.
+    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) = 0;
+
     // False when the queue is full; the gesture is then dropped.
     virtual bool postUiCommand (const UiCommand& command) = 0;
     // A polyline of `points` (x, y) pairs in world units, posted whole or not at all.
     virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
     // Null for an ID the parameter set lacks.
     virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
-    // Copies the published scope capture over `copy` when its version differs from `lastSeen`
-    // (which then follows it); false when nothing newer was there.
-    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) = 0;
 };
 } // namespace kinetara

@@ -22,13 +22,14 @@ class RecordingLink final : public ViewLink
 public:
     explicit RecordingLink (Processor& p) : processor (p) {}
 
+    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
+
     bool postUiCommand (const UiCommand& command) override
     {
         posted.push_back (command);
         return true;
     }
     bool postStroke (const float*, int, int) override { return false; }
-    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
     juce::RangedAudioParameter* findParameter (const juce::String& id) override
     {
         return processor.getParameterTree().getParameter (id);
