@@ -6,7 +6,7 @@
 namespace kinetara
 {
 // The views' link to the processor: its command FIFO and its parameter set.
-class ProcessorViewLink final : public ViewLink
+class ProcessorViewLink : public ViewLink
 {
 public:
     explicit ProcessorViewLink (Processor& p) : processor (p) {}

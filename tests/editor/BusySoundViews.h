@@ -4,6 +4,7 @@
 // caller sets, and the busiest settings, trace and capture they show; for the views' tests and
 // their benchmark.
 
+#include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "views/SoundGuideView.h"
 #include "views/SoundScope.h"
@@ -14,20 +15,17 @@
 
 namespace kinetara::test
 {
-class SoundLink final : public ViewLink
+// The processor's link, keeping the commands instead of queueing them and serving `published`
+// as the scope capture.
+class SoundLink final : public ProcessorViewLink
 {
 public:
-    explicit SoundLink (Processor& p) : processor (p) {}
+    using ProcessorViewLink::ProcessorViewLink;
 
     bool postUiCommand (const UiCommand& command) override
     {
         posted.push_back (command);
         return true;
-    }
-    bool postStroke (const float*, int, int) override { return false; }
-    juce::RangedAudioParameter* findParameter (const juce::String& id) override
-    {
-        return processor.getParameterTree().getParameter (id);
     }
     bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) override
     {
@@ -40,9 +38,6 @@ public:
 
     std::vector<UiCommand> posted;
     std::unique_ptr<ScopeRing> published = std::make_unique<ScopeRing>();
-
-private:
-    Processor& processor;
 };
 
 inline constexpr int soundViewWidth = 1184, soundViewHeight = 740;
