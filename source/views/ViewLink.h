@@ -17,8 +17,12 @@ public:
     virtual ~ViewLink() = default;
 
     // Copies the published scope capture over `copy` when its version differs from `lastSeen`
-    // (which then follows it); false when nothing newer was there.
-    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) = 0;
+    // (which then follows it); false when nothing newer was there, as from a link without one.
+    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen)
+    {
+        juce::ignoreUnused (copy, lastSeen);
+        return false;
+    }
 
     // False when the queue is full; the gesture is then dropped.
     virtual bool postUiCommand (const UiCommand& command) = 0;

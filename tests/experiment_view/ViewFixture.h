@@ -22,8 +22,6 @@ class RecordingLink final : public ViewLink
 public:
     explicit RecordingLink (Processor& p) : processor (p) {}
 
-    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
-
     bool postUiCommand (const UiCommand& command) override
     {
         posted.push_back (command);
