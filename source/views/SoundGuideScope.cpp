@@ -59,6 +59,58 @@ void drawPlotFrame (juce::Graphics& g, juce::Rectangle<float> r)
     }
 }
 
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> SoundGuideView::scopePlotArea (juce::Rectangle<float> body) noexcept
+{
+    auto rest = body;
+    rest.removeFromTop (juce::jmin (23.0f, rest.getHeight()));   // the MIDI line
+    rest.removeFromTop (juce::jmin (37.0f, rest.getHeight()));   // the control row
+    const auto axis = rest.removeFromBottom (juce::jmin (27.0f, rest.getHeight()));
+    return { rest, axis };
+}
+
+namespace
+{
+// A trace box's plot frame below its title.
+juce::Rectangle<float> boxFrame (juce::Rectangle<float> r)
+{
+    const float t = juce::jmin (20.0f, r.getHeight());
+    return { r.getX(), r.getY() + t, r.getWidth(), r.getHeight() - t };
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> stackedBoxes (juce::Rectangle<float> P)
+{
+    const float U = juce::jmin (P.getHeight(), P.getHeight() / 2.0f - 4.0f);
+    const float gap = juce::jmin (8.0f, P.getHeight() - U);
+    auto area = P;
+    const auto upper = area.removeFromTop (U);
+    area.removeFromTop (gap);
+    return { upper, area };
+}
+
+juce::Rectangle<float> xySquare (juce::Rectangle<float> P)
+{
+    auto area = P;
+    area.removeFromTop (juce::jmin (20.0f, area.getHeight()));
+    const float S = juce::jmin (area.getHeight(), P.getWidth()) - 4.0f;
+    return S > 0.0f ? juce::Rectangle<float> (S, S).withCentre (area.getCentre()) : juce::Rectangle<float>();
+}
+} // namespace
+
+std::array<juce::Rectangle<float>, 2> SoundGuideView::timeViewFrames (int id, juce::Rectangle<float> P) noexcept
+{
+    switch (id)
+    {
+        case overlayView:
+        case differenceView: return { boxFrame (P), {} };
+        case xyView: return { xySquare (P), {} };
+        default:
+        {
+            const auto [upper, lower] = stackedBoxes (P);
+            return { boxFrame (upper), boxFrame (lower) };
+        }
+    }
+}
+
 const SoundTracePoint& SoundGuideView::tracePoint (int i) const noexcept
 {
     return trace.points[(size_t) ((i + trace.writeIndex % trace.pointCount + trace.pointCount) % trace.pointCount)];
@@ -98,8 +150,9 @@ void SoundGuideView::drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, 
 {
     const float t = juce::jmin (20.0f, r.getHeight());
     text (g, title, r.withHeight (t), makeHeadingFont (10.5f), colour, juce::Justification::centredLeft);
-    const juce::Rectangle<float> frame { r.getX(), r.getY() + t, r.getWidth(), r.getHeight() - t };
-    drawPlotFrame (g, frame);
+    const auto frame = boxFrame (r);
+    if (! framesInBackdrop)
+        drawPlotFrame (g, frame);
     TraceBox box;
     box.inner = { frame.getX() + 3.0f, frame.getY(), juce::jmax (0.0f, frame.getWidth() - 6.0f), juce::jmax (0.0f, frame.getHeight()) };
     box.centre = box.inner.getY() + box.inner.getHeight() / 2.0f;
@@ -160,9 +213,7 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
     text (g, juce::String::fromUTF8 (effectTypes[(size_t) juce::jlimit (0, effectTypeCount - 1, shownType)].name), titleRow,
           makeFont (17.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
 
-    rest.removeFromTop (juce::jmin (37.0f, rest.getHeight()));   // the control row
-    const auto axis = rest.removeFromBottom (juce::jmin (27.0f, rest.getHeight()));
-    const auto P = rest;
+    const auto [P, axis] = scopePlotArea (body);
 
     if (id == spectrumView)
     {
@@ -197,11 +248,12 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
             auto area = P;
             text (g, "INPUT X   /   OUTPUT Y", area.removeFromTop (juce::jmin (20.0f, area.getHeight())), makeHeadingFont (10.5f),
                   EditorPalette::lavender, juce::Justification::centredLeft);
-            const float S = juce::jmin (area.getHeight(), W) - 4.0f;
-            if (S > 0.0f)
+            const auto square = xySquare (P);
+            if (! square.isEmpty())
             {
-                const auto square = juce::Rectangle<float> (S, S).withCentre (area.getCentre());
-                drawPlotFrame (g, square);
+                const float S = square.getWidth();
+                if (! framesInBackdrop)
+                    drawPlotFrame (g, square);
                 if (drawable)
                 {
                     const float k = 0.44f * S / m;
@@ -221,13 +273,9 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
         }
         default:
         {
-            const float U = juce::jmin (P.getHeight(), P.getHeight() / 2.0f - 4.0f);
-            const float gap = juce::jmin (8.0f, P.getHeight() - U);
-            auto area = P;
-            const auto upper = area.removeFromTop (U);
-            area.removeFromTop (gap);
+            const auto [upper, lower] = stackedBoxes (P);
             drawTraceBox (g, upper, "MICROPHONE INPUT", 0, EditorPalette::cyan, m, first, last, false);
-            drawTraceBox (g, area, "EFFECT OUTPUT", 1, EditorPalette::peach, m, first, last, false);
+            drawTraceBox (g, lower, "EFFECT OUTPUT", 1, EditorPalette::peach, m, first, last, false);
             break;
         }
     }

@@ -443,26 +443,35 @@ void SoundGuideView::visibilityChanged()
 
 void SoundGuideView::paint (juce::Graphics& g)
 {
-    backdrop.draw (g, getLocalBounds());
     const auto b = getLocalBounds().toFloat();
-
     const float X = b.getX() + 22.0f;
     const float W = juce::jmax (0.0f, b.getWidth() - 44.0f);
     const float H = juce::jmax (0.0f, b.getHeight() - 34.0f);
+    const float s = juce::jmin (19.0f, H);
+    const float th = juce::jmin (39.0f, H - s);
+    const juce::Rectangle<float> titleRow { X, b.getY() + 17.0f + s, W, th };
+    const juce::Rectangle<float> body { X, titleRow.getBottom(), W, H - s - th };
+
+    const int timeView = effectsOpen && H > 0.0f && viewId() <= xyView ? viewId() : 0;
+    framesInBackdrop = timeView > 0;
+    backdrop.draw (g, getLocalBounds(), [timeView, body] (juce::Graphics& cache)
+    {
+        if (timeView > 0)
+            for (const auto& frame : timeViewFrames (timeView, scopePlotArea (body).first))
+                if (! frame.isEmpty())
+                    drawPlotFrame (cache, frame);
+    }, timeView);
+
     if (H <= 0.0f)
     {
         tubeBounds = {};
         handleBounds = {};
         return;   // too small for anything but the frame
     }
-    const float s = juce::jmin (19.0f, H);
     g.setFont (makeHeadingFont (10.5f));
     g.setColour (EditorPalette::peach);
     g.drawText ("SOUND WAVES", juce::Rectangle<float> (X, b.getY() + 17.0f, W, s), juce::Justification::centredLeft, true);
 
-    const float th = juce::jmin (39.0f, H - s);
-    const juce::Rectangle<float> titleRow { X, b.getY() + 17.0f + s, W, th };
-    const juce::Rectangle<float> body { X, titleRow.getBottom(), W, H - s - th };
     if (effectsOpen)
         paintScope (g, titleRow, body);
     else

@@ -108,6 +108,10 @@ private:
         int first = 0, last = 0;
     };
     void paintScope (juce::Graphics& g, juce::Rectangle<float> titleRow, juce::Rectangle<float> body);
+    // The plot area between the control row and the axis strip, and that strip.
+    static std::pair<juce::Rectangle<float>, juce::Rectangle<float>> scopePlotArea (juce::Rectangle<float> body) noexcept;
+    // The plot frames of the time view `id`, which move only with the size and the view.
+    static std::array<juce::Rectangle<float>, 2> timeViewFrames (int id, juce::Rectangle<float> plotArea) noexcept;
     void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> strip);
     void drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, int channel, juce::Colour colour,
                        float m, int first, int last, bool overlay);
@@ -147,6 +151,7 @@ private:
 
     // The frame's curves, kept to reuse their storage.
     juce::Path upperWave, lowerWave, curve;
+    bool framesInBackdrop = false;   // the time view's plot frames come with the panel
     SoundPanelBackdrop backdrop { juce::Colour (0xff22232c) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundGuideView)

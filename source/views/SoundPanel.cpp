@@ -33,7 +33,7 @@ juce::Image opaqueRows (const juce::Image& panel)
 }
 } // namespace
 
-void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture)
+void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture, int key)
 {
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = bounds.getWidth(), h = bounds.getHeight();
@@ -44,7 +44,7 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, c
             furniture (g);
         return;
     }
-    if (image.isNull() || size != bounds || scale != pixelScale)
+    if (image.isNull() || size != bounds || scale != pixelScale || drawnKey != key)
     {
         image = juce::Image (juce::Image::ARGB, w, h, true);
         {
@@ -57,6 +57,7 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, c
         middle = opaqueRows (image);
         size = bounds;
         scale = pixelScale;
+        drawnKey = key;
     }
     const int x = bounds.getX(), y = bounds.getY();
     if (middle.isNull())

@@ -43,13 +43,15 @@ public:
 
     explicit SoundPanelBackdrop (juce::Colour topColour) : top (topColour) {}
 
-    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture = {});
+    // The furniture is drawn again only when the size or its key changes.
+    void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture = {}, int key = 0);
 
 private:
     juce::Colour top;
     juce::Image image, middle;
     juce::Rectangle<int> size;
     float scale = 0.0f;
+    int drawnKey = 0;
 };
 // A trace path with one point per pixel column, less the points that lie within `tolerance`
 // pixels of the straight line their neighbours would draw instead. Stroking costs by the segment;
