@@ -6,10 +6,13 @@
 namespace kinetara
 {
 // The views' link to the processor: its command FIFO and its parameter set.
-class ProcessorViewLink final : public ViewLink
+class ProcessorViewLink : public ViewLink
 {
 public:
     explicit ProcessorViewLink (Processor& p) : processor (p) {}
+
+    // The processor publishes no scope capture yet: nothing is ever newer.
+    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
 
     bool postUiCommand (const UiCommand& command) override { return processor.postUiCommand (command); }
     bool postStroke (const float* xyPairs, int points, int kind) override

@@ -4,6 +4,9 @@
 #include "lab/WaveTank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "sound/ScopeRing.h"
+
+#include <cstdint>
 
 namespace kinetara
 {
@@ -13,6 +16,14 @@ class ViewLink
 {
 public:
     virtual ~ViewLink() = default;
+
+    // Copies the published scope capture over `copy` when its version differs from `lastSeen`
+    // (which then follows it); false when nothing newer was there, as from a link without one.
+    virtual bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen)
+    {
+        juce::ignoreUnused (copy, lastSeen);
+        return false;
+    }
 
     // False when the queue is full; the gesture is then dropped.
     virtual bool postUiCommand (const UiCommand& command) = 0;
