@@ -12,7 +12,7 @@ public:
     explicit ProcessorViewLink (Processor& p) : processor (p) {}
 
     // The processor publishes no scope capture yet: nothing is ever newer.
-    bool pullScopeRing (ScopeRing&, std::int64_t&) override { return false; }
+    bool pullScopeRing (ScopeRing& copy, std::int64_t& lastSeen) override { return processor.pullScopeRing (copy, lastSeen); }
 
     bool postUiCommand (const UiCommand& command) override { return processor.postUiCommand (command); }
     bool postStroke (const float* xyPairs, int points, int kind) override
