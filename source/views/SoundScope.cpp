@@ -1,0 +1,31 @@
+#include "views/SoundScope.h"
+
+#include "ui/EditorPalette.h"
+
+namespace kinetara
+{
+SoundScope::SoundScope()
+{
+    setName ("Sound Waves oscilloscope");
+    for (auto& toggle : toggles)
+        addChildComponent (toggle);
+}
+
+void SoundScope::update (const SoundWaveSettings& s, float window)
+{
+    settings = s;
+    windowMs = window;
+    repaint();
+}
+
+void SoundScope::paint (juce::Graphics& g)
+{
+    g.setColour (EditorPalette::panel);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 12.0f);
+}
+
+std::unique_ptr<SoundScope> makeSoundScope (ViewLink&)
+{
+    return std::make_unique<SoundScope>();
+}
+} // namespace kinetara
