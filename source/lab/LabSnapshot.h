@@ -4,6 +4,7 @@
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"
 #include "lab/WaveTank.h"
+#include "core/SoundWaves.h"
 #include "rooms/LabModel.h"
 
 #include <array>
@@ -51,9 +52,11 @@ struct LabSnapshot
     static constexpr int fallingSpheres = WavePose::fallingSphereSlots;
 
     // Sound Waves block
+    SoundWaveSettings soundSettings {};
     float timeScale = 1.0f;
     std::uint8_t running = 1;
     float limiterReduction = 0.0f;   // dB
+    SoundTrace soundTrace {};
     std::int32_t effectType = 0;
     std::uint8_t soundWavesActive = 0;
 

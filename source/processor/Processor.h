@@ -3,6 +3,7 @@
 #include "processor/ParameterRegistry.h"
 #include "processor/Automation.h"
 #include "core/CommandFifo.h"
+#include "core/SoundWaves.h"
 #include "core/TakeBlock.h"
 #include "core/TakeStatus.h"
 #include "sound/SoundEngine.h"
@@ -79,6 +80,11 @@ public:
     // the audio thread.
     juce::ValueTree writeWavePoses() const;
     void readWavePoses (const juce::ValueTree& tree);
+    // Sound Waves: a demonstration 0..4 or a chord 0..7 on root 48..59 into the five layers, and
+    // the settings the parameters make. Nothing while a take replays.
+    void loadSoundDemonstration (int index);
+    void loadChord (int index, int root);
+    SoundWaveSettings getSoundWaveSettings() const;
     bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeenVersion = nullptr) const noexcept
     {
         return engine.pullLabSnapshot (copy, lastSeenVersion);
@@ -121,6 +127,7 @@ public:
 
 private:
     static BusesProperties busLayout();
+    bool replayingTake() const noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
 
