@@ -4,11 +4,14 @@
 #include "editor/ParticleLabPages.h"
 #include "experiment_view/ExperimentView.h"
 #include "editor/ProcessorViewLink.h"
+#include "editor/SoundWavesPage.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 #include "ui/Theme.h"
+#include "views/SoundGuideView.h"
+#include "views/SoundScope.h"
 #include "views/Stage.h"
 
 namespace kinetara
@@ -46,7 +49,9 @@ Editor::Editor (Processor& p)
       viewLink (std::make_unique<ProcessorViewLink> (p)),
       theme (makeTheme()),
       stage (makeStage (*viewLink)),
-      experimentView (makeExperimentView (*viewLink))
+      experimentView (makeExperimentView (*viewLink)),
+      soundScope (makeSoundScope (*viewLink)),
+      soundGuideView (makeSoundGuideView (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
@@ -63,7 +68,10 @@ Editor::Editor (Processor& p)
         resized();
         repaint();
     };
+    addChildComponent (*soundScope);
+    addChildComponent (*soundGuideView);
 
+    soundWavesPage = std::make_unique<SoundWavesPage> (*this);
     buildHeader();
     buildTakeBar();
     buildGlobalTimeRow();
@@ -155,6 +163,11 @@ void Editor::buildTakeBar()
 
     // Its page reset is the processor's Processor::resetPageDefaults, which joins with the pages.
     addButton (*this, resetDefaultsButton, "Reset defaults");
+    resetDefaultsButton.onClick = [this]
+    {
+        if (soundWavesVisible)
+            soundWavesPage->resetViews();
+    };
 }
 
 void Editor::buildGlobalTimeRow()
@@ -306,9 +319,11 @@ void Editor::paintSectionHeading (juce::Graphics& g)
 
     if (soundWavesVisible)
     {
-        // The effects page heading comes with the waveguide's effects page.
-        drawTextIn (g, waveguideShown() ? "SOURCE & OBSTACLES" : "DEMONSTRATIONS & CHORDS", heading,
-                    makeHeadingFont (10.5f), EditorPalette::mutedText, left);
+        const bool guide = soundGuideView->isVisible();
+        drawTextIn (g, guide && soundWavesPage->guideEffectsShown ? "MICROPHONE EFFECTS"
+                       : guide                                    ? "SOURCE & OBSTACLES"
+                                                                  : "DEMONSTRATIONS & CHORDS",
+                    heading, makeHeadingFont (10.5f), EditorPalette::mutedText, left);
         return;
     }
 

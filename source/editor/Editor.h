@@ -15,6 +15,8 @@ namespace kinetara
 {
 class ExperimentView;
 class Processor;
+class SoundGuideView;
+class SoundScope;
 class Stage;
 class Theme;
 class ViewLink;
@@ -38,6 +40,7 @@ public:
     using CombinedChoiceAttachments = kinetara::CombinedChoiceAttachments;
     struct ParticleLabPages;
     struct ExperimentPages;
+    struct SoundWavesPage;
 
     explicit Editor (Processor& processor);
     ~Editor() override;
@@ -114,10 +117,14 @@ private:
     // LabGuide come with their own units and are declared here, in that order.
     std::unique_ptr<Stage> stage;
     std::unique_ptr<ExperimentView> experimentView;
+    std::unique_ptr<SoundScope> soundScope;
+    std::unique_ptr<SoundGuideView> soundGuideView;
     // The Particle Lab column, its transport and pose block.
     std::unique_ptr<ParticleLabPages> particleLabPages;
     // The Room chooser and the room panels; built after every other control.
     std::unique_ptr<ExperimentPages> experimentPages;
+    // The Sound Waves column and transport; made before every other page.
+    std::unique_ptr<SoundWavesPage> soundWavesPage;
     juce::TextButton guideButton;
     bool guideOpen = false, guideOpenChosen = false;
     std::unique_ptr<juce::ParameterAttachment> globalTimeAttachment;

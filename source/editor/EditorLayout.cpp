@@ -3,7 +3,10 @@
 #include "processor/Processor.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "editor/SoundWavesPage.h"
 #include "experiment_view/ExperimentView.h"
+#include "views/SoundGuideView.h"
+#include "views/SoundScope.h"
 #include "views/Stage.h"
 
 namespace kinetara
@@ -30,8 +33,8 @@ bool Editor::guideIsOpen() const noexcept
 
 bool Editor::waveguideShown() const
 {
-    // During a replay the recorded switch decides, once the snapshot carries the Sound Waves settings.
-    return rawValue ("soundGuide") >= 0.5f;
+    // During a replay the recorded switch decides.
+    return replaying ? shownSnapshot.soundSettings.guideOn != 0 : rawValue ("soundGuide") >= 0.5f;
 }
 
 geometry::EditorView Editor::currentView() const
@@ -48,6 +51,13 @@ geometry::EditorView Editor::currentView() const
     view.recording = recordButton.getToggleState();
     view.guideOpen = guideIsOpen();
     view.running = particleLabPages == nullptr || particleLabPages->pauseButton.getToggleState();
+    view.soundGuide = waveguideShown();
+    if (soundWavesPage != nullptr)
+    {
+        view.guideEffectsShown = soundWavesPage->guideEffectsShown;
+        view.guideEffectChosen = soundWavesPage->guideEffectIndex > 0;
+        view.playKeys = soundWavesPage->playKeysButton.getToggleState();
+    }
     return view;
 }
 
@@ -68,6 +78,10 @@ void Editor::layoutControls()
         place (*stage, mainViewBounds);
     if (g.experimentViewShown)
         place (*experimentView, mainViewBounds);
+    if (g.soundScopeShown)
+        place (*soundScope, mainViewBounds);
+    if (g.soundGuideShown)
+        place (*soundGuideView, mainViewBounds);
     if (g.sectionHeading.has_value())
     {
         sectionHeadingBounds[0] = *g.sectionHeading;
@@ -79,6 +93,8 @@ void Editor::layoutControls()
         particleLabPages->layout (*g.particleLab);
     if (g.experiments.has_value())
         layoutLabPanels (*g.experiments);
+    if (g.soundWaves.has_value())
+        soundWavesPage->layout (*g.soundWaves);
 }
 
 void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)

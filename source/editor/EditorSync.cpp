@@ -3,6 +3,7 @@
 #include "processor/Processor.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "editor/SoundWavesPage.h"
 #include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
 
@@ -79,6 +80,7 @@ void Editor::syncWithProcessor()
                                     (juce::Component*) &sceneBox, (juce::Component*) &globalTimeFader.slider,
                                     (juce::Component*) &globalTimeFader.readout })
             c->setEnabled (! replaying);
+        soundWavesPage->enableForArea (! replaying);
 
         resized();
         repaint();
@@ -115,10 +117,12 @@ void Editor::syncWithProcessor()
         experimentPages->sync();
 
     particleLabPages->sync();
-    repaint (takeBarBounds);
-    if (experimentsVisible)
+    if (soundWavesVisible)
+        soundWavesPage->sync();
+    else if (experimentsVisible)
         experimentView->repaint();
     else if (stage->isVisible())
         stage->repaint();
+    repaint (takeBarBounds);
 }
 } // namespace kinetara
