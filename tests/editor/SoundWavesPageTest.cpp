@@ -361,4 +361,40 @@ TEST_F (SoundWavesPage, ResetDefaultsReturnsTheViewsToTheirStart)
     EXPECT_FALSE (view.freezeButton.getToggleState());
     EXPECT_EQ (view.sweepChooser.getSelectedId(), 1);
 }
+TEST_F (SoundWavesPage, AReplayShowsTheRecordedViewWithTheRecordedSettings)
+{
+    struct Case { float liveSwitch; std::uint8_t recordedSwitch; bool guideShown; };
+    const Case cases[] { { 0.0f, 1, true }, { 1.0f, 0, false } };
+    for (const auto& c : cases)
+    {
+        setPlain ("soundGuide", c.liveSwitch);
+        auto recorded = std::make_unique<LabSnapshot>();
+        recorded->soundWavesActive = 1;
+        recorded->soundSettings.guideOn = c.recordedSwitch;
+        recorded->soundSettings.layers[0].on = 1;
+        recorded->soundSettings.layers[0].frequency = 130.81f;
+        recorded->soundSettings.layers[1] = { 1, 0, 164.81f, 0.5f, 0.0f, 0.25f };
+        recorded->soundSettings.layers[2] = { 1, 0, 196.0f, 0.5f, 0.0f, 0.25f };
+        publish (*recorded);
+        setTake (TakeStatus::playing, 10.0, 1.0, true);
+        EXPECT_EQ (access.soundGuideView().isVisible(), c.guideShown) << (int) c.recordedSwitch;
+        EXPECT_EQ (access.soundScope().isVisible(), ! c.guideShown) << (int) c.recordedSwitch;
+        // The recorded layers form the chord, not the live ones.
+        if (! c.guideShown)
+        {
+            EXPECT_EQ (page.chordTypeBox.getSelectedId(), 1);
+        }
+        EXPECT_FALSE (page.oscilloscopeTab.isVisible());
+        setTake (TakeStatus::none, 0.0, 0.0, true);
+    }
+}
+
+TEST_F (SoundWavesPage, TabsAndEffectsButtonSitWhereTheFramePlacesThem)
+{
+    showPage (true, false);
+    EXPECT_EQ (page.waveguideTab.getBounds(), juce::Rectangle<int> (1037, 136, 115, 29));
+    EXPECT_EQ (page.effectsButton.getBounds(), juce::Rectangle<int> (1037, 190, 115, 27));
+    EXPECT_EQ (page.oscilloscopeTab.getBounds(), juce::Rectangle<int> (917, 136, 114, 29));
+    EXPECT_EQ (access.soundGuideView().getBounds(), access.mainView());
+}
 } // namespace kinetara::test
