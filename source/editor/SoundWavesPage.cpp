@@ -3,7 +3,7 @@
 #include "editor/ParticleLabPages.h"
 #include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
-#include "processor/SoundWavesPresets.h"
+#include "processor/SoundPresets.h"
 #include "views/SoundGuideView.h"
 #include "views/SoundScope.h"
 
@@ -206,13 +206,18 @@ void Editor::SoundWavesPage::toggleEffectsPage()
 void Editor::SoundWavesPage::sendPulse()
 {
     // A held frame would hide the pulse: the scope runs again before it is sent.
-    auto& view = *e.soundGuideView;
-    view.freezeButton.setToggleState (false, juce::dontSendNotification);
-    view.sweepChooser.setSelectedId (1, juce::dontSendNotification);
-    view.updateFreezeButton();
+    resumeLiveScope();
     UiCommand command;
     command.type = UiCommandType::guidePulse;
     e.processor.postUiCommand (command);   // a refusal is simply ignored
+}
+
+void Editor::SoundWavesPage::resumeLiveScope()
+{
+    // Turning Freeze off through its own click also ends a sweep and renames the button.
+    auto& view = *e.soundGuideView;
+    view.freeze().setToggleState (false, juce::sendNotificationSync);
+    view.sweepBox().setSelectedId (1, juce::dontSendNotification);
 }
 
 void Editor::SoundWavesPage::chordChosen()
@@ -236,16 +241,11 @@ void Editor::SoundWavesPage::resetViews()
 {
     chordTypeBox.setSelectedId (0, juce::dontSendNotification);
     auto& view = *e.soundGuideView;
-    view.zoom = 1;
-    view.viewStart = 0.0f;
-    view.cursor = -1.0f;
-    view.zoomChooser.setSelectedId (1, juce::dontSendNotification);
-    view.spectrumCursorHz = 0.0f;
-    view.viewChooser.setSelectedId (1, juce::dontSendNotification);
+    view.setZoom (1, 0.0f);   // the whole trace from its start
+    view.clearCursors();
+    view.viewBox().setSelectedId (1, juce::dontSendNotification);
     view.resized();
-    view.freezeButton.setToggleState (false, juce::dontSendNotification);
-    view.sweepChooser.setSelectedId (1, juce::dontSendNotification);
-    view.updateFreezeButton();
+    resumeLiveScope();
 }
 
 void Editor::SoundWavesPage::enableForArea (bool enabled)
@@ -330,15 +330,15 @@ SoundWaveSettings Editor::SoundWavesPage::shownSettings() const
 {
     const auto& snapshot = e.shownSnapshot;
     if (e.replaying)
-        return snapshot.soundSettings;
+        return snapshot.soundWaves;
 
     auto settings = e.processor.getSoundWaveSettings();
     if (snapshot.soundWavesActive != 0)
     {
-        settings.heldKey = snapshot.soundSettings.heldKey;
-        settings.chordKeys = snapshot.soundSettings.chordKeys;
-        settings.chordVelocities = snapshot.soundSettings.chordVelocities;
-        settings.pulseCount = snapshot.soundSettings.pulseCount;
+        settings.heldKey = snapshot.soundWaves.heldKey;
+        settings.chordKeys = snapshot.soundWaves.chordKeys;
+        settings.chordVelocities = snapshot.soundWaves.chordVelocities;
+        settings.pulseCount = snapshot.soundWaves.pulseCount;
     }
     return settings;
 }
@@ -384,8 +384,8 @@ void Editor::SoundWavesPage::sync()
         return;
     }
 
-    for (auto& toggle : e.soundScope->toggles)
-        toggle.setEnabled (live);
+    for (int i = 0; i < SoundScope::toggleCount; ++i)
+        e.soundScope->toggle (i).setEnabled (live);
     e.soundScope->update (settings, (float) timeWindow.slider.getValue());
     recogniseChord (settings);
 }
@@ -428,9 +428,9 @@ void Editor::SoundWavesPage::recogniseChord (const SoundWaveSettings& settings)
     for (size_t row = 0; row < soundChordTable.size(); ++row)
     {
         bool matches = true;
-        for (size_t j = 0; j < soundChordTable[row].offsets.size() && matches; ++j)
+        for (size_t j = 0; j < soundChordTable[row].intervals.size() && matches; ++j)
         {
-            const int offset = soundChordTable[row].offsets[j];
+            const int offset = soundChordTable[row].intervals[j];
             const auto& layer = settings.layers[j];
             matches = (layer.on != 0) == (offset >= 0);
             if (matches && layer.on != 0)

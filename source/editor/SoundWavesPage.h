@@ -34,6 +34,7 @@ struct Editor::SoundWavesPage
     void selectLayer (int layer);
     void toggleEffectsPage();
     void sendPulse();
+    void resumeLiveScope();
     void chordChosen();
     void demonstrationChosen();
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/SoundWaves.h"
 #include "lab/SphereWorld.h"
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"
 #include "lab/WaveTank.h"
-#include "core/SoundWaves.h"
 #include "rooms/LabModel.h"
 
 #include <array>
@@ -51,13 +51,13 @@ struct LabSnapshot
     static constexpr int gridRows = 9;
     static constexpr int fallingSpheres = WavePose::fallingSphereSlots;
 
-    // Sound Waves block
-    SoundWaveSettings soundSettings {};
+    // Sound Waves block: the settings and the trace are refreshed only while the area is active.
+    SoundWaveSettings soundWaves {};
     float timeScale = 1.0f;
     std::uint8_t running = 1;
     float limiterReduction = 0.0f;   // dB
     SoundTrace soundTrace {};
-    std::int32_t effectType = 0;
+    std::int32_t effectType = 0;     // in force in the effect unit
     std::uint8_t soundWavesActive = 0;
 
     // Particle Lab block

@@ -3,7 +3,6 @@
 #include "processor/ParameterRegistry.h"
 #include "processor/Automation.h"
 #include "core/CommandFifo.h"
-#include "core/SoundWaves.h"
 #include "core/TakeBlock.h"
 #include "core/TakeStatus.h"
 #include "sound/SoundEngine.h"
@@ -80,11 +79,6 @@ public:
     // the audio thread.
     juce::ValueTree writeWavePoses() const;
     void readWavePoses (const juce::ValueTree& tree);
-    // Sound Waves: a demonstration 0..4 or a chord 0..7 on root 48..59 into the five layers, and
-    // the settings the parameters make. Nothing while a take replays.
-    void loadSoundDemonstration (int index);
-    void loadChord (int index, int root);
-    SoundWaveSettings getSoundWaveSettings() const;
     bool pullLabSnapshot (LabSnapshot& copy, std::int64_t* lastSeenVersion = nullptr) const noexcept
     {
         return engine.pullLabSnapshot (copy, lastSeenVersion);
@@ -93,6 +87,14 @@ public:
     {
         return engine.pullPickupHistory (copy, activePickups, lastSeenVersion);
     }
+
+    // ---- Sound Waves: demonstrations, chords and obstacles as host gestures, and the settings the
+    // parameters give for the editor's own views ----
+    void loadSoundDemonstration (int index);                   // 0..4
+    void loadChord (int index, int root);                      // a row of soundChordTable, root 48..59
+    void setSoundObstacle (int index, float position);         // 0 A, 1 B; position 0 removes it
+    SoundWaveSettings getSoundWaveSettings() const;
+
     // Published by the audio thread, read by the editor one word at a time.
     TakeStatus& getTakeStatus() noexcept { return takeStatus; }
     const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }
@@ -127,7 +129,6 @@ public:
 
 private:
     static BusesProperties busLayout();
-    bool replayingTake() const noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -4,11 +4,11 @@
 
 namespace kinetara
 {
-SoundScope::SoundScope()
+SoundScope::SoundScope (ViewLink&)
 {
     setName ("Sound Waves oscilloscope");
-    for (auto& toggle : toggles)
-        addChildComponent (toggle);
+    for (auto& t : toggles)
+        addChildComponent (t);
 }
 
 void SoundScope::update (const SoundWaveSettings& s, float window)
@@ -24,8 +24,8 @@ void SoundScope::paint (juce::Graphics& g)
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 12.0f);
 }
 
-std::unique_ptr<SoundScope> makeSoundScope (ViewLink&)
+std::unique_ptr<SoundScope> makeSoundScope (ViewLink& link)
 {
-    return std::make_unique<SoundScope>();
+    return std::make_unique<SoundScope> (link);
 }
 } // namespace kinetara

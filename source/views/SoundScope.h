@@ -11,18 +11,23 @@
 namespace kinetara
 {
 // The Sound Waves oscilloscope: the five layers and their sum, drawn from the settings it is handed.
-class SoundScope : public juce::Component
+class SoundScope : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    SoundScope();
+    static constexpr int toggleCount = soundLayerCount + 1;   // the layers, then the sum
+
+    explicit SoundScope (ViewLink& link);
 
     void update (const SoundWaveSettings& settings, float windowMs);
     void paint (juce::Graphics& g) override;
 
-    bool overlay = false;                       // the sum row also shows the layer traces
-    std::array<juce::TextButton, 6> toggles;    // layers A to E, then the sum
+    juce::TextButton& toggle (int index) noexcept { return toggles[(size_t) index]; }
+
+    // Set by the editor's "Overlay" toggle, which repaints: the sum row also shows the layers.
+    bool overlay = false;
 
 private:
+    std::array<juce::TextButton, toggleCount> toggles;
     SoundWaveSettings settings {};
     float windowMs = 24.0f;
 };

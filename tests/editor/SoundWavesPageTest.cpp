@@ -242,15 +242,15 @@ TEST_F (SoundWavesPage, SendPulseRunsTheScopeAgainBeforeThePulse)
 {
     showPage (true, false);
     auto& view = access.soundGuideView();
-    view.freezeButton.setToggleState (true, juce::dontSendNotification);
-    view.updateFreezeButton();
-    view.sweepChooser.setSelectedId (3, juce::dontSendNotification);
+    view.sweepBox().setSelectedId (3, juce::sendNotificationSync);   // a slow sweep holds the frame
+    ASSERT_TRUE (view.freeze().getToggleState());
+    ASSERT_EQ (view.freeze().getButtonText(), "Resume");
     drainCommands();
 
     page.sendPulseButton.onClick();
-    EXPECT_FALSE (view.freezeButton.getToggleState());
-    EXPECT_EQ (view.freezeButton.getButtonText(), "Freeze");
-    EXPECT_EQ (view.sweepChooser.getSelectedId(), 1);
+    EXPECT_FALSE (view.freeze().getToggleState());
+    EXPECT_EQ (view.freeze().getButtonText(), "Freeze");
+    EXPECT_EQ (view.sweepBox().getSelectedId(), 1);
     const auto commands = drainCommands();
     ASSERT_EQ (commands.size(), 1u);
     EXPECT_EQ (commands[0].type, UiCommandType::guidePulse);
@@ -345,22 +345,25 @@ TEST_F (SoundWavesPage, ResetDefaultsReturnsTheViewsToTheirStart)
 {
     auto& view = access.soundGuideView();
     page.chordTypeBox.setSelectedId (2, juce::dontSendNotification);
-    view.zoom = 8;
-    view.viewStart = 0.4f;
-    view.cursor = 0.2f;
-    view.spectrumCursorHz = 440.0f;
-    view.freezeButton.setToggleState (true, juce::dontSendNotification);
-    view.sweepChooser.setSelectedId (2, juce::dontSendNotification);
+    view.setZoom (4, 0.9f);
+    view.viewBox().setSelectedId (2, juce::dontSendNotification);
+    view.sweepBox().setSelectedId (2, juce::sendNotificationSync);   // holds the frame, the cursor at the view's start
+    ASSERT_GT (view.visibleStart(), 0.0f);
+    ASSERT_GE (view.traceCursor(), 0.0f);
 
     access.resetDefaults().onClick();
     EXPECT_EQ (page.chordTypeBox.getSelectedId(), 0);
-    EXPECT_EQ (view.zoom, 1);
-    EXPECT_EQ (view.viewStart, 0.0f);
-    EXPECT_EQ (view.cursor, -1.0f);
-    EXPECT_EQ (view.spectrumCursorHz, 0.0f);
-    EXPECT_FALSE (view.freezeButton.getToggleState());
-    EXPECT_EQ (view.sweepChooser.getSelectedId(), 1);
+    EXPECT_EQ (view.zoomFactor(), 1);
+    EXPECT_EQ (view.zoomBox().getSelectedId(), 1);
+    EXPECT_EQ (view.visibleStart(), 0.0f);
+    EXPECT_EQ (view.traceCursor(), -1.0f);
+    EXPECT_EQ (view.spectrumCursor(), 0.0f);
+    EXPECT_EQ (view.viewBox().getSelectedId(), 1);
+    EXPECT_FALSE (view.freeze().getToggleState());
+    EXPECT_EQ (view.freeze().getButtonText(), "Freeze");
+    EXPECT_EQ (view.sweepBox().getSelectedId(), 1);
 }
+
 TEST_F (SoundWavesPage, AReplayShowsTheRecordedViewWithTheRecordedSettings)
 {
     struct Case { float liveSwitch; std::uint8_t recordedSwitch; bool guideShown; };
@@ -370,11 +373,11 @@ TEST_F (SoundWavesPage, AReplayShowsTheRecordedViewWithTheRecordedSettings)
         setPlain ("soundGuide", c.liveSwitch);
         auto recorded = std::make_unique<LabSnapshot>();
         recorded->soundWavesActive = 1;
-        recorded->soundSettings.guideOn = c.recordedSwitch;
-        recorded->soundSettings.layers[0].on = 1;
-        recorded->soundSettings.layers[0].frequency = 130.81f;
-        recorded->soundSettings.layers[1] = { 1, 0, 164.81f, 0.5f, 0.0f, 0.25f };
-        recorded->soundSettings.layers[2] = { 1, 0, 196.0f, 0.5f, 0.0f, 0.25f };
+        recorded->soundWaves.guideOn = c.recordedSwitch;
+        recorded->soundWaves.layers[0].on = 1;
+        recorded->soundWaves.layers[0].frequency = 130.81f;
+        recorded->soundWaves.layers[1] = { 1, 0, 164.81f, 0.5f, 0.0f, 0.25f };
+        recorded->soundWaves.layers[2] = { 1, 0, 196.0f, 0.5f, 0.0f, 0.25f };
         publish (*recorded);
         setTake (TakeStatus::playing, 10.0, 1.0, true);
         EXPECT_EQ (access.soundGuideView().isVisible(), c.guideShown) << (int) c.recordedSwitch;
