@@ -150,6 +150,15 @@ TEST_F (SoundWavesPage, CombinedChoosersWriteBothParameters)
         EXPECT_EQ (plain (c.primary), c.first) << c.primary << " id " << c.id;
         EXPECT_EQ (plain (c.secondary), c.second) << c.secondary << " id " << c.id;
     }
+    // Automation of either parameter moves the box; an extended entry shows whatever the type holds.
+    setPlain ("guideFxType", 3.0f);
+    setPlain ("guideFxAdditional", 0.0f);
+    EXPECT_EQ (page.effect.box.getSelectedId(), 4);
+    setPlain ("guideFxAdditional", 13.0f);
+    EXPECT_EQ (page.effect.box.getSelectedId(), 22);
+    setPlain ("guideFxTimebase", 7.0f);
+    EXPECT_EQ (page.scopeWindow.box.getText(), "1000 ms");
+
     // The window list runs from 1 ms to 2000 ms.
     EXPECT_EQ (page.scopeWindow.box.getItemText (0), "1 ms");
     EXPECT_EQ (page.scopeWindow.box.getItemText (page.scopeWindow.box.getNumItems() - 1), "2000 ms");
