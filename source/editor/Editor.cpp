@@ -5,11 +5,14 @@
 #include "editor/WaveTankPages.h"
 #include "experiment_view/ExperimentView.h"
 #include "editor/ProcessorViewLink.h"
+#include "editor/SoundWavesPage.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 #include "ui/Theme.h"
+#include "views/SoundGuideView.h"
+#include "views/SoundScope.h"
 #include "views/Stage.h"
 #include "views/Tank.h"
 #include "views/WaveScope.h"
@@ -51,7 +54,9 @@ Editor::Editor (Processor& p)
       stage (makeStage (*viewLink)),
       tank (makeTank (*viewLink)),
       waveScope (makeWaveScope()),
-      experimentView (makeExperimentView (*viewLink))
+      experimentView (makeExperimentView (*viewLink)),
+      soundScope (makeSoundScope (*viewLink)),
+      soundGuideView (makeSoundGuideView (*viewLink))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
@@ -70,7 +75,10 @@ Editor::Editor (Processor& p)
         resized();
         repaint();
     };
+    addChildComponent (*soundScope);
+    addChildComponent (*soundGuideView);
 
+    soundWavesPage = std::make_unique<SoundWavesPage> (*this);
     buildHeader();
     buildTakeBar();
     buildGlobalTimeRow();
@@ -165,6 +173,11 @@ void Editor::buildTakeBar()
 
     // Its page reset is the processor's Processor::resetPageDefaults, which joins with the pages.
     addButton (*this, resetDefaultsButton, "Reset defaults");
+    resetDefaultsButton.onClick = [this]
+    {
+        if (soundWavesVisible)
+            soundWavesPage->resetViews();
+    };
 }
 
 void Editor::buildGlobalTimeRow()
@@ -338,9 +351,11 @@ void Editor::paintSectionHeading (juce::Graphics& g)
 
     if (soundWavesVisible)
     {
-        // The effects page heading comes with the waveguide's effects page.
-        drawTextIn (g, waveguideShown() ? "SOURCE & OBSTACLES" : "DEMONSTRATIONS & CHORDS", heading,
-                    makeHeadingFont (10.5f), EditorPalette::mutedText, left);
+        const bool guide = soundGuideView->isVisible();
+        drawTextIn (g, guide && soundWavesPage->guideEffectsShown ? "MICROPHONE EFFECTS"
+                       : guide                                    ? "SOURCE & OBSTACLES"
+                                                                  : "DEMONSTRATIONS & CHORDS",
+                    heading, makeHeadingFont (10.5f), EditorPalette::mutedText, left);
         return;
     }
 

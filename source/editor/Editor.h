@@ -16,6 +16,8 @@ namespace kinetara
 {
 class ExperimentView;
 class Processor;
+class SoundGuideView;
+class SoundScope;
 class Stage;
 class Tank;
 class Theme;
@@ -44,6 +46,7 @@ public:
     struct ParticleLabPages;
     struct ExperimentPages;
     struct WaveTankPages;
+    struct SoundWavesPage;
 
     explicit Editor (Processor& processor);
     ~Editor() override;
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<Tank> tank;
     std::unique_ptr<WaveScope> waveScope;
     std::unique_ptr<ExperimentView> experimentView;
+    std::unique_ptr<SoundScope> soundScope;
+    std::unique_ptr<SoundGuideView> soundGuideView;
     // One switch per row of the sound-event table, each bound to its row's switch parameter.
     std::array<juce::TextButton, eventTypeCount> eventSwitches;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, eventTypeCount> eventSwitchAttachments;
@@ -134,6 +139,8 @@ private:
     std::unique_ptr<WaveTankPages> waveTankPages;
     // The Room chooser and the room panels; built after every other control.
     std::unique_ptr<ExperimentPages> experimentPages;
+    // The Sound Waves column and transport; made before every other page.
+    std::unique_ptr<SoundWavesPage> soundWavesPage;
     juce::TextButton guideButton;
     bool guideOpen = false, guideOpenChosen = false;
     std::unique_ptr<juce::ParameterAttachment> globalTimeAttachment;

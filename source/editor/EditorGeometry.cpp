@@ -1,5 +1,7 @@
 #include "editor/EditorGeometry.h"
 
+#include <tuple>
+
 namespace kinetara
 {
 namespace
@@ -202,6 +204,126 @@ namespace
         return t;
     }
 
+    // Two cells side by side: the first half of (width - 6), the second the rest after 6.
+    std::pair<Box, Box> buttonPair (Box row)
+    {
+        const auto first = row.removeFromLeft ((row.getWidth() - 6) / 2);
+        row.removeFromLeft (6);
+        return { first, row };
+    }
+
+    ChooserBoxes chooserIn (Box cell)
+    {
+        ChooserBoxes c;
+        c.caption = cell.removeFromTop (17);
+        c.box = cell.removeFromTop (27);
+        return c;
+    }
+
+    // Caption at the left, readout (at most 94 wide) at the right, both `strip` high; the slider
+    // under them after `gap`.
+    FaderBoxes faderIn (Box cell, int strip, int gap)
+    {
+        FaderBoxes f;
+        auto top = cell.removeFromTop (strip);
+        f.readout = top.removeFromRight (juce::jmin (94, top.getWidth()));
+        f.caption = top;
+        cell.removeFromTop (gap);
+        f.slider = cell;
+        return f;
+    }
+
+    void layOutLayerBlock (Box& area, SoundWavesGeometry& s)
+    {
+        s.waveform.caption = area.removeFromTop (18);
+        s.waveform.box = area.removeFromTop (28);
+        area.removeFromTop (8);
+        for (auto& f : s.layerFaders)
+            f = faderIn (area.removeFromTop (40), 17, 2);
+    }
+
+    SoundWavesGeometry soundWavesGeometry (const EditorView& view, Box strip, Box column, EditorGeometry& g)
+    {
+        using Page = SoundWavesGeometry::Page;
+        SoundWavesGeometry s;
+        s.page = ! view.soundGuide ? Page::oscilloscope : view.guideEffectsShown ? Page::effects : Page::waveguide;
+
+        s.pause = strip.removeFromRight (80);
+        strip.removeFromRight (8);
+        s.listen = strip.removeFromRight (95);
+        strip.removeFromRight (8);
+        s.audio = strip.removeFromRight (76);
+        s.lockPitch = { strip.getX(), strip.getY(), juce::jmin (143, strip.getWidth()), strip.getHeight() };
+
+        auto area = Box (column.getX() + 14, column.getY() + 13, juce::jmax (0, column.getWidth() - 28),
+                         juce::jmax (0, column.getHeight() - 26));
+        std::tie (s.oscilloscopeTab, s.waveguideTab) = buttonPair (area.removeFromTop (29));
+        area.removeFromTop (8);
+        g.sectionHeading = area.removeFromTop (17);
+
+        if (s.page == Page::oscilloscope)
+        {
+            s.demonstration = area.removeFromTop (27);
+            area.removeFromTop (5);
+            auto chords = area.removeFromTop (27);
+            s.chordRoot = chords.removeFromLeft (57);
+            chords.removeFromLeft (6);
+            s.chordType = chords;
+            area.removeFromTop (7);
+            auto layers = area.removeFromTop (26);
+            const int w = juce::jmax (0, (layers.getWidth() - 16) / 5);
+            for (auto& b : s.layerButtons)
+            {
+                b = layers.removeFromLeft (w);
+                layers.removeFromLeft (4);
+            }
+            area.removeFromTop (7);
+            layOutLayerBlock (area, s);
+
+            std::tie (s.playKeys, s.overlay) = buttonPair (area.removeFromBottom (28));
+            area.removeFromBottom (5);
+            s.timeWindow = faderIn (area.removeFromBottom (38), 17, 2);
+            return s;
+        }
+
+        std::tie (s.source, s.effects) = buttonPair (area.removeFromTop (27));
+        area.removeFromTop (6);
+
+        if (s.page == Page::waveguide)
+        {
+            layOutLayerBlock (area, s);
+            s.customReflection = faderIn (area.removeFromTop (38), 17, 2);
+            std::tie (s.panelA.caption, s.panelB.caption) = buttonPair (area.removeFromTop (17));
+            std::tie (s.panelA.box, s.panelB.box) = buttonPair (area.removeFromTop (27));
+            area.removeFromTop (8);
+            s.sendPulse = area.removeFromTop (29);
+            area.removeFromTop (6);
+            std::tie (s.reflectionsOnly, s.repeatBounces) = buttonPair (area.removeFromTop (29));
+            return s;
+        }
+
+        s.effect = chooserIn (area.removeFromTop (44));
+        area.removeFromTop (4);
+        s.waveform = chooserIn (area.removeFromTop (44));
+        area.removeFromTop (4);
+        std::tie (s.keyboard.caption, s.scopeWindow.caption) = buttonPair (area.removeFromTop (17));
+        std::tie (s.keyboard.box, s.scopeWindow.box) = buttonPair (area.removeFromTop (27));
+        area.removeFromTop (4);
+        std::tie (s.sendPulse, s.reflectionsOnly) = buttonPair (area.removeFromBottom (29));
+        if (view.guideEffectChosen)
+        {
+            s.effectFaders.emplace();
+            for (auto& f : *s.effectFaders)
+            {
+                f = faderIn (area.removeFromTop (36), 16, 0);
+                area.removeFromTop (2);
+            }
+            area.removeFromTop (6);
+            s.dryMonitor = area.removeFromTop (26);
+        }
+        return s;
+    }
+
     ExperimentsGeometry experimentsGeometry (Box strip, Box rightColumn, EditorGeometry& g)
     {
         ExperimentsGeometry x;
@@ -244,6 +366,8 @@ EditorGeometry editorGeometry (const EditorView& view)
         g.stageShown = particleLab;
         g.tankShown = view.laboratory == Laboratory::waveTank;
         g.experimentViewShown = view.laboratory == Laboratory::experiments;
+        g.soundGuideShown = view.laboratory == Laboratory::soundWaves && view.soundGuide;
+        g.soundScopeShown = view.laboratory == Laboratory::soundWaves && ! view.soundGuide;
         g.record.reset();
         g.resetDefaults.reset();
         const auto strip = g.takeStrip;
@@ -255,13 +379,9 @@ EditorGeometry editorGeometry (const EditorView& view)
     const auto column = g.rightColumn;
     if (view.laboratory == Laboratory::soundWaves)
     {
-        // The waveguide or the oscilloscope view takes mainView, and the strip above the take row
-        // takes the Sound Waves transport, when they join.
-        auto inner = Box (column.getX() + 14, column.getY() + 13, juce::jmax (0, column.getWidth() - 28),
-                          juce::jmax (0, column.getHeight() - 26));
-        inner.removeFromTop (29);
-        inner.removeFromTop (8);
-        g.sectionHeading = inner.removeFromTop (17);
+        g.soundGuideShown = view.soundGuide;
+        g.soundScopeShown = ! view.soundGuide;
+        g.soundWaves = soundWavesGeometry (view, g.takeStrip, column, g);
         return g;
     }
 
@@ -337,6 +457,33 @@ namespace
         return experimentsBox<inRooms> (view);
     }
 
+    using SoundPage = SoundWavesGeometry::Page;
+
+    // A box of the Sound Waves frame, on the pages it is shown on.
+    template <Box SoundWavesGeometry::*member, SoundPage... pages>
+    std::optional<Box> soundWavesBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.soundWaves.has_value() || ((g.soundWaves->page != pages) && ...))
+            return std::nullopt;
+        return (*g.soundWaves).*member;
+    }
+
+    template <Box SoundWavesGeometry::*member>
+    std::optional<Box> anySoundWavesPage (const EditorView& view)
+    {
+        return soundWavesBox<member, SoundPage::oscilloscope, SoundPage::waveguide, SoundPage::effects> (view);
+    }
+
+    template <size_t index>
+    std::optional<Box> layerButton (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.soundWaves.has_value() || g.soundWaves->page != SoundPage::oscilloscope)
+            return std::nullopt;
+        return g.soundWaves->layerButtons[index];
+    }
+
     template <size_t index>
     std::optional<Box> tab (const EditorView& view)
     {
@@ -358,7 +505,8 @@ namespace
 
     std::optional<Box> pauseBox (const EditorView& v)
     {
-        return either (shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v), waveTankBox<&WaveTankGeometry::pause> (v));
+        const auto box = either (shared<&ParticleLabGeometry::pause, &ExperimentsGeometry::pause> (v), waveTankBox<&WaveTankGeometry::pause> (v));
+        return box.has_value() ? box : anySoundWavesPage<&SoundWavesGeometry::pause> (v);
     }
 
     constexpr NamedControl table[] {
@@ -394,11 +542,14 @@ namespace
         { "Log", particleLabBox<&ParticleLabGeometry::log> },
         { "Pause", [] (const EditorView& v) { return when (v.running, pauseBox (v)); } },
         { "Run", [] (const EditorView& v) { return when (! v.running, pauseBox (v)); } },
-        { "Reset", particleLabBox<&ParticleLabGeometry::reset> },
         { "Drop sphere", [] (const EditorView& v)
           { return either (particleLabBox<&ParticleLabGeometry::drop> (v), waveTankBox<&WaveTankGeometry::dropSphere> (v)); } },
         { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
-        { "Audio", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> (v), waveTankBox<&WaveTankGeometry::audio> (v)); } },
+        { "Audio", [] (const EditorView& v)
+          {
+              const auto box = either (shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> (v), waveTankBox<&WaveTankGeometry::audio> (v));
+              return box.has_value() ? box : anySoundWavesPage<&SoundWavesGeometry::audio> (v);
+          } },
         { "MIDI", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> (v), waveTankBox<&WaveTankGeometry::midi> (v)); } },
 
         // The Wave Tank's take-strip tools and column tabs.
@@ -415,6 +566,30 @@ namespace
         // The Experiments laboratory's column tabs and take strip.
         { "Controls", experimentsBox<&ExperimentsGeometry::controlsTab> },
         { "Reset motion", experimentsBox<&ExperimentsGeometry::resetMotion> },
+
+        // Sound Waves: the take strip, the column's tabs and the buttons of its pages.
+        { "Listen", anySoundWavesPage<&SoundWavesGeometry::listen> },
+        { "Lock MIDI pitch", anySoundWavesPage<&SoundWavesGeometry::lockPitch> },
+        { "Oscilloscope", anySoundWavesPage<&SoundWavesGeometry::oscilloscopeTab> },
+        { "Waveguide", anySoundWavesPage<&SoundWavesGeometry::waveguideTab> },
+        { "A", layerButton<0> },
+        { "B", layerButton<1> },
+        { "C", layerButton<2> },
+        { "D", layerButton<3> },
+        { "E", layerButton<4> },
+        { "Play keys", [] (const EditorView& v) { return when (v.playKeys, soundWavesBox<&SoundWavesGeometry::playKeys, SoundPage::oscilloscope> (v)); } },
+        { "Transpose mix", [] (const EditorView& v) { return when (! v.playKeys, soundWavesBox<&SoundWavesGeometry::playKeys, SoundPage::oscilloscope> (v)); } },
+        { "Overlay", soundWavesBox<&SoundWavesGeometry::overlay, SoundPage::oscilloscope> },
+        { "Source", soundWavesBox<&SoundWavesGeometry::source, SoundPage::waveguide, SoundPage::effects> },
+        { "Effects", soundWavesBox<&SoundWavesGeometry::effects, SoundPage::waveguide, SoundPage::effects> },
+        { "Send pulse", soundWavesBox<&SoundWavesGeometry::sendPulse, SoundPage::waveguide, SoundPage::effects> },
+        { "Reflections only", soundWavesBox<&SoundWavesGeometry::reflectionsOnly, SoundPage::waveguide, SoundPage::effects> },
+        { "Repeat bounces", soundWavesBox<&SoundWavesGeometry::repeatBounces, SoundPage::waveguide> },
+        { "Dry monitor", [] (const EditorView& v) -> std::optional<Box>
+          {
+              const auto g = editorGeometry (v);
+              return g.soundWaves.has_value() ? g.soundWaves->dryMonitor : std::nullopt;
+          } },
     };
 } // namespace
 

@@ -43,6 +43,12 @@ struct EditorView
     bool plate = false;    // the Wave Tank shows the Chladni plate: no wall tools
     bool tankPage = true;  // the Wave Tank's main page is open
     bool dropping = false; // the Wave Tank's "Drop sphere" toggle is on
+    // Sound Waves: the waveguide switch (the recorded one during a replay), its effects page, an
+    // effect chosen on it, and the keys switch that names its button.
+    bool soundGuide = false;
+    bool guideEffectsShown = false;
+    bool guideEffectChosen = false;
+    bool playKeys = true;
 };
 
 // The guide is open from this width on until the user chooses otherwise.
@@ -78,6 +84,53 @@ struct ExperimentsGeometry
     Box content;                       // the room's panel or the routing page
 };
 
+struct FaderBoxes
+{
+    Box caption, readout, slider;
+};
+
+struct ChooserBoxes
+{
+    Box caption, box;
+};
+
+// The Sound Waves laboratory: the take-strip transport, the column's tabs and the page shown.
+struct SoundWavesGeometry
+{
+    enum class Page
+    {
+        oscilloscope,
+        waveguide,
+        effects
+    };
+
+    Page page = Page::oscilloscope;
+    Box pause, listen, audio, lockPitch;
+    Box oscilloscopeTab, waveguideTab;
+
+    // The oscilloscope.
+    Box demonstration, chordRoot, chordType;
+    std::array<Box, 5> layerButtons;
+    Box playKeys, overlay;
+    FaderBoxes timeWindow;
+
+    // The waveguide, its effects page included.
+    Box source, effects;
+    FaderBoxes customReflection;
+    ChooserBoxes panelA, panelB;
+    Box sendPulse, reflectionsOnly, repeatBounces;
+
+    // A layer's waveform and Faders: the chosen layer's on the oscilloscope, layer A's on the waveguide.
+    ChooserBoxes waveform;
+    std::array<FaderBoxes, 4> layerFaders;
+
+    // The effects page; the Faders (wet mix, then the effect's four) and the dry monitor only
+    // while an effect is chosen.
+    ChooserBoxes effect, keyboard, scopeWindow;
+    std::optional<std::array<FaderBoxes, 5>> effectFaders;
+    std::optional<Box> dryMonitor;
+};
+
 // Everything the frame places; a control without a box is hidden.
 struct EditorGeometry
 {
@@ -92,10 +145,11 @@ struct EditorGeometry
     Box replay, takeStatus;          // in the take row, or in the strip above it during a replay
     Box takeStrip;                   // above the take row
     std::optional<Box> sectionHeading;
-    bool stageShown = false, tankShown = false, experimentViewShown = false;
+    bool stageShown = false, tankShown = false, experimentViewShown = false, soundScopeShown = false, soundGuideShown = false;
     std::optional<Box> waveScope;    // under the Tank while "Measure" is on
     std::optional<ParticleLabGeometry> particleLab;
     std::optional<WaveTankGeometry> waveTank;
+    std::optional<SoundWavesGeometry> soundWaves;
     std::optional<ExperimentsGeometry> experiments;
 };
 

@@ -4,7 +4,10 @@
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/WaveTankPages.h"
+#include "editor/SoundWavesPage.h"
 #include "experiment_view/ExperimentView.h"
+#include "views/SoundGuideView.h"
+#include "views/SoundScope.h"
 #include "views/Stage.h"
 #include "views/Tank.h"
 #include "views/WaveScope.h"
@@ -33,8 +36,8 @@ bool Editor::guideIsOpen() const noexcept
 
 bool Editor::waveguideShown() const
 {
-    // During a replay the recorded switch decides, once the snapshot carries the Sound Waves settings.
-    return rawValue ("soundGuide") >= 0.5f;
+    // During a replay the recorded switch decides.
+    return replaying ? shownSnapshot.soundWaves.guideOn != 0 : rawValue ("soundGuide") >= 0.5f;
 }
 
 geometry::EditorView Editor::currentView() const
@@ -55,6 +58,13 @@ geometry::EditorView Editor::currentView() const
     view.plate = waveTankPages != nullptr && waveTankPages->plateShown();
     view.tankPage = waveTankPages == nullptr || waveTankPages->tankPageShown();
     view.dropping = waveTankPages != nullptr && waveTankPages->dropSphereButton.getToggleState();
+    view.soundGuide = waveguideShown();
+    if (soundWavesPage != nullptr)
+    {
+        view.guideEffectsShown = soundWavesPage->guideEffectsShown;
+        view.guideEffectChosen = soundWavesPage->guideEffectIndex > 0;
+        view.playKeys = soundWavesPage->playKeysButton.getToggleState();
+    }
     return view;
 }
 
@@ -77,6 +87,10 @@ void Editor::layoutControls()
         place (*tank, mainViewBounds);
     if (g.experimentViewShown)
         place (*experimentView, mainViewBounds);
+    if (g.soundScopeShown)
+        place (*soundScope, mainViewBounds);
+    if (g.soundGuideShown)
+        place (*soundGuideView, mainViewBounds);
     if (g.sectionHeading.has_value())
     {
         sectionHeadingBounds[0] = *g.sectionHeading;
@@ -92,6 +106,8 @@ void Editor::layoutControls()
         waveTankPages->layout (*g.waveTank);
     if (g.experiments.has_value())
         layoutLabPanels (*g.experiments);
+    if (g.soundWaves.has_value())
+        soundWavesPage->layout (*g.soundWaves);
 }
 
 void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)

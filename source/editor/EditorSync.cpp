@@ -4,6 +4,7 @@
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/WaveTankPages.h"
+#include "editor/SoundWavesPage.h"
 #include "experiment_view/ExperimentView.h"
 #include "views/Stage.h"
 #include "views/Tank.h"
@@ -83,6 +84,7 @@ void Editor::syncWithProcessor()
                                     (juce::Component*) &sceneBox, (juce::Component*) &globalTimeFader.slider,
                                     (juce::Component*) &globalTimeFader.readout })
             c->setEnabled (! replaying);
+        soundWavesPage->enableForArea (! replaying);
 
         resized();
         repaint();
@@ -123,9 +125,12 @@ void Editor::syncWithProcessor()
     repaint (takeBarBounds);
     if (waveTankVisible)
         waveTankPages->sync();
+    if (soundWavesVisible)
+        soundWavesPage->sync();
     else if (experimentsVisible)
         experimentView->repaint();
     else if (stage->isVisible())
         stage->repaint();
+    repaint (takeBarBounds);
 }
 } // namespace kinetara

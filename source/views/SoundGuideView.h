@@ -66,6 +66,13 @@ public:
     int zoomFactor() const noexcept { return zoom; }
     float visibleStart() const noexcept { return viewStart; }
     float traceCursor() const noexcept { return cursor; }
+    // "Reset defaults": no trace or spectrum cursor.
+    void clearCursors()
+    {
+        cursor = -1.0f;
+        spectrumCursorHz = 0.0f;
+        repaint();
+    }
     float spectrumCursor() const noexcept { return spectrumCursorHz; }
     int draggedItem() const noexcept { return dragIndex; }
     double shownPulseTime() const noexcept { return pulseTime; }

@@ -41,6 +41,9 @@ struct EditorTestAccess
     void chooseGuide (bool open) { e.guideOpen = open; e.guideOpenChosen = true; e.resized(); }
     Editor::ParticleLabPages& particleLab() { return *e.particleLabPages; }
     Editor::ExperimentPages& experimentPages() { return *e.experimentPages; }
+    Editor::SoundWavesPage& soundWavesPage() { return *e.soundWavesPage; }
+    SoundScope& soundScope() { return *e.soundScope; }
+    SoundGuideView& soundGuideView() { return *e.soundGuideView; }
     ExperimentView& experimentView() { return *e.experimentView; }
     Editor::Stage& stage() { return *e.stage; }
     Editor::WaveTankPages& waveTankPages() { return *e.waveTankPages; }

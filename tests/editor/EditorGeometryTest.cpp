@@ -1,4 +1,5 @@
 #include "editor/EditorFixture.h"
+#include "editor/SoundWavesPage.h"
 
 namespace kinetara::test
 {
@@ -16,6 +17,9 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         int takeState;
         bool running;
         int guide;   // -1: the width decides; 0 or 1: chosen
+        // Sound Waves: 0 the oscilloscope, 1 the waveguide, 2 its effects page, 3 with an effect chosen.
+        int soundPage = 0;
+        bool playKeys = true;
     };
     const Case cases[] {
         { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1 },
@@ -23,6 +27,11 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         { 1610, 1000, Laboratory::particleLab, TakeStatus::recording, false, -1 },
         { 1184, 740, Laboratory::waveTank, TakeStatus::none, true, -1 },
         { 1000, 800, Laboratory::soundWaves, TakeStatus::none, true, -1 },
+        { 1184, 740, Laboratory::soundWaves, TakeStatus::none, true, -1, 1 },
+        { 1184, 740, Laboratory::soundWaves, TakeStatus::none, false, -1, 2 },
+        { 940, 708, Laboratory::soundWaves, TakeStatus::none, true, -1, 3, false },
+        { 1610, 1000, Laboratory::soundWaves, TakeStatus::none, true, -1, 0, false },
+        { 1184, 740, Laboratory::soundWaves, TakeStatus::playing, true, -1, 2 },
         { 1300, 900, Laboratory::experiments, TakeStatus::none, true, -1 },
         { 1184, 740, Laboratory::particleLab, TakeStatus::playing, true, -1 },
         // Once chosen, the guide stays as chosen: these come last.
@@ -35,14 +44,20 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
     {
         const auto label = juce::String (c.width) + " x " + juce::String (c.height) + " laboratory "
                            + juce::String ((int) c.laboratory) + " take " + juce::String (c.takeState) + " guide "
-                           + juce::String (c.guide) + (c.running ? "" : " paused");
+                           + juce::String (c.guide) + (c.running ? "" : " paused") + " sound page "
+                           + juce::String (c.soundPage) + (c.playKeys ? "" : " transposing");
         access.labButton ((int) c.laboratory).onClick();
         setPlain ("run", c.running ? 1.0f : 0.0f);
+        setPlain ("soundGuide", c.soundPage >= 1 ? 1.0f : 0.0f);
+        setPlain ("guideFxType", c.soundPage == 3 ? 1.0f : 0.0f);
+        setPlain ("soundPlayKeys", c.playKeys ? 1.0f : 0.0f);
+        access.soundWavesPage().guideEffectsShown = c.soundPage >= 2;
         setTake (c.takeState, 10.0, 1.0, true);
         if (c.guide >= 0)
             access.chooseGuide (c.guide == 1);
         editor->setSize (c.width, c.height);
         editor->syncWithProcessor();
+        editor->resized();
 
         geometry::EditorView view;
         view.width = c.width;
@@ -52,6 +67,10 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         view.recording = c.takeState == TakeStatus::recording;
         view.guideOpen = c.guide >= 0 ? c.guide == 1 : geometry::guideOpensByDefault (c.width);
         view.running = c.running;
+        view.soundGuide = c.soundPage >= 1;
+        view.guideEffectsShown = c.soundPage >= 2;
+        view.guideEffectChosen = c.soundPage == 3;
+        view.playKeys = c.playKeys;
 
         for (const auto& control : geometry::namedControls())
         {

@@ -287,8 +287,15 @@ private:
         return p != nullptr && p->getValue() >= 0.5f;
     }
 
+    bool parameterAboveFirst (const char* id)
+    {
+        auto* p = session.parameterById (id);
+        return p != nullptr && p->getValue() > 0.0f;
+    }
+
     // What the window shows, as the editor decides it from the same parameters. The tool cannot see
-    // a take replaying; the guide is as the width decides until a click on its button opens it.
+    // a take replaying; the guide is as the width decides until a click on its button opens it, and
+    // the waveguide's effects page shows from a click on "Effects" to the next.
     geometry::EditorView currentView()
     {
         using geometry::Laboratory;
@@ -301,6 +308,10 @@ private:
                                                            : Laboratory::particleLab;
         view.guideOpen = guideChosen || geometry::guideOpensByDefault (view.width);
         view.running = parameterOn ("run");
+        view.soundGuide = parameterOn ("soundGuide");
+        view.guideEffectsShown = effectsShown;
+        view.guideEffectChosen = parameterAboveFirst ("guideFxType") || parameterAboveFirst ("guideFxAdditional");
+        view.playKeys = parameterOn ("soundPlayKeys");
         return view;
     }
 
@@ -324,8 +335,11 @@ private:
     void addClick (const EditorStep& step, juce::Point<int> p)
     {
         // A click on the guide's button opens the guide: the frame then lays out without it.
-        if (const auto guide = geometry::findNamedControl ("Guide")->bounds (currentView()); guide.has_value() && guide->contains (p))
+        const auto view = currentView();
+        if (const auto guide = geometry::findNamedControl ("Guide")->bounds (view); guide.has_value() && guide->contains (p))
             guideChosen = true;
+        if (const auto effects = geometry::findNamedControl ("Effects")->bounds (view); effects.has_value() && effects->contains (p))
+            effectsShown = ! effectsShown;
 
         add ([this, p] { input->moveTo (p.x, p.y); }, 15);
         addModifiers (step, true);
@@ -523,7 +537,7 @@ private:
     size_t nextStep = 0;
     std::deque<Action> actions;
     double due = 0.0;
-    bool guideChosen = false;
+    bool guideChosen = false, effectsShown = false;
     std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
 
     friend class EditorDriver;
