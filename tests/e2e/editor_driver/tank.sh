@@ -51,12 +51,8 @@ shoot particles
 [ "$(differing planar.png tools.png '55x28+264+655')" -gt 30 ] || fail "the click did not switch \"Draw\" on"
 [ "$(differing plate.png planar.png '170x28+264+655')" -gt 200 ] || fail "the plate kept the wall tools"
 
-# The water, once the Tank view draws it.
-if [ "$(colours planar.png "$water")" -lt 8 ]; then
-    echo "SKIP: the Tank view draws no water yet; the pages were checked"
-    [ "$failures" -eq 0 ] || exit 1
-    exit 77
-fi
+# The water.
+[ "$(colours planar.png "$water")" -ge 8 ] || fail "--set lab=1 showed no water"
 [ "$(differing planar.png beads.png "$water")" -gt 2000 ] || fail "waveView=1 did not show the beads"
 [ "$(differing planar.png slit.png "$water")" -gt 200 ] || fail "waveExperiment=2 showed no slits"
 [ "$(differing planar.png plate.png "$water")" -gt 2000 ] || fail "waveExperiment=5 did not show the plate"
