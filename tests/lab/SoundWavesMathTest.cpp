@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace kinetara
 {
@@ -39,8 +40,8 @@ TEST (SoundWavesMath, OscillatorEdges)
     triangle.level = 1.0f;
     EXPECT_FLOAT_EQ (SoundOscillator::sampleAt (triangle, 0.0, 1.0 / 128.0), -1.0f);   // naive
     EXPECT_FLOAT_EQ (SoundOscillator::sampleAt (triangle, 0.5, 1.0 / 128.0), 1.0f);
-    EXPECT_NEAR (SoundOscillator::sampleAt (triangle, 0.0, 0.1), -8.0 / (M_PI * M_PI) * (1.0 + 1.0 / 9.0), 1e-6);   // k = 1, 3
-    EXPECT_NEAR (SoundOscillator::sampleAt (triangle, 0.0, 0.2), -8.0 / (M_PI * M_PI), 1e-6);                       // k = 1 only
+    EXPECT_NEAR (SoundOscillator::sampleAt (triangle, 0.0, 0.1), -8.0 / (std::numbers::pi * std::numbers::pi) * (1.0 + 1.0 / 9.0), 1e-6);   // k = 1, 3
+    EXPECT_NEAR (SoundOscillator::sampleAt (triangle, 0.0, 0.2), -8.0 / (std::numbers::pi * std::numbers::pi), 1e-6);                       // k = 1 only
     EXPECT_EQ (SoundOscillator::sampleAt (triangle, 0.3, 0.5), 0.0f);
 
     SoundLayer off;

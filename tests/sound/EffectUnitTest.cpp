@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace kinetara;
@@ -44,7 +45,7 @@ std::vector<float> sine (int length, double hz, float level)
 {
     std::vector<float> x ((size_t) length);
     for (int i = 0; i < length; ++i)
-        x[(size_t) i] = level * (float) std::sin (2.0 * M_PI * hz * i / rate);
+        x[(size_t) i] = level * (float) std::sin (2.0 * std::numbers::pi * hz * i / rate);
     return x;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 
 using namespace kinetara;
@@ -66,8 +67,8 @@ TEST (ScopeRing, SpectrumReadsTheLatestSamples)
         pushScopeFrame (*ring, 1.0f, 1.0f);
     const int n = 2048;
     for (int i = 0; i < n; ++i)
-        pushScopeFrame (*ring, 0.5f * (float) std::sin (2.0 * M_PI * 100.0 * i / n) + (i % 2 == 0 ? 0.125f : -0.125f),
-                        0.25f * (float) std::sin (2.0 * M_PI * 300.0 * i / n) + 0.125f);
+        pushScopeFrame (*ring, 0.5f * (float) std::sin (2.0 * std::numbers::pi * 100.0 * i / n) + (i % 2 == 0 ? 0.125f : -0.125f),
+                        0.25f * (float) std::sin (2.0 * std::numbers::pi * 300.0 * i / n) + 0.125f);
 
     auto result = std::make_unique<ScopeSpectrum>();
     SpectrumAnalyser analyser (11);
