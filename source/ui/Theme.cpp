@@ -3,6 +3,8 @@
 #include "ui/EditorPalette.h"
 #include "ui/DrawingHelpers.h"
 
+#include <algorithm>
+
 namespace kinetara
 {
 std::unique_ptr<Theme> makeTheme()
@@ -23,7 +25,6 @@ void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const
     const bool isDrop = button.getName() == "drop";
     const bool on = button.getToggleState();
     const bool enabled = button.isEnabled();
-    const auto bounds = button.getLocalBounds().toFloat();
 
     const bool hasOnColour = on && enabled && button.isColourSpecified (juce::TextButton::buttonOnColourId);
     const auto accent = hasOnColour ? button.findColour (juce::TextButton::buttonOnColourId) : EditorPalette::peach;
@@ -45,11 +46,41 @@ void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const
             body = body.brighter (0.09f);
     }
 
+    const bool plainOutline = ! enabled || (! on && ! isDrop && ! button.hasKeyboardFocus (true));
+    const ButtonLook look { button.getWidth(), button.getHeight(), body.getARGB(), accent.getARGB(),
+                            (plainOutline ? EditorPalette::outline : accent.withAlpha (0.82f)).getARGB(), on && enabled && ! isDrop };
+
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || look.width <= 0 || look.height <= 0)
+    {
+        paintButtonLook (g, look);
+        return;
+    }
+    auto kept = std::find_if (buttonLooks.begin(), buttonLooks.end(), [&] (const auto& entry) { return entry.first == look; });
+    if (kept == buttonLooks.end())
+    {
+        // The editor shows a few dozen looks; a bound keeps a resizing window from hoarding them.
+        if (buttonLooks.size() >= 256)
+            buttonLooks.clear();
+        juce::Image image (juce::Image::ARGB, look.width, look.height, true);
+        {
+            juce::Graphics drawn (image);
+            paintButtonLook (drawn, look);
+        }
+        buttonLooks.emplace_back (look, image);
+        kept = buttonLooks.end() - 1;
+    }
+    g.drawImageAt (kept->second, 0, 0);
+}
+
+void Theme::paintButtonLook (juce::Graphics& g, const ButtonLook& look)
+{
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) look.width, (float) look.height);
+    const juce::Colour body (look.body), accent (look.accent);
     g.setGradientFill (juce::ColourGradient (body.brighter (0.11f), 0.0f, 0.0f,
                                              body.darker (0.28f), 0.0f, bounds.getHeight(), false));
     g.fillRoundedRectangle (bounds, 6.0f);
 
-    if (on && enabled && ! isDrop)
+    if (look.glow)
     {
         const auto glowArea = bounds.reduced (1.0f);
         const auto centre = bounds.getCentre();
@@ -70,8 +101,7 @@ void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const
         }
     }
 
-    const bool plainOutline = ! enabled || (! on && ! isDrop && ! button.hasKeyboardFocus (true));
-    g.setColour (plainOutline ? EditorPalette::outline : accent.withAlpha (0.82f));
+    g.setColour (juce::Colour (look.outline));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace kinetara
 {
@@ -24,6 +25,19 @@ public:
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+
+private:
+    // A button's background depends on its size and a few colours only; drawn once per look and
+    // kept, since the gradients and grain cost more than a copy on every frame.
+    struct ButtonLook
+    {
+        int width = 0, height = 0;
+        juce::uint32 body = 0, accent = 0, outline = 0;
+        bool glow = false;
+        bool operator== (const ButtonLook&) const = default;
+    };
+    static void paintButtonLook (juce::Graphics& g, const ButtonLook& look);
+    std::vector<std::pair<ButtonLook, juce::Image>> buttonLooks;
 };
 
 std::unique_ptr<Theme> makeTheme();

@@ -39,16 +39,16 @@ namespace
     }
 
     // The still water's colour of every pixel: the vignette, which no height changes.
-    std::array<juce::Colour, fieldWidth * fieldHeight> buildVignette()
+    std::array<juce::PixelARGB, fieldWidth * fieldHeight> buildVignette()
     {
         const juce::Colour deep (0xff0b1d2d), lit (0xff18394a);
-        std::array<juce::Colour, fieldWidth * fieldHeight> colours;
+        std::array<juce::PixelARGB, fieldWidth * fieldHeight> colours;
         for (int y = 0; y < fieldHeight; ++y)
             for (int x = 0; x < fieldWidth; ++x)
             {
                 const float v = juce::jmax (0.0f, 0.66f - 0.9f * std::hypot (((float) x + 0.5f) / (float) fieldWidth - 0.43f,
                                                                              ((float) y + 0.5f) / (float) fieldHeight - 0.38f));
-                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v);
+                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v).getPixelARGB();
             }
         return colours;
     }
@@ -59,6 +59,17 @@ namespace
         float value = 0.0f;
         float dx = 0.0f;
     };
+    // Colour::interpolatedWith for opaque colours, on packed pixels: the same rounding, without
+    // the premultiplying round trip that opaque colours do not need.
+    inline juce::PixelARGB blend (juce::PixelARGB from, juce::PixelARGB to, float proportion) noexcept
+    {
+        if (proportion <= 0.0f)
+            return from;
+        if (proportion >= 1.0f)
+            return to;
+        from.tween (to, (juce::uint32) juce::roundToInt (proportion * 255.0f));
+        return from;
+    }
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
@@ -67,6 +78,7 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     static const auto columnTaps = buildTaps<fieldWidth>();
     static const auto rowTaps = buildTaps<fieldHeight>();
     static const auto vignette = buildVignette();
+    static const auto crest = crestColour.getPixelARGB(), trough = troughColour.getPixelARGB();
     jassert (image.getWidth() == fieldWidth && image.getHeight() == fieldHeight);
     if (image.getWidth() != fieldWidth || image.getHeight() != fieldHeight)
         return;
@@ -88,11 +100,12 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
         }
     }
 
-    const juce::Colour shade (0xff080d20), glint (0xffe1fff2);
+    const auto shade = juce::Colour (0xff080d20).getPixelARGB(), glint = juce::Colour (0xffe1fff2).getPixelARGB();
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < fieldHeight; ++y)
     {
         const auto& tap = rowTaps[(size_t) y];
+        auto* row = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
         for (int x = 0; x < fieldWidth; ++x)
         {
             float H = 0.0f, N = 0.0f, P = 0.0f;
@@ -108,20 +121,21 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
             const float O = M / (M + 0.15f);
             const float Q = std::hypot (N, P);
             const float U = (N + 0.82f + 1.31f * P) / std::sqrt (1.0f + 6.25f * Q * Q) - 0.82f;
-            auto colour = vignette[(size_t) (y * fieldWidth + x)]
-                              .interpolatedWith (H >= 0.0f ? crestColour : troughColour, 0.86f * O)
-                              .interpolatedWith (shade, juce::jlimit (0.0f, 0.43f, -0.66f * U));
+            const auto colour = blend (blend (vignette[(size_t) (y * fieldWidth + x)], H >= 0.0f ? crest : trough, 0.86f * O),
+                                       shade, juce::jlimit (0.0f, 0.43f, -0.66f * U));
             float Z = juce::jlimit (0.0f, 0.38f, 0.9f * U);
 
             // Lines at every 0.12 of height, wider where the surface is steep, only on visible water.
             if (contours && M > 0.011f)
             {
                 const float q = juce::jlimit (0.035f, 0.26f, Q / 0.59999996f);
-                const float r = std::remainder (H / 0.12f, 1.0f);
+                // remainder (v, 1), exactly, without the library call.
+                const float v = H / 0.12f;
+                const float r = v - std::rint (v);
                 Z += juce::jmax (0.0f, 1.0f - std::abs (r) / q) * 0.37f * O;
             }
 
-            pixels.setPixelColour (x, y, colour.interpolatedWith (glint, juce::jmin (Z, 0.67f)));
+            row[x].set (blend (colour, glint, juce::jmin (Z, 0.67f)));
         }
     }
 }

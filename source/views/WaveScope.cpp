@@ -191,7 +191,13 @@ int WaveScope::hoveredAge() const noexcept
     return age <= newestAgeLimit && sampleExists (age) ? age : -1;
 }
 
-void WaveScope::paint (juce::Graphics& g)
+juce::Rectangle<int> WaveScope::footerArea() const noexcept
+{
+    const auto b = getLocalBounds();
+    return { b.getX() + 14, b.getBottom() - 23, juce::jmax (b.getWidth() - 28, 0), 23 };
+}
+
+void WaveScope::paintStatic (juce::Graphics& g, bool legend) const
 {
     const auto b = getLocalBounds().toFloat();
     g.setGradientFill ({ juce::Colour (0xff162637), b.getTopLeft(), juce::Colour (0xff101721), b.getBottomRight(), false });
@@ -206,16 +212,11 @@ void WaveScope::paint (juce::Graphics& g)
                   juce::jmax (juce::jmin ((int) b.getHeight() - 18, 26), 0) },
                 makeHeadingFont (10.5f), EditorPalette::cyan, juce::Justification::centredLeft);
 
-    auto footer = juce::Rectangle<int> ((int) b.getX() + 14, (int) b.getBottom() - 23, juce::jmax ((int) b.getWidth() - 28, 0), 23);
     const auto plot = plotArea();
-    const int hovered = hoveredAge();
-
-    // A scope too small for its plot shows the panel, the title and the legend only.
     if (! plot.isEmpty())
     {
         const int W = windowSeconds(), S = windowSamples();
-        const float left = plot.getX(), right = plot.getRight(), top = plot.getY(), bottom = plot.getBottom();
-        const float zeroY = plot.getCentreY(), half = 0.46f * plot.getHeight();
+        const float right = plot.getRight(), top = plot.getY(), bottom = plot.getBottom();
 
         g.setColour (juce::Colour (0xff0a111d));
         g.fillRoundedRectangle (plot, 5.0f);
@@ -231,74 +232,16 @@ void WaveScope::paint (juce::Graphics& g)
                             EditorPalette::mutedText, juce::Justification::centred);
         }
         g.setColour (EditorPalette::cyan.withAlpha (0.24f));
-        g.drawHorizontalLine (juce::roundToInt (zeroY), left, right);
-
-        const float range = axisRange (peakHeight());
-        const int decimals = range < 0.1f ? 2 : 1;
-        const auto axisLabel = [&] (const juce::String& text, float y)
-        {
-            drawTextIn (g, text, { 5, juce::roundToInt (y) - 8, 41, 16 }, small, EditorPalette::mutedText,
-                        juce::Justification::centredRight);
-        };
-        axisLabel ("+" + juce::String (range, decimals), zeroY - half);
-        axisLabel ("0", zeroY);
-        axisLabel ("-" + juce::String (range, decimals), zeroY + half);
-
-        for (int age = S; age >= 0; --age)
-        {
-            if (! sampleExists (age))
-                continue;
-            const auto events = sampleAt (age).events;
-            if ((events & 15u) == 0)
-                continue;
-            const float x = ageToX (plot, age);
-            g.setColour (EditorPalette::mutedText.withAlpha (0.075f));
-            g.drawLine (x, top, x, bottom, 1.0f);
-            for (size_t k = 0; k < scopeEventMarkers.size(); ++k)
-                if ((events & scopeEventMarkers[k].bit) != 0)
-                {
-                    g.setColour (tankEventColour (scopeEventMarkers[k].kind));
-                    g.fillRect (juce::jlimit (left, right - 2.0f, x - 1.0f), top + 3.0f + 5.0f * (float) k, 2.0f, 4.0f);
-                }
-        }
-
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto trace = tracePath (i);
-            if (trace.isEmpty())
-                continue;
-            const auto colour = pickupColour (i);
-            g.setColour (colour.withAlpha (0.15f));
-            g.strokePath (trace, juce::PathStrokeType (3.8f));
-            g.setColour (colour);
-            g.strokePath (trace, juce::PathStrokeType (1.4f));
-            if (sampleValid (i, 0))
-                fillCircle (g, { right, heightToY (plot, sampleAt (0).heights[(size_t) i], range) }, 4.4f);
-        }
-
-        if (hovered >= 0)
-        {
-            const float x = ageToX (plot, hovered);
-            g.setColour (EditorPalette::text.withAlpha (0.52f));
-            g.drawLine (x, top, x, bottom, 1.0f);
-            const auto font = makeFont (11.5f, juce::Font::plain);
-            drawTextIn (g, hovered == 0 ? juce::String ("Now") : "-" + juce::String ((double) hovered / samplesPerSecond, 2) + " s",
-                        footer.removeFromLeft (62), font, EditorPalette::mutedText, juce::Justification::centredLeft);
-            for (int i = 0; i < 4; ++i)
-            {
-                if (! traceShown (i) || ! sampleValid (i, hovered))
-                    continue;
-                const float h = sampleAt (hovered).heights[(size_t) i];
-                const auto colour = pickupColour (i);
-                g.setColour (colour);
-                fillCircle (g, { x, heightToY (plot, h, range) }, 5.0f);
-                drawTextIn (g, juce::String (pickupIds[(size_t) i][5]) + " " + juce::String (h, 3), footer.removeFromLeft (78),
-                            font, colour, juce::Justification::centredLeft);
-            }
-            return;
-        }
+        g.drawHorizontalLine (juce::roundToInt (plot.getCentreY()), plot.getX(), right);
     }
 
+    if (legend)
+        paintLegend (g);
+}
+
+void WaveScope::paintLegend (juce::Graphics& g) const
+{
+    auto footer = footerArea();
     const auto font = makeFont (11.5f, juce::Font::plain);
     for (const auto& marker : scopeEventMarkers)
     {
@@ -310,5 +253,118 @@ void WaveScope::paint (juce::Graphics& g)
     }
     drawTextIn (g, "Simulation time", footer, makeFont (11.0f, juce::Font::plain), EditorPalette::mutedText,
                 juce::Justification::centredRight);
+}
+
+void WaveScope::paint (juce::Graphics& g)
+{
+    const auto plot = plotArea();
+    const int hovered = hoveredAge();
+    const bool legend = hovered < 0;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = getLocalBounds();
+    if (layer.size != size || layer.scale != scale || layer.window != windowSeconds() || layer.legend != legend)
+    {
+        layer = { {}, {}, {}, {}, size, scale, windowSeconds(), legend };
+        layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
+                                   juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
+        {
+            juce::Graphics drawn (layer.image);
+            drawn.addTransform (juce::AffineTransform::scale (scale));
+            paintStatic (drawn, legend);
+        }
+        const int h = layer.image.getHeight(), w = layer.image.getWidth(), corner = (int) panelCorner + 1;
+        if (scale == 1.0f && h > 2 * corner)
+        {
+            layer.top = layer.image.getClippedImage ({ 0, 0, w, corner });
+            layer.band = layer.image.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
+            layer.bottom = layer.image.getClippedImage ({ 0, h - corner, w, corner });
+        }
+    }
+    if (layer.band.isValid())
+    {
+        const int corner = (int) panelCorner + 1;
+        g.drawImageAt (layer.top, 0, 0);
+        g.drawImageAt (layer.band, 0, corner);
+        g.drawImageAt (layer.bottom, 0, layer.image.getHeight() - corner);
+    }
+    else
+    {
+        g.drawImageTransformed (layer.image, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    // A scope too small for its plot shows the panel, the title and the legend only.
+    if (plot.isEmpty())
+        return;
+
+    const int S = windowSamples();
+    const float left = plot.getX(), right = plot.getRight(), top = plot.getY(), bottom = plot.getBottom();
+    const float zeroY = plot.getCentreY(), half = 0.46f * plot.getHeight();
+
+    const float range = axisRange (peakHeight());
+    const int decimals = range < 0.1f ? 2 : 1;
+    const auto small = makeFont (10.5f, juce::Font::plain);
+    const auto axisLabel = [&] (const juce::String& text, float y)
+    {
+        drawTextIn (g, text, { 5, juce::roundToInt (y) - 8, 41, 16 }, small, EditorPalette::mutedText,
+                    juce::Justification::centredRight);
+    };
+    axisLabel ("+" + juce::String (range, decimals), zeroY - half);
+    axisLabel ("0", zeroY);
+    axisLabel ("-" + juce::String (range, decimals), zeroY + half);
+
+    for (int age = S; age >= 0; --age)
+    {
+        if (! sampleExists (age))
+            continue;
+        const auto events = sampleAt (age).events;
+        if ((events & 15u) == 0)
+            continue;
+        const float x = ageToX (plot, age);
+        g.setColour (EditorPalette::mutedText.withAlpha (0.075f));
+        g.drawLine (x, top, x, bottom, 1.0f);
+        for (size_t k = 0; k < scopeEventMarkers.size(); ++k)
+            if ((events & scopeEventMarkers[k].bit) != 0)
+            {
+                g.setColour (tankEventColour (scopeEventMarkers[k].kind));
+                g.fillRect (juce::jlimit (left, right - 2.0f, x - 1.0f), top + 3.0f + 5.0f * (float) k, 2.0f, 4.0f);
+            }
+    }
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto trace = tracePath (i);
+        if (trace.isEmpty())
+            continue;
+        const auto colour = pickupColour (i);
+        g.setColour (colour.withAlpha (0.15f));
+        g.strokePath (trace, juce::PathStrokeType (3.8f));
+        g.setColour (colour);
+        g.strokePath (trace, juce::PathStrokeType (1.4f));
+        if (sampleValid (i, 0))
+            fillCircle (g, { right, heightToY (plot, sampleAt (0).heights[(size_t) i], range) }, 4.4f);
+    }
+
+    if (hovered >= 0)
+    {
+        auto footer = footerArea();
+        const float x = ageToX (plot, hovered);
+        g.setColour (EditorPalette::text.withAlpha (0.52f));
+        g.drawLine (x, top, x, bottom, 1.0f);
+        const auto font = makeFont (11.5f, juce::Font::plain);
+        drawTextIn (g, hovered == 0 ? juce::String ("Now") : "-" + juce::String ((double) hovered / samplesPerSecond, 2) + " s",
+                    footer.removeFromLeft (62), font, EditorPalette::mutedText, juce::Justification::centredLeft);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (! traceShown (i) || ! sampleValid (i, hovered))
+                continue;
+            const float h = sampleAt (hovered).heights[(size_t) i];
+            const auto colour = pickupColour (i);
+            g.setColour (colour);
+            fillCircle (g, { x, heightToY (plot, h, range) }, 5.0f);
+            drawTextIn (g, juce::String (pickupIds[(size_t) i][5]) + " " + juce::String (h, 3), footer.removeFromLeft (78),
+                        font, colour, juce::Justification::centredLeft);
+        }
+    }
 }
 } // namespace kinetara

@@ -67,7 +67,24 @@ private:
     float ageToX (juce::Rectangle<float> plot, int age) const noexcept;
     float heightToY (juce::Rectangle<float> plot, float height, float range) const noexcept;
 
+    // Draws what depends only on the size, the window and whether the legend shows: the panel,
+    // title, plot ground, time grid, zero line and legend.
+    void paintStatic (juce::Graphics& g, bool legend) const;
+    void paintLegend (juce::Graphics& g) const;
+    juce::Rectangle<int> footerArea() const noexcept;
+
     float hoverX = -1.0f;
+
+    // That layer as last drawn and what for. At 1:1 it is copied as its rounded ends and the
+    // opaque rows between them.
+    struct StaticLayer
+    {
+        juce::Image image, top, band, bottom;
+        juce::Rectangle<int> size;
+        float scale = 0.0f;
+        int window = 0;
+        bool legend = false;
+    } layer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveScope)
 };
