@@ -120,28 +120,6 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> bounds, const Pan
     g.drawRoundedRectangle (line, panelCorner, 1.0f);
 }
 
-namespace
-{
-    // The frame's rows between its rounded ends, as RGB, when every pixel there is opaque; else
-    // nothing.
-    juce::Image opaqueMiddle (const juce::Image& frame, juce::Rectangle<int> size)
-    {
-        const int ends = (int) std::ceil (panelCorner) + 2;
-        const int w = size.getWidth(), h = size.getHeight() - 2 * ends;
-        if (h <= 0)
-            return {};
-        const juce::Image::BitmapData pixels (frame, 0, ends, w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 255)
-                    return {};
-        juce::Image rows (juce::Image::RGB, w, h, false);
-        juce::Graphics g (rows);
-        g.drawImageAt (frame, 0, -ends);
-        return rows;
-    }
-} // namespace
-
 void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const PanelFrame& frame)
 {
     const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -162,17 +140,12 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
         size = bounds;
         scale = pixelScale;
         drawn = frame;
-        opaqueRows = pixelScale == 1.0f ? opaqueMiddle (image, bounds) : juce::Image();
+        if (pixelScale == 1.0f)
+            rows.split (image, w, h, (int) std::ceil (panelCorner) + 2, true);
+        else
+            rows.clear();
     }
-    if (opaqueRows.isValid())
-    {
-        // The rounded ends blend; the rows between them are copied.
-        const int ends = (h - opaqueRows.getHeight()) / 2;
-        g.drawImage (image, x, y, w, ends, 0, 0, w, ends);
-        g.drawImageAt (opaqueRows, x, y + ends);
-        g.drawImage (image, x, y + h - ends, w, ends, 0, h - ends, w, ends);
-    }
-    else
+    if (! rows.draw (g, image, x, y))
     {
         g.drawImage (image, x, y, w, h, 0, 0, juce::roundToInt ((float) w * pixelScale),
                      juce::roundToInt ((float) h * pixelScale));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DrawingHelpers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -75,7 +77,7 @@ public:
 
 private:
     juce::Image image;
-    juce::Image opaqueRows;   // the rows between the rounded ends, as RGB: copied, not blended
+    PanelRows rows;   // the rows between the rounded ends: copied, not blended
     juce::Rectangle<int> size;
     float scale = 0.0f;
     PanelFrame drawn {};

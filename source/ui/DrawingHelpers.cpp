@@ -140,3 +140,36 @@ void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcep
     points[(size_t) count++] = p;
 }
 } // namespace kinetara
+
+namespace kinetara
+{
+void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool checkOpaque)
+{
+    clear();
+    const int rows = h - 2 * ends;
+    if (! picture.isValid() || rows <= 0 || ends < 0 || w > picture.getWidth() || h > picture.getHeight())
+        return;
+    if (checkOpaque)
+    {
+        const juce::Image::BitmapData pixels (picture, 0, ends, w, rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                    return;
+    }
+    middle = picture.getClippedImage ({ 0, ends, w, rows }).convertedToFormat (juce::Image::RGB);
+    width = w;
+    height = h;
+    endRows = ends;
+}
+
+bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int y) const
+{
+    if (middle.isNull())
+        return false;
+    g.drawImage (picture, x, y, width, endRows, 0, 0, width, endRows);
+    g.drawImageAt (middle, x, y + endRows);
+    g.drawImage (picture, x, y + height - endRows, width, endRows, 0, height - endRows, width, endRows);
+    return true;
+}
+} // namespace kinetara

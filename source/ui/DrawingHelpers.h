@@ -82,3 +82,22 @@ using StrokeBuffer = std::array<StrokePoint, maxStrokePoints>;
 // last one are skipped; a full stroke drops every second interior point to make room.
 void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcept;
 } // namespace kinetara
+
+namespace kinetara
+{
+// A panel picture kept between frames: its rounded ends blend, but between them every pixel is
+// opaque, so those rows are copied as plain RGB, much faster than blending them.
+struct PanelRows
+{
+    juce::Image middle;   // null when not split
+    int width = 0, height = 0, endRows = 0;
+
+    // Splits the top-left width x height of a picture drawn at scale 1. With `checkOpaque` the
+    // middle is kept only when every pixel there is opaque; without, the caller knows it is.
+    void split (const juce::Image& picture, int width, int height, int endRows, bool checkOpaque);
+    void clear() { *this = {}; }
+
+    // Draws that part of the picture at (x, y) by rows; false when it was not split.
+    bool draw (juce::Graphics& g, const juce::Image& picture, int x, int y) const;
+};
+} // namespace kinetara

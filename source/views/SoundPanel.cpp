@@ -17,20 +17,6 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour top)
     g.fillRoundedRectangle (b, corner);
     drawPanelOutline (g, b, corner);
 }
-// The rows between the rounded ends as RGB, when every pixel there is opaque; else nothing.
-juce::Image opaqueRows (const juce::Image& panel)
-{
-    const int w = panel.getWidth(), h = panel.getHeight() - 2 * endRows;
-    const juce::Image::BitmapData pixels (panel, 0, endRows, w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() != 255)
-                return {};
-    juce::Image rows (juce::Image::RGB, w, h, false);
-    juce::Graphics g (rows);
-    g.drawImageAt (panel, 0, -endRows);
-    return rows;
-}
 } // namespace
 
 void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture, int key)
@@ -54,19 +40,13 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, c
             if (furniture)
                 furniture (cache);
         }
-        middle = opaqueRows (image);
+        rows.split (image, w, h, endRows, true);
         size = bounds;
         scale = pixelScale;
         drawnKey = key;
     }
     const int x = bounds.getX(), y = bounds.getY();
-    if (middle.isNull())
-    {
+    if (! rows.draw (g, image, x, y))
         g.drawImageAt (image, x, y);
-        return;
-    }
-    g.drawImage (image, x, y, w, endRows, 0, 0, w, endRows);
-    g.drawImageAt (middle, x, y + endRows);
-    g.drawImage (image, x, y + h - endRows, w, endRows, 0, h - endRows, w, endRows);
 }
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SoundWaves.h"
+#include "ui/DrawingHelpers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,7 +49,8 @@ public:
 
 private:
     juce::Colour top;
-    juce::Image image, middle;
+    juce::Image image;
+    PanelRows rows;
     juce::Rectangle<int> size;
     float scale = 0.0f;
     int drawnKey = 0;

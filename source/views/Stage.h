@@ -223,7 +223,7 @@ private:
     struct FieldCache
     {
         juce::Image image;           // background plus the first `groups` field groups
-        juce::Image top, band, bottom;   // its rows: rounded ends, and the opaque middle as RGB to copy
+        PanelRows rows;
         int groups = -1;
         bool rebuild = true;
         std::array<FieldKey, fieldGroupCount> drawn {};

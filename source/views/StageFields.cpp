@@ -83,20 +83,10 @@ void Stage::prepareBackground()
         fieldCache.groups = held;
         fieldCache.rebuild = false;
 
-        // Between the rounded ends every pixel of the panel is opaque, so those rows can be copied
-        // as plain RGB instead of blended.
-        const int w = fieldCache.image.getWidth(), h = fieldCache.image.getHeight();
-        if (scale == 1.0f && h > 2 * panelCorner)
-        {
-            fieldCache.top = fieldCache.image.getClippedImage ({ 0, 0, w, panelCorner });
-            fieldCache.band = fieldCache.image.getClippedImage ({ 0, panelCorner, w, h - 2 * panelCorner })
-                                  .convertedToFormat (juce::Image::RGB);
-            fieldCache.bottom = fieldCache.image.getClippedImage ({ 0, h - panelCorner, w, panelCorner });
-        }
+        if (scale == 1.0f)
+            fieldCache.rows.split (fieldCache.image, fieldCache.image.getWidth(), fieldCache.image.getHeight(), panelCorner, false);
         else
-        {
-            fieldCache.top = fieldCache.band = fieldCache.bottom = {};
-        }
+            fieldCache.rows.clear();
     }
 }
 
@@ -106,13 +96,7 @@ void Stage::drawBackground (juce::Graphics& g) const
     g.setOpacity (1.0f);
     if (scale != 1.0f)
         g.drawImageTransformed (fieldCache.image, juce::AffineTransform::scale (1.0f / scale));
-    else if (fieldCache.band.isValid())
-    {
-        g.drawImageAt (fieldCache.top, 0, 0);
-        g.drawImageAt (fieldCache.band, 0, panelCorner);
-        g.drawImageAt (fieldCache.bottom, 0, fieldCache.image.getHeight() - panelCorner);
-    }
-    else
+    else if (! fieldCache.rows.draw (g, fieldCache.image, 0, 0))
         g.drawImageAt (fieldCache.image, 0, 0);
 }
 

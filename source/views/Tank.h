@@ -182,7 +182,8 @@ private:
     // 1:1 it is copied as its rounded ends and the opaque rows between them.
     struct BaseLayer
     {
-        juce::Image image, top, band, bottom;
+        juce::Image image;
+        PanelRows rows;
         juce::Rectangle<int> size;
         float scale = 0.0f;
         bool beads = false;

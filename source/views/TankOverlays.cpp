@@ -109,7 +109,7 @@ void Tank::paintBase (juce::Graphics& g)
     const auto size = getLocalBounds();
     if (base.size != size || base.scale != scale || base.beads != beadsView || (beadsView && (base.shape != shape || base.tilt != tilt)))
     {
-        base = { {}, {}, {}, {}, size, scale, beadsView, shape, tilt };
+        base = { {}, {}, size, scale, beadsView, shape, tilt };
         base.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
                                   juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
         {
@@ -122,25 +122,12 @@ void Tank::paintBase (juce::Graphics& g)
             if (beadsView && ! area.isEmpty())
                 drawTankBeadBase (layer, area, shape, tilt);
         }
-        const int h = base.image.getHeight(), w = base.image.getWidth(), corner = (int) panelCorner;
-        if (scale == 1.0f && h > 2 * corner)
-        {
-            base.top = base.image.getClippedImage ({ 0, 0, w, corner });
-            base.band = base.image.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
-            base.bottom = base.image.getClippedImage ({ 0, h - corner, w, corner });
-        }
+        if (scale == 1.0f)
+            base.rows.split (base.image, base.image.getWidth(), base.image.getHeight(), (int) panelCorner, false);
     }
 
-    if (base.band.isValid())
-    {
-        g.drawImageAt (base.top, 0, 0);
-        g.drawImageAt (base.band, 0, (int) panelCorner);
-        g.drawImageAt (base.bottom, 0, base.image.getHeight() - (int) panelCorner);
-    }
-    else
-    {
+    if (! base.rows.draw (g, base.image, 0, 0))
         g.drawImageTransformed (base.image, juce::AffineTransform::scale (1.0f / scale));
-    }
 }
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)

@@ -265,7 +265,7 @@ void WaveScope::paint (juce::Graphics& g)
     const auto size = getLocalBounds();
     if (layer.size != size || layer.scale != scale || layer.window != windowSeconds() || layer.legend != legend)
     {
-        layer = { {}, {}, {}, {}, size, scale, windowSeconds(), legend };
+        layer = { {}, {}, size, scale, windowSeconds(), legend };
         layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
                                    juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
         {
@@ -273,25 +273,11 @@ void WaveScope::paint (juce::Graphics& g)
             drawn.addTransform (juce::AffineTransform::scale (scale));
             paintStatic (drawn, legend);
         }
-        const int h = layer.image.getHeight(), w = layer.image.getWidth(), corner = (int) panelCorner + 1;
-        if (scale == 1.0f && h > 2 * corner)
-        {
-            layer.top = layer.image.getClippedImage ({ 0, 0, w, corner });
-            layer.band = layer.image.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
-            layer.bottom = layer.image.getClippedImage ({ 0, h - corner, w, corner });
-        }
+        if (scale == 1.0f)
+            layer.rows.split (layer.image, layer.image.getWidth(), layer.image.getHeight(), (int) panelCorner + 1, false);
     }
-    if (layer.band.isValid())
-    {
-        const int corner = (int) panelCorner + 1;
-        g.drawImageAt (layer.top, 0, 0);
-        g.drawImageAt (layer.band, 0, corner);
-        g.drawImageAt (layer.bottom, 0, layer.image.getHeight() - corner);
-    }
-    else
-    {
+    if (! layer.rows.draw (g, layer.image, 0, 0))
         g.drawImageTransformed (layer.image, juce::AffineTransform::scale (1.0f / scale));
-    }
 
     // A scope too small for its plot shows the panel, the title and the legend only.
     if (plot.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lab/TankGrains.h"
+#include "ui/DrawingHelpers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,7 +80,8 @@ private:
     // opaque rows between them.
     struct StaticLayer
     {
-        juce::Image image, top, band, bottom;
+        juce::Image image;
+        PanelRows rows;
         juce::Rectangle<int> size;
         float scale = 0.0f;
         int window = 0;

@@ -6,18 +6,7 @@
 #   tests/e2e/editor_driver/room.sh KINETARA_HOST BUNDLE   (on an X display: ctest gives it a private one)
 set -uo pipefail
 host="$(realpath "$1")" bundle="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Pixels that differ between two captures inside a box WxH+X+Y.
-differing() {
-    convert "$1" -crop "$3" +repage a.crop.png && convert "$2" -crop "$3" +repage b.crop.png \
-        && compare -metric AE -fuzz 8% a.crop.png b.crop.png null: 2>&1 | cut -d' ' -f1
-}
+source "$(dirname "$0")/captures.sh"
 
 # At 1184 x 740 the guide is open and the room's view fills 252,123 to 891,638. A note at 0.5 s
 # and a capture at 1.6 s: the discharge, slowed 200 times, has run about half of the scope's window.

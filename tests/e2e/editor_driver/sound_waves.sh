@@ -6,20 +6,7 @@
 #   tests/e2e/editor_driver/sound_waves.sh KINETARA_HOST BUNDLE   (on an X display: ctest gives it a private one)
 set -uo pipefail
 host="$(realpath "$1")" bundle="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Pixels that differ between two captures inside a box WxH+X+Y.
-differing() {
-    convert "$1" -crop "$3" +repage a.crop.png && convert "$2" -crop "$3" +repage b.crop.png \
-        && compare -metric AE -fuzz 8% a.crop.png b.crop.png null: 2>&1 | cut -d' ' -f1
-}
-# Distinct colours inside a box: text and curves bring many, an empty panel few.
-colours() { convert "$1" -crop "$2" +repage -format %k info:; }
+source "$(dirname "$0")/captures.sh"
 peak() { awk -F'\t' '$1 == "peak" { print $2 }' "$1"; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 

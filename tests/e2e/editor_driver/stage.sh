@@ -8,18 +8,7 @@
 set -uo pipefail
 host="$(realpath "$1")" bundle="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Pixels that differ between two captures inside a box WxH+X+Y.
-differing() {
-    convert "$1" -crop "$3" +repage a.crop.png && convert "$2" -crop "$3" +repage b.crop.png \
-        && compare -metric AE -fuzz 8% a.crop.png b.crop.png null: 2>&1 | cut -d' ' -f1
-}
+source "$(dirname "$0")/captures.sh"
 
 # At 1184 x 740 the guide is open and the Stage fills 252,123 to 891,638; the chamber lies inside.
 run=(--size 1184x740 --set gravity=0)

@@ -6,20 +6,7 @@
 #   tests/e2e/editor_driver/tank.sh KINETARA_HOST BUNDLE FIXTURES   (on an X display: ctest gives it a private one)
 set -uo pipefail
 host="$(realpath "$1")" bundle="$(realpath "$2")" fixtures="$(realpath "$3")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-crop() { convert "$1" -crop "$2" +repage "$3"; }
-# Pixels that differ between two captures inside a box WxH+X+Y.
-differing() {
-    crop "$1" "$3" a.crop.png && crop "$2" "$3" b.crop.png \
-        && compare -metric AE -fuzz 8% a.crop.png b.crop.png null: 2>&1 | cut -d' ' -f1
-}
-colours() { crop "$1" "$2" c.crop.png && identify -format '%k' c.crop.png; }
+source "$(dirname "$0")/captures.sh"
 
 # At 1184 x 740 the guide is open, the tank's view fills 252,123 to 891,638 and "Draw" sits at
 # (264, 655, 55, 28) in the take bar; the stroke runs across the water at y 380.
