@@ -148,14 +148,15 @@ fi
 
 # Where a display can be had: --png names the editor's capture as --out does, and the steps that
 # only the open window can check end the run with nothing captured.
-if command -v xvfb-run >/dev/null 2>&1; then
+withDisplay="$(cd "$(dirname "$0")/../../editor" && pwd)/with_display.sh"
+if command -v Xvfb >/dev/null 2>&1; then
     rows=$((rows + 1))
-    if ! (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$host" editor "$bundle" --png window.png >/dev/null) \
+    if ! (cd "$work" && env -u DISPLAY sh "$withDisplay" "$host" editor "$bundle" --png window.png >/dev/null) \
         || [ ! -s "$work/window.png" ]; then
         echo "FAIL: editor --png wrote no capture"
         failures=$((failures + 1))
     fi
-    display=(xvfb-run -a -s "-screen 0 1600x1000x24")
+    display=(env -u DISPLAY sh "$withDisplay")
     expect 2 '--page "Rules": "Rules" is not shown in the window now (the Wave Tank is)' \
              "${display[@]}" "$host" editor "$bundle" --capture a.png --page "Wave Tank" --page Rules --params-out p.txt
     expect 2 '--step "click 5000 10": the point 5000, 10 is outside the window (1360 x 740)' \
