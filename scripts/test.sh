@@ -19,13 +19,15 @@ stage "Kinetara in Ardour"
 bash "$root/tests/e2e/ardour/run.sh" "$build/Kinetara_artefacts/Release/VST3/Kinetara.vst3"
 
 # Every sanitizer finding ends its test: the builds stop at the first report (no recovery) and the
-# runtimes halt on it. The golden outputs are compared in the plain build only.
+# runtimes halt on it. The golden outputs and the editor's screen captures (timed real input and
+# pixel comparisons, which a sanitized build under a full parallel run cannot keep up with) are
+# checked in the plain build only; the views' own paint and input tests run here too.
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$(KINETARA_BUILD_DIR="$root/build-asan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=address)"
 cmake --build "$asan" -j"$jobs"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 900 -LE golden
+    ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 900 -LE "golden|capture"
 
 stage "ThreadSanitizer: the concurrency tests"
 tsan="$(KINETARA_BUILD_DIR="$root/build-tsan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=thread)"
