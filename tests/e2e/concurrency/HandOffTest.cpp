@@ -229,6 +229,9 @@ TEST_F (HandOff, SoundWavesPageWorksWhileTheAudioThreadPlays)
         std::this_thread::sleep_for (std::chrono::microseconds (300));
     }
     thread.join();
+    // A fast audio thread may finish before the editor's first pull; its last publish stays.
+    if (processor->pullScopeRing (*ring, seenRing))
+        ++rings;
 
     EXPECT_EQ (audio.played.load(), blocks);
     EXPECT_TRUE (audio.allFinite.load());
