@@ -229,7 +229,16 @@ TEST_F (HandOff, SoundWavesPageWorksWhileTheAudioThreadPlays)
         std::this_thread::sleep_for (std::chrono::microseconds (300));
     }
     thread.join();
-    // A fast audio thread may finish before the editor's first pull; its last publish stays.
+    // The demonstrations may have left the waveguide off, and a fast audio thread may have finished
+    // before the first pull: with the waveguide on, a few more blocks publish to the next pull.
+    for (const char* id : { "soundWavesActive", "soundGuide", "soundListen" })
+        processor->setParameterById (id, 1.0f);
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b * blockSize < 4 * 2400; ++b)
+            processor->processBlock (buffer, midi);
+    }
     if (processor->pullScopeRing (*ring, seenRing))
         ++rings;
 
