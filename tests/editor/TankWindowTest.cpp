@@ -134,17 +134,24 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
         return false;
     };
 
+    // Blocks run until the engine's answer shows; a loaded machine may take longer than a frame.
+    auto runUntil = [&] (auto&& shown)
+    {
+        for (int waited = 0; waited < 3000 && ! shown(); waited += 20)
+            host.run (20);
+    };
+
     // A click raises the water where it lands and sounds a drop there; Shift lowers it.
     const TankPoint up { -2.4f, 0.4f }, down { 2.2f, -0.6f };
     click (up);
-    host.run (40);
+    runUntil ([&] { return dropNear (up) && heightAt (up) > 0.0f; });
     EXPECT_TRUE (dropNear (up));
     EXPECT_GT (heightAt (up), 0.0f);
     // The peer takes only the buttons from an event; the keys come from the keyboard state.
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     click (down);
     juce::ModifierKeys::currentModifiers = none;
-    host.run (40);
+    runUntil ([&] { return dropNear (down) && heightAt (down) != 0.0f; });
     EXPECT_TRUE (dropNear (down));
     EXPECT_LT (heightAt (down), 0.0f);
     writePng (tank->createComponentSnapshot (tank->getLocalBounds()), "tank-before.png");
@@ -161,8 +168,8 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
     }
     mouse (tank->tankToScreen ({ -1.0f, wallY }, 0.0f), none, 16);
     tank->drawingWalls = false;
-    host.run (150);
     const int wallCell = cellIndex ({ -2.0f, wallY });
+    runUntil ([&] { return snapshot->tank.wallMask[(size_t) wallCell] == 1 && tank->blockedCells()[(size_t) wallCell] == 1; });
     EXPECT_EQ (snapshot->tank.wallMask[(size_t) wallCell], 1);
     EXPECT_EQ (tank->blockedCells()[(size_t) wallCell], 1);
     EXPECT_EQ (snapshot->tank.wallMask[(size_t) cellIndex ({ -2.0f, 0.5f })], 0);
@@ -177,9 +184,9 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
 
     // The double slit: its barrier's closed cells come back with the snapshots.
     setPlain ("waveExperiment", 2.0f);
-    host.run (150);
-    EXPECT_EQ (snapshot->tank.experiment, 2);
     const int barrierCell = cellIndex ({ 0.12f, 2.0f }), slitCell = cellIndex ({ 0.12f, 0.9f });
+    runUntil ([&] { return snapshot->tank.experiment == 2 && tank->blockedCells()[(size_t) barrierCell] == 1; });
+    EXPECT_EQ (snapshot->tank.experiment, 2);
     EXPECT_EQ (tank->blockedCells()[(size_t) barrierCell], 1);
     EXPECT_EQ (tank->blockedCells()[(size_t) slitCell], 0);
     writePng (tank->createComponentSnapshot (tank->getLocalBounds()), "tank-after.png");
@@ -204,8 +211,8 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
         host.run (10);
     }
     mouse (p, none, 16);
-    host.run (100);
     const auto moved = tank->screenToTank (p);
+    runUntil ([&] { return lx.ends == 1 && ly.ends == 1 && std::abs (tank->pickupPosition (0).x - moved.x) < 0.15f; });
     EXPECT_NEAR (plain ("pickupLX"), moved.x, 0.02f);
     EXPECT_NEAR (plain ("pickupLY"), moved.y, 0.02f);
     EXPECT_NEAR (tank->pickupPosition (0).x, moved.x, 0.15f);   // the engine placed it where it was let go
@@ -218,10 +225,10 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
 
     // "Add pickup" brings C at its default place; a right-click on it takes it away.
     tank->addPickup ({ -2.12f, -0.92f });
-    host.run (100);
+    runUntil ([&] { return (tank->shownPickupMask() & 4) == 4; });
     EXPECT_EQ (tank->shownPickupMask() & 4, 4);
     click (tank->pickupPosition (2), true);
-    host.run (100);
+    runUntil ([&] { return (tank->shownPickupMask() & 4) == 0; });
     EXPECT_EQ ((int) plain ("pickupMask"), 3);
     EXPECT_EQ (tank->shownPickupMask() & 4, 0);
 
