@@ -1,49 +1,11 @@
 #include "editor/EditorFixture.h"
-#include "support/OnScreen.h"
+#include "support/OnScreenHost.h"
 #include "views/Stage.h"
 
 namespace kinetara::test
 {
 namespace
 {
-    // The processor's side of a running host: blocks at 48 kHz, with the message loop in between.
-    struct Host
-    {
-        explicit Host (Processor& p) : processor (p) {}
-
-        Processor& processor;
-        juce::AudioBuffer<float> buffer { 2, 480 };
-        juce::MidiBuffer midi;
-
-        void run (int milliseconds)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-            while (juce::Time::getMillisecondCounter() < end)
-            {
-                buffer.clear();
-                midi.clear();
-                processor.processBlock (buffer, midi);
-                while (juce::dispatchNextMessageOnSystemQueue (true))
-                {
-                }
-                juce::Thread::sleep (5);
-            }
-        }
-    };
-
-    void writePng (const juce::Image& image, const juce::String& name)
-    {
-        auto dir = juce::File (juce::SystemStats::getEnvironmentVariable ("KINETARA_CAPTURE_DIR", {}));
-        if (dir.getFullPathName().isEmpty())
-            dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        auto file = dir.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        std::cout << "captured " << file.getFullPathName() << std::endl;
-    }
-
     Stage* findStage (Editor& editor)
     {
         for (auto* child : editor.getChildren())
@@ -64,7 +26,7 @@ TEST (StageOnScreen, ASphereIsGrabbedDraggedAndThrownWithTheMouse)
     juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
     processor.prepareToPlay (48000.0, 480);
-    Host host { processor };
+    OnScreenHost host { processor };
     auto editor = std::make_unique<Editor> (processor);
     editor->setTopLeftPosition (0, 0);
     // Other tests may open their windows on the same display meanwhile (ctest runs in parallel, and

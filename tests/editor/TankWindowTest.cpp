@@ -2,7 +2,7 @@
 #include "processor/Processor.h"
 #include "state/LabProject.h"
 #include "state/StateXml.h"
-#include "support/OnScreen.h"
+#include "support/OnScreenHost.h"
 #include "views/Tank.h"
 
 #include <functional>
@@ -13,46 +13,6 @@ namespace kinetara::test
 {
 namespace
 {
-    // A running host: blocks at 48 kHz, then the view's tick, then the message loop.
-    struct Host
-    {
-        Host (Processor& p, std::function<void()> t) : processor (p), tick (std::move (t)) {}
-
-        Processor& processor;
-        std::function<void()> tick;
-        juce::AudioBuffer<float> buffer { 2, 480 };
-        juce::MidiBuffer midi;
-
-        void run (int milliseconds)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-            while (juce::Time::getMillisecondCounter() < end)
-            {
-                buffer.clear();
-                midi.clear();
-                processor.processBlock (buffer, midi);
-                tick();
-                while (juce::dispatchNextMessageOnSystemQueue (true))
-                {
-                }
-                juce::Thread::sleep (5);
-            }
-        }
-    };
-
-    void writePng (const juce::Image& image, const juce::String& name)
-    {
-        auto dir = juce::File (juce::SystemStats::getEnvironmentVariable ("KINETARA_CAPTURE_DIR", {}));
-        if (dir.getFullPathName().isEmpty())
-            dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        auto file = dir.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        std::cout << "captured " << file.getFullPathName() << std::endl;
-    }
-
     int cellIndex (TankPoint p)
     {
         int column = 0, row = 0;
@@ -91,7 +51,7 @@ TEST (TankOnScreen, TheWaterIsExcitedWalledAndItsPickupsPlacedWithTheMouse)
     tank->setBounds (window.getLocalBounds());
     auto snapshot = std::make_unique<LabSnapshot>();
     std::int64_t version = 0;
-    Host host { processor, [&]
+    OnScreenHost host { processor, [&]
                 {
                     if (processor.pullLabSnapshot (*snapshot, &version) && snapshot->waveTankActive != 0)
                         tank->update (*snapshot);
