@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ranges>
@@ -104,6 +105,84 @@ public:
 
     // Bytes used as booleans (0 or 1), stored as bools.
     template <class... T> void flags (T&&... items)  { (each (items, [this] (auto& x) { self().flag (x); }), ...); }
+
+    // Live values that may drift just past their bounds (a phase reaching exactly 1 through rounding, a
+    // counter one over): the writer stores them brought into range, the reader keeps the strict check,
+    // so one drifted value never drops a whole blob from the save.
+    //   kept:      the writer stores fix (value); the reader refuses unless valid (value)
+    //   phase:     [0, 1), wrapped
+    //   wrapped:   [0, period), wrapped
+    //   clamped:   [lo, hi], clamped (integers too)
+    //   magnitude: |value| <= limit, clamped
+    template <class T, class Fix, class Valid>
+    void kept (T& item, const Fix& fix, const Valid& valid)
+    {
+        if (! ok)
+            return;
+        using Plain = std::remove_cvref_t<T>;
+        if constexpr (Archive::reading)
+        {
+            if constexpr (std::is_integral_v<Plain>)
+                self().integer (item, std::numeric_limits<Plain>::min(), (std::int64_t) std::numeric_limits<Plain>::max());
+            else
+                (*this) (item);
+            if (ok)
+                check (valid (std::as_const (item)));
+        }
+        else
+        {
+            Plain copy = fix (item);
+            if constexpr (std::is_integral_v<Plain>)
+                self().integer (copy, std::numeric_limits<Plain>::min(), (std::int64_t) std::numeric_limits<Plain>::max());
+            else
+                (*this) (copy);
+        }
+    }
+
+    template <class... T> void phase (T&&... items) { wrapped (1.0, items...); }
+
+    template <class... T>
+    void wrapped (double period, T&&... items)
+    {
+        (each (items, [&] (auto& x) {
+             using V = std::remove_cvref_t<decltype (x)>;
+             kept (x, [&] (V v) { return wrapInto (v, (V) period); }, [&] (V v) { return v >= (V) 0 && v < (V) period; });
+         }), ...);
+    }
+
+    template <class Bound, class... T>
+    void clamped (Bound lo, Bound hi, T&&... items)
+    {
+        (each (items, [&] (auto& x) {
+             using V = std::remove_cvref_t<decltype (x)>;
+             kept (x, [&] (V v) { return v < (V) lo ? (V) lo : (v > (V) hi ? (V) hi : v); },
+                   [&] (V v) { return v >= (V) lo && v <= (V) hi; });
+         }), ...);
+    }
+
+    template <class... T>
+    void magnitude (double limit, T&&... items)
+    {
+        (each (items, [&] (auto& x) {
+             using V = std::remove_cvref_t<decltype (x)>;
+             kept (x, [&] (V v) { return v < (V) -limit ? (V) -limit : (v > (V) limit ? (V) limit : v); },
+                   [&] (V v) { return v >= (V) -limit && v <= (V) limit; });
+         }), ...);
+    }
+
+    // x - period * floor (x / period), with the rounding case that lands on period itself taken to 0.
+    // A value that is not finite is no drift: it stays, and the writer refuses it.
+    template <class V>
+    static V wrapInto (V x, V period) noexcept
+    {
+        if (std::isfinite (x) && ! (x >= (V) 0 && x < period))
+        {
+            x -= period * std::floor (x / period);
+            if (! (x >= (V) 0 && x < period))
+                x = (V) 0;
+        }
+        return x;
+    }
 
 private:
     Archive& self() { return static_cast<Archive&> (*this); }

@@ -14,6 +14,8 @@ class Laboratory;
 class StateDigest : public StateArchive<StateDigest>
 {
 public:
+    static constexpr bool reading = false;
+
     template <class Record>
     void add (const Record& record) { describe (*this, record); }
 

@@ -164,9 +164,8 @@ void describe (Io& io, P& p)
         return;
 
     io.kind (p.tank, p.waveExperiment);
-    io (p.phases);
-    const auto isPhase = [] (double phase) { return phase >= 0.0 && phase < 1.0; };
-    if (! io.check (within (p.tank, 0, 4) && within (p.waveExperiment, 0, 5) && std::ranges::all_of (p.phases, isPhase)))
+    io.phase (p.phases);
+    if (! io.check (within (p.tank, 0, 4) && within (p.waveExperiment, 0, 5)))
         return;
 
     io (p.listeningOutputs);

@@ -224,6 +224,65 @@ TEST (StateWriter, RefusesExactlyTheIntegersItsReaderRefuses)
         }
 }
 
+// Drifted live values are written back in range; the reader keeps the strict bound.
+TEST (StateWriter, BringsDriftedValuesIntoRangeWhereItsReaderChecks)
+{
+    struct Record
+    {
+        double phase = 0.0;
+        float angle = 0.0f;
+        int counter = 0;
+        float level = 0.0f;
+    };
+
+    const auto walk = [] (auto& io, auto& r) {
+        io.phase (r.phase);
+        io.wrapped (6.2831855f, r.angle);
+        io.clamped (0, 16, r.counter);
+        io.magnitude (1.0, r.level);
+    };
+
+    const struct { const char* name; Record live; Record stored; } cases[] = {
+        { "in range", { 0.25, 1.0f, 3, -0.5f }, { 0.25, 1.0f, 3, -0.5f } },
+        { "phase of exactly 1", { 1.0, 1.0f, 3, 0.0f }, { 0.0, 1.0f, 3, 0.0f } },
+        { "phase of -0.25, angle of -1", { -0.25, -1.0f, 3, 0.0f }, { 0.75, 6.2831855f - 1.0f, 3, 0.0f } },
+        { "counter one over, level past 1", { 0.5, 0.0f, 17, 1.0000001f }, { 0.5, 0.0f, 16, 1.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        StateWriter writer;
+        walk (writer, c.live);
+        ASSERT_TRUE (writer.ok) << c.name;
+
+        const auto blob = writer.getData();
+        StateReader reader (blob);
+        Record read {};
+        walk (reader, read);
+        EXPECT_TRUE (reader.ok) << c.name;
+        EXPECT_EQ (read.phase, c.stored.phase) << c.name;
+        EXPECT_FLOAT_EQ (read.angle, c.stored.angle) << c.name;
+        EXPECT_EQ (read.counter, c.stored.counter) << c.name;
+        EXPECT_EQ (read.level, c.stored.level) << c.name;
+    }
+
+    StateWriter unsafe;
+    Record nan { std::numeric_limits<double>::quiet_NaN(), 0.0f, 0, 0.0f };
+    walk (unsafe, nan);
+    EXPECT_FALSE (unsafe.ok) << "a value that is not finite is refused, not wrapped";
+
+    for (const double stored : { 1.0, -0.25 })
+    {
+        StateWriter w;
+        w.writeDouble (stored);
+        const auto blob = w.getData();
+        StateReader reader (blob);
+        double phase = 0.0;
+        reader.phase (phase);
+        EXPECT_FALSE (reader.ok) << stored;
+    }
+}
+
 TEST (StateCodec, HighestEventKindByVersion)
 {
     const struct { std::int64_t version; int kind; } cases[] = {

@@ -50,6 +50,19 @@ TEST (WavePoseState, RoundTripThroughXml)
     EXPECT_EQ (testing::writePoseBlob ((*read)[0]), testing::writePoseBlob ((*slots)[0]));
 }
 
+TEST (WavePoseState, APhaseThatReachedOneIsSavedWrapped)
+{
+    auto slots = makeSlots();
+    (*slots)[0].phases[1] = 1.0;
+    const auto tree = writeWavePoses (*slots);
+    ASSERT_EQ (tree.getNumChildren(), 2);
+
+    auto read = std::make_unique<WavePoseSlots>();
+    readWavePoses (juce::ValueTree::fromXml (tree.toXmlString()), *read);
+    ASSERT_TRUE ((*read)[0].stored);
+    EXPECT_EQ ((*read)[0].phases[1], 0.0);
+}
+
 TEST (WavePoseState, NothingStoredWritesNoChild)
 {
     const auto slots = std::make_unique<WavePoseSlots>();
