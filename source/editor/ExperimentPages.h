@@ -112,6 +112,13 @@ struct Editor::ExperimentPages
         juce::TextButton discharge, criticalResistance;
     } circuit;
 
+    // Room 11, Relativity Clocks.
+    struct RelativityControls
+    {
+        Fader speed, leg, gap, rate;
+        juce::TextButton start, repeat;
+    } relativity;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/RelativityRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once). Rooms without a recipe
-// here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once); room 11 flies its journey
+// on repeat at the fastest presentation speed. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -57,6 +58,19 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == RelativityRoom::index)
+        {
+            auto& room = model.section<RelativityRoom>();
+            room.parameters.rate = 3.5f;
+            room.parameters.loop = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    RelativityRoom::launchJourney (room.state);
+                RelativityRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -70,7 +84,7 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == RelativityRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
