@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
 
 #include <algorithm>
@@ -100,6 +101,13 @@ LiveToneTarget relativityTone (const Laboratory& laboratory, int root) noexcept
                            0.38);
 }
 
+LiveToneTarget photoTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<PhotoRoom>();
+    const double emax = PhotoRoom::maxElectronEnergy (p);
+    return makeToneTarget (root, emax, std::sqrt (0.25 * std::max (emax, 0.0)), 0.6 * PhotoRoom::currentAt (p, p.V), 0.25 * emax, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -108,6 +116,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
     rules[RelativityRoom::index] = relativityTone;
+    rules[PhotoRoom::index] = photoTone;
     return rules;
 }();
 
