@@ -167,6 +167,37 @@ TEST (RelativityRoom, ALaunchDuringAJourneyStartsItAgain)
     EXPECT_EQ (accumulator, 0.0);
     EXPECT_EQ (out.count, 0);
 }
+// A stored journey keeps its clock; a drifted value is stored in range.
+TEST (RelativityRoom, SnapshotBlockKeepsTheJourney)
+{
+    const struct
+    {
+        const char* what;
+        RelativityRoom::State state;
+        double t, pause;
+    } cases[] {
+        { "under way", { 3.25, 0.0, 1 }, 3.25, 0.0 },
+        { "pausing before a repeat", { 8.0, 0.5, 1 }, 8.0, 0.5 },
+        { "a clock past the longest journey", { 24.5, 0.0, 1 }, 24.0, 0.0 },
+        { "a pause at its end", { 8.0, 0.8, 1 }, 8.0, std::nextafter (0.8, 0.0) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto stored = c.state;
+        StateWriter writer;
+        writer.record (stored, stateFormatVersion);
+        ASSERT_TRUE (writer.ok);
+        const auto data = writer.getData();
+        StateReader reader (data);
+        RelativityRoom::State read;
+        ASSERT_TRUE (reader.record (read, stateFormatVersion));
+        EXPECT_EQ (read.t, c.t);
+        EXPECT_EQ (read.pause, c.pause);
+        EXPECT_EQ (read.running, 1);
+    }
+}
+
 // Speed, leg and gap define the journey: changing one sends the ship home idle; rate and loop act
 // on the flight under way.
 TEST (RelativityRoom, ChangingTheJourneyStopsItButRateAndLoopDoNot)
