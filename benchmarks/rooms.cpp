@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,16 +23,27 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+// A parameter a workout holds at a value of its own.
+struct Setting
+{
+    const char* id = nullptr;
+    float value = 0.0f;
+};
+
+// What keeps a room busiest: its default action (room command `code`) every `seconds`, with its
+// settings.
 struct Workout
 {
     int room;
     int code;
     double seconds;
+    std::array<Setting, 3> settings {};
 };
 
 constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
+    { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
+    { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy
 };
 
 Workout workoutOf (int room)
@@ -86,6 +98,9 @@ void roomBlock (benchmark::State& state, int room)
     midi.ensureSize (32768);
 
     const auto workout = workoutOf (room);
+    for (const auto& setting : workout.settings)
+        if (setting.id != nullptr)
+            setPlain (*processor, setting.id, setting.value);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
     command.type = UiCommandType::roomCommand;

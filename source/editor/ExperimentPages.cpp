@@ -6,6 +6,10 @@
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/PhotoRoom.h"
+#include "rooms/RelativityRoom.h"
+
+#include <cmath>
 
 namespace kinetara
 {
@@ -45,6 +49,7 @@ Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
 {
     buildRoomChooser();
     buildRoomPanels();
+    setChooserTooltips();
     buildRoutingPage();
 
     // The laboratories' controls come with their rooms; the buttons all rooms share come last.
@@ -109,6 +114,44 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (41, 43)),
                         {},
                         {} });
+    panels.push_back ({ RelativityRoom::index,
+                        joined ({ faderRow (fader (relativity.speed, "relativitySpeed", "Cruise speed (v/c)",
+                                                   "Change the speed of both legs. Drag the turnaround marker to preview a different flight.")),
+                                  faderRow (fader (relativity.leg, "relativityLeg", "Station seconds / leg",
+                                                   "Duration of one leg in the station frame. The ship switches direction at this time.")),
+                                  faderRow (fader (relativity.gap, "relativityGap", "Mirror gap (light-s)",
+                                                   "Set the transverse gap in both identical light clocks. A tick is one photon round trip.")),
+                                  faderRow (fader (relativity.rate, "relativityRate", "Presentation speed",
+                                                   "Speed up or slow down the illustration without changing the model's clock ratios.")),
+                                  buttonRow (commandButton (relativity.start, "Start flight",
+                                                            "Launch both clocks together from the station. A MIDI note also starts a flight.", 0)),
+                                  buttonRow (boundToggle (relativity.repeat, "Repeat flight", "relativityLoop",
+                                                          "Start a new comparison after the reunion.")) },
+                                eventSwitchRows (60, 64)),
+                        {},
+                        {} });
+    panels.push_back ({ PhotoRoom::index,
+                        joined ({ chooserRow (chooser (photo.cathode, "photoCathode", "Photocathode")),
+                                  chooserRow (chooser (photo.spectrum, "photoSpectrum", "Electron energy model")),
+                                  faderRow (fader (photo.workFunction, "photoFunction", "Work function (eV)"))
+                                      .onlyWhen ([this] { return photo.cathode.box.getSelectedId() == 5; }),   // Custom
+                                  faderRow (fader (photo.wavelength, "photoWavelength", "Wavelength (nm)",
+                                                   "Set the photon energy by changing the wavelength. You can also drag the spectrum at the bottom of the display.")),
+                                  faderRow (fader (photo.voltage, "photoVoltage", "Retarding voltage (V)",
+                                                   "Positive voltage makes it harder for electrons to reach the collector. Negative voltage accelerates them.")),
+                                  faderRow (fader (photo.efficiency, "photoEfficiency", "Model efficiency",
+                                                   "Probability that an above-threshold photon produces an electron. This is configurable independently of the material.")),
+                                  faderRow (fader (photo.flux, "photoFlux", "Lamp photons / s")),
+                                  pairRow (27, 6,
+                                           commandButton (photo.fire, "Fire photon",
+                                                          "Send one photon at the selected wavelength. A MIDI note sends a photon as well.", 0),
+                                           boundToggle (photo.lamp, "Lamp", "photoLamp", "Send a continuous stream of photons at the chosen average flux.")),
+                                  buttonRow (button (photo.stoppingVoltage, "Set stopping voltage",
+                                                     "Set the smallest available retarding voltage at or above the calculated stopping voltage.")
+                                                 .clicked ([this] { setStoppingVoltage(); })) },
+                                eventSwitchRows (65, 68)),
+                        {},
+                        {} });
 
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
@@ -145,6 +188,12 @@ void Editor::ExperimentPages::buildRoomPanels()
                 }
             }
     }
+}
+
+void Editor::ExperimentPages::setChooserTooltips()
+{
+    photo.cathode.box.setTooltip ("The work functions are representative values. Custom lets you set any work function in the supported range.");
+    photo.spectrum.box.setTooltip ("Compare a single maximum energy with a uniform range of emission energies beneath that maximum.");
 }
 
 void Editor::ExperimentPages::buildRoutingPage()
@@ -304,6 +353,17 @@ void Editor::ExperimentPages::setCriticalResistance()
     circuitValues.L = (float) circuit.inductance.slider.getValue();
     circuitValues.C = (float) circuit.capacitance.slider.getValue();
     e.setParameterThroughAttachment ("circuitOhms", (float) CircuitRoom::criticalResistance (circuitValues));
+}
+
+void Editor::ExperimentPages::setStoppingVoltage()
+{
+    // The controls as shown, so the button agrees with what the user sees.
+    PhotoRoom::Parameters shown;
+    shown.cathode = juce::jmax (photo.cathode.box.getSelectedId() - 1, 0);
+    shown.customW = (float) photo.workFunction.slider.getValue();
+    shown.wavelength = (float) photo.wavelength.slider.getValue();
+    const double stopping = std::ceil (PhotoRoom::maxElectronEnergy (shown) * 1000.0) / 1000.0;   // on the 0.001 V grid
+    e.setParameterThroughAttachment ("photoVoltage", (float) stopping);
 }
 
 void Editor::ExperimentPages::bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id)

@@ -54,6 +54,8 @@ struct Editor::ExperimentPages
 
     void buildRoomChooser();
     void buildRoomPanels();
+    // The Choosers' own sentences, where a room gives one.
+    void setChooserTooltips();
     void buildRoutingPage();
 
     // The room the chooser shows, 0 to 43; -1 with nothing selected.
@@ -70,6 +72,7 @@ struct Editor::ExperimentPages
 
     void postRoomCommand (int code);
     void setCriticalResistance();
+    void setStoppingVoltage();
     // The shared toggles of the laboratories: one of five slots holds each one's attachment.
     void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id);
 
@@ -111,6 +114,21 @@ struct Editor::ExperimentPages
         Fader resistance, inductance, capacitance, voltage;
         juce::TextButton discharge, criticalResistance;
     } circuit;
+
+    // Room 11, Relativity Clocks.
+    struct RelativityControls
+    {
+        Fader speed, leg, gap, rate;
+        juce::TextButton start, repeat;
+    } relativity;
+
+    // Room 12, Photoelectric Cell.
+    struct PhotoControls
+    {
+        Chooser cathode, spectrum;
+        Fader workFunction, wavelength, voltage, efficiency, flux;
+        juce::TextButton fire, lamp, stoppingVoltage;
+    } photo;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

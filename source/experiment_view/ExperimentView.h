@@ -73,6 +73,8 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
+    // What a room's press captures for its drag (a grab offset, a start value).
+    ExperimentDrag& dragState() noexcept { return drag; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);

@@ -3,6 +3,8 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/PhotoPanel.h"
+#include "experiment_view/panels/RelativityPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -13,7 +15,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 1> rows { &circuitPanel };
+    constexpr std::array<const PanelRow*, 3> rows { &circuitPanel, &relativityPanel, &photoPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

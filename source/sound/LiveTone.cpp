@@ -1,6 +1,8 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/PhotoRoom.h"
+#include "rooms/RelativityRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +88,26 @@ LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
                            v / 20.0);
 }
 
+LiveToneTarget relativityTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<RelativityRoom>();
+    const auto& state = laboratory.states().of<RelativityRoom>();
+    const double gamma = RelativityRoom::lorentzFactor (p);
+    const double tickPhase = fractionalPart (RelativityRoom::travellerTime (p, state.t) / RelativityRoom::lightClockPeriod (p));
+    return makeToneTarget (root, 100.0 / gamma,
+                           0.14 + 0.68 / gamma - 0.17 * softLog (2.0 * (double) p.T / (gamma * (double) p.rate) / 5.0),
+                           0.4 + 0.5 * std::exp (-6.0 * tickPhase),
+                           1.0 - 1.0 / gamma,
+                           0.38);
+}
+
+LiveToneTarget photoTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<PhotoRoom>();
+    const double emax = PhotoRoom::maxElectronEnergy (p);
+    return makeToneTarget (root, emax, std::sqrt (0.25 * std::max (emax, 0.0)), 0.6 * PhotoRoom::currentAt (p, p.V), 0.25 * emax, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -93,6 +115,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
+    rules[RelativityRoom::index] = relativityTone;
+    rules[PhotoRoom::index] = photoTone;
     return rules;
 }();
 

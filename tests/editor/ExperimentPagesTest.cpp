@@ -330,7 +330,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.relativity.start, 0 }, { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -490,5 +490,60 @@ TEST_F (RoomPanels, EveryParameterTheRoomsNameIsInTheLayout)
         EXPECT_TRUE (ids.contains (id)) << id;
     for (const auto& id : ids)
         EXPECT_EQ (layout.count (id), 1u) << id;
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The stopping voltage of the controls as shown, rounded up onto the voltage's 0.001 V grid.
+TEST_F (RoomPanels, StoppingVoltageComesFromTheControlsAsOneGesture)
+{
+    struct Case { const char* what; float cathode, function, wavelength, volts; };
+    const Case cases[] {
+        { "cesium at 405 nm", 0.0f, 2.25f, 405.0f, 0.962f },
+        { "copper at 405 nm: below threshold", 3.0f, 2.25f, 405.0f, 0.0f },
+        { "custom 2.25 eV at 300 nm", 4.0f, 2.25f, 300.0f, 1.883f },
+        { "sodium at 220 nm", 1.0f, 2.25f, 220.0f, 3.276f },
+    };
+    auto* voltage = processor.getParameterTree().getParameter ("photoVoltage");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPlain ("photoVoltage", 5.0f);
+        setPlain ("photoCathode", c.cathode);
+        setPlain ("photoFunction", c.function);
+        setPlain ("photoWavelength", c.wavelength);
+        GestureCount gestures (*voltage);
+        pages.photo.stoppingVoltage.onClick();
+        EXPECT_NEAR (plain ("photoVoltage"), c.volts, 1e-4f);
+        EXPECT_EQ (gestures.begins, 1);
+        pages.photo.stoppingVoltage.onClick();   // already there: nothing is written
+        EXPECT_EQ (gestures.begins, 1);
+    }
+}
+
+TEST_F (RoomPanels, PhotoPanelShowsTheWorkFunctionOnlyForACustomCathode)
+{
+    showExperiments();
+    choose (12);
+    auto& photo = pages.photo;
+    EXPECT_TRUE (photo.fire.isVisible());
+    EXPECT_TRUE (photo.lamp.isVisible());
+    EXPECT_EQ (photo.fire.getY(), photo.lamp.getY());
+    EXPECT_FALSE (photo.workFunction.slider.isVisible());
+    const int wavelengthTop = photo.wavelength.caption.getY();
+
+    setPlain ("photoCathode", 4.0f);
+    EXPECT_TRUE (photo.workFunction.slider.isVisible());
+    EXPECT_EQ (photo.wavelength.caption.getY(), wavelengthTop + 36);
+    EXPECT_EQ (photo.cathode.box.getTooltip(),
+               "The work functions are representative values. Custom lets you set any work function in the supported range.");
+
+    drainCommands();
+    photo.fire.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 0);
+    setPlain ("photoCathode", 0.0f);
 }
 } // namespace kinetara::test

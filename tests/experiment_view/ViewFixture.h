@@ -7,6 +7,8 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/PhotoRoom.h"
+#include "rooms/RelativityRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +47,9 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once). Rooms without a recipe
-// here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once); room 11 flies its journey
+// on repeat at the fastest presentation speed; room 12's lamp shines at its brightest with a photon
+// fired every tenth of a second besides. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -57,6 +60,34 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == RelativityRoom::index)
+        {
+            auto& room = model.section<RelativityRoom>();
+            room.parameters.rate = 3.5f;
+            room.parameters.loop = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    RelativityRoom::launchJourney (room.state);
+                RelativityRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == PhotoRoom::index)
+        {
+            auto& room = model.section<PhotoRoom>();
+            room.parameters.lamp = true;
+            room.parameters.flux = 14.0f;
+            room.parameters.wavelength = 300.0f;
+            room.parameters.V = 0.9f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 10) == 0)
+                    PhotoRoom::firePhoton (room.state, room.parameters, 1.0f);
+                PhotoRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -70,7 +101,7 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {

@@ -49,3 +49,28 @@ TEST (RoomTone, ListeningSoundsTheReadingAndFadesToSilence)
     EXPECT_TRUE (silent (room.audio()));
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// What the rooms' tones read at their defaults, as the snapshot shows it.
+TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
+{
+    const struct
+    {
+        int room;
+        double reading;
+    } cases[] {
+        { RelativityRoom::index, 60.0 },          // the ship's clock at 1 / gamma of the station's, beta 0.8
+        { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
+    };
+    for (const auto& c : cases)
+    {
+        RoomFixture room (c.room);
+        room.set (param::workshopListen, 1.0f);
+        const auto heard = room.run (0.5);
+        EXPECT_GT (heard.peak, 0.02f) << c.room;
+        EXPECT_TRUE (heard.audioFinite);
+        EXPECT_NEAR (room.soundEngine().workingSnapshot().liveSoundValue, c.reading, 1e-5) << c.room;
+    }
+}
+} // namespace kinetara::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "experiment_view/PanelTable.h"
+#include "rooms/PhotoRoom.h"
+
+namespace kinetara
+{
+// Room 12: the vacuum tube with its lamp, photocathode and collector and the particles in flight,
+// a card of readouts, the collected current against the retarding voltage, and the wavelength
+// strip. A click on the tube sends a photon; the strip tunes the wavelength, the plot the voltage.
+extern const PanelRow photoPanel;
+
+namespace photo_panel
+{
+    inline constexpr std::int32_t wavelengthDrag = 10;
+    inline constexpr std::int32_t voltageDrag = 11;
+
+    juce::Rectangle<float> tubeArea (juce::Rectangle<float> bounds) noexcept;
+    juce::Rectangle<float> spectrumStrip (juce::Rectangle<float> bounds) noexcept;
+    // Its horizontal axis runs from -2 V at the left edge to 7 V at the right.
+    juce::Rectangle<float> plotArea (juce::Rectangle<float> bounds) noexcept;
+    juce::String stateText (const PhotoRoom::Parameters& p);
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs);
+} // namespace photo_panel
+} // namespace kinetara
