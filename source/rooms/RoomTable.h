@@ -2,10 +2,11 @@
 
 #include "rooms/CircuitRoom.h"
 #include "rooms/RoomFramework.h"
+#include "rooms/SolarRoom.h"
 
 namespace kinetara
 {
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
-using BuiltRooms = RoomList<CircuitRoom>;
+using BuiltRooms = RoomList<SolarRoom, CircuitRoom>;
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/SolarRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +68,22 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 // A soft response around 1 that is 0 there and saturates on a log scale.
 double softLog (double x) noexcept { return std::tanh (std::log (std::max (1e-9, x))); }
 
+LiveToneTarget solarTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<SolarRoom>();
+    const auto& state = laboratory.states().of<SolarRoom>();
+    const int k = std::clamp ((int) p.focus, 0, SolarRoom::planetCount - 1);
+    const auto& planet = SolarRoom::planets[(std::size_t) k];
+
+    const auto at = SolarRoom::planetPosition (k, state.planetPhases[(std::size_t) k], 1.0);
+    const double d = std::hypot (at.x, at.y) * planet.semiMajorAxis;
+    return makeToneTarget (root, d,
+                           0.75 - 0.15 * std::log (d) + 0.22 * softLog (p.rates.planetRate[(std::size_t) k] / 0.2),
+                           0.55,
+                           0.15 + 2.0 * planet.eccentricity,
+                           0.72 * at.x);
+}
+
 LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
 {
     const auto& p = laboratory.parameters<CircuitRoom>();
@@ -92,6 +109,7 @@ using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
+    rules[SolarRoom::index] = solarTone;
     rules[CircuitRoom::index] = circuitTone;
     return rules;
 }();
