@@ -34,6 +34,21 @@ constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
 };
 
+// Parameters that make a room busier than its defaults.
+struct Setting
+{
+    int room;
+    const char* id;
+    float value;
+};
+
+constexpr Setting busiest[] {
+    // Every moon sounds, at both ends of both gates, at the fastest orbits.
+    { SolarRoom::index, "solarMoonMode", 2.0f },
+    { SolarRoom::index, "solarDiameter", 1.0f },
+    { SolarRoom::index, "solarSpeed", 3.0f },
+};
+
 Workout workoutOf (int room)
 {
     for (const auto& w : workouts)
@@ -57,6 +72,9 @@ void enterRoom (Processor& processor, int room)
     for (int i = 0; i < choice.count; ++i)
         setPlain (processor, registeredParameterIds[choice.writes[(std::size_t) i].parameter], choice.writes[(std::size_t) i].value);
     setPlain (processor, registeredParameterIds[param::workshopListen], 1.0f);
+    for (const auto& setting : busiest)
+        if (setting.room == room)
+            setPlain (processor, setting.id, setting.value);
 }
 
 // The room the parameters choose, read back as the engine reads them.
