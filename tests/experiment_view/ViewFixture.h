@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/SolarRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,20 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == SolarRoom::index)
+        {
+            // Every moon playing, so that the map and the card show all they can.
+            auto& solar = model.section<SolarRoom>();
+            if (ticks == 0)
+            {
+                solar.parameters.moonMode = 2;
+                SolarRoom::configure (solar.parameters.rates, solar.parameters);
+                SolarRoom::restart (solar.state);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -70,7 +85,7 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == SolarRoom::index || room == CircuitRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
