@@ -47,6 +47,8 @@ constexpr Setting busiest[] {
     { SolarRoom::index, "solarMoonMode", 2.0f },
     { SolarRoom::index, "solarDiameter", 1.0f },
     { SolarRoom::index, "solarSpeed", 3.0f },
+    // Both trajectories at the fastest integration.
+    { LorenzRoom::index, "lorenzSpeed", 2.0f },
 };
 
 Workout workoutOf (int room)

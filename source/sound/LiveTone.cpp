@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/LorenzRoom.h"
 #include "rooms/SolarRoom.h"
 
 #include <algorithm>
@@ -84,6 +85,19 @@ LiveToneTarget solarTone (const Laboratory& laboratory, int root) noexcept
                            0.72 * at.x);
 }
 
+LiveToneTarget lorenzTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<LorenzRoom>();
+    const auto& state = laboratory.states().of<LorenzRoom>();
+    const double x = state.a[0], y = state.a[1], z = state.a[2];
+    const double sigma = (double) p.sigma;
+    return makeToneTarget (root, z,
+                           0.13 + 0.68 * std::clamp (z / 65.0, 0.0, 1.0) + 0.25 * softLog (sigma / 10.0),
+                           0.25 + std::abs (x) / 30.0,
+                           0.13 + std::abs (z - state.b[2]) / 30.0 + std::abs (sigma * (y - x)) / 200.0,
+                           x / 27.0);
+}
+
 LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
 {
     const auto& p = laboratory.parameters<CircuitRoom>();
@@ -110,6 +124,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[SolarRoom::index] = solarTone;
+    rules[LorenzRoom::index] = lorenzTone;
     rules[CircuitRoom::index] = circuitTone;
     return rules;
 }();

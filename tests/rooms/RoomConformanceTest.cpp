@@ -151,7 +151,11 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
 
     lab.restartActiveRoom();
     const auto once = fixture.digest();
+    const auto onceState = lab.states().template of<Room>();
     lab.restartActiveRoom();
+    // A counter of restarts is the one thing a second restart moves.
+    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (s, s); })
+        Room::keepAcrossReset (onceState, lab.states().template of<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
