@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/DrawingKit.h"
+#include "experiment_view/PanelRecords.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -73,6 +74,11 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
+    // What a room's press captures for its drag (start value, grab point).
+    ExperimentDrag& dragState() noexcept { return drag; }
+    // The panels' recorders keep their rings here.
+    PanelRecords& records() noexcept { return *panelRecords; }
+    const PanelRecords& records() const noexcept { return *panelRecords; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -91,6 +97,7 @@ private:
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
+    std::unique_ptr<PanelRecords> panelRecords = std::make_unique<PanelRecords>();
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/LorenzRoom.h"
 #include "rooms/SolarRoom.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ struct RoomRun
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == LorenzRoom::index)
+        {
+            auto& lorenz = model.section<LorenzRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+                LorenzRoom::tick (lorenz.state, lorenz.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -85,7 +93,10 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == SolarRoom::index || room == CircuitRoom::index; }
+inline bool hasRecipe (int room)
+{
+    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index;
+}
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
