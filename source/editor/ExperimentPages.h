@@ -117,6 +117,13 @@ struct Editor::ExperimentPages
         juce::TextButton orbitTab, notesTab, bothEnds;
     } solar;
 
+    // Room 4, Lorenz Attractor.
+    struct LorenzControls
+    {
+        Fader sigma, rho, beta, separation, section, speed, rotation;
+        juce::TextButton second;
+    } lorenz;
+
     // Room 5, RLC Circuit.
     struct CircuitControls
     {

@@ -505,6 +505,22 @@ TEST_F (RoomPanels, SolarPagesSplitOrbitAndNotes)
     EXPECT_EQ (solar.body.box.getText(), "Jupiter");
 }
 
+TEST_F (RoomPanels, LorenzPanelIsSevenFadersAndTheSecondTrajectory)
+{
+    showExperiments();
+    choose (4);
+    auto& l = pages.lorenz;
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (l.sigma.caption.getBounds(), R (916, 196, 153, 17));
+    EXPECT_EQ (l.rotation.slider.getBounds(), R (916, 429, 237, 19));
+    EXPECT_EQ (l.second.getBounds(), R (916, 448, 237, 27));
+    EXPECT_EQ (l.second.getToggleState(), true);
+    EXPECT_EQ (l.separation.slider.getTooltip(),
+               "Change trajectory B's initial X position relative to A. This restarts both trajectories.");
+    choose (3);
+    EXPECT_FALSE (l.sigma.slider.isVisible());
+}
+
 // The note Fader edits the body the selector shows: a moon's pick moves its binding over and
 // the readout shows that body's note at once.
 TEST_F (RoomPanels, ChoosingABodyRebindsTheOrbitalNote)
