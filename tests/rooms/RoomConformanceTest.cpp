@@ -189,6 +189,20 @@ TYPED_TEST (RoomConformance, TwentySecondsAreTheSameAtEveryBlockSize)
     }
 }
 
+// Listening through the notes and commands: the rule's target stays finite and the tone sounds.
+TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
+{
+    using Room = TypeParam;
+    RoomFixture fixture (Room::index);
+    fixture.set (param::workshopListen, 1.0f);
+    const auto run = fixture.run (20.0, notes, listedCommands<Room>());
+    EXPECT_TRUE (run.audioFinite);
+    EXPECT_GT (run.peak, 0.0f);
+    const auto& shown = fixture.soundEngine().workingSnapshot();
+    EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
+    EXPECT_GT (shown.liveSoundLevel, 0.0f);
+}
+
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)
 {
     using Room = TypeParam;
