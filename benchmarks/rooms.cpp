@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,33 +23,28 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+// A parameter a workout holds at a value of its own.
+struct Setting
+{
+    const char* id = nullptr;
+    float value = 0.0f;
+};
+
+// What keeps a room busiest: its default action (room command `code`) every `seconds`, with its
+// settings.
 struct Workout
 {
     int room;
     int code;
     double seconds;
+    std::array<Setting, 3> settings {};
 };
 
 constexpr Workout workouts[] {
+    // Every moon at both ends of both gates, at the fastest orbits; no command of its own.
+    { SolarRoom::index, -1, 0.0, { { { "solarMoonMode", 2.0f }, { "solarDiameter", 1.0f }, { "solarSpeed", 3.0f } } } },
+    { LorenzRoom::index, -1, 0.0, { { { "lorenzSpeed", 2.0f } } } },   // both trajectories at the fastest integration
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
-};
-
-// Parameters that make a room busier than its defaults.
-struct Setting
-{
-    int room;
-    const char* id;
-    float value;
-};
-
-constexpr Setting busiest[] {
-    // Every moon sounds, at both ends of both gates, at the fastest orbits.
-    { SolarRoom::index, "solarMoonMode", 2.0f },
-    { SolarRoom::index, "solarDiameter", 1.0f },
-    { SolarRoom::index, "solarSpeed", 3.0f },
-    // Both trajectories at the fastest integration.
-    { LorenzRoom::index, "lorenzSpeed", 2.0f },
 };
 
 Workout workoutOf (int room)
@@ -74,9 +70,6 @@ void enterRoom (Processor& processor, int room)
     for (int i = 0; i < choice.count; ++i)
         setPlain (processor, registeredParameterIds[choice.writes[(std::size_t) i].parameter], choice.writes[(std::size_t) i].value);
     setPlain (processor, registeredParameterIds[param::workshopListen], 1.0f);
-    for (const auto& setting : busiest)
-        if (setting.room == room)
-            setPlain (processor, setting.id, setting.value);
 }
 
 // The room the parameters choose, read back as the engine reads them.
@@ -106,6 +99,9 @@ void roomBlock (benchmark::State& state, int room)
     midi.ensureSize (32768);
 
     const auto workout = workoutOf (room);
+    for (const auto& setting : workout.settings)
+        if (setting.id != nullptr)
+            setPlain (*processor, setting.id, setting.value);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
     command.type = UiCommandType::roomCommand;

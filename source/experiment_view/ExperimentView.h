@@ -74,7 +74,7 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
-    // What a room's press captures for its drag (start value, grab point).
+    // What a room's press captures for its drag (a grab offset, a start value).
     ExperimentDrag& dragState() noexcept { return drag; }
     // The panels' recorders keep their rings here.
     PanelRecords& records() noexcept { return *panelRecords; }
