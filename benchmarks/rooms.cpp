@@ -41,6 +41,9 @@ struct Workout
 };
 
 constexpr Workout workouts[] {
+    // Every moon at both ends of both gates, at the fastest orbits; no command of its own.
+    { SolarRoom::index, -1, 0.0, { { { "solarMoonMode", 2.0f }, { "solarDiameter", 1.0f }, { "solarSpeed", 3.0f } } } },
+    { LorenzRoom::index, -1, 0.0, { { { "lorenzSpeed", 2.0f } } } },   // both trajectories at the fastest integration
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
     { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
     { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy

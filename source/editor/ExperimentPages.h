@@ -73,6 +73,9 @@ struct Editor::ExperimentPages
     void postRoomCommand (int code);
     void setCriticalResistance();
     void setStoppingVoltage();
+    // The Solar System's note Fader follows the celestial-body selector.
+    void buildCelestialBodySelector();
+    void rebindOrbitalNote();
     // The shared toggles of the laboratories: one of five slots holds each one's attachment.
     void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id);
 
@@ -107,6 +110,22 @@ struct Editor::ExperimentPages
     bool routingShown = false;
     // The page in view of each room with pages; editor state only.
     std::array<int, 44> pageIndex {};
+
+    // Room 3, Solar System.
+    struct SolarControls
+    {
+        Chooser focus, clock, moonMode;
+        Chooser body;   // the celestial-body selector: a plain label and box, bound to no parameter
+        Fader note, speed, gate, moonGate;
+        juce::TextButton orbitTab, notesTab, bothEnds;
+    } solar;
+
+    // Room 4, Lorenz Attractor.
+    struct LorenzControls
+    {
+        Fader sigma, rho, beta, separation, section, speed, rotation;
+        juce::TextButton second;
+    } lorenz;
 
     // Room 5, RLC Circuit.
     struct CircuitControls

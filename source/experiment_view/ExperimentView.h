@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/DrawingKit.h"
+#include "experiment_view/PanelRecords.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -75,6 +76,9 @@ public:
     const ExperimentDrag& dragState() const noexcept { return drag; }
     // What a room's press captures for its drag (a grab offset, a start value).
     ExperimentDrag& dragState() noexcept { return drag; }
+    // The panels' recorders keep their rings here.
+    PanelRecords& records() noexcept { return *panelRecords; }
+    const PanelRecords& records() const noexcept { return *panelRecords; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -93,6 +97,7 @@ private:
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
+    std::unique_ptr<PanelRecords> panelRecords = std::make_unique<PanelRecords>();
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
 

@@ -3,8 +3,10 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
+#include "experiment_view/panels/SolarPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -15,7 +17,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 3> rows { &circuitPanel, &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 5> rows { &solarPanel, &lorenzPanel, &circuitPanel, &relativityPanel, &photoPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

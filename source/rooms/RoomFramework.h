@@ -97,6 +97,15 @@ inline bool crossedUpward (double previous, double current, double level) noexce
     return previous < level && current >= level;
 }
 
+// Whether an unwrapped phase moving from previous to current passed gate + k for a whole k, in
+// either direction: a phase that runs backwards is caught by the ceil branch.
+inline bool crossesPhaseGate (double previous, double current, double gate) noexcept
+{
+    if (previous <= current)
+        return std::floor (current - gate) > std::floor (previous - gate);
+    return std::ceil (current - gate) < std::ceil (previous - gate);
+}
+
 //==============================================================================
 // What a room's roles reach of the laboratory: its own records and the shared room clock.
 template <class Room>

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
+#include "rooms/SolarRoom.h"
 
 namespace kinetara
 {
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
-using BuiltRooms = RoomList<CircuitRoom, RelativityRoom, PhotoRoom>;
+using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, RelativityRoom, PhotoRoom>;
 } // namespace kinetara

@@ -1,8 +1,10 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SolarRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +71,35 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 // A soft response around 1 that is 0 there and saturates on a log scale.
 double softLog (double x) noexcept { return std::tanh (std::log (std::max (1e-9, x))); }
 
+LiveToneTarget solarTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<SolarRoom>();
+    const auto& state = laboratory.states().of<SolarRoom>();
+    const int k = std::clamp ((int) p.focus, 0, SolarRoom::planetCount - 1);
+    const auto& planet = SolarRoom::planets[(std::size_t) k];
+
+    const auto at = SolarRoom::planetPosition (k, state.planetPhases[(std::size_t) k], 1.0);
+    const double d = std::hypot (at.x, at.y) * planet.semiMajorAxis;
+    return makeToneTarget (root, d,
+                           0.75 - 0.15 * std::log (d) + 0.22 * softLog (p.rates.planetRate[(std::size_t) k] / 0.2),
+                           0.55,
+                           0.15 + 2.0 * planet.eccentricity,
+                           0.72 * at.x);
+}
+
+LiveToneTarget lorenzTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<LorenzRoom>();
+    const auto& state = laboratory.states().of<LorenzRoom>();
+    const double x = state.a[0], y = state.a[1], z = state.a[2];
+    const double sigma = (double) p.sigma;
+    return makeToneTarget (root, z,
+                           0.13 + 0.68 * std::clamp (z / 65.0, 0.0, 1.0) + 0.25 * softLog (sigma / 10.0),
+                           0.25 + std::abs (x) / 30.0,
+                           0.13 + std::abs (z - state.b[2]) / 30.0 + std::abs (sigma * (y - x)) / 200.0,
+                           x / 27.0);
+}
+
 LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
 {
     const auto& p = laboratory.parameters<CircuitRoom>();
@@ -114,6 +145,8 @@ using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
+    rules[SolarRoom::index] = solarTone;
+    rules[LorenzRoom::index] = lorenzTone;
     rules[CircuitRoom::index] = circuitTone;
     rules[RelativityRoom::index] = relativityTone;
     rules[PhotoRoom::index] = photoTone;

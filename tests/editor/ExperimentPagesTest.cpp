@@ -479,6 +479,66 @@ TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
     EXPECT_TRUE (second.getToggleState());
 }
 
+TEST_F (RoomPanels, SolarPagesSplitOrbitAndNotes)
+{
+    showExperiments();
+    choose (3);
+    auto& solar = pages.solar;
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (solar.orbitTab.getBounds(), R (916, 196, 116, 27));
+    EXPECT_EQ (solar.notesTab.getBounds(), R (1037, 196, 116, 27));
+    EXPECT_TRUE (solar.orbitTab.getToggleState());
+    EXPECT_EQ (solar.focus.caption.getY(), 231);
+    for (auto* shown : std::initializer_list<juce::Component*> { &solar.focus.box, &solar.clock.box, &solar.moonMode.box,
+                                                                  &solar.speed.slider, &solar.gate.slider, &solar.moonGate.slider,
+                                                                  &solar.bothEnds })
+        EXPECT_TRUE (shown->isVisible()) << shown->getName();
+    EXPECT_FALSE (solar.body.box.isVisible());
+    EXPECT_FALSE (solar.note.slider.isVisible());
+
+    solar.notesTab.onClick();
+    EXPECT_TRUE (solar.notesTab.getToggleState());
+    EXPECT_EQ (solar.body.caption.getBounds(), R (916, 231, 237, 17));
+    EXPECT_EQ (solar.body.box.getBounds(), R (916, 248, 237, 28));
+    EXPECT_TRUE (solar.note.slider.isVisible());
+    EXPECT_FALSE (solar.focus.box.isVisible());
+    EXPECT_EQ (solar.body.box.getText(), "Jupiter");
+}
+
+TEST_F (RoomPanels, LorenzPanelIsSevenFadersAndTheSecondTrajectory)
+{
+    showExperiments();
+    choose (4);
+    auto& l = pages.lorenz;
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (l.sigma.caption.getBounds(), R (916, 196, 153, 17));
+    EXPECT_EQ (l.rotation.slider.getBounds(), R (916, 429, 237, 19));
+    EXPECT_EQ (l.second.getBounds(), R (916, 448, 237, 27));
+    EXPECT_EQ (l.second.getToggleState(), true);
+    EXPECT_EQ (l.separation.slider.getTooltip(),
+               "Change trajectory B's initial X position relative to A. This restarts both trajectories.");
+    choose (3);
+    EXPECT_FALSE (l.sigma.slider.isVisible());
+}
+
+// The note Fader edits the body the selector shows: a moon's pick moves its binding over and
+// the readout shows that body's note at once.
+TEST_F (RoomPanels, ChoosingABodyRebindsTheOrbitalNote)
+{
+    auto& solar = pages.solar;
+    setPlain ("solarNote9", -2.0f);
+    solar.note.slider.setValue (70.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain ("solarNote4"), 70.0f);
+
+    solar.body.box.setSelectedId (10, juce::sendNotificationSync);   // Phobos, body 9
+    EXPECT_EQ (solar.note.readout.getText(), "Off");
+    solar.note.slider.setValue (50.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain ("solarNote9"), 50.0f);
+    EXPECT_FLOAT_EQ (plain ("solarNote4"), 70.0f);
+    setPlain ("solarNote9", 61.0f);
+    EXPECT_DOUBLE_EQ (solar.note.slider.getValue(), 61.0);
+}
+
 TEST_F (RoomPanels, EveryParameterTheRoomsNameIsInTheLayout)
 {
     std::set<juce::String> layout;

@@ -7,8 +7,10 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SolarRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,27 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == SolarRoom::index)
+        {
+            // Every moon playing, so that the map and the card show all they can.
+            auto& solar = model.section<SolarRoom>();
+            if (ticks == 0)
+            {
+                solar.parameters.moonMode = 2;
+                SolarRoom::configure (solar.parameters.rates, solar.parameters);
+                SolarRoom::restart (solar.state);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == LorenzRoom::index)
+        {
+            auto& lorenz = model.section<LorenzRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+                LorenzRoom::tick (lorenz.state, lorenz.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -101,7 +124,11 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index; }
+inline bool hasRecipe (int room)
+{
+    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == RelativityRoom::index
+        || room == PhotoRoom::index;
+}
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {

@@ -151,7 +151,11 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
 
     lab.restartActiveRoom();
     const auto once = fixture.digest();
+    const auto onceState = lab.states().template of<Room>();
     lab.restartActiveRoom();
+    // A counter of restarts is the one thing a second restart moves.
+    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (s, s); })
+        Room::keepAcrossReset (onceState, lab.states().template of<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
@@ -183,6 +187,20 @@ TYPED_TEST (RoomConformance, TwentySecondsAreTheSameAtEveryBlockSize)
         EXPECT_EQ (again.digest, reference.digest);
         EXPECT_TRUE (again.audioFinite);
     }
+}
+
+// Listening through the notes and commands: the rule's target stays finite and the tone sounds.
+TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
+{
+    using Room = TypeParam;
+    RoomFixture fixture (Room::index);
+    fixture.set (param::workshopListen, 1.0f);
+    const auto run = fixture.run (20.0, notes, listedCommands<Room>());
+    EXPECT_TRUE (run.audioFinite);
+    EXPECT_GT (run.peak, 0.0f);
+    const auto& shown = fixture.soundEngine().workingSnapshot();
+    EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
+    EXPECT_GT (shown.liveSoundLevel, 0.0f);
 }
 
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)

@@ -1,5 +1,7 @@
 #include "rooms/CircuitRoom.h"
 #include "rooms/Laboratory.h"
+#include "rooms/LorenzRoom.h"
+#include "rooms/SolarRoom.h"
 #include "sound/LiveTone.h"
 
 #include <gtest/gtest.h>
@@ -289,10 +291,45 @@ TEST (LiveToneCircuit, FollowsTheCapacitorVoltage)
     EXPECT_NEAR (quiet.frequency, 110.0 * std::exp2 (2.0 * (0.42 + 0.16 * std::tanh (std::log (resonance / 700.0)))), 1e-2);
 }
 
+// The orbit reads the inspected planet's distance from the sun, the attractor trajectory A's height.
+TEST (LiveToneRooms, SolarDistanceAndLorenzHeight)
+{
+    auto lab = std::make_unique<Laboratory>();
+    auto& solar = lab->parameters<SolarRoom>();
+    SolarRoom::configure (solar.rates, solar);
+    auto& phases = lab->states().of<SolarRoom>();
+    const struct
+    {
+        int focus;
+        double phase, distance;
+    } orbits[] {
+        { 4, 0.0, 5.202887 * (1.0 - 0.048386) },   // Jupiter at perihelion
+        { 4, 0.5, 5.202887 * (1.0 + 0.048386) },
+        { 0, 0.5, 0.387099 * (1.0 + 0.205636) },   // Mercury at aphelion
+        { 12, 0.0, 30.069923 * (1.0 - 0.00859) },  // out of range: Neptune
+    };
+    for (const auto& o : orbits)
+    {
+        solar.focus = o.focus;
+        phases.planetPhases.fill (o.phase);
+        const auto t = liveSoundValue (*lab, SolarRoom::index, 0);
+        EXPECT_NEAR (t.value, o.distance, 1e-6) << o.focus;
+        EXPECT_FLOAT_EQ (t.level, 0.09f + 0.09f * 0.55f);
+    }
+
+    auto& lorenz = lab->states().of<LorenzRoom>();
+    lorenz.a = { 13.5, -2.0, 40.0 };
+    lorenz.b = { 13.5, -2.0, 10.0 };
+    const auto t = liveSoundValue (*lab, LorenzRoom::index, 0);
+    EXPECT_EQ (t.value, 40.0);
+    EXPECT_FLOAT_EQ (t.pan, 0.5f);
+    EXPECT_FLOAT_EQ (t.brightness, 1.0f);   // 0.13 + 1 + 0.775, clamped
+}
+
 TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
 {
     auto lab = std::make_unique<Laboratory>();
-    for (const int room : { -1, 0, 4, 6, 28, 43, 44 })
+    for (const int room : { -1, 0, 6, 13, 28, 43, 44 })
     {
         SCOPED_TRACE (room);
         const auto t = liveSoundValue (*lab, room, 0);
