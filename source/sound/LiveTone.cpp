@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/IsingRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +87,12 @@ LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
                            v / 20.0);
 }
 
+LiveToneTarget isingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double m = IsingRoom::measure (laboratory.states().of<IsingRoom>());
+    return makeToneTarget (root, 100.0 * m, (m + 1.0) / 2.0, 0.35 + 0.5 * std::abs (m), 0.7 * (1.0 - std::abs (m)), 0.62 * m);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -93,6 +100,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
+    rules[IsingRoom::index] = isingTone;
     return rules;
 }();
 

@@ -151,7 +151,11 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
 
     lab.restartActiveRoom();
     const auto once = fixture.digest();
+    const auto onceState = lab.states().template of<Room>();
     lab.restartActiveRoom();
+    // Counters a room keeps across resets count restarts; all else must come out the same.
+    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (onceState, s); })
+        Room::keepAcrossReset (onceState, lab.states().template of<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
