@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/DrawingKit.h"
+#include "experiment_view/HistoryRing.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -24,11 +25,27 @@ struct ExperimentDrag
     float dragGrab = 0.0f;        // the pointer coordinate, turn or angle offset at the press
     // Parameters whose change gestures are open; the second serves two-axis handles.
     std::array<juce::RangedAudioParameter*, 2> heldParameters {};
+    std::int32_t isingBrushCell = -1;    // room 10: the lattice cell painted last; -1 none
+    std::int32_t isingBrushValue = 0;    // room 10: 0 paints up, 1 down
 
     bool idle() const noexcept
     {
-        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr;
+        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr
+            && isingBrushCell == -1;
     }
+};
+
+// Room 10's loop: the applied field and the magnetization at each sweep.
+struct FieldMagnetisation
+{
+    float field = 0.0f;
+    float magnetisation = 0.0f;
+};
+
+// What the panels record from successive models.
+struct PanelHistories
+{
+    CountedHistory<FieldMagnetisation, 320> ising;
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel
@@ -73,6 +90,10 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
+    // For the panels' press and drag rules.
+    ExperimentDrag& dragState() noexcept { return drag; }
+    const PanelHistories& histories() const noexcept { return recorded; }
+    PanelHistories& histories() noexcept { return recorded; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -91,6 +112,7 @@ private:
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
+    PanelHistories recorded {};
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/IsingRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == IsingRoom::index)
+            return advanceIsing (count);
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -68,9 +71,26 @@ struct RoomRun
             CircuitRoom::tick (circuit.state, circuit.parameters, 1.0f / (float) roomTicksPerSecond, 0);
         }
     }
+
+    // Room 10 from a random start at its fastest, the field cycling at full amplitude.
+    void advanceIsing (int count)
+    {
+        auto& ising = model.section<IsingRoom>();
+        if (! ising.state.initialised)
+        {
+            ising.parameters.initial = IsingRoom::random;
+            ising.parameters.rate = 35.0f;
+            ising.parameters.cycle = true;
+            ising.parameters.amplitude = 2.0f;
+            ising.parameters.frequency = 0.75f;
+            IsingRoom::restart (ising.state, ising.parameters);
+        }
+        for (int k = 0; k < count; ++k, ++ticks)
+            IsingRoom::tick (ising.state, ising.parameters, 1.0f / (float) roomTicksPerSecond, 0, 1.0f);
+    }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == IsingRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
