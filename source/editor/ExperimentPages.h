@@ -112,6 +112,14 @@ struct Editor::ExperimentPages
         juce::TextButton discharge, criticalResistance;
     } circuit;
 
+    // Room 10, Ising Magnetism.
+    struct IsingControls
+    {
+        Chooser initial;
+        Fader temperature, field, rate, amplitude, frequency, order;
+        juce::TextButton cycle, criticalTemperature;
+    } ising;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 
