@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,16 +23,26 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+// A parameter in real units, set before the room starts.
+struct Setting
+{
+    const char* id = nullptr;
+    float value = 0.0f;
+};
+
+// What keeps a room busiest: its default action (room command `code`, -1 none) every `seconds`,
+// and the settings it runs with.
 struct Workout
 {
     int room;
     int code;
     double seconds;
+    std::array<Setting, 4> settings {};
 };
 
 constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
+    { IsingRoom::index, -1, 0.0, { { { "isingInitial", 0.0f }, { "isingRate", 35.0f }, { "isingCycle", 1.0f }, { "isingFrequency", 0.75f } } } },
 };
 
 Workout workoutOf (int room)
@@ -39,7 +50,7 @@ Workout workoutOf (int room)
     for (const auto& w : workouts)
         if (w.room == room)
             return w;
-    return { room, -1, 0.0 };
+    return { room, -1, 0.0, {} };
 }
 
 void setPlain (Processor& processor, const char* id, float value)
@@ -75,6 +86,10 @@ void roomBlock (benchmark::State& state, int room)
     auto processor = std::make_unique<Processor>();
     processor->prepareToPlay (rate, blockSize);
     enterRoom (*processor, room);
+    const auto workout = workoutOf (room);
+    for (const auto& setting : workout.settings)
+        if (setting.id != nullptr)
+            setPlain (*processor, setting.id, setting.value);
     if (chosenRoom (*processor) != room)
     {
         state.SkipWithError ("the parameters did not choose the room");
@@ -85,7 +100,6 @@ void roomBlock (benchmark::State& state, int room)
     juce::MidiBuffer midi;
     midi.ensureSize (32768);
 
-    const auto workout = workoutOf (room);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
     command.type = UiCommandType::roomCommand;

@@ -71,25 +71,26 @@ namespace ising_panel
             const float c = lattice.getWidth() / (float) side;
             const float cellSide = juce::jmax (c - 1.1f, 0.0f);
             const float corner = juce::jmin (0.14f * c, 1.7f);
-            const float arm = 0.17f * c;
+            const int arm = juce::roundToInt (0.17f * c);
 
-            // One path per colour and alpha step, one per sign stroke: 784 cells in 20 fills.
+            // One path per colour and alpha step, one list of bars per sign: 784 cells in 20 fills.
+            // The signs are one-pixel bars on whole pixels (a stroke per sign costs more than all
+            // the cells), the vertical one cut around the horizontal so that no pixel is blended twice.
             std::array<std::array<juce::Path, 9>, 2> cells;
-            std::array<juce::Path, 2> signs;
+            std::array<juce::RectangleList<int>, 2> signs;
             for (int i = 0; i < side; ++i)
                 for (int j = 0; j < side; ++j)
                 {
                     const bool up = state.spins[(size_t) (i * side + j)] > 0;
                     const float x = lattice.getX() + (float) j * c, y = lattice.getY() + (float) i * c;
                     cells[up ? 0 : 1][(size_t) ((3 * i + 7 * j) % 9)].addRoundedRectangle (x + 0.55f, y + 0.55f, cellSide, cellSide, corner);
-                    const float cx = x + 0.5f * c, cy = y + 0.5f * c;
+                    const int cx = (int) std::floor (x + 0.5f * c), cy = (int) std::floor (y + 0.5f * c);
                     auto& sign = signs[up ? 0 : 1];
-                    sign.startNewSubPath (cx - arm, cy);
-                    sign.lineTo (cx + arm, cy);
+                    sign.addWithoutMerging ({ cx - arm, cy, 2 * arm + 1, 1 });
                     if (up)
                     {
-                        sign.startNewSubPath (cx, cy - arm);
-                        sign.lineTo (cx, cy + arm);
+                        sign.addWithoutMerging ({ cx, cy - arm, 1, arm });
+                        sign.addWithoutMerging ({ cx, cy + 1, 1, arm });
                     }
                 }
             for (int k = 0; k < 2; ++k)
@@ -99,9 +100,9 @@ namespace ising_panel
                     g.fillPath (cells[(size_t) k][(size_t) step]);
                 }
             g.setColour (Colours::ink.withAlpha (0.15f));
-            g.strokePath (signs[0], juce::PathStrokeType (1.0f));
+            g.fillRectList (signs[0]);
             g.setColour (Colours::ink.withAlpha (0.12f));
-            g.strokePath (signs[1], juce::PathStrokeType (1.0f));
+            g.fillRectList (signs[1]);
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> lattice, double nowMs)
