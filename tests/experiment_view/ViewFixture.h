@@ -46,8 +46,8 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once). Rooms without a recipe
-// here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once); room 10 sweeps from a
+// random start. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
