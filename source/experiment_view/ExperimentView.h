@@ -48,6 +48,17 @@ struct PanelHistories
     CountedHistory<FieldMagnetisation, 320> ising;
 };
 
+// Pictures the panels keep between paints, redrawn only when what they show changes.
+struct PanelPictures
+{
+    // Room 10's cells, at the screen's pixel density: 784 rounded cells cost more than the rest of
+    // the panel together, and most frames at a low sweep rate show the same lattice again.
+    juce::Image isingCells;
+    std::array<std::int8_t, 784> isingSpins {};
+    juce::Rectangle<float> isingLattice;
+    float isingScale = 0.0f;
+};
+
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel
 // from its copy of the published room model and the room events it has seen, and sends presses
 // back as room commands and parameter gestures through its link.
@@ -94,6 +105,7 @@ public:
     ExperimentDrag& dragState() noexcept { return drag; }
     const PanelHistories& histories() const noexcept { return recorded; }
     PanelHistories& histories() noexcept { return recorded; }
+    PanelPictures& pictures() const noexcept { return panelPictures; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -114,6 +126,7 @@ private:
     ExperimentDrag drag {};
     PanelHistories recorded {};
     mutable PanelBackdrop backdrop;
+    mutable PanelPictures panelPictures;
     const char* shownTooltip = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)

@@ -83,6 +83,19 @@ TEST_F (IsingPanelTest, BrushLinesRoundHalvesToEvenAndRestartAfterLeavingTheLatt
     EXPECT_EQ (link.posted.size(), 4u);
 }
 
+// The cells come from a kept picture: a changed spin must show at once.
+TEST_F (IsingPanelTest, TheCellsFollowTheSpins)
+{
+    const auto inside = cellCentre (3, 4).translated (0.3f * lattice.getWidth() / 28.0f, 0.0f).toInt();
+    const auto before = paintView (*view, now);
+    model.section<IsingRoom>().state.spins[(size_t) (4 * IsingRoom::side + 3)] = -1;
+    show (model);
+    const auto after = paintView (*view, now);
+    EXPECT_NE (before.getPixelAt (inside.x, inside.y), after.getPixelAt (inside.x, inside.y));
+    EXPECT_TRUE (samePixels (before, after, { 0, 0, panelWidth, inside.y - 30 }));
+
+}
+
 TEST_F (IsingPanelTest, APressOutsideTheLatticeStartsNothing)
 {
     view->mouseDown (press ({ lattice.getX() - 2.0f, lattice.getCentreY() }, left()));

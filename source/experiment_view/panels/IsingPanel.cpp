@@ -66,24 +66,25 @@ namespace ising_panel
             return "Paint spins up with the left mouse button or down with the right. Cycle the field to trace the magnetization loop.";
         }
 
-        void paintCells (juce::Graphics& g, const IsingRoom::State& state, juce::Rectangle<float> lattice)
+        void drawCells (juce::Graphics& g, const IsingRoom::State& state, juce::Rectangle<float> lattice)
         {
             const float c = lattice.getWidth() / (float) side;
             const float cellSide = juce::jmax (c - 1.1f, 0.0f);
             const float corner = juce::jmin (0.14f * c, 1.7f);
             const int arm = juce::roundToInt (0.17f * c);
 
-            // One path per colour and alpha step, one list of bars per sign: 784 cells in 20 fills.
-            // The signs are one-pixel bars on whole pixels (a stroke per sign costs more than all
-            // the cells), the vertical one cut around the horizontal so that no pixel is blended twice.
-            std::array<std::array<juce::Path, 9>, 2> cells;
+            // Each cell on its own: a path of cells spread over the lattice is filled across its
+            // whole bounds. The signs are one-pixel bars on whole pixels (a stroke per sign costs
+            // more than all the cells), the vertical one cut around the horizontal so that no pixel
+            // is blended twice.
             std::array<juce::RectangleList<int>, 2> signs;
             for (int i = 0; i < side; ++i)
                 for (int j = 0; j < side; ++j)
                 {
                     const bool up = state.spins[(size_t) (i * side + j)] > 0;
                     const float x = lattice.getX() + (float) j * c, y = lattice.getY() + (float) i * c;
-                    cells[up ? 0 : 1][(size_t) ((3 * i + 7 * j) % 9)].addRoundedRectangle (x + 0.55f, y + 0.55f, cellSide, cellSide, corner);
+                    g.setColour ((up ? warm : blue).withAlpha (0.62f + 0.024f * (float) ((3 * i + 7 * j) % 9)));
+                    g.fillRoundedRectangle (x + 0.55f, y + 0.55f, cellSide, cellSide, corner);
                     const int cx = (int) std::floor (x + 0.5f * c), cy = (int) std::floor (y + 0.5f * c);
                     auto& sign = signs[up ? 0 : 1];
                     sign.addWithoutMerging ({ cx - arm, cy, 2 * arm + 1, 1 });
@@ -93,16 +94,35 @@ namespace ising_panel
                         sign.addWithoutMerging ({ cx, cy + 1, 1, arm });
                     }
                 }
-            for (int k = 0; k < 2; ++k)
-                for (int step = 0; step < 9; ++step)
-                {
-                    g.setColour ((k == 0 ? warm : blue).withAlpha (0.62f + 0.024f * (float) step));
-                    g.fillPath (cells[(size_t) k][(size_t) step]);
-                }
             g.setColour (Colours::ink.withAlpha (0.15f));
             g.fillRectList (signs[0]);
             g.setColour (Colours::ink.withAlpha (0.12f));
             g.fillRectList (signs[1]);
+        }
+
+        // The cells from the view's picture, drawn again when the spins, the place or the pixel
+        // density changed.
+        void paintCells (juce::Graphics& g, const ExperimentView& view, const IsingRoom::State& state, juce::Rectangle<float> lattice)
+        {
+            auto& picture = view.pictures();
+            const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+            const auto area = lattice.getSmallestIntegerContainer();
+            if (area.isEmpty())
+                return;
+            if (picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice
+                || picture.isingSpins != state.spins)
+            {
+                picture.isingCells = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                                  juce::roundToInt ((float) area.getHeight() * scale), true);
+                juce::Graphics cells (picture.isingCells);
+                cells.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+                drawCells (cells, state, lattice);
+                picture.isingScale = scale;
+                picture.isingLattice = lattice;
+                picture.isingSpins = state.spins;
+            }
+            g.drawImage (picture.isingCells, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                         picture.isingCells.getWidth(), picture.isingCells.getHeight());
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> lattice, double nowMs)
@@ -259,7 +279,7 @@ namespace ising_panel
         g.fillRoundedRectangle (box, 8.0f);
         g.setColour (warm.withAlpha (0.2f));
         g.drawRoundedRectangle (box, 8.0f, 1.0f);
-        paintCells (g, room.state, lattice);
+        paintCells (g, view, room.state, lattice);
         paintFlashes (g, view, lattice, nowMs);
 
         const juce::Rectangle<float> card { x + 0.6f * W + 4.0f, lattice.getY(),
