@@ -93,7 +93,6 @@ TEST_F (IsingPanelTest, TheCellsFollowTheSpins)
     const auto after = paintView (*view, now);
     EXPECT_NE (before.getPixelAt (inside.x, inside.y), after.getPixelAt (inside.x, inside.y));
     EXPECT_TRUE (samePixels (before, after, { 0, 0, panelWidth, inside.y - 30 }));
-
 }
 
 TEST_F (IsingPanelTest, APressOutsideTheLatticeStartsNothing)
