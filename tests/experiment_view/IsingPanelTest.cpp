@@ -83,11 +83,18 @@ TEST_F (IsingPanelTest, BrushLinesRoundHalvesToEvenAndRestartAfterLeavingTheLatt
     EXPECT_EQ (link.posted.size(), 4u);
 }
 
-// The cells come from a kept picture: a changed spin must show at once.
+// The cells come from a kept picture: at full strength, and a changed spin shows at once.
 TEST_F (IsingPanelTest, TheCellsFollowTheSpins)
 {
     const auto inside = cellCentre (3, 4).translated (0.3f * lattice.getWidth() / 28.0f, 0.0f).toInt();
     const auto before = paintView (*view, now);
+    // An up cell of alpha step (3 x 4 + 7 x 3) mod 9 = 6 over the lattice box.
+    const auto expected = juce::Colour (0xff151923).overlaidWith (juce::Colour (0xfff6b576).withAlpha (0.62f + 6 * 0.024f));
+    const auto shown = before.getPixelAt (inside.x, inside.y);
+    EXPECT_NEAR (shown.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR (shown.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR (shown.getBlue(), expected.getBlue(), 2);
+
     model.section<IsingRoom>().state.spins[(size_t) (4 * IsingRoom::side + 3)] = -1;
     show (model);
     const auto after = paintView (*view, now);

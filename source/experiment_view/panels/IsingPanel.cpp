@@ -121,6 +121,7 @@ namespace ising_panel
                 picture.isingLattice = lattice;
                 picture.isingSpins = state.spins;
             }
+            g.setOpacity (1.0f);
             g.drawImage (picture.isingCells, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
                          picture.isingCells.getWidth(), picture.isingCells.getHeight());
         }
