@@ -58,7 +58,8 @@ struct IsingRoom
     };
 
     // The room's row: the shared clock, its event kinds and where they lie, the command codes it
-    // takes. Code 0 here is the laboratory's default: it restarts room 0's pulse.
+    // takes. Code 0 has no action of this room: the laboratory takes it as the restart of room 0's
+    // light pulse.
     static constexpr RoomClock clock = RoomClock::shared;
     static constexpr EventKind firstKind = EventKind::isingReversal;
     static constexpr EventKind lastKind = EventKind::isingSeed;
