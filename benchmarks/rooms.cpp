@@ -30,14 +30,14 @@ struct Setting
     float value = 0.0f;
 };
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`, with its
-// settings.
+// What keeps a room busiest: its default action (room command `code`, -1 none) every `seconds`,
+// and the settings it runs with.
 struct Workout
 {
     int room;
     int code;
     double seconds;
-    std::array<Setting, 3> settings {};
+    std::array<Setting, 4> settings {};
 };
 
 constexpr Workout workouts[] {
@@ -47,6 +47,7 @@ constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
     { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
     { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy
+    { IsingRoom::index, -1, 0.0, { { { "isingInitial", 0.0f }, { "isingRate", 35.0f }, { "isingCycle", 1.0f }, { "isingFrequency", 0.75f } } } },
 };
 
 Workout workoutOf (int room)
@@ -54,7 +55,7 @@ Workout workoutOf (int room)
     for (const auto& w : workouts)
         if (w.room == room)
             return w;
-    return { room, -1, 0.0 };
+    return { room, -1, 0.0, {} };
 }
 
 void setPlain (Processor& processor, const char* id, float value)

@@ -149,6 +149,14 @@ struct Editor::ExperimentPages
         juce::TextButton fire, lamp, stoppingVoltage;
     } photo;
 
+    // Room 10, Ising Magnetism.
+    struct IsingControls
+    {
+        Chooser initial;
+        Fader temperature, field, rate, amplitude, frequency, order;
+        juce::TextButton cycle, criticalTemperature;
+    } ising;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -44,6 +44,7 @@ void ExperimentView::endInteraction()
     drag.dragId = 0;
     drag.heldArm = -1;
     drag.heldStep = -1;
+    drag.isingBrushCell = -1;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "experiment_view/DrawingKit.h"
-#include "experiment_view/PanelRecords.h"
+#include "experiment_view/PanelHistories.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -25,11 +25,25 @@ struct ExperimentDrag
     float dragGrab = 0.0f;        // the pointer coordinate, turn or angle offset at the press
     // Parameters whose change gestures are open; the second serves two-axis handles.
     std::array<juce::RangedAudioParameter*, 2> heldParameters {};
+    std::int32_t isingBrushCell = -1;    // room 10: the lattice cell painted last; -1 none
+    std::int32_t isingBrushValue = 0;    // room 10: 0 paints up, 1 down
 
     bool idle() const noexcept
     {
-        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr;
+        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr
+            && isingBrushCell == -1;
     }
+};
+
+// Pictures the panels keep between paints, redrawn only when what they show changes.
+struct PanelPictures
+{
+    // Room 10's cells, at the screen's pixel density: 784 rounded cells cost more than the rest of
+    // the panel together, and most frames at a low sweep rate show the same lattice again.
+    juce::Image isingCells;
+    std::array<std::int8_t, 784> isingSpins {};
+    juce::Rectangle<float> isingLattice;
+    float isingScale = 0.0f;
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel
@@ -77,8 +91,9 @@ public:
     // What a room's press captures for its drag (a grab offset, a start value).
     ExperimentDrag& dragState() noexcept { return drag; }
     // The panels' recorders keep their rings here.
-    PanelRecords& records() noexcept { return *panelRecords; }
-    const PanelRecords& records() const noexcept { return *panelRecords; }
+    const PanelHistories& histories() const noexcept { return *recorded; }
+    PanelHistories& histories() noexcept { return *recorded; }
+    PanelPictures& pictures() const noexcept { return panelPictures; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -97,8 +112,9 @@ private:
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
-    std::unique_ptr<PanelRecords> panelRecords = std::make_unique<PanelRecords>();
+    std::unique_ptr<PanelHistories> recorded = std::make_unique<PanelHistories>();
     mutable PanelBackdrop backdrop;
+    mutable PanelPictures panelPictures;
     const char* shownTooltip = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)

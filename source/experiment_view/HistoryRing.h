@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace kinetara
 {
@@ -39,6 +40,30 @@ struct HistoryRing
     {
         for (int k = 0, i = oldestIndex(); k < count; ++k, i = (i + 1) % Capacity)
             visit (samples[(std::size_t) i]);
+    }
+};
+
+// A ring recorded against a room's run counter and clock: a new run or a clock that went back
+// (a restart, a restored take) clears it; a sample is taken when it is empty or the clock moved.
+template <class Sample, int Capacity, class Clock = std::int64_t>
+struct CountedHistory : HistoryRing<Sample, Capacity>
+{
+    std::int64_t runCounter = 0;
+    Clock clock {};
+
+    template <class MakeSample>
+    void record (std::int64_t run, Clock now, MakeSample&& makeSample)
+    {
+        if (run != runCounter || now < clock)
+        {
+            this->clear();
+            runCounter = run;
+        }
+        if (this->empty() || now != clock)
+        {
+            this->append (makeSample());
+            clock = now;
+        }
     }
 };
 } // namespace kinetara

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
@@ -17,7 +18,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 5> rows { &solarPanel, &lorenzPanel, &circuitPanel, &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 6> rows { &solarPanel, &lorenzPanel, &circuitPanel, &isingPanel, &relativityPanel, &photoPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -1,5 +1,6 @@
 #include "sound/CommandDispatch.h"
 
+#include "rooms/IsingRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/ExperimentRooms.h"
 #include "sound/ParticleLab.h"
@@ -203,9 +204,13 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             }
             break;
 
+        case UiCommandType::paintSpin:
+            if (areas.experimentsActive && parts.rooms.activeRoomIndex() == IsingRoom::index)
+                parts.rooms.paintSpins (c, sampleOffset);
+            break;
+
         case UiCommandType::probeLaunch:
         case UiCommandType::roomLaunch:
-        case UiCommandType::paintSpin:
         case UiCommandType::tracer:
             // Direct room interactions: applied here once the experiment rooms exist.
             break;

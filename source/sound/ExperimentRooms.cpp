@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RegistrationOrder.h"
+#include "rooms/IsingRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/SimulationReset.h"
 
@@ -77,7 +78,7 @@ void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcep
     while (accumulator >= 1.0)
     {
         accumulator -= 1.0;
-        play (row.tick (lab, step, root), midiOutput, sampleOffset);
+        play (row.tick (lab, step, root, controls.timeScale), midiOutput, sampleOffset);
     }
 }
 
@@ -87,6 +88,13 @@ void ExperimentRooms::handleCommand (const UiCommand& c, int sampleOffset) noexc
         router.clearHolds();
     const RoomCommand command { c.code, c.x, c.y, c.x2, c.y2, isOn (p.run), asInt (p.root) };
     play (lab.handleCommand (command), isOn (p.midi), sampleOffset);
+}
+
+void ExperimentRooms::paintSpins (const UiCommand& c, int sampleOffset) noexcept
+{
+    ShortEventBatch batch;
+    append (batch, IsingRoom::paint (lab.states().of<IsingRoom>(), c.x, c.y, c.code, asInt (p.root)));
+    play (batch, isOn (p.midi), sampleOffset);
 }
 
 void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noexcept

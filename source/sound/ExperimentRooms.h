@@ -87,6 +87,8 @@ public:
 
     // The editor's room command (type 24); code 1 also lifts the cue holds.
     void handleCommand (const UiCommand& command, int sampleOffset) noexcept;
+    // The editor's spin paint (type 33) into room 10's lattice.
+    void paintSpins (const UiCommand& command, int sampleOffset) noexcept;
     // A MIDI note-on while the area runs.
     void playNote (int note, float velocity, int sampleOffset) noexcept;
     // The host's reset: every room back to its start.

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
@@ -139,6 +140,12 @@ LiveToneTarget photoTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, emax, std::sqrt (0.25 * std::max (emax, 0.0)), 0.6 * PhotoRoom::currentAt (p, p.V), 0.25 * emax, 0.0);
 }
 
+LiveToneTarget isingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double m = IsingRoom::measure (laboratory.states().of<IsingRoom>());
+    return makeToneTarget (root, 100.0 * m, (m + 1.0) / 2.0, 0.35 + 0.5 * std::abs (m), 0.7 * (1.0 - std::abs (m)), 0.62 * m);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -150,6 +157,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[CircuitRoom::index] = circuitTone;
     rules[RelativityRoom::index] = relativityTone;
     rules[PhotoRoom::index] = photoTone;
+    rules[IsingRoom::index] = isingTone;
     return rules;
 }();
 

@@ -4,6 +4,7 @@
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/IsingRoom.h"
 #include "views/Stage.h"
 
 #include <set>
@@ -369,6 +370,39 @@ TEST_F (RoomPanels, CriticalResistanceComesFromTheSlidersAsOneGesture)
     }
 }
 
+TEST_F (RoomPanels, IsingPanelPlacesItsRowsAndSetsTheCriticalTemperature)
+{
+    showExperiments();
+    choose (IsingRoom::index);
+    using R = juce::Rectangle<int>;
+    struct Case { juce::Component* component; R bounds; };
+    auto& c = pages.ising;
+    const Case cases[] {
+        { &c.initial.caption, R (916, 196, 237, 17) },
+        { &c.initial.box, R (916, 213, 237, 28) },
+        { &c.temperature.caption, R (916, 248, 153, 17) },
+        { &c.order.slider, R (916, 445, 237, 19) },
+        { &c.cycle, R (916, 464, 237, 27) },
+        { &c.criticalTemperature, R (916, 497, 237, 27) },
+    };
+    for (const auto& k : cases)
+    {
+        EXPECT_EQ (k.component->getBounds(), k.bounds) << k.component->getName();
+        EXPECT_TRUE (k.component->isVisible()) << k.component->getName();
+    }
+    EXPECT_FALSE (pages.circuit.discharge.isVisible());
+    EXPECT_EQ (c.initial.box.getTooltip(), "Reseed the lattice as random, fully aligned, or divided into two domains.");
+
+    c.cycle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (plain ("isingCycle"), 1.0f);
+
+    auto* temperature = processor.getParameterTree().getParameter ("isingTemperature");
+    GestureCount gestures (*temperature);
+    c.criticalTemperature.onClick();
+    EXPECT_NEAR (plain ("isingTemperature"), 2.2691853f, 0.0005f);
+    EXPECT_EQ (gestures.begins, 1);
+}
+
 TEST_F (RoomPanels, FadersReadTheirParametersOwnText)
 {
     auto& resistance = pages.circuit.resistance;
@@ -389,12 +423,12 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     bool allowed = false;
     int ticks = 0;
     editor->addChildComponent (tune);
-    pages.panels.push_back ({ 10, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+    pages.panels.push_back ({ 30, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
                               [&ticks] { ++ticks; } });
     const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
 
     showExperiments();
-    choose (10);
+    choose (30);
     EXPECT_TRUE (tune.isVisible());
     EXPECT_FALSE (tune.isEnabled());
     allowed = true;
@@ -410,7 +444,7 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     EXPECT_EQ (ticks, 1);
 
     // The tick runs the room's part only while the rooms are shown.
-    choose (10);
+    choose (30);
     access.labButton (0).onClick();
     editor->syncWithProcessor();
     EXPECT_EQ (ticks, 1);

@@ -104,7 +104,7 @@ TEST_F (LorenzPanelTest, TrailsHeadsAndTheSecondTrajectory)
         run.advance (6);
         show (run.model);
     }
-    const auto& trails = view->records().lorenzTrails;
+    const auto& trails = view->histories().lorenzTrails;
     EXPECT_EQ (trails.a.count, 120);
     const auto both = paintView (*view, now);
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
@@ -49,9 +50,9 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once); room 11 flies its journey
-// on repeat at the fastest presentation speed; room 12's lamp shines at its brightest with a photon
-// fired every tenth of a second besides. Rooms without a recipe here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
+// recipe below run as their benchmarks do (room 10 sweeps from a random start, room 11 flies on
+// repeat, room 12's lamp shines at its brightest). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -111,6 +112,8 @@ struct RoomRun
                 LorenzRoom::tick (lorenz.state, lorenz.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == IsingRoom::index)
+            return advanceIsing (count);
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -122,12 +125,29 @@ struct RoomRun
             CircuitRoom::tick (circuit.state, circuit.parameters, 1.0f / (float) roomTicksPerSecond, 0);
         }
     }
+
+    // Room 10 from a random start at its fastest, the field cycling at full amplitude.
+    void advanceIsing (int count)
+    {
+        auto& ising = model.section<IsingRoom>();
+        if (! ising.state.initialised)
+        {
+            ising.parameters.initial = IsingRoom::random;
+            ising.parameters.rate = 35.0f;
+            ising.parameters.cycle = true;
+            ising.parameters.amplitude = 2.0f;
+            ising.parameters.frequency = 0.75f;
+            IsingRoom::restart (ising.state, ising.parameters);
+        }
+        for (int k = 0; k < count; ++k, ++ticks)
+            IsingRoom::tick (ising.state, ising.parameters, 1.0f / (float) roomTicksPerSecond, 0, 1.0f);
+    }
 };
 
 inline bool hasRecipe (int room)
 {
-    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == RelativityRoom::index
-        || room == PhotoRoom::index;
+    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == IsingRoom::index
+        || room == RelativityRoom::index || room == PhotoRoom::index;
 }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)

@@ -153,8 +153,8 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
     const auto once = fixture.digest();
     const auto onceState = lab.states().template of<Room>();
     lab.restartActiveRoom();
-    // A counter of restarts is the one thing a second restart moves.
-    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (s, s); })
+    // Counters a room keeps across resets count restarts; all else must come out the same.
+    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (onceState, s); })
         Room::keepAcrossReset (onceState, lab.states().template of<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)

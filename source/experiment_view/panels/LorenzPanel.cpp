@@ -42,7 +42,7 @@ namespace lorenz_panel
 
         void recordAfterCopy (ExperimentView& view)
         {
-            record (view.records().lorenzTrails, view.shownModel().section<LorenzRoom>());
+            record (view.histories().lorenzTrails, view.shownModel().section<LorenzRoom>());
         }
 
         const char* tooltip (const LabModel&)
@@ -118,7 +118,7 @@ namespace lorenz_panel
     {
         const auto& room = view.shownModel().section<LorenzRoom>();
         const auto& p = room.parameters;
-        const auto& trails = view.records().lorenzTrails;
+        const auto& trails = view.histories().lorenzTrails;
         const auto b = view.getLocalBounds().toFloat();
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const auto area = view.getModelArea();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "experiment_view/PanelRecords.h"
+#include "experiment_view/PanelHistories.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/LorenzRoom.h"
 

@@ -18,10 +18,18 @@ struct LorenzTrails
     std::int64_t steps = 0;       // the room's clock at the last sample
 };
 
-// What the panels remember from one model to the next: the recorders' rings and caches, one
-// member per room that keeps any.
-struct PanelRecords
+// Room 10's loop: the applied field and the magnetization at each sweep.
+struct FieldMagnetisation
+{
+    float field = 0.0f;
+    float magnetisation = 0.0f;
+};
+
+// What the panels record from successive room models, one member per room that keeps any. Kept
+// apart from the view: the rings are large.
+struct PanelHistories
 {
     LorenzTrails lorenzTrails;
+    CountedHistory<FieldMagnetisation, 320> ising;
 };
 } // namespace kinetara
