@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/ProbeRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +87,24 @@ LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
                            v / 20.0);
 }
 
+LiveToneTarget probeTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& state = laboratory.states().of<ProbeRoom>();
+    // The Jacobi constant of a probe at rest at L1: the lowest at which it can pass to the Moon.
+    ProbeRoom::State atL1;
+    atL1.x = 0.836915135383606;
+    atL1.vy = 0.0;
+    const double j1 = ProbeRoom::measure (atL1);
+
+    const double j = ProbeRoom::measure (state);
+    const double speed = std::hypot (state.vx, state.vy);
+    return makeToneTarget (root, j,
+                           0.52 + 0.38 * std::tanh ((j - j1) / 0.24) + 0.17 * softLog ((double) laboratory.parameters<ProbeRoom>().speed),
+                           0.3 + speed / 3.0,
+                           speed / 1.5,
+                           0.55 * state.x);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -93,6 +112,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
+    rules[ProbeRoom::index] = probeTone;
     return rules;
 }();
 

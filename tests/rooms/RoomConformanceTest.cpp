@@ -151,7 +151,11 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
 
     lab.restartActiveRoom();
     const auto once = fixture.digest();
+    const auto restarted = lab.states().template of<Room>();
     lab.restartActiveRoom();
+    // A counter of restarts grows with each; everything else is as after the first.
+    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (restarted, s); })
+        Room::keepAcrossReset (restarted, lab.states().template of<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
