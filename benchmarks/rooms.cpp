@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,16 +23,30 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+// A parameter the workout sets, in real units.
+struct Setting
+{
+    const char* id = nullptr;
+    float value = 0.0f;
+};
+
+// What keeps a room busiest: its default action (room command `code`, or a command of `type` with
+// its points) every `seconds`, with a few parameters set.
 struct Workout
 {
     int room;
     int code;
     double seconds;
+    std::int32_t type = UiCommandType::roomCommand;
+    float x = 0.0f, y = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    std::array<Setting, 2> settings {};
 };
 
 constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
+    // At speed 2, thrown into a tight orbit round the Moon, where the steps are smallest; the
+    // section lies clear of the orbit, which would otherwise sound 150 notes a second.
+    { ProbeRoom::index, 0, 0.5, UiCommandType::probeLaunch, 0.9938f, 0.0f, 0.0f, 1.4f, {{ { "probeSpeed", 2.0f }, { "probeSection", 0.65f } }} },
 };
 
 Workout workoutOf (int room)
@@ -86,10 +101,17 @@ void roomBlock (benchmark::State& state, int room)
     midi.ensureSize (32768);
 
     const auto workout = workoutOf (room);
+    for (const auto& setting : workout.settings)
+        if (setting.id != nullptr)
+            setPlain (*processor, setting.id, setting.value);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
-    command.type = UiCommandType::roomCommand;
+    command.type = workout.type;
     command.code = workout.code;
+    command.x = workout.x;
+    command.y = workout.y;
+    command.x2 = workout.x2;
+    command.y2 = workout.y2;
 
     // Five seconds in, so that what builds up has built up.
     long blocks = 0;

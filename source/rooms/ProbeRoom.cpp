@@ -18,7 +18,13 @@ namespace
         { 0.5278494143903759, 0.8660254037844386, 0.0, 0.0 },   // L4 Trojan
     }};
 
-    double distance (double x, double y, RoomPoint body) noexcept { return std::hypot (x - body.x, y - body.y); }
+    // A plain root: the probe's coordinates stay far from where hypot's scaling matters, and the
+    // tick computes a dozen distances per step.
+    double distance (double x, double y, RoomPoint body) noexcept
+    {
+        const double dx = x - body.x, dy = y - body.y;
+        return std::sqrt (dx * dx + dy * dy);
+    }
 
     // Whether the segment from a to b passes within `radius` of the body.
     bool passesWithin (RoomPoint a, RoomPoint b, RoomPoint body, double radius) noexcept
@@ -26,7 +32,7 @@ namespace
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double lengthSquared = dx * dx + dy * dy;
         const double t = lengthSquared > 0.0 ? std::clamp (((body.x - a.x) * dx + (body.y - a.y) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
-        return std::hypot (a.x + t * dx - body.x, a.y + t * dy - body.y) <= radius;
+        return distance (a.x + t * dx, a.y + t * dy, body) <= radius;
     }
 
     SoundEvent probeEvent (EventKind kind, RoomPoint at, float energy, int note) noexcept
@@ -124,7 +130,7 @@ EventBatch ProbeRoom::tick (State& s, const Parameters& p, float dt, int root) n
 
         const bool hitEarth = passesWithin (from, to, earth(), earthRadius);
         const bool hitMoon = passesWithin (from, to, moon(), moonRadius);
-        const bool escaped = std::hypot (to.x, to.y) > escapeRadius;
+        const bool escaped = to.x * to.x + to.y * to.y > escapeRadius * escapeRadius;
         if (hitEarth || hitMoon || escaped)
         {
             s.running = 0;
