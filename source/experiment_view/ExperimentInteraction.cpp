@@ -44,6 +44,7 @@ void ExperimentView::endInteraction()
     drag.dragId = 0;
     drag.heldArm = -1;
     drag.heldStep = -1;
+    drag.heldElement = -1;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 }
 
@@ -95,6 +96,12 @@ bool ExperimentView::beginParameterDrag (std::int32_t dragId, const char* firstI
             held->beginChangeGesture();
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     return true;
+}
+
+void ExperimentView::beginViewDrag (std::int32_t dragId)
+{
+    endInteraction();
+    drag.dragId = dragId;
 }
 
 void ExperimentView::writeHeld (int which, float plainValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/DrawingKit.h"
+#include "experiment_view/PanelHistories.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
 #include "views/ViewLink.h"
@@ -24,10 +25,14 @@ struct ExperimentDrag
     float dragGrab = 0.0f;        // the pointer coordinate, turn or angle offset at the press
     // Parameters whose change gestures are open; the second serves two-axis handles.
     std::array<juce::RangedAudioParameter*, 2> heldParameters {};
+    // The start and current point of a throw or aim, in the room's own units.
+    juce::Point<float> throwStart {}, throwNow {};
+    std::int32_t heldElement = -1;   // room 7: the turned optic
 
     bool idle() const noexcept
     {
-        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr;
+        return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr
+            && heldElement == -1;
     }
 };
 
@@ -73,6 +78,9 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
+    ExperimentDrag& dragState() noexcept { return drag; }
+    const PanelHistories& histories() const noexcept { return *panelHistories; }
+    PanelHistories& histories() noexcept { return *panelHistories; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -85,12 +93,15 @@ public:
     bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
+    // A drag that edits no parameter and keeps the crosshair: the view draws it, the release posts it.
+    void beginViewDrag (std::int32_t dragId);
 
 private:
     ViewLink& link;
     LabModel model {};
     RecentEvents events {};
     ExperimentDrag drag {};
+    std::unique_ptr<PanelHistories> panelHistories = std::make_unique<PanelHistories>();
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/ProbeRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once). Rooms without a recipe
-// here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once), room 6 flies its L1
+// orbit. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -57,6 +58,18 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == ProbeRoom::index)
+        {
+            // The L1 orbit from its start.
+            auto& probe = model.section<ProbeRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    ProbeRoom::restart (probe.state, probe.parameters);
+                ProbeRoom::tick (probe.state, probe.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -70,7 +83,16 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == ProbeRoom::index; }
+
+// The first room that has no panel yet.
+inline int roomWithoutPanel()
+{
+    int room = 0;
+    while (findPanel (room) != nullptr)
+        ++room;
+    return room;
+}
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
