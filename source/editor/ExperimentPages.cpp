@@ -6,6 +6,7 @@
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/ProbeRoom.h"
 
 namespace kinetara
 {
@@ -107,6 +108,16 @@ void Editor::ExperimentPages::buildRoomPanels()
                                   faderRow (fader (circuit.capacitance, "circuitCapacitance", "Capacitance (uF)")),
                                   faderRow (fader (circuit.voltage, "circuitVoltage", "Initial voltage (V)")) },
                                 eventSwitchRows (41, 43)),
+                        {},
+                        {} });
+    panels.push_back ({ ProbeRoom::index,
+                        joined ({ chooserRow (chooser (probe.preset, "probePreset", "Initial orbit")),
+                                  faderRow (fader (probe.speed, "probeSpeed", "Model speed")),
+                                  faderRow (fader (probe.kick, "probeKick", "Initial velocity offset",
+                                                   "Change the preset's initial Y velocity and start the probe again.")),
+                                  faderRow (fader (probe.section, "probeSection", "Section height",
+                                                   "The probe plays a different note when it crosses this line in either direction.")) },
+                                eventSwitchRows (44, 45)),
                         {},
                         {} });
 

@@ -112,6 +112,13 @@ struct Editor::ExperimentPages
         juce::TextButton discharge, criticalResistance;
     } circuit;
 
+    // Room 6, Three-Body Lab.
+    struct ProbeControls
+    {
+        Chooser preset;
+        Fader speed, kick, section;
+    } probe;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -264,7 +264,7 @@ TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
     EXPECT_FALSE (access.stage().isVisible());
 
     // Another room hides the circuit's panel; a room without a row leaves the column empty.
-    choose (6);
+    choose (13);
     EXPECT_FALSE (c.discharge.isVisible());
     EXPECT_FALSE (c.resistance.slider.isVisible());
     EXPECT_TRUE (pages.resetMotionButton.isVisible());
@@ -490,5 +490,41 @@ TEST_F (RoomPanels, EveryParameterTheRoomsNameIsInTheLayout)
         EXPECT_TRUE (ids.contains (id)) << id;
     for (const auto& id : ids)
         EXPECT_EQ (layout.count (id), 1u) << id;
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// Each room's controls stand in its recipe's order down the column, each with its tooltip.
+TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
+{
+    struct Case
+    {
+        int room;
+        std::vector<juce::Component*> order;
+        std::vector<std::pair<juce::Component*, const char*>> tooltips;
+    };
+    auto& probe = pages.probe;
+    const Case cases[] {
+        { ProbeRoom::index,
+          { &probe.preset.box, &probe.speed.slider, &probe.kick.slider, &probe.section.slider },
+          { { &probe.kick.slider, "Change the preset's initial Y velocity and start the probe again." },
+            { &probe.section.slider, "The probe plays a different note when it crosses this line in either direction." } } },
+    };
+    showExperiments();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.room);
+        choose (c.room);
+        int previousBottom = 0;
+        for (auto* component : c.order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        for (const auto& [component, text] : c.tooltips)
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String (text));
+    }
 }
 } // namespace kinetara::test
