@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 
 #include <algorithm>
@@ -105,6 +106,12 @@ LiveToneTarget probeTone (const Laboratory& laboratory, int root) noexcept
                            0.55 * state.x);
 }
 
+LiveToneTarget polarTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double t = PolarRoom::transmitted (laboratory.parameters<PolarRoom>(), laboratory.states().of<PolarRoom>().phase);
+    return makeToneTarget (root, 100.0 * t, 0.15 + 0.85 * t, std::sqrt (std::max (t, 0.0)), t, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -113,6 +120,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
     rules[ProbeRoom::index] = probeTone;
+    rules[PolarRoom::index] = polarTone;
     return rules;
 }();
 
