@@ -47,6 +47,8 @@ constexpr Workout workouts[] {
     // At speed 2, thrown into a tight orbit round the Moon, where the steps are smallest; the
     // section lies clear of the orbit, which would otherwise sound 150 notes a second.
     { ProbeRoom::index, 0, 0.5, UiCommandType::probeLaunch, 0.9938f, 0.0f, 0.0f, 1.4f, {{ { "probeSpeed", 2.0f }, { "probeSection", 0.65f } }} },
+    // The motor at its fastest, and a photodiode reading every quarter second.
+    { PolarRoom::index, 0, 0.25, UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, {{ { "polarScan", 1.0f }, { "polarScanHz", 2.5f } }} },
 };
 
 Workout workoutOf (int room)

@@ -46,6 +46,7 @@ for tank in 0 1 2 3 4 5; do
 done
 "$sim" room 5 --seconds 20 --notes 60@0.5 --command 0@10 > "$out/sim/room-5.txt"
 "$sim" room 6 --seconds 20 --notes 60@10 --command 0@15 > "$out/sim/room-6.txt"
+"$sim" room 7 --seconds 20 --notes 60@0.5,67@10 --command 0@15 > "$out/sim/room-7.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
