@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
@@ -14,7 +15,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 2> rows { &circuitPanel, &probePanel };
+    constexpr std::array<const PanelRow*, 3> rows { &circuitPanel, &probePanel, &polarPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
 // releases at the start and then every `releaseEvery` seconds (0: once), room 6 flies its L1
-// orbit. Rooms without a recipe here keep their defaults.
+// orbit, room 7 scans at 2.5 half-turns a second. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -70,6 +71,17 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == PolarRoom::index)
+        {
+            // The motor turning the analyzer at its fastest.
+            auto& polar = model.section<PolarRoom>();
+            polar.parameters.scan = true;
+            polar.parameters.scanRate = 2.5f;
+            polar.parameters.stages = PolarRoom::configure (polar.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                PolarRoom::tick (polar.state, polar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -83,7 +95,10 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == ProbeRoom::index; }
+inline bool hasRecipe (int room)
+{
+    return room == CircuitRoom::index || room == ProbeRoom::index || room == PolarRoom::index;
+}
 
 // The first room that has no panel yet.
 inline int roomWithoutPanel()
