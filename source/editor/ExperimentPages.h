@@ -119,6 +119,14 @@ struct Editor::ExperimentPages
         Fader speed, kick, section;
     } probe;
 
+    // Room 7, Polarization Bench.
+    struct PolarControls
+    {
+        Chooser source, middle;
+        Fader inputAngle, firstAngle, middleAngle, analyzer, scanRate;
+        juce::TextButton scan, read;
+    } polar;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

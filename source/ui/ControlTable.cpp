@@ -159,6 +159,8 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         case Kind::chooser:
         case Kind::chooserBox:
             binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
+            if (entry.tooltip != nullptr)
+                std::get<Chooser*> (entry.target)->box.setTooltip (entry.tooltip);
             break;
         case Kind::button:
         case Kind::toggle:
