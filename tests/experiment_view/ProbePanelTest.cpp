@@ -95,6 +95,23 @@ TEST_F (ViewTest, TheProbeTrailGrowsWithTheStepsAndClearsOnALaunchOrAClockGoneBa
         EXPECT_EQ (trail.count, s.count);
         EXPECT_DOUBLE_EQ (trail.newest().x, 0.8 + 0.01 * (double) s.steps);
     }
+
+    // The trail is drawn through its samples.
+    auto model = probeModel (3, 0, -0.6);
+    model.section<ProbeRoom>().state.y = 0.4;
+    show (model);
+    const auto alone = paintView (*view, now);
+    for (int step = 1; step <= 20; ++step)
+    {
+        model.section<ProbeRoom>().state.steps = step;
+        model.section<ProbeRoom>().state.x = -0.6 + 0.05 * step;
+        show (model);
+    }
+    model.section<ProbeRoom>().state.x = -0.6;
+    model.section<ProbeRoom>().state.steps = 21;
+    show (model);
+    const auto midway = probe_panel::toScreen (*view, { -0.1, 0.4 }).roundToInt();
+    EXPECT_NE (paintView (*view, now).getPixelAt (midway.x, midway.y), alone.getPixelAt (midway.x, midway.y));
 }
 
 // The arrow shows only while the throw is dragged; a stopped probe is drawn in its own colour.

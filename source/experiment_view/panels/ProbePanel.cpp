@@ -179,13 +179,8 @@ namespace probe_panel
             if (! trail.empty())
             {
                 juce::Path path;
-                trail.forEach ([&] (const ProbeTrailSample& sample) {
-                    const auto p = toScreen (view, { sample.x, sample.y });
-                    if (path.isEmpty())
-                        path.startNewSubPath (p);
-                    else
-                        path.lineTo (p);
-                });
+                path.startNewSubPath (toScreen (view, { trail.fromOldest (0).x, trail.fromOldest (0).y }));
+                trail.forEach ([&] (const ProbeTrailSample& sample) { path.lineTo (toScreen (view, { sample.x, sample.y })); });
                 drawGlowStroke (g, path, Colours::teal);
             }
 
