@@ -155,3 +155,28 @@ TEST (PolarRoom, NotesAndCode0ReadThePhotodiodeAndTheScanSwitchRestartsTheMotor)
     EXPECT_EQ (lab.handleCommand ({ 7 }).count, 0);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The motor's phase is stored in [0, 1): a phase that rounding took to 1 is written as 0, and a
+// take holding 1 is refused.
+TEST (PolarRoom, SnapshotBlockKeepsThePhaseInItsTurn)
+{
+    PolarRoom::State s;
+    s.phase = 1.0;
+    StateWriter writer;
+    EXPECT_TRUE (writer.record (s, stateFormatVersion));
+    const auto written = writer.stream.getMemoryBlock();
+    StateReader back (written);
+    PolarRoom::State read;
+    read.phase = 0.5;
+    EXPECT_TRUE (back.record (read, stateFormatVersion));
+    EXPECT_EQ (read.phase, 0.0);
+
+    juce::MemoryOutputStream raw;
+    raw.writeDouble (1.0);
+    const auto block = raw.getMemoryBlock();
+    StateReader reader (block);
+    EXPECT_FALSE (reader.record (read, stateFormatVersion));
+}
+} // namespace kinetara::test

@@ -233,3 +233,53 @@ TEST (ProbeRoom, RestartsOnEntryNotesPresetAndKickButNotSpeedOrSection)
     }));
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The room's snapshot block: a flying probe round-trips; a probe beyond what a take stores is
+// refused by writer and reader alike.
+TEST (ProbeRoom, SnapshotBlockKeepsAFlightAndRefusesWhatCannotBe)
+{
+    struct Case
+    {
+        const char* what;
+        double x, vx;
+        bool stored;
+    };
+    const Case cases[] { { "in flight", 0.9, 1.2, true }, { "at radius 5", 5.0, 0.0, false }, { "at speed 50", 0.5, 50.0, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProbeRoom::State s;
+        s.x = c.x;
+        s.vx = c.vx;
+        s.steps = 77;
+        s.launches = 5;
+        s.running = 0;
+        StateWriter writer;
+        writer.record (s, stateFormatVersion);
+        EXPECT_EQ (writer.ok, c.stored);
+
+        // A take holding it anyway is refused on reading.
+        juce::MemoryOutputStream raw;
+        for (const double v : { s.x, s.y, s.vx, s.vy })
+            raw.writeDouble (v);
+        raw.writeInt64 (s.steps);
+        raw.writeInt64 (s.launches);
+        raw.writeBool (false);
+        const auto block = raw.getMemoryBlock();
+        StateReader reader (block);
+        ProbeRoom::State read;
+        EXPECT_EQ (reader.record (read, stateFormatVersion), c.stored);
+        if (c.stored)
+        {
+            EXPECT_EQ (read.x, c.x);
+            EXPECT_EQ (read.vx, c.vx);
+            EXPECT_EQ (read.steps, 77);
+            EXPECT_EQ (read.launches, 5);
+            EXPECT_EQ (read.running, 0);
+            EXPECT_EQ (block, writer.stream.getMemoryBlock());
+        }
+    }
+}
+} // namespace kinetara::test
