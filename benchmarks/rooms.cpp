@@ -30,14 +30,16 @@ struct Setting
     float value = 0.0f;
 };
 
-// What keeps a room busiest: its default action (room command `code`, -1 none) every `seconds`,
-// and the settings it runs with.
+// What keeps a room busiest: its default action (room command `code`, or a command of `type` with
+// its points) every `seconds`, with a few parameters set.
 struct Workout
 {
     int room;
     int code;
     double seconds;
     std::array<Setting, 4> settings {};
+    std::int32_t type = UiCommandType::roomCommand;
+    float x = 0.0f, y = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
 constexpr Workout workouts[] {
@@ -48,6 +50,11 @@ constexpr Workout workouts[] {
     { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
     { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy
     { IsingRoom::index, -1, 0.0, { { { "isingInitial", 0.0f }, { "isingRate", 35.0f }, { "isingCycle", 1.0f }, { "isingFrequency", 0.75f } } } },
+    // At speed 2, thrown into a tight orbit round the Moon, where the steps are smallest; the
+    // section lies clear of the orbit, which would otherwise sound 150 notes a second.
+    { ProbeRoom::index, 0, 0.5, { { { "probeSpeed", 2.0f }, { "probeSection", 0.65f } } }, UiCommandType::probeLaunch, 0.9938f, 0.0f, 0.0f, 1.4f },
+    // The motor at its fastest, and a photodiode reading every quarter second.
+    { PolarRoom::index, 0, 0.25, { { { "polarScan", 1.0f }, { "polarScanHz", 2.5f } } } },
 };
 
 Workout workoutOf (int room)
@@ -107,8 +114,12 @@ void roomBlock (benchmark::State& state, int room)
             setPlain (*processor, setting.id, setting.value);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
-    command.type = UiCommandType::roomCommand;
+    command.type = workout.type;
     command.code = workout.code;
+    command.x = workout.x;
+    command.y = workout.y;
+    command.x2 = workout.x2;
+    command.y2 = workout.y2;
 
     // Five seconds in, so that what builds up has built up.
     long blocks = 0;

@@ -9,6 +9,8 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PolarRoom.h"
+#include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -25,6 +27,12 @@ namespace
     {
         c.setBounds (r);
         c.setVisible (true);
+    }
+
+    ControlEntry withTooltip (ControlEntry entry, const char* tooltip)
+    {
+        entry.tooltip = tooltip;
+        return entry;
     }
 
     std::vector<ControlRow> joined (std::vector<ControlRow> rows, std::vector<ControlRow> more)
@@ -156,6 +164,36 @@ void Editor::ExperimentPages::buildRoomPanels()
                                   faderRow (fader (circuit.voltage, "circuitVoltage", "Initial voltage (V)")) },
                                 eventSwitchRows (41, 43)),
                         {},
+                        {} });
+    panels.push_back ({ ProbeRoom::index,
+                        joined ({ chooserRow (chooser (probe.preset, "probePreset", "Initial orbit")),
+                                  faderRow (fader (probe.speed, "probeSpeed", "Model speed")),
+                                  faderRow (fader (probe.kick, "probeKick", "Initial velocity offset",
+                                                   "Change the preset's initial Y velocity and start the probe again.")),
+                                  faderRow (fader (probe.section, "probeSection", "Section height",
+                                                   "The probe plays a different note when it crosses this line in either direction.")) },
+                                eventSwitchRows (44, 45)),
+                        {},
+                        {} });
+    panels.push_back ({ PolarRoom::index,
+                        joined ({ chooserRow (withTooltip (chooser (polar.source, "polarSource", "Input light"),
+                                                           "Choose horizontally or obliquely linear, circular, or unpolarized light.")),
+                                  chooserRow (withTooltip (chooser (polar.middle, "polarMiddle", "Middle optic"),
+                                                           "Compare an empty holder, an ideal polarizer, and two ideal retarders at the design wavelength.")),
+                                  faderRow (fader (polar.inputAngle, "polarInputAngle", "Input axis (deg)")),
+                                  faderRow (fader (polar.firstAngle, "polarFirstAngle", "First polarizer (deg)")),
+                                  faderRow (fader (polar.middleAngle, "polarMiddleAngle", "Middle axis (deg)")),
+                                  faderRow (fader (polar.analyzer, "polarAnalyzer", "Analyzer origin (deg)")),
+                                  faderRow (fader (polar.scanRate, "polarScanHz", "Scan rate (half-turns/s)")),
+                                  buttonRow (boundToggle (polar.scan, "Motor scan", "polarScan",
+                                                          "Sweep the analyzer and play separate notes at transmission maxima and minima.")),
+                                  buttonRow (commandButton (polar.read, "Read photodiode",
+                                                            "Measure transmitted light. Angle and intensity determine the note. Complete extinction is silent.",
+                                                            0)) },
+                                eventSwitchRows (46, 48)),
+                        // Item 1 of "Input light" is the linear source, item 1 of "Middle optic" the empty holder.
+                        { { &polar.inputAngle.slider, [this] { return polar.source.box.getSelectedId() == 1; } },
+                          { &polar.middleAngle.slider, [this] { return polar.middle.box.getSelectedId() != 1; } } },
                         {} });
     panels.push_back ({ IsingRoom::index,
                         joined ({ chooserRow (chooser (ising.initial, "isingInitial", "Initial domains",

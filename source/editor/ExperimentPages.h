@@ -157,6 +157,21 @@ struct Editor::ExperimentPages
         juce::TextButton cycle, criticalTemperature;
     } ising;
 
+    // Room 6, Three-Body Lab.
+    struct ProbeControls
+    {
+        Chooser preset;
+        Fader speed, kick, section;
+    } probe;
+
+    // Room 7, Polarization Bench.
+    struct PolarControls
+    {
+        Chooser source, middle;
+        Fader inputAngle, firstAngle, middleAngle, analyzer, scanRate;
+        juce::TextButton scan, read;
+    } polar;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -45,6 +45,7 @@ void ExperimentView::endInteraction()
     drag.heldArm = -1;
     drag.heldStep = -1;
     drag.isingBrushCell = -1;
+    drag.heldElement = -1;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 }
 
@@ -96,6 +97,12 @@ bool ExperimentView::beginParameterDrag (std::int32_t dragId, const char* firstI
             held->beginChangeGesture();
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     return true;
+}
+
+void ExperimentView::beginViewDrag (std::int32_t dragId)
+{
+    endInteraction();
+    drag.dragId = dragId;
 }
 
 void ExperimentView::writeHeld (int which, float plainValue)

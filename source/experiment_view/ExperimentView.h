@@ -27,11 +27,14 @@ struct ExperimentDrag
     std::array<juce::RangedAudioParameter*, 2> heldParameters {};
     std::int32_t isingBrushCell = -1;    // room 10: the lattice cell painted last; -1 none
     std::int32_t isingBrushValue = 0;    // room 10: 0 paints up, 1 down
+    // The start and current point of a throw or aim, in the room's own units.
+    juce::Point<float> throwStart {}, throwNow {};
+    std::int32_t heldElement = -1;   // room 7: the turned optic
 
     bool idle() const noexcept
     {
         return grabKind == -1 && dragId == 0 && heldParameters[0] == nullptr && heldParameters[1] == nullptr
-            && isingBrushCell == -1;
+            && isingBrushCell == -1 && heldElement == -1;
     }
 };
 
@@ -106,6 +109,8 @@ public:
     bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
+    // A drag that edits no parameter and keeps the crosshair: the view draws it, the release posts it.
+    void beginViewDrag (std::int32_t dragId);
 
 private:
     ViewLink& link;

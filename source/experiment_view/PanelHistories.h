@@ -18,6 +18,12 @@ struct LorenzTrails
     std::int64_t steps = 0;       // the room's clock at the last sample
 };
 
+// Room 6: one probe state of its trail.
+struct ProbeTrailSample
+{
+    double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0;
+};
+
 // Room 10's loop: the applied field and the magnetization at each sweep.
 struct FieldMagnetisation
 {
@@ -25,11 +31,18 @@ struct FieldMagnetisation
     float magnetisation = 0.0f;
 };
 
-// What the panels record from successive room models, one member per room that keeps any. Kept
-// apart from the view: the rings are large.
+// What the panels record from successive room models, one member per room that keeps any, with
+// the room inputs a ring compares against at its next sample. Kept apart from the view: the rings
+// are large.
 struct PanelHistories
 {
     LorenzTrails lorenzTrails;
+
+    // Room 6: the probe's recent states, cleared by a new launch or a clock that went back.
+    HistoryRing<ProbeTrailSample, 960> probeTrail;
+    std::int64_t probeTrailSteps = 0;
+    std::int64_t probeTrailLaunches = 0;
+
     CountedHistory<FieldMagnetisation, 320> ising;
 };
 } // namespace kinetara

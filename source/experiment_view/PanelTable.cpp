@@ -6,6 +6,8 @@
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
+#include "experiment_view/panels/PolarPanel.h"
+#include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "parameters/ParameterDefinitions.h"
@@ -18,7 +20,8 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 6> rows { &solarPanel, &lorenzPanel, &circuitPanel, &isingPanel, &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 8> rows { &solarPanel, &lorenzPanel, &circuitPanel, &probePanel, &polarPanel, &isingPanel,
+                                                    &relativityPanel, &photoPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

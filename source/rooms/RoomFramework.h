@@ -92,18 +92,18 @@ inline RoomPoint direction (double angle) noexcept { return { std::cos (angle), 
 // In [0, 1) also for negative phases.
 inline double fractionalPart (double phase) noexcept { return phase - std::floor (phase); }
 
-inline bool crossedUpward (double previous, double current, double level) noexcept
-{
-    return previous < level && current >= level;
-}
-
-// Whether an unwrapped phase moving from previous to current passed gate + k for a whole k, in
-// either direction: a phase that runs backwards is caught by the ceil branch.
+// Whether an unwrapped phase moving from `previous` to `current` passes the gate phase or one of
+// its whole-turn copies, in either direction.
 inline bool crossesPhaseGate (double previous, double current, double gate) noexcept
 {
     if (previous <= current)
         return std::floor (current - gate) > std::floor (previous - gate);
     return std::ceil (current - gate) < std::ceil (previous - gate);
+}
+
+inline bool crossedUpward (double previous, double current, double level) noexcept
+{
+    return previous < level && current >= level;
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PolarRoom.h"
+#include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/SolarRoom.h"
@@ -12,5 +14,5 @@ namespace kinetara
 {
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
-using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, IsingRoom, RelativityRoom, PhotoRoom>;
+using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, IsingRoom, RelativityRoom, PhotoRoom>;
 } // namespace kinetara

@@ -210,6 +210,14 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             break;
 
         case UiCommandType::probeLaunch:
+            if (areas.experimentsActive && parts.rooms.activeRoomIndex() == ProbeRoom::index)
+            {
+                auto& states = parts.rooms.laboratory().states();
+                states.sharedAccumulator = 0.0;
+                ProbeRoom::placeProbe (states.of<ProbeRoom>(), { c.x, c.y }, { c.x2, c.y2 });
+            }
+            break;
+
         case UiCommandType::roomLaunch:
         case UiCommandType::tracer:
             // Direct room interactions: applied here once the experiment rooms exist.

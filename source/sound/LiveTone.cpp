@@ -4,6 +4,8 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PolarRoom.h"
+#include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -146,6 +148,30 @@ LiveToneTarget isingTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * m, (m + 1.0) / 2.0, 0.35 + 0.5 * std::abs (m), 0.7 * (1.0 - std::abs (m)), 0.62 * m);
 }
 
+LiveToneTarget probeTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& state = laboratory.states().of<ProbeRoom>();
+    // The Jacobi constant of a probe at rest at L1: the lowest at which it can pass to the Moon.
+    ProbeRoom::State atL1;
+    atL1.x = 0.836915135383606;
+    atL1.vy = 0.0;
+    const double j1 = ProbeRoom::measure (atL1);
+
+    const double j = ProbeRoom::measure (state);
+    const double speed = std::hypot (state.vx, state.vy);
+    return makeToneTarget (root, j,
+                           0.52 + 0.38 * std::tanh ((j - j1) / 0.24) + 0.17 * softLog ((double) laboratory.parameters<ProbeRoom>().speed),
+                           0.3 + speed / 3.0,
+                           speed / 1.5,
+                           0.55 * state.x);
+}
+
+LiveToneTarget polarTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double t = PolarRoom::transmitted (laboratory.parameters<PolarRoom>(), laboratory.states().of<PolarRoom>().phase);
+    return makeToneTarget (root, 100.0 * t, 0.15 + 0.85 * t, std::sqrt (std::max (t, 0.0)), t, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -158,6 +184,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RelativityRoom::index] = relativityTone;
     rules[PhotoRoom::index] = photoTone;
     rules[IsingRoom::index] = isingTone;
+    rules[ProbeRoom::index] = probeTone;
+    rules[PolarRoom::index] = polarTone;
     return rules;
 }();
 

@@ -35,7 +35,7 @@ struct ControlEntry
     Target target;
     const char* parameterId = nullptr;
     const char* text = nullptr;        // caption, or button text
-    const char* tooltip = nullptr;     // replaces the binder's tooltip of the slider or the button
+    const char* tooltip = nullptr;     // replaces the binder's tooltip of the slider, the box or the button
     double displayScale = 1.0;         // a Fader readout's number per parameter unit
     std::function<void()> onClick;     // a button's action
 

@@ -265,7 +265,7 @@ TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
     EXPECT_FALSE (access.stage().isVisible());
 
     // Another room hides the circuit's panel; a room without a row leaves the column empty.
-    choose (6);
+    choose (13);
     EXPECT_FALSE (c.discharge.isVisible());
     EXPECT_FALSE (c.resistance.slider.isVisible());
     EXPECT_TRUE (pages.resetMotionButton.isVisible());
@@ -639,5 +639,81 @@ TEST_F (RoomPanels, PhotoPanelShowsTheWorkFunctionOnlyForACustomCathode)
     ASSERT_EQ (posted.size(), 1u);
     EXPECT_EQ (posted[0].code, 0);
     setPlain ("photoCathode", 0.0f);
+}
+
+// Each room's controls stand in its recipe's order down the column, each with its tooltip.
+TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
+{
+    struct Case
+    {
+        int room;
+        std::vector<juce::Component*> order;
+        std::vector<std::pair<juce::Component*, const char*>> tooltips;
+    };
+    auto& probe = pages.probe;
+    auto& polar = pages.polar;
+    const Case cases[] {
+        { PolarRoom::index,
+          { &polar.source.box, &polar.middle.box, &polar.inputAngle.slider, &polar.firstAngle.slider, &polar.middleAngle.slider,
+            &polar.analyzer.slider, &polar.scanRate.slider, &polar.scan, &polar.read },
+          { { &polar.source.box, "Choose horizontally or obliquely linear, circular, or unpolarized light." },
+            { &polar.scan, "Sweep the analyzer and play separate notes at transmission maxima and minima." },
+            { &polar.read, "Measure transmitted light. Angle and intensity determine the note. Complete extinction is silent." } } },
+        { ProbeRoom::index,
+          { &probe.preset.box, &probe.speed.slider, &probe.kick.slider, &probe.section.slider },
+          { { &probe.kick.slider, "Change the preset's initial Y velocity and start the probe again." },
+            { &probe.section.slider, "The probe plays a different note when it crosses this line in either direction." } } },
+    };
+    showExperiments();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.room);
+        choose (c.room);
+        int previousBottom = 0;
+        for (auto* component : c.order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        for (const auto& [component, text] : c.tooltips)
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String (text));
+    }
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The input axis matters only for linear light, the middle axis only with an optic fitted; the
+// motor toggle follows its switch, and the reading posts code 0.
+TEST_F (RoomPanels, PolarizationBenchEnablesItsAxesAndReads)
+{
+    auto& polar = pages.polar;
+    showExperiments();
+    choose (PolarRoom::index);
+    struct Case
+    {
+        float source, middle;
+        bool inputAxis, middleAxis;
+    };
+    const Case cases[] { { 0.0f, 1.0f, true, true }, { 2.0f, 1.0f, false, true }, { 1.0f, 0.0f, false, false }, { 0.0f, 3.0f, true, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.source) + " " + juce::String (c.middle));
+        setPlain ("polarSource", c.source);
+        setPlain ("polarMiddle", c.middle);
+        editor->resized();
+        EXPECT_EQ (polar.inputAngle.slider.isEnabled(), c.inputAxis);
+        EXPECT_EQ (polar.middleAngle.slider.isEnabled(), c.middleAxis);
+    }
+
+    setPlain ("polarScan", 1.0f);
+    EXPECT_TRUE (polar.scan.getToggleState());
+    drainCommands();
+    polar.read.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+    EXPECT_EQ (posted[0].code, 0);
 }
 } // namespace kinetara::test

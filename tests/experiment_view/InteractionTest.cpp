@@ -24,7 +24,7 @@ TEST_F (ViewTest, PressesPostTheirRoomsCommandOnly)
     const struct { int room; juce::ModifierKeys mods; int posted; } cases[] {
         { CircuitRoom::index, left(), 1 },
         { CircuitRoom::index, right(), 0 },
-        { CircuitRoom::index + 1, left(), 0 },   // no panel yet
+        { roomWithoutPanel(), left(), 0 },
     };
     for (const auto& c : cases)
     {

@@ -254,7 +254,7 @@ TEST_F (ViewTest, TheTooltipIsTheShownRoomsHelp)
 {
     show (RoomRun (CircuitRoom::index).model);
     EXPECT_FALSE (view->getTooltip().isEmpty());
-    show (RoomRun (CircuitRoom::index + 1).model);
+    show (RoomRun (roomWithoutPanel()).model);
     EXPECT_TRUE (view->getTooltip().isEmpty());
     EXPECT_EQ (view->getName(), "Interactive experiment");
 }

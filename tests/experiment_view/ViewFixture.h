@@ -10,6 +10,8 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PolarRoom.h"
+#include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -51,8 +53,9 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
-// recipe below run as their benchmarks do (room 10 sweeps from a random start, room 11 flies on
-// repeat, room 12's lamp shines at its brightest). Rooms without a recipe keep their defaults.
+// recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
+// half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
+// shines at its brightest). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -114,6 +117,29 @@ struct RoomRun
         }
         if (model.room == IsingRoom::index)
             return advanceIsing (count);
+        if (model.room == ProbeRoom::index)
+        {
+            // The L1 orbit from its start.
+            auto& probe = model.section<ProbeRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    ProbeRoom::restart (probe.state, probe.parameters);
+                ProbeRoom::tick (probe.state, probe.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == PolarRoom::index)
+        {
+            // The motor turning the analyzer at its fastest.
+            auto& polar = model.section<PolarRoom>();
+            polar.parameters.scan = true;
+            polar.parameters.scanRate = 2.5f;
+            polar.parameters.stages = PolarRoom::configure (polar.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                PolarRoom::tick (polar.state, polar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -146,8 +172,17 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index;
+    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
+        || room == PolarRoom::index || room == IsingRoom::index || room == RelativityRoom::index || room == PhotoRoom::index;
+}
+
+// The first room that has no panel yet.
+inline int roomWithoutPanel()
+{
+    int room = 0;
+    while (findPanel (room) != nullptr)
+        ++room;
+    return room;
 }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)

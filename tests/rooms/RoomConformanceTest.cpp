@@ -52,10 +52,19 @@ namespace
 
     const std::vector<TimedNote> notes { { 60, 0.5, 100 }, { 64, 7.3, 40 }, { 48, 13.01, 127 } };
 
+    // What sets a room going where its defaults leave it at rest.
+    template <class Room>
+    void setGoing (RoomFixture& fixture)
+    {
+        if constexpr (std::is_same_v<Room, PolarRoom>)
+            fixture.set (param::polarScan, 1.0f);   // the analyzer's motor
+    }
+
     template <class Room>
     RoomRun twentySeconds (int blockSize)
     {
         RoomFixture fixture (Room::index, blockSize);
+        setGoing<Room> (fixture);
         return fixture.run (20.0, notes, listedCommands<Room>());
     }
 } // namespace
@@ -229,6 +238,7 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
 {
     using Room = TypeParam;
     RoomFixture fixture (Room::index);
+    setGoing<Room> (fixture);
     fixture.run (3.0, notes);
     fixture.soundEngine().changes().sceneDirty = true;
     fixture.block (64);

@@ -35,7 +35,7 @@ namespace
     }
 
     // A room without a row, for the silent path.
-    constexpr int roomWithoutRow = 6;
+    constexpr int roomWithoutRow = 13;
 } // namespace
 
 TEST (RoomFramework, BatchesDropWhatDoesNotFit)

@@ -1,4 +1,6 @@
 #include "rooms/CircuitRoom.h"
+#include "rooms/PolarRoom.h"
+#include "rooms/ProbeRoom.h"
 #include "rooms/Laboratory.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/SolarRoom.h"
@@ -329,7 +331,7 @@ TEST (LiveToneRooms, SolarDistanceAndLorenzHeight)
 TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
 {
     auto lab = std::make_unique<Laboratory>();
-    for (const int room : { -1, 0, 6, 13, 28, 43, 44 })
+    for (const int room : { -1, 0, 1, 13, 28, 43, 44 })
     {
         SCOPED_TRACE (room);
         const auto t = liveSoundValue (*lab, room, 0);
@@ -339,6 +341,48 @@ TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
     }
     EXPECT_GT (liveSoundValue (*lab, CircuitRoom::index, 0).level, 0.0f);
     EXPECT_EQ (liveSoundValue (*lab, 0).level, liveSoundValue (*lab, lab->activeRoom(), 0).level);
+}
+
+// The probe's tone follows its Jacobi constant, pitched around L1's, and its own speed.
+TEST (LiveToneRooms, TheProbeSoundsItsJacobiConstantAndSpeed)
+{
+    auto lab = std::make_unique<Laboratory>();
+    auto& s = lab->states().of<ProbeRoom>();
+    const auto start = liveSoundValue (*lab, ProbeRoom::index, 0);
+    EXPECT_EQ (start.value, ProbeRoom::measure (s));
+    EXPECT_NEAR (start.pan, 0.55 * s.x, 1e-6);
+    EXPECT_NEAR (start.level, 0.09 + 0.09 * (0.3 + std::hypot (s.vx, s.vy) / 3.0), 1e-6);
+
+    // At rest on L1 the pitch sits at the middle of its tanh, moved only by the speed setting 1.
+    s.x = 0.836915135383606;
+    s.vx = s.vy = 0.0;
+    const auto atL1 = liveSoundValue (*lab, ProbeRoom::index, 0);
+    EXPECT_NEAR (atL1.frequency, 110.0 * std::exp2 (2.0 * 0.52), 1e-3);
+    EXPECT_EQ (atL1.brightness, 0.0f);
+}
+
+// The bench's tone is the analyzer's transmission: crossed polarizers fall to its floor.
+TEST (LiveToneRooms, TheBenchSoundsItsTransmission)
+{
+    auto lab = std::make_unique<Laboratory>();
+    auto& p = lab->parameters<PolarRoom>();
+    struct Case
+    {
+        int middle;
+        float analyzer;
+        double percent;
+    };
+    const Case cases[] { { PolarRoom::polarizer, 90.0f, 25.0 }, { PolarRoom::empty, 90.0f, 0.0 }, { PolarRoom::empty, 0.0f, 100.0 } };
+    for (const auto& c : cases)
+    {
+        p.middle = c.middle;
+        p.analyzer = c.analyzer;
+        p.stages = PolarRoom::configure (p);
+        const auto t = liveSoundValue (*lab, PolarRoom::index, 0);
+        EXPECT_NEAR (t.value, c.percent, 1e-9);
+        EXPECT_NEAR (t.frequency, 110.0 * std::exp2 (2.0 * (0.15 + 0.85 * c.percent / 100.0)), 1e-3);
+        EXPECT_EQ (t.pan, 0.0f);
+    }
 }
 
 //==============================================================================
