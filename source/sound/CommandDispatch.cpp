@@ -1,5 +1,6 @@
 #include "sound/CommandDispatch.h"
 
+#include "rooms/MagnetRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/ExperimentRooms.h"
 #include "sound/ParticleLab.h"
@@ -203,8 +204,18 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             }
             break;
 
-        case UiCommandType::probeLaunch:
         case UiCommandType::roomLaunch:
+            if (areas.experimentsActive)
+                parts.rooms.interact<MagnetRoom> (
+                    [&c] (RoomRefs<MagnetRoom> room, int root)
+                    {
+                        const float heading = std::atan2 (c.y2, c.x2) * 360.0f / 6.2831855f;
+                        return MagnetRoom::launchParticle (room.state, room.parameters, c.x, c.y, heading, root, 1.0f);
+                    },
+                    sampleOffset);
+            break;
+
+        case UiCommandType::probeLaunch:
         case UiCommandType::paintSpin:
         case UiCommandType::tracer:
             // Direct room interactions: applied here once the experiment rooms exist.

@@ -89,6 +89,11 @@ void ExperimentRooms::handleCommand (const UiCommand& c, int sampleOffset) noexc
     play (lab.handleCommand (command), isOn (p.midi), sampleOffset);
 }
 
+void ExperimentRooms::playInteraction (const EventBatch& batch, int sampleOffset) noexcept
+{
+    play (batch, isOn (p.midi), sampleOffset);
+}
+
 void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noexcept
 {
     play (lab.handleNote (note, velocity, asInt (p.root)), controls.midiLive, sampleOffset);

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/MagnetRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +87,15 @@ LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
                            v / 20.0);
 }
 
+LiveToneTarget magnetTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The pair counts as its electron.
+    const auto& p = laboratory.parameters<MagnetRoom>();
+    const double k = MagnetRoom::curvatureOf (p.species == 4 ? 0 : p.species, p.field, p.momentum);
+    return makeToneTarget (root, std::abs (k), std::log (1.0 + std::abs (k)) / 4.8, 0.45, std::abs (k) / 7.0,
+                           std::tanh (0.4 * k));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -93,6 +103,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
+    rules[MagnetRoom::index] = magnetTone;
     return rules;
 }();
 
