@@ -97,6 +97,12 @@ bool ExperimentView::beginParameterDrag (std::int32_t dragId, const char* firstI
     return true;
 }
 
+void ExperimentView::beginViewDrag (std::int32_t dragId)
+{
+    endInteraction();
+    drag.dragId = dragId;
+}
+
 void ExperimentView::writeHeld (int which, float plainValue)
 {
     if (which < 0 || which > 1)

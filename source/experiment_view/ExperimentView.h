@@ -24,6 +24,8 @@ struct ExperimentDrag
     float dragGrab = 0.0f;        // the pointer coordinate, turn or angle offset at the press
     // Parameters whose change gestures are open; the second serves two-axis handles.
     std::array<juce::RangedAudioParameter*, 2> heldParameters {};
+    // Where a throw or aim gesture began and where it is now, in the room's own units.
+    juce::Point<float> throwStart {}, throwNow {};
 
     bool idle() const noexcept
     {
@@ -73,6 +75,8 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
+    // For the rooms' press rules, which capture what their drags need.
+    ExperimentDrag& dragState() noexcept { return drag; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
@@ -83,6 +87,9 @@ public:
     // Holds the named parameters (null: none) for drag `dragId`, opens their gestures and shows the
     // dragging hand. False when an ID is unknown; nothing is held then.
     bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
+    // A drag that only the view sees until its release (aiming a launch): nothing is held and the
+    // cursor stays.
+    void beginViewDrag (std::int32_t dragId);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
 

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/MagnetRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,9 @@ inline constexpr int panelWidth = 1184, panelHeight = 740;
 inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
-// releases at the start and then every `releaseEvery` seconds (0: once). Rooms without a recipe
-// here keep their defaults.
+// releases at the start and then every `releaseEvery` seconds (0: once); room 8 injects a pair
+// every 0.4 s, turning, so that all twelve slots hold tracks. Rooms without a recipe here keep
+// their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -57,6 +59,17 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == MagnetRoom::index)
+        {
+            auto& magnet = model.section<MagnetRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond * 2 / 5) == 0)
+                    MagnetRoom::launchParticle (magnet.state, magnet.parameters, 0.0f, 0.0f, 47.0 * ticks / 144, 0, 1.0f);
+                MagnetRoom::tick (magnet.state, magnet.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -70,7 +83,7 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == MagnetRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
