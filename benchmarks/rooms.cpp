@@ -32,6 +32,7 @@ struct Workout
 
 constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
+    { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
 };
 
 Workout workoutOf (int room)

@@ -112,6 +112,14 @@ struct Editor::ExperimentPages
         juce::TextButton discharge, criticalResistance;
     } circuit;
 
+    // Room 8, Magnetic Spectrometer.
+    struct MagnetControls
+    {
+        Chooser species;
+        Fader field, momentum, heading, sweep;
+        juce::TextButton inject;
+    } magnet;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

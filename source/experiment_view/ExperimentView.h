@@ -75,7 +75,7 @@ public:
     const LabModel& shownModel() const noexcept { return model; }
     const RecentEvents& recentEvents() const noexcept { return events; }
     const ExperimentDrag& dragState() const noexcept { return drag; }
-    // For the rooms' press rules, which capture what their drags need.
+    // For the panels' press and drag rules.
     ExperimentDrag& dragState() noexcept { return drag; }
 
     // What the rooms' press rules use. Commands are dropped when the queue is full.

@@ -25,9 +25,16 @@ namespace
             return restart;
         }
 
-        static EventBatch tick (Laboratory& lab, float dt, int root) noexcept
+        static constexpr bool tickTakesTimeScale = requires (typename Room::State& s, const typename Room::Parameters& p) {
+            Room::tick (s, p, 0.0f, 0, 1.0f);
+        };
+
+        static EventBatch tick (Laboratory& lab, float dt, int root, float timeScale) noexcept
         {
-            return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
+            if constexpr (tickTakesTimeScale)
+                return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
+            else
+                return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
         }
 
         static void restart (Laboratory& lab) noexcept
@@ -74,7 +81,7 @@ namespace
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
-            if constexpr (requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
+            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
@@ -133,10 +140,10 @@ bool Laboratory::bindActiveRoom (const RoomParameterSource& source, BindingCall 
     return row.bind != nullptr && row.bind (*this, source, call);
 }
 
-EventBatch Laboratory::tickActiveRoom (float dt, int root) noexcept
+EventBatch Laboratory::tickActiveRoom (float dt, int root, float timeScale) noexcept
 {
     const auto& row = roomRow (activeRoomIndex);
-    return row.tick != nullptr ? row.tick (*this, dt, root) : EventBatch {};
+    return row.tick != nullptr ? row.tick (*this, dt, root, timeScale) : EventBatch {};
 }
 
 void Laboratory::resetAll() noexcept

@@ -41,7 +41,7 @@ struct RoomRow
     // Reads the room's parameters into its record and tells the room what changed; true asks for
     // a restart.
     bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
-    EventBatch (*tick) (Laboratory&, float dt, int root) noexcept = nullptr;
+    EventBatch (*tick) (Laboratory&, float dt, int root, float timeScale) noexcept = nullptr;
     void (*restart) (Laboratory&) noexcept = nullptr;
     void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
     void (*command) (Laboratory&, const RoomCommand&, ShortEventBatch&) noexcept = nullptr;
@@ -83,8 +83,9 @@ public:
     // restart.
     bool bindActiveRoom (const RoomParameterSource& source, BindingCall call) noexcept;
 
-    // One tick of the active room (silent for a room without a tick).
-    EventBatch tickActiveRoom (float dt, int root) noexcept;
+    // One tick of the active room (silent for a room without a tick); the time scale reaches the
+    // rooms whose tick asks for it.
+    EventBatch tickActiveRoom (float dt, int root, float timeScale = 1.0f) noexcept;
 
     // Every room's running state back to its defaults (counters a room keeps survive), then the
     // active room's restart.

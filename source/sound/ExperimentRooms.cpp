@@ -77,7 +77,7 @@ void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcep
     while (accumulator >= 1.0)
     {
         accumulator -= 1.0;
-        play (row.tick (lab, step, root), midiOutput, sampleOffset);
+        play (row.tick (lab, step, root, controls.timeScale), midiOutput, sampleOffset);
     }
 }
 

@@ -45,7 +45,10 @@ ControlEntry noteFader (Fader& f, const char* id, const char* caption, const cha
     return make (Kind::noteFader, &f, id, caption, tooltip);
 }
 
-ControlEntry chooser (Chooser& c, const char* id, const char* caption) { return make (Kind::chooser, &c, id, caption); }
+ControlEntry chooser (Chooser& c, const char* id, const char* caption, const char* tooltip)
+{
+    return make (Kind::chooser, &c, id, caption, tooltip);
+}
 ControlEntry chooserBox (Chooser& c, const char* id, const char* caption) { return make (Kind::chooserBox, &c, id, caption); }
 
 ControlEntry button (juce::TextButton& b, const char* text, const char* tooltip)
@@ -159,6 +162,8 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         case Kind::chooser:
         case Kind::chooserBox:
             binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
+            if (entry.tooltip != nullptr)
+                std::get<Chooser*> (entry.target)->box.setTooltip (entry.tooltip);
             break;
         case Kind::button:
         case Kind::toggle:

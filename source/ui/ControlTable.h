@@ -48,7 +48,7 @@ struct ControlEntry
 
 ControlEntry fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
 ControlEntry noteFader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr);
-ControlEntry chooser (Chooser& chooser, const char* id, const char* caption);
+ControlEntry chooser (Chooser& chooser, const char* id, const char* caption, const char* tooltip = nullptr);
 ControlEntry chooserBox (Chooser& chooser, const char* id, const char* caption);
 ControlEntry button (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
 ControlEntry toggle (juce::TextButton& button, const char* text, const char* tooltip = nullptr);

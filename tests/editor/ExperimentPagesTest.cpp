@@ -270,6 +270,37 @@ TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
     EXPECT_TRUE (pages.resetMotionButton.isVisible());
 }
 
+// Each room's controls in its panel's order, down the column, with their own tooltips.
+TEST_F (RoomPanels, RoomControlsStackInTheirPanelsOrder)
+{
+    showExperiments();
+    auto& m = pages.magnet;
+    const struct
+    {
+        int room;
+        std::vector<juce::Component*> controls;
+        std::vector<std::pair<juce::Component*, const char*>> tips;
+    } cases[] {
+        { 8,
+          { &m.species.box, &m.field.slider, &m.momentum.slider, &m.heading.slider, &m.sweep.slider, &m.inject },
+          { { &m.species.box, "Inject one particle or compare an electron and a positron at equal transverse momentum." },
+            { &m.sweep.slider, "Set the presentation speed along the track. The magnetic curvature is independent of this speed." } } },
+    };
+    for (const auto& c : cases)
+    {
+        choose (c.room);
+        int top = 0;
+        for (auto* control : c.controls)
+        {
+            EXPECT_TRUE (control->isVisible()) << c.room << " " << control->getName();
+            EXPECT_GT (control->getY(), top) << c.room << " " << control->getName();
+            top = control->getY();
+        }
+        for (const auto& [control, tip] : c.tips)
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (control)->getTooltip(), juce::String (tip));
+    }
+}
+
 TEST_F (RoomPanels, AReplayShowsTheRecordedRoomsViewAndNoControls)
 {
     showExperiments();
@@ -330,7 +361,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 }, { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();

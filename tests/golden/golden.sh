@@ -45,6 +45,7 @@ for tank in 0 1 2 3 4 5; do
     "$sim" tank "$tank" --seconds 6 > "$out/sim/tank-$tank.txt"
 done
 "$sim" room 5 --seconds 20 --notes 60@0.5 --command 0@10 > "$out/sim/room-5.txt"
+"$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

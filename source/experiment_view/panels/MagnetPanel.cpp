@@ -97,16 +97,24 @@ namespace magnet_panel
                             Colours::ink, 19.0f, true, juce::Justification::centredRight);
         }
 
-        void paintDetector (juce::Graphics& g, juce::Point<float> c, float R, float field)
+        // The field's looks: 0 off, 1 out of the screen, 2 into it.
+        int fieldLook (float field) noexcept { return fieldOff (field) ? 0 : field > 0.0f ? 1 : 2; }
+
+        // The detector without its tracks: disc, field grid, layers and rim ticks.
+        void paintDetector (juce::Graphics& g, juce::Rectangle<float> bounds, int look)
         {
-            const auto square = centredSquare (c, R);
+            const auto square = detectorArea (bounds);
+            const auto c = square.getCentre();
+            const float R = square.getWidth() / 2.0f;
+            if (! (R > 0.0f))
+                return;
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff132936), c, juce::Colour (0xff101822), { c.x + R, c.y }, true));
             g.fillEllipse (square);
             g.setColour (Colours::teal.withAlpha (0.1f));
             g.drawLine (c.x - R, c.y, c.x + R, c.y, 1.0f);
             g.drawLine (c.x, c.y - R, c.x, c.y + R, 1.0f);
 
-            const bool off = fieldOff (field);
+            const bool off = look == 0;
             g.setColour (Colours::teal.withAlpha (off ? 0.11f : 0.2f));
             for (int i = -6; i <= 6; ++i)
                 for (int j = -6; j <= 6; ++j)
@@ -114,7 +122,7 @@ namespace magnet_panel
                     const juce::Point<float> p { c.x + (float) j * R / 7.0f, c.y + (float) i * R / 7.0f };
                     if (p.getDistanceFrom (c) > 0.94f * R)
                         continue;
-                    if (off || field > 0.0f)
+                    if (look != 2)
                         g.fillEllipse (centredSquare (p, off ? 0.65f : 1.1f));
                     else
                     {
@@ -280,11 +288,10 @@ namespace magnet_panel
         const float R = juce::jmax (square.getWidth() / 2.0f, 0.0f), scale = R / detectorRadius;
 
         view.drawFrame (g, { juce::Colour (0xff102831), juce::Colour (0xff0e121a), c, b.getTopRight(),
-                             Colours::teal.withAlpha (0.23f), 0.6f });
+                             Colours::teal.withAlpha (0.23f), 0.6f, &paintDetector, fieldLook (room.parameters.field) });
         paintHeader (g, b, room.parameters.field);
         if (R > 0.0f)
         {
-            paintDetector (g, c, R, room.parameters.field);
             paintTracks (g, room.state, c, scale);
             if (view.dragState().dragId == launchDrag)
                 paintAim (g, view.dragState(), c, scale);
