@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/GasRoom.h"
 #include "rooms/MagnetRoom.h"
 
 #include <algorithm>
@@ -96,6 +97,16 @@ LiveToneTarget magnetTone (const Laboratory& laboratory, int root) noexcept
                            std::tanh (0.4 * k));
 }
 
+LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<GasRoom>();
+    const auto& state = laboratory.states().of<GasRoom>();
+    const double E = GasRoom::measure (state);
+    const double pitch = 0.5 * std::log (1.0 + E);
+    return makeToneTarget (root, E, p.bath ? 0.65 * pitch + 0.175 * std::log (1.0 + p.bathTemp) : pitch,
+                           0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -104,6 +115,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[CircuitRoom::index] = circuitTone;
     rules[MagnetRoom::index] = magnetTone;
+    rules[GasRoom::index] = gasTone;
     return rules;
 }();
 
