@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/GasRoom.h"
 #include "rooms/MagnetRoom.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
 // releases at the start and then every `releaseEvery` seconds (0: once); room 8 injects a pair
-// every 0.4 s, turning, so that all twelve slots hold tracks. Rooms without a recipe here keep
-// their defaults.
+// every 0.4 s, turning, so that all twelve slots hold tracks; room 9 holds 64 hot molecules with the
+// bath on and a compression pulse every second. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -70,6 +71,25 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == GasRoom::index)
+        {
+            auto& gas = model.section<GasRoom>();
+            double accumulator = 0.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                {
+                    gas.parameters.count = 64;
+                    gas.parameters.seedTemp = 5.0f;
+                    gas.parameters.bath = true;
+                    GasRoom::restart ({ gas.parameters, gas.state, accumulator });
+                }
+                if (ticks % roomTicksPerSecond == 0)
+                    GasRoom::movePiston (gas.state, 2.0f);
+                GasRoom::tick (gas.state, gas.parameters, 1.0f / (float) roomTicksPerSecond, 0, 1.0f);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -83,7 +103,7 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == MagnetRoom::index; }
+inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == MagnetRoom::index || room == GasRoom::index; }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
