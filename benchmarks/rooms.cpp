@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,17 +23,44 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// What keeps a room busiest: its default action (room command `code`) every `seconds`.
+// A parameter a workout holds at a value of its own.
+struct Setting
+{
+    const char* id = nullptr;
+    float value = 0.0f;
+};
+
+void setPlain (Processor& processor, const char* id, float value);
+
+// Room 9: the count jumps between 8 and 64 every half second (the new molecules are placed on the
+// audio thread) while the piston swings between its ends.
+void gasDrive (Processor& processor, long block)
+{
+    const long halfSecond = std::lround (0.5 * rate / blockSize);
+    if (block % halfSecond == 0)
+    {
+        const bool many = (block / halfSecond) % 2 == 0;
+        setPlain (processor, "gasCount", many ? 64.0f : 8.0f);
+        if (many)
+            setPlain (processor, "gasWidth", (block / halfSecond) % 4 == 0 ? 1.35f : 5.6f);
+    }
+}
+
+// What keeps a room busiest: its default action (room command `code`, -1 none) every `seconds`,
+// with its settings, and what it changes before a block.
 struct Workout
 {
     int room;
     int code;
     double seconds;
+    std::array<Setting, 4> settings {};
+    void (*drive) (Processor&, long block) = nullptr;
 };
 
 constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
     { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
+    { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } }, &gasDrive },
 };
 
 Workout workoutOf (int room)
@@ -40,7 +68,7 @@ Workout workoutOf (int room)
     for (const auto& w : workouts)
         if (w.room == room)
             return w;
-    return { room, -1, 0.0 };
+    return { room, -1, 0.0, {} };
 }
 
 void setPlain (Processor& processor, const char* id, float value)
@@ -87,6 +115,9 @@ void roomBlock (benchmark::State& state, int room)
     midi.ensureSize (32768);
 
     const auto workout = workoutOf (room);
+    for (const auto& setting : workout.settings)
+        if (setting.id != nullptr)
+            setPlain (*processor, setting.id, setting.value);
     const int period = workout.code >= 0 ? std::max (1, (int) std::lround (workout.seconds * rate / blockSize)) : 0;
     UiCommand command;
     command.type = UiCommandType::roomCommand;
@@ -98,6 +129,8 @@ void roomBlock (benchmark::State& state, int room)
     {
         if (period > 0 && blocks % period == 0)
             processor->postUiCommand (command);
+        if (workout.drive != nullptr)
+            workout.drive (*processor, blocks);
         ++blocks;
         midi.clear();
         processor->processBlock (buffer, midi);

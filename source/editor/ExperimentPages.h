@@ -120,6 +120,14 @@ struct Editor::ExperimentPages
         juce::TextButton inject;
     } magnet;
 
+    // Room 9, Gas Kinetics.
+    struct GasControls
+    {
+        Chooser mixture;
+        Fader count, width, rate, seedTemp, bathTemp;
+        juce::TextButton bath;
+    } gas;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -19,11 +19,42 @@ void StateDigest::mix (std::uint64_t bits, int bytes) noexcept
     }
 }
 
+namespace
+{
+    template <class Record>
+    std::uint64_t digestOf (const Record& record)
+    {
+        StateDigest digest;
+        digest.add (record);
+        return digest.result();
+    }
+
+    // The active room, and any room whose records left their defaults.
+    template <class Room>
+    bool counts (const Laboratory& lab)
+    {
+        return lab.activeRoom() == Room::index
+            || digestOf (lab.parameters<Room>()) != digestOf (typename Room::Parameters {})
+            || digestOf (lab.states().of<Room>()) != digestOf (lab.defaultStates().of<Room>());
+    }
+} // namespace
+
 std::uint64_t laboratoryDigest (const Laboratory& lab)
 {
+    // In the order of the records: the parameters, the shared clocks, the states, the active room.
     StateDigest digest;
-    forEachRoom<BuiltRooms> ([&] (auto room) { digest.add (lab.parameters<typename decltype (room)::type>()); });
-    digest.add (lab.states());
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if (counts<Room> (lab))
+            digest.add (lab.parameters<Room>());
+    });
+    const auto& states = lab.states();
+    digest (states.sharedAccumulator, states.displayClock);
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if (counts<Room> (lab))
+            digest.add (states.of<Room>());
+    });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);
     return digest.result();

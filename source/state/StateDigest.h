@@ -38,8 +38,9 @@ private:
     std::uint64_t hash = 0xcbf29ce484222325ull;
 };
 
-// The laboratory's digest: every built room's parameters and state, the rooms' shared clocks and
-// the active room.
+// The laboratory's digest: the parameters and state of the active room and of every room that left
+// its defaults, the rooms' shared clocks and the active room. A room still at its defaults adds
+// nothing, so a run's digest stays the same as rooms join the table.
 std::uint64_t laboratoryDigest (const Laboratory& lab);
 
 // Sixteen lowercase hex digits.

@@ -275,6 +275,7 @@ TEST_F (RoomPanels, RoomControlsStackInTheirPanelsOrder)
 {
     showExperiments();
     auto& m = pages.magnet;
+    auto& g = pages.gas;
     const struct
     {
         int room;
@@ -285,6 +286,10 @@ TEST_F (RoomPanels, RoomControlsStackInTheirPanelsOrder)
           { &m.species.box, &m.field.slider, &m.momentum.slider, &m.heading.slider, &m.sweep.slider, &m.inject },
           { { &m.species.box, "Inject one particle or compare an electron and a positron at equal transverse momentum." },
             { &m.sweep.slider, "Set the presentation speed along the track. The magnetic curvature is independent of this speed." } } },
+        { 9,
+          { &g.mixture.box, &g.count.slider, &g.width.slider, &g.rate.slider, &g.seedTemp.slider, &g.bathTemp.slider, &g.bath },
+          { { &g.mixture.box, "Relative masses are one and four. The mixture contains both at roughly equal counts." },
+            { &g.bath, "Enable heat exchange at the bottom wall. The remaining walls stay insulated." } } },
     };
     for (const auto& c : cases)
     {
@@ -298,6 +303,20 @@ TEST_F (RoomPanels, RoomControlsStackInTheirPanelsOrder)
         }
         for (const auto& [control, tip] : c.tips)
             EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (control)->getTooltip(), juce::String (tip));
+    }
+}
+
+TEST_F (RoomPanels, GasBathEnergyIsEnabledOnlyWithTheThermalWall)
+{
+    showExperiments();
+    choose (9);
+    auto& gas = pages.gas;
+    for (const bool bath : { false, true, false })
+    {
+        setPlain ("gasBath", bath ? 1.0f : 0.0f);
+        editor->syncWithProcessor();
+        EXPECT_EQ (gas.bath.getToggleState(), bath);
+        EXPECT_EQ (gas.bathTemp.slider.isEnabled(), bath);
     }
 }
 

@@ -46,6 +46,7 @@ for tank in 0 1 2 3 4 5; do
 done
 "$sim" room 5 --seconds 20 --notes 60@0.5 --command 0@10 > "$out/sim/room-5.txt"
 "$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"
+"$sim" room 9 --seconds 20 --notes 84@5,60@12 > "$out/sim/room-9.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
