@@ -30,8 +30,24 @@ struct Setting
     float value = 0.0f;
 };
 
-// What keeps a room busiest: its default action (room command `code`, or a command of `type` with
-// its points) every `seconds`, with a few parameters set.
+void setPlain (Processor& processor, const char* id, float value);
+
+// Room 9: the count jumps between 8 and 64 every half second (the new molecules are placed on the
+// audio thread) while the piston swings between its ends.
+void gasDrive (Processor& processor, long block)
+{
+    const long halfSecond = std::lround (0.5 * rate / blockSize);
+    if (block % halfSecond == 0)
+    {
+        const bool many = (block / halfSecond) % 2 == 0;
+        setPlain (processor, "gasCount", many ? 64.0f : 8.0f);
+        if (many)
+            setPlain (processor, "gasWidth", (block / halfSecond) % 4 == 0 ? 1.35f : 5.6f);
+    }
+}
+
+// What keeps a room busiest: its default action (room command `code`, -1 none, or a command of
+// `type` with its points) every `seconds`, with its settings, and what it changes before a block.
 struct Workout
 {
     int room;
@@ -40,6 +56,7 @@ struct Workout
     std::array<Setting, 4> settings {};
     std::int32_t type = UiCommandType::roomCommand;
     float x = 0.0f, y = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    void (*drive) (Processor&, long block) = nullptr;
 };
 
 constexpr Workout workouts[] {
@@ -55,6 +72,9 @@ constexpr Workout workouts[] {
     { ProbeRoom::index, 0, 0.5, { { { "probeSpeed", 2.0f }, { "probeSection", 0.65f } } }, UiCommandType::probeLaunch, 0.9938f, 0.0f, 0.0f, 1.4f },
     // The motor at its fastest, and a photodiode reading every quarter second.
     { PolarRoom::index, 0, 0.25, { { { "polarScan", 1.0f }, { "polarScanHz", 2.5f } } } },
+    { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
+    { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } },
+      UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
 };
 
 Workout workoutOf (int room)
@@ -127,6 +147,8 @@ void roomBlock (benchmark::State& state, int room)
     {
         if (period > 0 && blocks % period == 0)
             processor->postUiCommand (command);
+        if (workout.drive != nullptr)
+            workout.drive (*processor, blocks);
         ++blocks;
         midi.clear();
         processor->processBlock (buffer, midi);

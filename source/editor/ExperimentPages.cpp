@@ -6,8 +6,10 @@
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
+#include "rooms/MagnetRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -195,6 +197,41 @@ void Editor::ExperimentPages::buildRoomPanels()
                         { { &polar.inputAngle.slider, [this] { return polar.source.box.getSelectedId() == 1; } },
                           { &polar.middleAngle.slider, [this] { return polar.middle.box.getSelectedId() != 1; } } },
                         {} });
+    panels.push_back ({ MagnetRoom::index,
+                        joined ({ chooserRow (chooser (magnet.species, "magnetSpecies", "Particle",
+                                                       "Inject one particle or compare an electron and a positron at equal transverse momentum.")),
+                                  faderRow (fader (magnet.field, "magnetField", "Magnetic field (T)",
+                                                   "Reverse the field to reverse the curvature of new tracks. Zero gives a straight line.")),
+                                  faderRow (fader (magnet.momentum, "magnetMomentum", "Momentum (MeV/c)",
+                                                   "Set initial transverse momentum. Higher momentum bends less for the same field and charge.")),
+                                  faderRow (fader (magnet.heading, "magnetHeading", "Heading (deg clockwise)",
+                                                   "Default heading for the centre injector. MIDI notes rotate the heading about middle C.")),
+                                  faderRow (fader (magnet.sweep, "magnetSweep", "Trace speed (m/s)",
+                                                   "Set the presentation speed along the track. The magnetic curvature is independent of this speed.")),
+                                  buttonRow (commandButton (magnet.inject, "Inject from centre",
+                                                            "Launch from the detector centre. You can also drag out a direction at any point inside the detector.",
+                                                            0)) },
+                                eventSwitchRows (49, 52)),
+                        {},
+                        {} });
+    panels.push_back ({ GasRoom::index,
+                        joined ({ chooserRow (chooser (gas.mixture, "gasMixture", "Molecular mass",
+                                                       "Relative masses are one and four. The mixture contains both at roughly equal counts.")),
+                                  faderRow (fader (gas.count, "gasCount", "Molecules",
+                                                   "Add or remove molecules in the current gas. Reset motion reseeds the whole chamber.")),
+                                  faderRow (fader (gas.width, "gasWidth", "Piston target",
+                                                   "Choose the chamber width. Drag the piston in the viewport to change this value directly.")),
+                                  faderRow (fader (gas.rate, "gasRate", "Piston speed",
+                                                   "Set how fast the piston follows the target. Collisions exchange energy with the moving wall.")),
+                                  faderRow (fader (gas.seedTemp, "gasSeedTemp", "New molecules kT",
+                                                   "Set the thermal energy for newly added molecules and for all molecules after Reset motion.")),
+                                  faderRow (fader (gas.bathTemp, "gasBathTemp", "Bath kT",
+                                                   "Set the energy scale of the selected thermal wall. Swap between warming and cooling while the piston stays fixed.")),
+                                  buttonRow (boundToggle (gas.bath, "Thermal wall", "gasBath",
+                                                          "Enable heat exchange at the bottom wall. The remaining walls stay insulated.")) },
+                                eventSwitchRows (53, 55)),
+                        {},
+                        [this] { gas.bathTemp.slider.setEnabled (! e.replaying && gas.bath.getToggleState()); } });
     panels.push_back ({ IsingRoom::index,
                         joined ({ chooserRow (chooser (ising.initial, "isingInitial", "Initial domains",
                                                        "Reseed the lattice as random, fully aligned, or divided into two domains.")),

@@ -172,6 +172,22 @@ struct Editor::ExperimentPages
         juce::TextButton scan, read;
     } polar;
 
+    // Room 8, Magnetic Spectrometer.
+    struct MagnetControls
+    {
+        Chooser species;
+        Fader field, momentum, heading, sweep;
+        juce::TextButton inject;
+    } magnet;
+
+    // Room 9, Gas Kinetics.
+    struct GasControls
+    {
+        Chooser mixture;
+        Fader count, width, rate, seedTemp, bathTemp;
+        juce::TextButton bath;
+    } gas;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

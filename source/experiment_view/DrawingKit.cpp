@@ -136,6 +136,8 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
             juce::Graphics cache (image);
             cache.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (pixelScale));
             drawPanelFrame (cache, bounds.toFloat(), frame);
+            if (frame.fixedLayer != nullptr)
+                frame.fixedLayer (cache, bounds.toFloat(), frame.variant);
         }
         size = bounds;
         scale = pixelScale;

@@ -62,6 +62,10 @@ struct PanelFrame
     juce::Point<float> outerPoint;   // the corner the outer colour sits at
     juce::Colour border;
     float borderInset = -1.0f;       // below 0: no border
+    // What else of the panel stays put between frames, drawn over the frame into the same
+    // picture; `variant` tells its looks apart (null: nothing more).
+    void (*fixedLayer) (juce::Graphics&, juce::Rectangle<float> bounds, int variant) = nullptr;
+    int variant = 0;
 
     bool operator== (const PanelFrame&) const = default;
 };

@@ -107,10 +107,11 @@ public:
     // Holds the named parameters (null: none) for drag `dragId`, opens their gestures and shows the
     // dragging hand. False when an ID is unknown; nothing is held then.
     bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
+    // A drag that only the view sees until its release (aiming a launch): nothing is held and the
+    // cursor stays.
+    void beginViewDrag (std::int32_t dragId);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
-    // A drag that edits no parameter and keeps the crosshair: the view draws it, the release posts it.
-    void beginViewDrag (std::int32_t dragId);
 
 private:
     ViewLink& link;

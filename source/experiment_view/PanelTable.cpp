@@ -3,8 +3,10 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
+#include "experiment_view/panels/MagnetPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
@@ -20,8 +22,8 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 8> rows { &solarPanel, &lorenzPanel, &circuitPanel, &probePanel, &polarPanel, &isingPanel,
-                                                    &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 10> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
+                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

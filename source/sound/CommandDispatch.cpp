@@ -1,6 +1,7 @@
 #include "sound/CommandDispatch.h"
 
 #include "rooms/IsingRoom.h"
+#include "rooms/MagnetRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/ExperimentRooms.h"
 #include "sound/ParticleLab.h"
@@ -204,6 +205,17 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             }
             break;
 
+        case UiCommandType::roomLaunch:
+            if (areas.experimentsActive)
+                parts.rooms.interact<MagnetRoom> (
+                    [&c] (RoomRefs<MagnetRoom> room, int root)
+                    {
+                        const float heading = std::atan2 (c.y2, c.x2) * 360.0f / 6.2831855f;
+                        return MagnetRoom::launchParticle (room.state, room.parameters, c.x, c.y, heading, root, 1.0f);
+                    },
+                    sampleOffset);
+            break;
+
         case UiCommandType::paintSpin:
             if (areas.experimentsActive && parts.rooms.activeRoomIndex() == IsingRoom::index)
                 parts.rooms.paintSpins (c, sampleOffset);
@@ -218,7 +230,6 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             }
             break;
 
-        case UiCommandType::roomLaunch:
         case UiCommandType::tracer:
             // Direct room interactions: applied here once the experiment rooms exist.
             break;

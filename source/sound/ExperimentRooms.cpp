@@ -97,6 +97,11 @@ void ExperimentRooms::paintSpins (const UiCommand& c, int sampleOffset) noexcept
     play (batch, isOn (p.midi), sampleOffset);
 }
 
+void ExperimentRooms::playInteraction (const EventBatch& batch, int sampleOffset) noexcept
+{
+    play (batch, isOn (p.midi), sampleOffset);
+}
+
 void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noexcept
 {
     play (lab.handleNote (note, velocity, asInt (p.root)), controls.midiLive, sampleOffset);

@@ -104,6 +104,15 @@ public:
     // Block end: the display model in the working snapshot.
     void fillLabModel (LabModel& model) const noexcept { lab.fillLabModel (model); }
 
+    // A direct interaction with one room (command types 31 to 34), only while that room is the
+    // active one: `act (refs, root)` changes it and returns the events to play.
+    template <class Room, class Act>
+    void interact (Act&& act, int sampleOffset) noexcept
+    {
+        if (lab.activeRoom() == Room::index)
+            playInteraction (act (roomRefs<Room> (lab), asInt (p.root)), sampleOffset);
+    }
+
     int activeRoomIndex() const noexcept { return lab.activeRoom(); }
     const Laboratory& laboratory() const noexcept { return lab; }
     Laboratory& laboratory() noexcept { return lab; }
@@ -113,6 +122,7 @@ public:
 private:
     void updateRooms() noexcept;
     void tickActiveRoom (int sampleOffset, bool midiOutput) noexcept;
+    void playInteraction (const EventBatch& batch, int sampleOffset) noexcept;
     template <class Batch>
     void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
 

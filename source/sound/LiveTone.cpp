@@ -1,8 +1,10 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
+#include "rooms/MagnetRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -172,6 +174,25 @@ LiveToneTarget polarTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * t, 0.15 + 0.85 * t, std::sqrt (std::max (t, 0.0)), t, 0.0);
 }
 
+LiveToneTarget magnetTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The pair counts as its electron.
+    const auto& p = laboratory.parameters<MagnetRoom>();
+    const double k = MagnetRoom::curvatureOf (p.species == 4 ? 0 : p.species, p.field, p.momentum);
+    return makeToneTarget (root, std::abs (k), std::log (1.0 + std::abs (k)) / 4.8, 0.45, std::abs (k) / 7.0,
+                           std::tanh (0.4 * k));
+}
+
+LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<GasRoom>();
+    const auto& state = laboratory.states().of<GasRoom>();
+    const double E = GasRoom::measure (state);
+    const double pitch = 0.5 * std::log (1.0 + E);
+    return makeToneTarget (root, E, p.bath ? 0.65 * pitch + 0.175 * std::log (1.0 + p.bathTemp) : pitch,
+                           0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -186,6 +207,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[IsingRoom::index] = isingTone;
     rules[ProbeRoom::index] = probeTone;
     rules[PolarRoom::index] = polarTone;
+    rules[MagnetRoom::index] = magnetTone;
+    rules[GasRoom::index] = gasTone;
     return rules;
 }();
 

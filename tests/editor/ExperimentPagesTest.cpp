@@ -271,6 +271,56 @@ TEST_F (RoomPanels, CircuitPanelPlacesItsRowsInTheColumn)
     EXPECT_TRUE (pages.resetMotionButton.isVisible());
 }
 
+// Each room's controls in its panel's order, down the column, with their own tooltips.
+TEST_F (RoomPanels, RoomControlsStackInTheirPanelsOrder)
+{
+    showExperiments();
+    auto& m = pages.magnet;
+    auto& g = pages.gas;
+    const struct
+    {
+        int room;
+        std::vector<juce::Component*> controls;
+        std::vector<std::pair<juce::Component*, const char*>> tips;
+    } cases[] {
+        { 8,
+          { &m.species.box, &m.field.slider, &m.momentum.slider, &m.heading.slider, &m.sweep.slider, &m.inject },
+          { { &m.species.box, "Inject one particle or compare an electron and a positron at equal transverse momentum." },
+            { &m.sweep.slider, "Set the presentation speed along the track. The magnetic curvature is independent of this speed." } } },
+        { 9,
+          { &g.mixture.box, &g.count.slider, &g.width.slider, &g.rate.slider, &g.seedTemp.slider, &g.bathTemp.slider, &g.bath },
+          { { &g.mixture.box, "Relative masses are one and four. The mixture contains both at roughly equal counts." },
+            { &g.bath, "Enable heat exchange at the bottom wall. The remaining walls stay insulated." } } },
+    };
+    for (const auto& c : cases)
+    {
+        choose (c.room);
+        int top = 0;
+        for (auto* control : c.controls)
+        {
+            EXPECT_TRUE (control->isVisible()) << c.room << " " << control->getName();
+            EXPECT_GT (control->getY(), top) << c.room << " " << control->getName();
+            top = control->getY();
+        }
+        for (const auto& [control, tip] : c.tips)
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (control)->getTooltip(), juce::String (tip));
+    }
+}
+
+TEST_F (RoomPanels, GasBathEnergyIsEnabledOnlyWithTheThermalWall)
+{
+    showExperiments();
+    choose (9);
+    auto& gas = pages.gas;
+    for (const bool bath : { false, true, false })
+    {
+        setPlain ("gasBath", bath ? 1.0f : 0.0f);
+        editor->syncWithProcessor();
+        EXPECT_EQ (gas.bath.getToggleState(), bath);
+        EXPECT_EQ (gas.bathTemp.slider.isEnabled(), bath);
+    }
+}
+
 TEST_F (RoomPanels, AReplayShowsTheRecordedRoomsViewAndNoControls)
 {
     showExperiments();
@@ -331,7 +381,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.relativity.start, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 }, { &pages.relativity.start, 0 }, { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();

@@ -7,8 +7,10 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
+#include "rooms/MagnetRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -140,6 +142,36 @@ struct RoomRun
                 PolarRoom::tick (polar.state, polar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == MagnetRoom::index)
+        {
+            auto& magnet = model.section<MagnetRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond * 2 / 5) == 0)
+                    MagnetRoom::launchParticle (magnet.state, magnet.parameters, 0.0f, 0.0f, 47.0 * ticks / 144, 0, 1.0f);
+                MagnetRoom::tick (magnet.state, magnet.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == GasRoom::index)
+        {
+            auto& gas = model.section<GasRoom>();
+            double accumulator = 0.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                {
+                    gas.parameters.count = 64;
+                    gas.parameters.seedTemp = 5.0f;
+                    gas.parameters.bath = true;
+                    GasRoom::restart ({ gas.parameters, gas.state, accumulator });
+                }
+                if (ticks % roomTicksPerSecond == 0)
+                    GasRoom::movePiston (gas.state, 2.0f);
+                GasRoom::tick (gas.state, gas.parameters, 1.0f / (float) roomTicksPerSecond, 0, 1.0f);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -173,7 +205,8 @@ struct RoomRun
 inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
-        || room == PolarRoom::index || room == IsingRoom::index || room == RelativityRoom::index || room == PhotoRoom::index;
+        || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
+        || room == RelativityRoom::index || room == PhotoRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -52,6 +52,8 @@ done
 "$sim" room 12 --seconds 20 --notes 60@0.5,62@1,64@1.5,65@2,67@2.5,69@3,71@3.5,72@4 --command 0@10 > "$out/sim/room-12.txt"
 "$sim" room 6 --seconds 20 --notes 60@10 --command 0@15 > "$out/sim/room-6.txt"
 "$sim" room 7 --seconds 20 --notes 60@0.5,67@10 --command 0@15 > "$out/sim/room-7.txt"
+"$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"
+"$sim" room 9 --seconds 20 --notes 84@5,60@12 > "$out/sim/room-9.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

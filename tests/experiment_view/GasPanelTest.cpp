@@ -1,0 +1,88 @@
+#include "experiment_view/ViewFixture.h"
+
+#include "experiment_view/panels/GasPanel.h"
+
+#include <cmath>
+
+namespace kinetara::test
+{
+TEST (GasPanelHistogram, RangeBinsAndTheExpectedCurve)
+{
+    GasRoom::State s;
+    {
+        const auto empty = gas_panel::speedHistogram (s);
+        EXPECT_EQ (empty.range, 4.0);
+        for (const int n : empty.counts)
+            EXPECT_EQ (n, 0);
+        EXPECT_EQ (empty.expected (1.0), 0.0);   // no temperature, a flat curve
+    }
+
+    // Four molecules: two light at speeds 1 and 5, two heavy at rest; the fastest sets the range.
+    s.moleculeCount = 4;
+    s.molecules[0] = { 1.0f, 1.0f, 0.6f, 0.8f, 0 };
+    s.molecules[1] = { 2.0f, 1.0f, 3.0f, -4.0f, 0 };
+    s.molecules[2] = { 3.0f, 1.0f, 0.0f, 0.0f, 1 };
+    s.molecules[3] = { 4.0f, 1.0f, 0.0f, 0.0f, 1 };
+    const auto h = gas_panel::speedHistogram (s);
+    EXPECT_DOUBLE_EQ (h.range, 5.1);
+    EXPECT_EQ (h.counts[0], 2);
+    EXPECT_EQ (h.counts[3], 1);    // 1 / (5.1 / 18) = 3.5
+    EXPECT_EQ (h.counts[17], 1);
+    // Half of it light, half heavy: the curve is the mean of the two densities.
+    const double kT = GasRoom::measure (s), v = 1.3;
+    EXPECT_NEAR (h.expected (v), 4.0 * (5.1 / 18.0) * 0.5 * (GasRoom::speedDensity (v, kT, 1.0) + GasRoom::speedDensity (v, kT, 4.0)), 1e-12);
+    EXPECT_LT (GasRoom::speedDensity (2.5, kT, 4.0), GasRoom::speedDensity (2.5, kT, 1.0));
+}
+
+class GasPanelTest : public ViewTest
+{
+protected:
+    LabModel model;
+    juce::Rectangle<float> chamber;
+
+    GasPanelTest()
+    {
+        model.room = GasRoom::index;
+        model.section<GasRoom>().state.pistonPosition = 4.0f;
+        show (model);
+        chamber = gas_panel::chamberArea (view->getLocalBounds().toFloat());
+    }
+
+    float pistonX (float position) const { return chamber.getX() + chamber.getWidth() / 5.6f * position; }
+    float gasWidth() { return processor.getParameterTree().getParameter ("gasWidth")->convertFrom0to1 (processor.getParameterTree().getParameter ("gasWidth")->getValue()); }
+};
+
+TEST_F (GasPanelTest, ThePistonKeepsItsGrabOffsetAndStopsAtItsEnds)
+{
+    // Grabbed 10 px right of the piston: a move of the pointer moves the piston as far.
+    const float y = chamber.getCentreY();
+    view->mouseDown (press ({ pistonX (4.0f) + 10.0f, y }, left()));
+    ASSERT_EQ (view->dragState().dragId, gas_panel::pistonDrag);
+    const struct
+    {
+        float pointerX;
+        float width;
+    } moves[] {
+        { pistonX (3.0f) + 10.0f, 3.0f },
+        { pistonX (5.0f) + 10.0f, 5.0f },
+        { pistonX (0.5f) + 10.0f, 1.35f },
+        { pistonX (7.0f) + 10.0f, 5.6f },
+    };
+    for (const auto& m : moves)
+    {
+        view->mouseDrag (press ({ m.pointerX, y }, left()));
+        EXPECT_NEAR (gasWidth(), m.width, 0.006) << m.pointerX;
+    }
+    view->mouseUp (press ({ 0.0f, y }, left()));
+    EXPECT_TRUE (view->dragState().idle());
+    EXPECT_TRUE (link.posted.empty());
+
+    // 15 px off the piston, or above the chamber, starts nothing.
+    for (const juce::Point<float> miss : { juce::Point<float> { pistonX (4.0f) + 15.0f, y }, { pistonX (4.0f), chamber.getY() - 9.0f } })
+    {
+        view->mouseDown (press (miss, left()));
+        EXPECT_TRUE (view->dragState().idle()) << miss.toString();
+        view->mouseUp (press (miss, left()));
+    }
+}
+} // namespace kinetara::test
