@@ -185,6 +185,21 @@ const Case cases[] = {
           EXPECT_EQ (t.state(), TakeStatus::playing) << "a new replay from the start";
           EXPECT_EQ (t.processor->getTakeStatus().positionSeconds.load(), 256.0 / 48000.0);
       } },
+    { "prepareToPlay leaves a recording ready, and a replay without restoring the live state",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          t.processor->prepareToPlay (48000.0, 512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.take().blocks.size(), 2u);
+          t.run (512);
+          t.command (2);
+          EXPECT_GT (t.processor->liveBackupState().sampleCounter, 0);
+          t.processor->prepareToPlay (48000.0, 512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.counter(), 0);
+      } },
     { "clear empties the take; stop of an empty take leaves none",
       [] (Takes& t)
       {
