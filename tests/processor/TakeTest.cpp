@@ -1,8 +1,11 @@
 // The take's transitions, limits and replay mechanics, case by case.
+#include "AllocationCounter.h"
+
 #include "core/Take.h"
 #include "parameters/ParameterIndices.h"
 #include "processor/Processor.h"
 #include "support/ProcessorFixture.h"
+#include "support/TakeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,47 @@ TEST_F (Takes, Cases)
         processor = makeProcessor();
         c.check (*this);
     }
+}
+
+// Recording, a replay across host blocks with its end inside one, Record while playing, Clear and
+// the swap of a loaded take: the audio thread allocates nothing.
+TEST_F (Takes, TransitionsAllocateNothingOnTheAudioThread)
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    auto runCounted = [&] (int samples)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 5);
+        buffer.setSize (2, samples, false, false, true);
+        kinetara::testing::CountAllocationsOnThisThread counter;
+        processor->processBlock (buffer, midi);
+        return counter.count();
+    };
+    for (int i = 0; i < 4; ++i)
+        block (512);
+
+    bool consistent = true;
+    long allocations = 0;
+    processor->postTakeCommand (1);
+    for (int i = 0; i < 6; ++i)
+        allocations += runCounted (512);
+    processor->postTakeCommand (3);
+    allocations += runCounted (512);
+    processor->postTakeCommand (2);
+    for (int i = 0; i < 14; ++i)
+        allocations += runCounted (300);
+    EXPECT_EQ (state(), TakeStatus::ready);
+    processor->postTakeCommand (2);
+    allocations += runCounted (300);
+    processor->postTakeCommand (1);
+    allocations += runCounted (300);
+    processor->placeLoadedTake (copyForSave (*processor, consistent));
+    allocations += runCounted (300);
+    processor->postTakeCommand (4);
+    allocations += runCounted (300);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (state(), TakeStatus::none);
 }
 
 TEST (TakeMidi, RecordsNotesAndTheTwoResetControllersOnly)
