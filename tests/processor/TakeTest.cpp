@@ -203,6 +203,23 @@ const Case cases[] = {
           EXPECT_EQ (t.state(), TakeStatus::ready);
           EXPECT_EQ (t.counter(), 0);
       } },
+    { "a state without a take, loaded during a replay, ends it with the live state back and clears the take",
+      [] (Takes& t)
+      {
+          juce::MemoryBlock takeless;
+          Takes::makeProcessor()->getStateInformation (takeless);
+          t.command (1);
+          t.run (512);
+          t.command (3);
+          t.command (2, 256);
+          const auto backup = t.processor->liveBackupState().sampleCounter;
+          t.processor->setStateInformation (takeless.getData(), (int) takeless.getSize());
+          EXPECT_EQ (t.state(), TakeStatus::playing) << "until the audio thread's next block";
+          t.run (256);
+          EXPECT_EQ (t.state(), TakeStatus::none);
+          EXPECT_TRUE (t.take().empty());
+          EXPECT_EQ (t.counter(), backup + 256);
+      } },
     { "clear empties the take; stop of an empty take leaves none",
       [] (Takes& t)
       {
