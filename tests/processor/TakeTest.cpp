@@ -220,6 +220,31 @@ const Case cases[] = {
           EXPECT_TRUE (t.take().empty());
           EXPECT_EQ (t.counter(), backup + 256);
       } },
+    { "the Wave Tank poses a replay brings back, and those its end brings back, are published again",
+      [] (Takes& t)
+      {
+          auto storedNow = [&t]
+          {
+              std::array<WavePose, 3> poses;
+              t.engine().readWavePoses (poses);
+              return poses[0].stored;
+          };
+          t.processor->setParameterById ("lab", 1.0f);
+          t.run (512);
+          t.command (1);
+          UiCommand store;
+          store.type = UiCommandType::storePose;
+          t.processor->postUiCommand (store);
+          t.run (512);
+          t.run (512);
+          ASSERT_TRUE (storedNow());
+          t.command (3);
+          t.command (2, 256);
+          EXPECT_FALSE (storedNow()) << "the take's start had no pose";
+          t.processor->postTakeCommand (3);
+          t.run (256);
+          EXPECT_TRUE (storedNow()) << "the live state's pose";
+      } },
     { "clear empties the take; stop of an empty take leaves none",
       [] (Takes& t)
       {
