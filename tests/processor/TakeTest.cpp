@@ -245,6 +245,34 @@ const Case cases[] = {
           t.run (256);
           EXPECT_TRUE (storedNow()) << "the live state's pose";
       } },
+    { "a loaded take whose blocks do not index its items clears the take",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          t.command (3);
+          const std::function<void (Take&)> damages[] = {
+              [] (Take& k) { k.midi.push_back ({}); },
+              [] (Take& k) { k.changes.pop_back(); },
+              [] (Take& k) { k.blocks.back().pointEnd = 5; },
+              [] (Take& k) { k.lengthSamples += 1; },
+              [] (Take& k) { k.blocks.front().samples = 0; },
+          };
+          for (const auto& damage : damages)
+          {
+              bool consistent = true;
+              auto copy = copyForSave (*t.processor, consistent);
+              ASSERT_NE (copy, nullptr);
+              auto intact = copyForSave (*t.processor, consistent);
+              damage (copy->take);
+              t.processor->placeLoadedTake (std::move (copy));
+              t.run (512);
+              EXPECT_EQ (t.state(), TakeStatus::none);
+              t.processor->placeLoadedTake (std::move (intact));
+              t.run (512);
+              EXPECT_EQ (t.state(), TakeStatus::ready);
+          }
+      } },
     { "clear empties the take; stop of an empty take leaves none",
       [] (Takes& t)
       {
