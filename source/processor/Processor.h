@@ -186,6 +186,7 @@ private:
     void endTakeReplay (int offset) noexcept;
     void publishTakeStatus() noexcept;
     void freeRetiredTake();
+
     int currentWaveOutline() const;
     void setPickupMask (int mask);
 
