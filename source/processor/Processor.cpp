@@ -37,6 +37,14 @@ Processor::Processor()
     engine.bindParameters (registry.snapshot());
     engine.bindCommandParameters (registry.snapshot());
     hostAutomationBridge = std::make_unique<HostAutomationBridge> (*this, automation);
+
+    take = std::make_unique<TakeRecording>();
+    reserveTakeLimits (take->take);
+    take->take.lastValues.assign (registry.count(), 0.0f);
+    liveBackup = std::make_unique<SceneSnapshot>();
+    liveBackupRing = std::make_unique<WorldHistory>();
+    SoundEngine::reserveSnapshot (*take->start, currentSampleRate, engine.lookaheadSamples());
+    SoundEngine::reserveSnapshot (*liveBackup, currentSampleRate, engine.lookaheadSamples());
 }
 
 Processor::~Processor() = default;
@@ -64,6 +72,12 @@ juce::AudioProcessorEditor* Processor::createEditor()
 
 void Processor::prepareToPlay (double sampleRate, int)
 {
+    // A running take stops where it is; the reset below replaces what a replay would restore.
+    if (takeState == TakeStatus::recording || takeState == TakeStatus::playing)
+        setTakeIdle (false);
+    replayResetCarry = false;
+    replayEndPending = false;
+
     registry.snapshotParameters();
     currentSampleRate = sampleRate;
 
@@ -81,6 +95,18 @@ void Processor::prepareToPlay (double sampleRate, int)
         buffer.clear();
         buffer.ensureSize (midiBufferBytes);
     }
+
+    // Captures at this rate copy into the snapshots without allocating.
+    snapshotRate.store (sampleRate);
+    snapshotLookahead.store (lookahead);
+    SoundEngine::reserveSnapshot (*liveBackup, sampleRate, lookahead);
+    {
+        const juce::ScopedLock lock (takeLock);
+        SoundEngine::reserveSnapshot (*take->start, sampleRate, lookahead);
+        if (pendingTake != nullptr)
+            SoundEngine::reserveSnapshot (*pendingTake->start, sampleRate, lookahead);
+    }
+    takeStatus.rateMatches.store (take->rate == 0.0 || take->rate == sampleRate);
 
     resetRequest.store (true);
 }
@@ -142,43 +168,46 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     midiOut.clear();
     engine.beginBlock (midiOut);
 
-    takeCommand.exchange (0);
+    // A loaded take, any take command and a take used up at the last block's end each end a
+    // replay before anything else of this block.
+    const int command = takeCommand.exchange (0);
+    const bool takeReplaced = takePending.load (std::memory_order_acquire) && takeLock.tryEnter();
+    if (takeState == TakeStatus::playing && (command != 0 || replayEndPending || takeReplaced))
+        endTakeReplay (0);
+    replayEndPending = false;
+    if (takeReplaced)
+    {
+        swapInLoadedTake();
+        takeLock.exit();
+    }
+    applyTakeCommand (command);
 
     // The state loader writes the scene before it raises the reset, so a reset taken here always
     // comes with its scene.
-    const bool resetTaken = resetRequest.exchange (false);
-    const int blockScene = scene.load();
+    bool resetTaken = resetRequest.exchange (false);
+    scenePiece = scene.load();
     transport = readTransport();
     drainedCount = commandFifo.drain (drainedCommands);
 
-    registry.snapshotParameters();
-    automation.buildLiveQueue();
-
-    TakeBlock piece;
-    piece.quarterNotesPerSample = transport.quarterNotesPerSample;
-    piece.quarterNotesPerBar = transport.quarterNotesPerBar;
-    piece.lastBarStart = transport.lastBarStart;
-    piece.barCount = transport.barCount;
-    piece.scene = blockScene;
-
-    // One control step per piece between automation boundaries; the block's requests and
-    // commands belong to its first piece only.
-    automation.forEachPiece (automation.liveQueue(), 0, numSamples, [&] (int start, int end, bool first)
+    // A replay ignores the host's input and the editor's commands; a reset waits for the first
+    // live block.
+    int liveStart = 0;
+    if (takeState == TakeStatus::playing)
     {
-        piece.position = transport.position + start * transport.quarterNotesPerSample;
-        piece.samples = end - start;
-        piece.reset = first && resetTaken ? 1 : 0;
-        piece.continued = first ? 0 : 1;
+        replayResetCarry = replayResetCarry || resetTaken;
+        resetTaken = false;
+        drainedCount = 0;
+        liveStart = replayTake (buffer, midi);
+    }
 
-        const auto commands = first ? std::span<const UiCommand> (drainedCommands.data(), (size_t) drainedCount)
-                                    : std::span<const UiCommand> {};
-        engine.prepareSubBlock (piece, start, first, commands);
-        if (engine.takeLatencyChange() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            triggerAsyncUpdate();
-        engine.renderSubBlock (buffer, midi, start, end - start, false);
-    });
+    if (liveStart < numSamples)
+    {
+        const bool reset = resetTaken || replayResetCarry;
+        replayResetCarry = false;
+        renderLive (buffer, midi, liveStart, reset);
+    }
 
-    if (engine.changes().projectDirty)
+    if (engine.changes().projectDirty && takeState != TakeStatus::playing)
         engine.publishLabProject();
 
     if (engine.changes().sceneDirty)
@@ -186,6 +215,47 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     midi.swapWith (midiOut);
     spareMidi ^= 1;
+}
+
+void Processor::renderLive (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int start, bool reset) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    registry.snapshotParameters();
+    automation.buildLiveQueue();
+
+    TakeBlock piece;
+    piece.position = transport.position;
+    piece.quarterNotesPerSample = transport.quarterNotesPerSample;
+    piece.quarterNotesPerBar = transport.quarterNotesPerBar;
+    piece.lastBarStart = transport.lastBarStart;
+    piece.barCount = transport.barCount;
+    piece.scene = scenePiece;
+
+    if (takeState == TakeStatus::recording)
+    {
+        auto context = piece;
+        context.samples = numSamples;
+        context.reset = reset ? 1 : 0;
+        if (! recordTakeBlock (context, midi))
+            setTakeIdle (true);
+    }
+
+    // One control step per piece between automation boundaries; the block's requests and
+    // commands belong to its first piece only.
+    automation.forEachPiece (automation.liveQueue(), start, numSamples, [&] (int from, int to, bool first)
+    {
+        piece.position = transport.position + from * transport.quarterNotesPerSample;
+        piece.samples = to - from;
+        piece.reset = first && reset ? 1 : 0;
+        piece.continued = first ? 0 : 1;
+
+        const auto commands = first ? std::span<const UiCommand> (drainedCommands.data(), (size_t) drainedCount)
+                                    : std::span<const UiCommand> {};
+        engine.prepareSubBlock (piece, from, first, commands);
+        if (engine.takeLatencyChange() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            triggerAsyncUpdate();
+        engine.renderSubBlock (buffer, midi, from, to - from, false);
+    });
 }
 
 void Processor::updateLatency()
@@ -199,6 +269,8 @@ void Processor::updateLatency()
 
 void Processor::handleAsyncUpdate()
 {
+    freeRetiredTake();
+
     const int latency = engine.wantedLatencySamples();
     wantedLatency.store (latency);
     if (latency != getLatencySamples())
@@ -223,6 +295,13 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
     if (auto waves = writeWavePoses(); waves.getNumChildren() > 0)
         state.appendChild (waves, nullptr);
+
+    if (const auto text = encodeTake(); text.isNotEmpty())
+    {
+        juce::ValueTree child ("PERFORMANCE_TAKE");
+        child.setProperty ("data", text, nullptr);
+        state.appendChild (child, nullptr);
+    }
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destination);
@@ -270,6 +349,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         copy.removeChild (copy.getChildWithName (child), nullptr);
 
     readWavePoses (loaded.getChildWithName ("WAVE_POSES"));
+    decodeTake (loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString());
 
     for (int slot = 0; slot < (int) poseNames.size(); ++slot)
         setPoseName (slot, loaded.getProperty ("poseName" + juce::String (slot)).toString());

@@ -5,6 +5,7 @@
 #include "core/CommandFifo.h"
 #include "core/TakeBlock.h"
 #include "core/TakeStatus.h"
+#include "sound/SceneSnapshot.h"
 #include "sound/SoundEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -104,6 +105,34 @@ public:
     void setSoundObstacle (int index, float position);         // 0 A, 1 B; position 0 removes it
     SoundWaveSettings getSoundWaveSettings() const;
 
+    // ---- The performance take between the state calls and the audio thread (any thread but the
+    // audio thread). Only the audio thread writes the live take and its status: a loaded take waits
+    // in a pending slot, and the audio thread swaps it in at its next block start (ending a replay
+    // first) and hands the old one back to be freed here. ----
+    // The take as the state stores it ("PERFORMANCE_TAKE"), empty with no take.
+    juce::String encodeTake();
+    // Decodes a stored take and places it; empty or unreadable text clears the take.
+    void decodeTake (const juce::String& text);
+    // A decoded take for the audio thread's next block; nullptr or an empty take clears the take.
+    // Allocates what the take still lacks (its reserved arrays, its start state's arrays).
+    void placeLoadedTake (std::unique_ptr<TakeRecording> loaded);
+    // Calls read (const TakeRecording&, int completeBlocks) with the pending take when one waits,
+    // else the live one, under the lock that keeps the audio thread from starting, clearing or
+    // swapping the take. While a take records the audio thread goes on appending: read only
+    // blocks [0, completeBlocks), the items they reference (their counts and end indices, never
+    // the arrays' sizes), the start state, its ring and the rate. Returns false with no take.
+    template <class Read>
+    bool readTakeForSave (Read&& read)
+    {
+        const juce::ScopedLock lock (takeLock);
+        const auto* recording = takePending.load (std::memory_order_acquire) ? pendingTake.get() : take.get();
+        const int complete = recording != nullptr ? recording->completeBlocks.load (std::memory_order_acquire) : 0;
+        if (complete <= 0)
+            return false;
+        read (static_cast<const TakeRecording&> (*recording), complete);
+        return true;
+    }
+
     // Published by the audio thread, read by the editor one word at a time.
     TakeStatus& getTakeStatus() noexcept { return takeStatus; }
     const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }
@@ -138,6 +167,20 @@ public:
 
 private:
     static BusesProperties busLayout();
+
+    // The take on the audio thread.
+    void renderLive (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int start, bool reset) noexcept;
+    void swapInLoadedTake() noexcept;
+    void applyTakeCommand (int command) noexcept;
+    bool startRecording() noexcept;
+    void startReplay() noexcept;
+    bool clearTake() noexcept;
+    void setTakeIdle (bool full) noexcept;
+    bool recordTakeBlock (TakeBlock context, const juce::MidiBuffer& midi) noexcept;
+    int replayTake (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void endTakeReplay (int offset) noexcept;
+    void publishTakeStatus() noexcept;
+    void freeRetiredTake();
     int currentWaveOutline() const;
     void setPickupMask (int mask);
 
@@ -161,7 +204,25 @@ private:
     std::atomic<int> gravityReference { 1 };
     std::atomic<bool> resetRequest { true };
 
+    // The take. The audio thread alone uses the live take and the live backup without a lock; it
+    // tries takeLock only to start, clear or swap the take, and defers those by a block when a
+    // save holds it.
+    std::unique_ptr<TakeRecording> take;
+    std::unique_ptr<SceneSnapshot> liveBackup;       // the engine when the current replay began
+    std::unique_ptr<WorldHistory> liveBackupRing;
+    int takeState = TakeStatus::none;
+    bool replayResetCarry = false;    // resets taken during a replay, for the first live block
+    bool replayEndPending = false;    // the replay used up the take exactly at a block's end
+    std::int64_t replayedSamples = 0;
+    juce::CriticalSection takeLock;
+    std::unique_ptr<TakeRecording> pendingTake;      // under takeLock; nullptr with takePending: clear
+    std::atomic<bool> takePending { false };
+    std::unique_ptr<TakeRecording> retiredTake;      // under takeLock, freed off the audio thread
+    std::atomic<double> snapshotRate { 48000.0 };    // what prepareToPlay reserved the snapshots for
+    std::atomic<int> snapshotLookahead { 0 };
+
     Transport transport;
+    int scenePiece = 0;               // this block's scene
     double currentSampleRate = 48000.0;
     int lookahead = 0;
     std::atomic<int> wantedLatency { 0 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 
 namespace kinetara
 {
@@ -18,6 +19,15 @@ struct RoomParameterSlot
 };
 
 class Laboratory;
+
+// What the laboratory carries between ticks apart from the rooms' heap blocks: every built room's
+// parameter record and running state, and the active room. Trivially copyable.
+struct LaboratoryState
+{
+    PerRoom<RoomParameterSlot, BuiltRooms> parameterRecords {};
+    RoomStates roomStates {};
+    std::int32_t activeRoomIndex = 0;
+};
 
 // The first and last event kind a room owns.
 struct RoomKinds
@@ -56,7 +66,7 @@ const RoomRow& roomRow (int room) noexcept;
 // room. Touched only on the audio thread; the editor sees it through the published LabModel.
 // The hubs (reset, restart, notes and commands) and the room clock reach the active room through
 // its row of the dispatch table.
-class Laboratory
+class Laboratory : private LaboratoryState
 {
 public:
     // Allocates the heap blocks of the rooms that declare one, the default records that resets
@@ -100,18 +110,20 @@ public:
     // build on the audio thread's stack.
     void fillLabModel (LabModel& model) const noexcept;
 
+    // Scene snapshots of the records; the heap blocks are copied by their rooms' own rules.
+    const LaboratoryState& state() const noexcept { return *this; }
+    void restore (const LaboratoryState& s) noexcept { static_cast<LaboratoryState&> (*this) = s; }
+
     const LabModel& defaultModel() const noexcept { return *defaultLabModel; }
     const RoomStates& defaultStates() const noexcept { return *defaultRoomStates; }
 
 private:
-    PerRoom<RoomParameterSlot, BuiltRooms> parameterRecords {};
-    RoomStates roomStates {};
-    std::int32_t activeRoomIndex = 0;
-
     PerRoom<HeapSlot, BuiltRooms> heapBlocks;
     std::unique_ptr<const RoomStates> defaultRoomStates;
     std::unique_ptr<const LabModel> defaultLabModel;
 };
+
+static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept

@@ -184,6 +184,8 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
 // A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
 // laboratory allocates one block for it at construction, keeps it for its life, and frees the
 // blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
+// room rebuilds or restarts before it next runs.
 template <class Room>
 concept HasHeapBlock = requires { typename Room::Heap; };
 

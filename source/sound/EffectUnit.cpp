@@ -64,7 +64,7 @@ void EffectUnit::allocate (double sampleRate)
     dcBlocker = onePole (12.0, sampleRate);
 }
 
-bool EffectUnit::fitsSampleRate (const EffectUnit& unit, double sampleRate) noexcept
+bool EffectUnit::fitsSampleRate (const State& unit, double sampleRate) noexcept
 {
     const auto lengths = lineLengths (sampleRate);
     for (size_t k = 0; k < (size_t) lineCount; ++k)
@@ -394,7 +394,7 @@ float EffectUnit::processSample (float x) noexcept
     return x + (c - x) * smoothedMix;
 }
 
-void EffectUnit::copyTo (EffectUnit& other) const
+void EffectUnit::copyTo (State& other) const
 {
     other.memory = memory;
     other.writeIndex = writeIndex;
@@ -410,7 +410,7 @@ void EffectUnit::copyTo (EffectUnit& other) const
     other.lfoPhase = lfoPhase;
 }
 
-void EffectUnit::restoreFrom (const EffectUnit& other) noexcept
+void EffectUnit::restoreFrom (const State& other) noexcept
 {
     // Positions that do not fit this rate's lines would write outside them: treat them as a
     // memory of another length.

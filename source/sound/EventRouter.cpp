@@ -4,6 +4,7 @@
 #include "sound/MidiInput.h"
 #include "sound/TankHub.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kinetara
@@ -187,5 +188,19 @@ void EventRouter::releaseDueNotes (int i, bool midiOutput) noexcept
         if (midiOutput && entry.channel != 0)
             instruments.sendMidiNote (entry.note, entry.level, entry.channel, i, 0.093);
     });
+}
+void EventRouter::copyState (const EventRouterState& from, EventRouterState& to) noexcept
+{
+    auto copyQueue = [] (const auto& source, auto& destination)
+    {
+        destination.count = std::clamp (source.count, 0, source.capacity);
+        std::copy_n (source.entries.begin(), destination.count, destination.entries.begin());
+    };
+    copyQueue (from.delayedEvents, to.delayedEvents);
+    copyQueue (from.delayedNotes, to.delayedNotes);
+    to.holdUntil = from.holdUntil;
+    to.seenEvents = from.seenEvents;
+    to.playedNotes = from.playedNotes;
+    to.lastPlayedNote = from.lastPlayedNote;
 }
 } // namespace kinetara

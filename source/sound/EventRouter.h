@@ -14,13 +14,24 @@ class Instruments;
 class MidiInput;
 class TankHub;
 
+// What the routing holds between samples: the queued events and notes, the cue hold-off times per
+// event kind, and the views' logs.
+struct EventRouterState
+{
+    EventQueue<DelayedEvent, 512> delayedEvents;
+    EventQueue<DelayedNote, 256> delayedNotes;
+    std::array<int64_t, eventTypeCount> holdUntil {};
+    EventLog seenEvents, playedNotes;
+    int lastPlayedNote = -1;
+};
+
 // Every sound event on its way to the voices: logged for the views, dropped when its kind is off,
 // held back to the host's beat grid or played at once with its note, chord and arpeggio notes.
-class EventRouter
+class EventRouter : private EventRouterState
 {
 public:
-    using EventQueueType = EventQueue<DelayedEvent, 512>;
-    using NoteQueueType = EventQueue<DelayedNote, 256>;
+    using EventQueueType = decltype (EventRouterState::delayedEvents);
+    using NoteQueueType = decltype (EventRouterState::delayedNotes);
 
     struct Inputs
     {
@@ -86,7 +97,12 @@ public:
     const EventQueueType& eventQueue() const noexcept { return delayedEvents; }
     const NoteQueueType& noteQueue() const noexcept { return delayedNotes; }
 
+    // Scene snapshots: of the queues only the entries in use.
+    void capture (EventRouterState& s) const noexcept { copyState (*this, s); }
+    void restore (const EventRouterState& s) noexcept { copyState (s, *this); }
+
 private:
+    static void copyState (const EventRouterState& from, EventRouterState& to) noexcept;
     void releaseDueEvents (int i, bool midiOutput) noexcept;
     void releaseDueNotes (int i, bool midiOutput) noexcept;
     int noteAbove (int base, int interval) noexcept;
@@ -103,10 +119,5 @@ private:
     const MidiInput& midiInput;
     TankHub& tank;
 
-    EventQueueType delayedEvents;
-    NoteQueueType delayedNotes;
-    std::array<int64_t, eventTypeCount> holdUntil {};
-    EventLog seenEvents, playedNotes;
-    int lastPlayedNote = -1;
 };
 } // namespace kinetara

@@ -13,6 +13,15 @@ namespace kinetara
 class EventRouter;
 class SimulationReset;
 
+// What the Experiments area carries between samples, the rooms' heap blocks aside.
+struct ExperimentRoomsState
+{
+    LaboratoryState laboratory;
+    LiveToneState tone;
+    bool rebuildPermit = true;
+    bool keepRoomState = false;
+};
+
 // Sees every event a room produces, where it sounds; tools and tests count them.
 class RoomEventListener
 {
@@ -107,6 +116,23 @@ public:
     Laboratory& laboratory() noexcept { return lab; }
 
     void setEventListener (RoomEventListener* listener) noexcept { eventListener = listener; }
+
+    // Scene snapshots: the binding's permit and keep flags come back as they were, so the next
+    // control step continues exactly where the captured one would have.
+    void capture (ExperimentRoomsState& s) const noexcept
+    {
+        s.laboratory = lab.state();
+        s.tone = tone.state();
+        s.rebuildPermit = rebuildPermit;
+        s.keepRoomState = keepRoomState;
+    }
+    void restore (const ExperimentRoomsState& s) noexcept
+    {
+        lab.restore (s.laboratory);
+        tone.restore (s.tone);
+        rebuildPermit = s.rebuildPermit;
+        keepRoomState = s.keepRoomState;
+    }
 
 private:
     void updateRooms() noexcept;

@@ -2,6 +2,8 @@
 
 #include "sound/MidiInput.h"
 
+#include <algorithm>
+
 namespace kinetara
 {
 void Instruments::startVoice (const SoundEvent& event, int note, float level) noexcept
@@ -26,6 +28,21 @@ void Instruments::releaseDueMidiNotes (int sampleOffset, bool all) noexcept
     midiNotes.releaseDueMidiNotes (out, in.clock.samplesRendered, sampleOffset, all);
     if (&out == &fallbackMidi)
         fallbackMidi.clear();
+}
+
+void Instruments::resendSoundingNotes (int sampleOffset) noexcept
+{
+    if (midiOut == nullptr)
+        return;
+    const auto now = in.clock.samplesRendered;
+    for (int slot = 0; slot < MidiNoteTable::slotCount; ++slot)
+    {
+        const auto& s = midiNotes.slots[(size_t) slot];
+        if (s.end > now && s.velocity != 0)
+            midiOut->addEvent (juce::MidiMessage::noteOn (slot / MidiNoteTable::noteCount + 1, slot % MidiNoteTable::noteCount,
+                                                          (juce::uint8) std::min<int> (s.velocity, 127)),
+                               sampleOffset);
+    }
 }
 
 int Instruments::noteForEvent (const SoundEvent& event) const noexcept

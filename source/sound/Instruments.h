@@ -8,9 +8,21 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 namespace kinetara
 {
 class MidiInput;
+
+// What the instruments carry between samples: the voices with their declick carry, the MIDI notes
+// sent and not yet ended, and what a voice start last read of the engine.
+struct InstrumentsState
+{
+    std::array<Voice, VoicePool::voiceCount> voices {};
+    std::array<float, 2> declickCarry {};
+    MidiNoteTable midiNotes;
+    VoiceContext voiceContext;
+};
 
 // The engine's instruments as the routing plays them: the 48 voices, the note choice, and the MIDI
 // notes sent into the block's buffer.
@@ -67,6 +79,27 @@ public:
 
     const VoicePool& pool() const noexcept { return voices; }
     const MidiNoteTable& midiNoteTable() const noexcept { return midiNotes; }
+
+    // Scene snapshots. Piano voices point into the process-wide sample bank, so a captured voice
+    // is valid within this process only.
+    void capture (InstrumentsState& s) const noexcept
+    {
+        s.voices = voices.voices;
+        s.declickCarry = voices.declickCarry;
+        s.midiNotes = midiNotes;
+        s.voiceContext = voiceContext;
+    }
+    void restore (const InstrumentsState& s) noexcept
+    {
+        voices.voices = s.voices;
+        voices.declickCarry = s.declickCarry;
+        midiNotes = s.midiNotes;
+        voiceContext = s.voiceContext;
+    }
+    // Note-ons at the offset for every note sounding in the table (a replay's start state).
+    void resendSoundingNotes (int sampleOffset) noexcept;
+    // Every note slot idle, with no end pending (its note-offs were sent).
+    void forgetMidiNotes() noexcept { midiNotes.reset(); }
 
 private:
     Context in;

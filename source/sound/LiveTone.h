@@ -60,9 +60,22 @@ inline LiveToneTarget liveSoundValue (const Laboratory& laboratory, int root) no
 // more than 0.15 semitone nearer, so that a reading between two notes does not flip between them.
 float snapToneFrequency (float frequency, float previous, PitchClassMask mask) noexcept;
 
+// The tone's running values.
+struct LiveToneState
+{
+    LiveToneTarget target {};
+    float level = 0.0f;
+    float frequency = 110.0f;
+    float pan = 0.0f;
+    float secondWeight = 0.0f;
+    float thirdWeight = 0.0f;
+    double phase = 0.0;   // turns
+    int countdown = 0;    // samples to the next evaluation
+};
+
 // One continuous three-partial tone that follows the active room's reading. It keeps sounding
 // while its level fades after listening stops.
-class LiveTone
+class LiveTone : private LiveToneState
 {
 public:
     // One sample. `mask` snaps a re-evaluated target to the allowed pitch classes (0: no snap);
@@ -101,17 +114,12 @@ public:
     // The next listening sample takes a new target (the render computes the snap mask only then).
     bool evaluatesNext() const noexcept { return countdown <= 0; }
 
+    const LiveToneState& state() const noexcept { return *this; }
+    void restore (const LiveToneState& s) noexcept { static_cast<LiveToneState&> (*this) = s; }
+
 private:
     void retarget (const LiveToneTarget& fresh, PitchClassMask mask, double sampleRate) noexcept;
     StereoPair sound (float targetGain, ToneColour colour, double sampleRate, float smoothing) noexcept;
 
-    LiveToneTarget target {};
-    float level = 0.0f;
-    float frequency = 110.0f;
-    float pan = 0.0f;
-    float secondWeight = 0.0f;
-    float thirdWeight = 0.0f;
-    double phase = 0.0;   // turns
-    int countdown = 0;    // samples to the next evaluation
 };
 } // namespace kinetara

@@ -45,6 +45,10 @@ public:
     // Bit c set while channel c + 1 holds the note.
     std::uint16_t channelsHolding (int note) const noexcept { return heldNotes[(size_t) (note & 127)]; }
 
+    // Scene snapshots: per note, a bit for each channel holding it.
+    void capture (std::array<std::uint16_t, 128>& s) const noexcept { s = heldNotes; }
+    void restore (const std::array<std::uint16_t, 128>& s) noexcept { heldNotes = s; }
+
 private:
     Inputs in;
     ChangeFlags& flags;

@@ -27,4 +27,28 @@ void OutputStage::prepare (double sampleRate, int lookahead, float gain)
     motionRamp.jump (0.0f);
     lowPass = {};
 }
+
+void OutputStage::capture (OutputStageState& s) const noexcept
+{
+    s = *this;
+}
+
+void OutputStage::restore (const OutputStageState& s) noexcept
+{
+    const auto length = lookaheadRing.size();
+    if (s.lookaheadRing.size() == length && s.lookaheadPosition < length)
+    {
+        std::copy (s.lookaheadRing.begin(), s.lookaheadRing.end(), lookaheadRing.begin());
+        lookaheadPosition = s.lookaheadPosition;
+    }
+    else
+    {
+        clearLookahead();
+    }
+    masterGain = s.masterGain;
+    motionRamp = s.motionRamp;
+    lowPass = s.lowPass;
+    outputLimiterGain = s.outputLimiterGain;
+    reverb.reset();
+}
 } // namespace kinetara

@@ -19,9 +19,19 @@ inline float masterGainOf (const EngineParameters& p) noexcept
     return (gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f) * p.audio.get();
 }
 
+// What the output carries from sample to sample.
+struct OutputStageState
+{
+    std::vector<std::array<float, 4>> lookaheadRing;   // one frame per sample of the lookahead
+    size_t lookaheadPosition = 0;
+    LinearRamp masterGain, motionRamp;
+    StereoPair lowPass;
+    float outputLimiterGain = 1.0f;
+};
+
 // The end of the render's sample: the lookahead ring of the Nearest modes, the reverb, the master
 // gain and motion control, and the limiter into the host's channels.
-class OutputStage
+class OutputStage : private OutputStageState
 {
 public:
     OutputStage() { lookaheadRing.assign (1, {}); }
@@ -116,13 +126,14 @@ public:
             buffer.setSample (1, i, right * outputLimiterGain);
     }
 
+    // Scene snapshots. The destination's ring is reserved to this ring's length beforehand, so the
+    // copy does not allocate. A stored ring of another length leaves this one silent; the reverb
+    // starts over either way.
+    void capture (OutputStageState& s) const noexcept;
+    void restore (const OutputStageState& s) noexcept;
+
 private:
-    std::vector<std::array<float, 4>> lookaheadRing;
-    size_t lookaheadPosition = 0;
     juce::Reverb reverb;
-    LinearRamp masterGain, motionRamp;
-    StereoPair lowPass;
-    float outputLimiterGain = 1.0f;
     float limiterRelease = 0.0f;
 };
 } // namespace kinetara

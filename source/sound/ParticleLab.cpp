@@ -106,6 +106,16 @@ void ParticleLab::pushHistory() noexcept
     h.count = std::min (h.count + 1, WorldHistory::capacity);
 }
 
+void ParticleLab::copyHistory (const WorldHistory& from, WorldHistory& to) noexcept
+{
+    const int count = std::clamp (from.count, 0, WorldHistory::capacity);
+    const int writeIndex = std::clamp (from.writeIndex, 0, WorldHistory::capacity - 1);
+    const int used = count == WorldHistory::capacity ? count : writeIndex;
+    std::copy (from.worlds.begin(), from.worlds.begin() + used, to.worlds.begin());
+    to.writeIndex = writeIndex;
+    to.count = count;
+}
+
 void ParticleLab::stepHistoryBack() noexcept
 {
     auto& h = *ring;

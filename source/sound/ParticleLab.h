@@ -18,9 +18,21 @@ struct LabPhase
     int slowMotion = 0;
 };
 
+// What the Particle Lab carries between samples, its history ring aside.
+struct ParticleLabState
+{
+    SphereWorld sphereWorld;
+    double accumulator = 0.0;
+    int bulletTime = 0;
+    int tickCounter = 0;
+    bool rewinding = false;
+    float smoothedStrength = 9.81f;
+    float smoothedBounce = 1.0f;
+};
+
 // The Particle Lab as the engine runs it: the sphere world, its ticks in simulated time with bullet
 // time and gravity sync, and the history ring that rewinding plays backwards.
-class ParticleLab
+class ParticleLab : private ParticleLabState
 {
 public:
     ParticleLab (const SampleClock& clock, const SubBlockControls& controls, const SphereWorldSettings& settings,
@@ -68,6 +80,14 @@ public:
     void stepHistoryBack() noexcept;
     const WorldHistory& history() const noexcept { return *ring; }
 
+    // Scene snapshots. Of the history only what it holds is copied: every world once it wrapped,
+    // else the worlds before its write position.
+    void capture (ParticleLabState& s) const noexcept { s = *this; }
+    void restore (const ParticleLabState& s) noexcept { static_cast<ParticleLabState&> (*this) = s; }
+    void captureHistory (WorldHistory& copy) const noexcept { copyHistory (*ring, copy); }
+    void restoreHistory (const WorldHistory& copy) noexcept { copyHistory (copy, *ring); }
+    static void copyHistory (const WorldHistory& from, WorldHistory& to) noexcept;
+
 private:
     void runTicks (int i) noexcept;
 
@@ -78,13 +98,6 @@ private:
     EventRouter& router;
     RenderHelpers& helpers;
 
-    SphereWorld sphereWorld;
     std::unique_ptr<WorldHistory> ring;
-    double accumulator = 0.0;
-    int bulletTime = 0;
-    int tickCounter = 0;
-    bool rewinding = false;
-    float smoothedStrength = 9.81f;
-    float smoothedBounce = 1.0f;
 };
 } // namespace kinetara

@@ -1,9 +1,12 @@
 #include "sound/SoundEngine.h"
 
+#include "core/Take.h"
+
 namespace kinetara
 {
 void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                                  int startOffset, int length, bool replaying) noexcept
+                                  int startOffset, int length, bool replaying,
+                                  const ReplayPiece& replay) noexcept
 {
     tankHub.setTimeScale (control.controls().timeScale);
 
@@ -13,15 +16,20 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
     const float normaliseLimit = areas.waveTankActive ? 4.25f : 3.4f;
     const auto toneSetting = rooms.toneSetting (areas.experimentsActive);
 
-    if (areas.soundWavesActive)
+    if (areas.soundWavesActive && ! (replaying && replay.continues))
         soundWaves.beginSubBlock (control.controls().running);
 
     if (buffer.getNumChannels() > 0)
         buffer.setNotClear();
 
-    // A replayed take brings its own MIDI; the take recorder supplies it once it exists.
+    // A replayed take brings its own MIDI, each event at its recorded place in its block.
     auto next = hostMidi.findNextSamplePosition (startOffset);
     const auto end = hostMidi.cend();
+    const auto replayMidi = replay.midi;
+    const int blockStart = replay.blockStart;
+    size_t nextReplayed = 0;
+    while (nextReplayed < replayMidi.size() && blockStart + replayMidi[nextReplayed].offset < startOffset)
+        ++nextReplayed;
 
     for (int i = startOffset; i < startOffset + length; ++i)
     {
@@ -32,6 +40,15 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
                 const auto event = *next;
                 if (event.numBytes > 2)
                     midiIn.handle (event.data, event.numBytes, i);
+            }
+        }
+        else
+        {
+            for (; nextReplayed < replayMidi.size() && blockStart + replayMidi[nextReplayed].offset <= i; ++nextReplayed)
+            {
+                const auto& e = replayMidi[nextReplayed];
+                const juce::uint8 data[3] { e.status, e.data1, e.data2 };
+                midiIn.handle (data, 3, i);
             }
         }
         renderSample (buffer, i, normaliseVoices, normaliseLimit, toneSetting);

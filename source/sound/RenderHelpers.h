@@ -10,8 +10,15 @@ namespace kinetara
 {
 class Instruments;
 
+// The wind-zone tones and what the motion controllers last sent.
+struct RenderHelpersState
+{
+    std::array<WindPad, 3> windPads {};
+    MotionControllerMemory motionMemory;
+};
+
 // The Particle Lab's three wind-zone tones and the MIDI controllers that follow a chosen sphere.
-class RenderHelpers
+class RenderHelpers : private RenderHelpersState
 {
 public:
     struct Inputs
@@ -41,11 +48,12 @@ public:
     // After each history push while MIDI goes out: the chosen sphere's five controllers, changes only.
     void sendMotionControllers (int sampleOffset) noexcept;
 
+    void capture (RenderHelpersState& s) const noexcept { s = *this; }
+    void restore (const RenderHelpersState& s) noexcept { static_cast<RenderHelpersState&> (*this) = s; }
+
 private:
     Inputs in;
     Instruments& instruments;
 
-    std::array<WindPad, 3> windPads {};
-    MotionControllerMemory motionMemory;
 };
 } // namespace kinetara

@@ -309,4 +309,25 @@ void SnapshotPublisher::clearWorkingLogs() noexcept
     working.clearLogs();
     ++working.clearCounter;
 }
+
+void SnapshotPublisher::capture (PublisherState& s) const noexcept
+{
+    const auto& ex = *exchange;
+    s.particlePoses = ex.particlePoses;
+    s.wavePoses = ex.wavePoses;
+    s.sphereDetail = ex.sphereDetail;
+    s.detailCursor = ex.detailCursor;
+}
+
+void SnapshotPublisher::restore (const PublisherState& s) noexcept
+{
+    auto& ex = *exchange;
+    ex.particlePoses = s.particlePoses;
+    ex.wavePoses = s.wavePoses;
+    ex.sphereDetail = s.sphereDetail;
+    ex.detailCursor = s.detailCursor;
+    ex.unpublishedWavePoses = (1u << ex.wavePoses.size()) - 1;
+    restartWorking();
+    flags.sceneDirty = true;
+}
 } // namespace kinetara

@@ -17,6 +17,16 @@ class ParticleLab;
 class SoundWavesArea;
 class TankHub;
 
+// What the editor hand-offs keep of the running engine: the pose slots of both simulations and
+// the sphere detail switch with its cursor.
+struct PublisherState
+{
+    std::array<ParticlePose, 3> particlePoses {};
+    std::array<WavePose, 3> wavePoses {};
+    bool sphereDetail = false;
+    std::int32_t detailCursor = 0;
+};
+
 // The audio thread's side of the editor hand-offs: the display snapshot built and published at
 // the block end, the pose slots, and the Wave Tank poses handed out and taken in. The audio thread
 // only ever tries the locks; the editor's calls wait for them.
@@ -53,6 +63,12 @@ public:
     void setSphereDetail (bool on) noexcept { exchange->sphereDetail = on; }
     void restartWorking() noexcept;          // the reset's defaults
     void clearWorkingLogs() noexcept;
+
+    // Scene snapshots. A restore starts the working snapshot afresh (the views clear their trails
+    // at its new clear counter), hands the restored Wave Tank poses out again at the block end and
+    // marks the scene.
+    void capture (PublisherState& s) const noexcept;
+    void restore (const PublisherState& s) noexcept;
 
     // Message thread: copies the published snapshot (and its pickup history) when its version
     // differs from lastSeen; waits for the snapshot lock, which the audio thread only tries.

@@ -1,5 +1,8 @@
 #include "sound/SoundEngine.h"
 
+#include "sound/SceneSnapshot.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace kinetara
@@ -76,5 +79,79 @@ void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bo
         commands.handle (command, startOffset);
 
     control.finish (startOffset);
+}
+
+void SoundEngine::captureSnapshot (SceneSnapshot& s, WorldHistory& ring) const noexcept
+{
+    const bool experiments = control.areas().experimentsActive;
+    const auto& laboratory = rooms.laboratory();
+
+    particleLab.capture (s.lab);
+    particleLab.captureHistory (ring);
+    tankHub.capture (s.tank);
+    rooms.capture (s.rooms);
+    // A heap room's block is kept only while it runs; any other is rebuilt when it next starts.
+    forEachRoom<BuiltRooms> ([&] (auto room)
+    {
+        using Room = typename decltype (room)::type;
+        if constexpr (HasHeapBlock<Room>)
+        {
+            auto& copy = s.roomHeaps.template of<Room>();
+            copy.valid = experiments && laboratory.activeRoom() == Room::index;
+            if (copy.valid)
+                *copy.block = laboratory.template heap<Room>();
+        }
+    });
+    soundWaves.capture (s.soundWaves, s.effect);
+    publisher.capture (s.poses);
+    helpers.capture (s.helpers);
+    voiceBank.capture (s.instruments);
+    midiIn.capture (s.heldNotes);
+    routing.capture (s.router);
+    control.capture (s.control);
+    output.capture (s.output);
+    s.sampleCounter = clock.samplesRendered;
+    s.allNotesOffRequest = flags.allNotesOffRequest;
+}
+
+void SoundEngine::restoreSnapshot (const SceneSnapshot& s, const WorldHistory& ring) noexcept
+{
+    auto& laboratory = rooms.laboratory();
+
+    particleLab.restore (s.lab);
+    particleLab.restoreHistory (ring);
+    tankHub.restore (s.tank);
+    rooms.restore (s.rooms);
+    forEachRoom<BuiltRooms> ([&] (auto room)
+    {
+        using Room = typename decltype (room)::type;
+        if constexpr (HasHeapBlock<Room>)
+        {
+            const auto& copy = s.roomHeaps.template of<Room>();
+            auto& live = laboratory.template heap<Room>();
+            if (copy.valid)
+                live = *copy.block;
+            else
+                live.valid = false;
+        }
+    });
+    soundWaves.restore (s.soundWaves, s.effect);
+    publisher.restore (s.poses);
+    helpers.restore (s.helpers);
+    voiceBank.restore (s.instruments);
+    midiIn.restore (s.heldNotes);
+    routing.restore (s.router);
+    control.restore (s.control);
+    output.restore (s.output);
+    clock.samplesRendered = s.sampleCounter;
+    flags.allNotesOffRequest = s.allNotesOffRequest;
+    flags.sceneDirty = true;
+    flags.projectDirty = true;
+}
+
+void SoundEngine::reserveSnapshot (SceneSnapshot& s, double sampleRate, int lookahead)
+{
+    s.effect.memory.reserve ((size_t) EffectUnit::memorySize (sampleRate));
+    s.output.lookaheadRing.reserve ((size_t) std::max (1, lookahead));
 }
 } // namespace kinetara

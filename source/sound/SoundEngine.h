@@ -29,6 +29,19 @@
 
 namespace kinetara
 {
+struct SceneSnapshot;
+struct TakeMidiEvent;
+
+// What a replayed stretch brings instead of the host's input: its recorded block's MIDI, each
+// event at blockStart + its offset (blockStart: the recorded block's first sample in host-block
+// terms, negative when the block began in an earlier host block), and whether it continues a
+// piece begun in an earlier host block (whose set-up then stands).
+struct ReplayPiece
+{
+    std::span<const TakeMidiEvent> midi {};
+    int blockStart = 0;
+    bool continues = false;
+};
 
 // The sound engine as the processor drives it: the control step at the start of every piece of a
 // block, the per-sample render of the piece, and the end-of-block publishing. The processor owns
@@ -63,9 +76,31 @@ public:
     void prepareSubBlock (const TakeBlock& context, int startOffset, bool firstLivePiece,
                           std::span<const UiCommand> commands) noexcept;
 
+    // A replayed piece that began in an earlier host block continues here; startOffset is where it
+    // began in this block's terms (negative).
+    void continuePiece (int startOffset) noexcept { control.continuePiece (startOffset); }
+
     // Renders [startOffset, startOffset + length) of the host buffer.
     void renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                         int startOffset, int length, bool replaying) noexcept;
+                         int startOffset, int length, bool replaying,
+                         const ReplayPiece& replay = {}) noexcept;
+
+    // ---- Scene snapshots (audio thread) and the take's transitions ----
+    // Copies the whole engine, and the history ring beside it. Does not allocate once the snapshot
+    // was reserved for this rate.
+    void captureSnapshot (SceneSnapshot& snapshot, WorldHistory& ring) const noexcept;
+    // Puts a captured engine back: the reverb and the scope capture start over, a lookahead line
+    // or effect memory of another length starts silent, the views clear their trails and the
+    // scene, the Wave Tank poses and the lab project are published again.
+    void restoreSnapshot (const SceneSnapshot& snapshot, const WorldHistory& ring) noexcept;
+    // Reserves the snapshot's growable arrays for a rate and its lookahead. Allocates.
+    static void reserveSnapshot (SceneSnapshot& snapshot, double sampleRate, int lookahead);
+    void resetReverb() noexcept { output.resetReverb(); }
+    // Note-offs at the offset for every sounding MIDI note.
+    void releaseAllMidiNotes (int sampleOffset) noexcept { voiceBank.releaseDueMidiNotes (sampleOffset, true); }
+    // Note-ons at the offset for every note the note table holds as sounding.
+    void resendSoundingNotes (int sampleOffset) noexcept { voiceBank.resendSoundingNotes (sampleOffset); }
+    void forgetMidiNotes() noexcept { voiceBank.forgetMidiNotes(); }
 
     // End of block: what changed (the processor publishes from these), and the display snapshot.
     const ChangeFlags& changes() const noexcept { return flags; }

@@ -34,13 +34,49 @@ struct SoundWaveParameters
     int bind (const ParameterSnapshot& snapshot);
 };
 
+// What the Sound Waves area carries between samples, the effect unit's memory aside: the settings
+// it compares, the held keys with the layers' phases, the trace and this sub-block's guide.
+struct SoundWavesState
+{
+    SoundWaveSettings current;
+    HeldKeys keys;
+    std::array<double, soundLayerCount> layerStep {};   // cycles per sample
+    std::array<double, soundLayerCount> slotStep {};
+
+    int effectType = 0;
+
+    SoundTrace soundTrace;
+    struct TraceControl
+    {
+        double samplesPerPoint = 1.0;
+        double count = 0.0;          // samples in the open point
+        bool pointOpen = false;
+        std::int32_t pointsLeft = 0; // before freezing; 0 = free running
+        std::int32_t publishCountdown = 0;
+        float window = 40.0f;        // ms the trace was last set up with
+        std::int32_t effectType = 0; // the effect it was set up with
+        bool holdsData = false;      // a point was written since the last restart
+        SoundTracePoint open {};
+    };
+    TraceControl traceControl;
+
+    // This sub-block's guide and gate.
+    GuidePaths paths {};
+    bool gate = false;
+    float idleLevel = 0.0f;
+
+    // What the control step compares across sub-blocks.
+    bool wasActive = false;
+    bool settingsValid = false;
+};
+
 // The Sound Waves area: five oscillator layers summed to the output, or sent down the waveguide
 // past its obstacles to the microphone and through the effect unit; the MIDI keys that transpose
 // the layers or play voices of their own; the min/max trace and the scope ring the views draw.
 //
 // Audio thread, except the scope ring's pull. Every record is allocated at construction or in
 // prepare, so the render never allocates.
-class SoundWavesArea
+class SoundWavesArea : private SoundWavesState
 {
 public:
     struct Inputs
@@ -101,6 +137,20 @@ public:
     double samplesPerPoint() const noexcept { return traceControl.samplesPerPoint; }
     double pointFill() const noexcept { return traceControl.count; }
 
+    // Scene snapshots. The effect memory comes back only when it fits this rate's layout (else the
+    // effect starts silent, reconfigured at the next control step); the scope capture restarts.
+    void capture (SoundWavesState& s, EffectUnit::State& effect) const
+    {
+        s = *this;
+        effectUnit.copyTo (effect);
+    }
+    void restore (const SoundWavesState& s, const EffectUnit::State& effect) noexcept
+    {
+        static_cast<SoundWavesState&> (*this) = s;
+        effectUnit.restoreFrom (effect);
+        restartCapture();
+    }
+
 private:
     void updateSoundWavePitches() noexcept;
     void renderKeyVoices (GuidePressure& out, bool withPaths) noexcept;
@@ -115,38 +165,8 @@ private:
     const ParameterHandle& run;
     ChangeFlags& flags;
 
-    SoundWaveSettings current;
-    HeldKeys keys;
-    std::array<double, soundLayerCount> layerStep {};   // cycles per sample
-    std::array<double, soundLayerCount> slotStep {};
     float smoothing = 0.0f;                             // 6 ms
-
     EffectUnit effectUnit;
-    int effectType = 0;
-
-    SoundTrace soundTrace;
-    struct TraceControl
-    {
-        double samplesPerPoint = 1.0;
-        double count = 0.0;          // samples in the open point
-        bool pointOpen = false;
-        std::int32_t pointsLeft = 0; // before freezing; 0 = free running
-        std::int32_t publishCountdown = 0;
-        float window = 40.0f;        // ms the trace was last set up with
-        std::int32_t effectType = 0; // the effect it was set up with
-        bool holdsData = false;      // a point was written since the last restart
-        SoundTracePoint open {};
-    };
-    TraceControl traceControl;
-
-    // This sub-block's guide and gate.
-    GuidePaths paths {};
-    bool gate = false;
-    float idleLevel = 0.0f;
-
-    // What the control step compares across sub-blocks.
-    bool wasActive = false;
-    bool settingsValid = false;
 
     // The working and published scope rings, 64 KB each, and the lock between them.
     struct ScopeCapture

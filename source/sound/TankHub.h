@@ -20,14 +20,39 @@ inline int tankOutline (const EngineParameters& p) noexcept
     return asInt (p.waveExperiment) == WaveTank::chladniPlate ? 0 : asInt (p.tank);
 }
 
+// What the Wave Tank carries between samples: the surface, grains and pickups, the falling spheres,
+// the clocks and the listening path.
+struct TankHubState
+{
+    using FallingSpheres = std::array<FallingSphere, WavePose::fallingSphereSlots>;
+
+    WaveTank tank;
+    TankGrains grains;
+    PickupHistory pickupHistory;
+    FallingSpheres falling {};
+    double fallingAccumulator = 0.0;
+    double listeningAccumulator = 0.0;
+    double tankTickAccumulator = 0.0;
+    uint64_t tankTickCounter = 0;
+
+    TankListening tankListening;
+    float filterA = 0, filterB = 0, filterC = 0;
+    StereoPair listeningPrevious, listeningCurrent;
+    LinearRamp pickupMixRamp;
+    float tankLimiterGain = 1.0f;
+
+    int rememberedOutline = -1;
+    int rememberedExperiment = -1;
+};
+
 // The Wave Tank as the engine runs it: the surface, its grains and pickup history, the falling
 // spheres above it, its 72 Hz ticks and the 4,800 Hz listening field with the pickups' filters and
 // limiter.
-class TankHub
+class TankHub : private TankHubState
 {
 public:
     static constexpr int fallingSlots = WavePose::fallingSphereSlots;
-    using FallingSpheres = std::array<FallingSphere, fallingSlots>;
+    using FallingSpheres = TankHubState::FallingSpheres;
 
     TankHub (const SampleClock& clock, const ActiveArea& areas, const SubBlockControls& controls,
              const EngineParameters& parameters, ChangeFlags& flags, EventRouter& router) noexcept
@@ -108,6 +133,14 @@ public:
     float limiterGain() const noexcept { return tankLimiterGain; }
     void setLimiterGain (float gain) noexcept { tankLimiterGain = gain; }   // tests
 
+    // Scene snapshots; a restored tank starts its pickup tail afresh.
+    void capture (TankHubState& s) const noexcept { s = *this; }
+    void restore (const TankHubState& s) noexcept
+    {
+        static_cast<TankHubState&> (*this) = s;
+        pickupHistory.clearTail();
+    }
+
 private:
     StereoPair renderPickups() noexcept;
 
@@ -118,23 +151,6 @@ private:
     ChangeFlags& flags;
     EventRouter& router;
 
-    WaveTank tank;
-    TankGrains grains;
-    PickupHistory pickupHistory;
-    FallingSpheres falling {};
-    double fallingAccumulator = 0.0;
-    double listeningAccumulator = 0.0;
-    double tankTickAccumulator = 0.0;
-    uint64_t tankTickCounter = 0;
-
-    TankListening tankListening;
-    float filterA = 0, filterB = 0, filterC = 0;
-    StereoPair listeningPrevious, listeningCurrent;
-    LinearRamp pickupMixRamp;
-    float tankLimiterGain = 1.0f;
     float limiterRelease = 0.0f;
-
-    int rememberedOutline = -1;
-    int rememberedExperiment = -1;
 };
 } // namespace kinetara

@@ -202,7 +202,7 @@ TEST (EffectUnit, RestoresItsRunningState)
         const auto p = defaults (type);
         auto original = unitFor (type, 0.8f, p);
         run (original, before);
-        EffectUnit snapshot;
+        EffectUnit::State snapshot;
         original.copyTo (snapshot);
         const auto expected = run (original, after);
 
@@ -219,7 +219,7 @@ TEST (EffectUnit, RestoresItsRunningState)
     run (other, impulse (2000, 0));
     auto original = unitFor (1, 1.0f, defaults (1));
     run (original, sine (2000, 220.0, 0.6f));
-    EffectUnit snapshot;
+    EffectUnit::State snapshot;
     original.copyTo (snapshot);
     other.restoreFrom (snapshot);
     EXPECT_EQ (other.type(), 0);
