@@ -157,3 +157,21 @@ TEST (TakeTool, ReplayAtAnotherRateReadsRateMismatch)
     EXPECT_EQ (readWav (rec.getFile()).audio.getNumSamples(), 24000);
     EXPECT_FALSE (rep.getFile().exists());
 }
+
+// A take holds 300 s: recording 301 s at 48 kHz and 512 stops full at exactly 300 s, and what it
+// holds replays, also after a reload.
+TEST (TakeTool, StopsFullAt300SecondsAndStillReplays)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const juce::TemporaryFile rec (".wav");
+    const auto out = runTake ({ "--seconds", "301", "--notes", "60@0.25:1,67@299.5", "--out", rec.getFile().getFullPathName() });
+    ASSERT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
+    EXPECT_EQ (out.fields ("take state")[0], "full");
+    EXPECT_EQ (out.fields ("take length")[1], "14400000 samples");
+    EXPECT_EQ (out.fields ("take bar")[0], "5:00 / Full");
+    EXPECT_EQ (out.fields ("replay")[2], "identical");
+    EXPECT_EQ (out.fields ("reloaded")[2], "identical");
+    EXPECT_EQ (readWav (rec.getFile()).audio.getNumSamples(), 14400000);
+}

@@ -289,6 +289,8 @@ int runTake (const TakeRun& run)
     bool ok = true;
     bool lastRefused = false, lastReplayRefused = false;
     juce::MemoryBlock saved;
+    std::unique_ptr<juce::XmlElement> ownState;
+    const juce::XmlElement* sent = nullptr;   // the take the state holds
     Pass last;
     {
         InProcessProcessor processor (api);
@@ -368,11 +370,21 @@ int runTake (const TakeRun& run)
         lastReplayRefused = lastRefused;
 
         saved = processor.save();
+        ownState = readStateXml (saved.getData(), (int) saved.getSize());
+        sent = ownState != nullptr ? ownState->getChildByName ("PERFORMANCE_TAKE") : nullptr;
 
         InProcessProcessor fresh (api);
         fresh.load (saved);
         fresh.prepare (replayRate, run.block);
-        replayPass (fresh, "reloaded");
+        if (sent == nullptr && length > 0)
+        {
+            print (line ({ "reloaded", juce::String (run.block), "the state holds no take" }));
+            ok = false;
+        }
+        else
+        {
+            replayPass (fresh, "reloaded");
+        }
         if (processor.dropped + fresh.dropped > 0)
             print (line ({ "midi dropped", juce::String (processor.dropped + fresh.dropped) }));
     }
@@ -382,8 +394,6 @@ int runTake (const TakeRun& run)
     if (session == nullptr)
         return fail (error);
     session->loadPluginState (saved);
-    const auto ownState = readStateXml (saved.getData(), (int) saved.getSize());
-    const auto* sent = ownState != nullptr ? ownState->getChildByName ("PERFORMANCE_TAKE") : nullptr;
     const auto returned = pluginStateChild (session->saveState(), "PERFORMANCE_TAKE");
     const bool roundTrip = sent == nullptr ? returned == nullptr : returned != nullptr && sent->isEquivalentTo (returned.get(), false);
     print (line ({ "take round trip", roundTrip ? "ok" : "FAILED" }));
