@@ -133,6 +133,11 @@ public:
         return true;
     }
 
+    // The live take and the state the current replay returns to (tests and benchmarks; audio
+    // thread only).
+    const TakeRecording& liveTake() const noexcept { return *take; }
+    const SceneSnapshot& liveBackupState() const noexcept { return *liveBackup; }
+
     // Published by the audio thread, read by the editor one word at a time.
     TakeStatus& getTakeStatus() noexcept { return takeStatus; }
     const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }

@@ -1,0 +1,221 @@
+// The take's transitions, limits and replay mechanics, case by case.
+#include "core/Take.h"
+#include "parameters/ParameterIndices.h"
+#include "processor/Processor.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kinetara;
+using namespace kinetara::test;
+
+namespace
+{
+class Takes : public ProcessorFixture
+{
+public:
+    int state() const { return processor->getTakeStatus().state.load(); }
+    const Take& take() const { return processor->liveTake().take; }
+    std::int64_t counter() const { return engine().sampleCounter(); }
+
+    void run (int samples, juce::MidiBuffer* midi = nullptr) { block (samples, midi); }
+    void command (int c, int samples = 512)
+    {
+        processor->postTakeCommand (c);
+        run (samples);
+    }
+};
+
+struct Case
+{
+    const char* name;
+    std::function<void (Takes&)> check;
+};
+
+const Case cases[] = {
+    { "the first block records every parameter, an unchanged second none",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          ASSERT_EQ (t.take().blocks.size(), 2u);
+          EXPECT_EQ (t.take().blocks[0].changes, registeredParameterCount);
+          EXPECT_EQ (t.take().blocks[1].changes, 0);
+          t.processor->setParameterById ("bounce", 0.5f);
+          t.run (512);
+          ASSERT_EQ (t.take().blocks[2].changes, 1);
+          EXPECT_EQ (t.take().changes.back().value, 0.5f);
+      } },
+    { "a block of 0 samples records nothing and leaves the command waiting",
+      [] (Takes& t)
+      {
+          t.processor->postTakeCommand (1);
+          t.run (0);
+          EXPECT_EQ (t.state(), TakeStatus::none);
+          t.run (512);
+          EXPECT_EQ (t.state(), TakeStatus::recording);
+          t.run (0);
+          EXPECT_EQ (t.take().blocks.size(), 1u);
+          EXPECT_EQ (t.take().lengthSamples, 512);
+      } },
+    { "a 48 kHz take does not play at 44.1 kHz, and plays back at 48 kHz",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.command (3);
+          t.processor->prepareToPlay (44100.0, 512);
+          EXPECT_FALSE (t.processor->getTakeStatus().rateMatches.load());
+          t.command (2);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          t.processor->prepareToPlay (48000.0, 512);
+          EXPECT_TRUE (t.processor->getTakeStatus().rateMatches.load());
+          t.command (2);
+          EXPECT_EQ (t.state(), TakeStatus::playing);
+      } },
+    { "recording stops full where the next block would pass 300 seconds",
+      [] (Takes& t)
+      {
+          t.command (1, 4096);
+          while (t.state() == TakeStatus::recording)
+              t.run (4096);
+          EXPECT_EQ (t.state(), TakeStatus::full);
+          EXPECT_LE (t.take().lengthSamples, 14400000);
+          EXPECT_GT (t.take().lengthSamples + 4096, 14400000);
+          EXPECT_EQ (t.processor->getTakeStatus().lengthSeconds.load(), (double) t.take().lengthSamples / 48000.0);
+          t.command (2);
+          EXPECT_EQ (t.state(), TakeStatus::playing) << "a full take replays";
+      } },
+    { "a take ending 100 samples into a host block: the rest of it is live",
+      [] (Takes& t)
+      {
+          t.command (1, 612);
+          t.command (3);
+          t.processor->postTakeCommand (2);
+          t.run (512);
+          const auto backup = t.processor->liveBackupState().sampleCounter;
+          EXPECT_EQ (t.state(), TakeStatus::playing);
+          t.run (512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.counter(), backup + 412);
+      } },
+    { "a recorded block of 1,024 over host blocks of 256 is one piece",
+      [] (Takes& t)
+      {
+          t.command (1, 1024);
+          t.command (3);
+          t.processor->postTakeCommand (2);
+          for (int k = 0; k < 4; ++k)
+          {
+              t.run (256);
+              EXPECT_EQ (t.engine().controlStep().controls().subBlockStart, -256 * k) << k;
+          }
+          EXPECT_EQ (t.state(), TakeStatus::playing);
+          t.run (256);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+      } },
+    { "a MIDI note sounding when recording began sounds again when the replay starts",
+      [] (Takes& t)
+      {
+          SoundEvent e;
+          e.kind = 0;
+          e.energy = 0.5f;
+          t.processor->getSoundEngine().playSoundEvent (e, true, 0);
+          const auto& table = t.processor->getSoundEngine().instruments().midiNoteTable();
+          int sounding = -1;
+          for (int s = 0; s < MidiNoteTable::slotCount && sounding < 0; ++s)
+              if (table.slots[(size_t) s].end > t.counter() && table.slots[(size_t) s].velocity != 0)
+                  sounding = s;
+          ASSERT_GE (sounding, 0);
+          const auto velocity = table.slots[(size_t) sounding].velocity;
+          t.command (1, 64);
+          t.command (3, 64);
+
+          t.processor->postTakeCommand (2);
+          juce::MidiBuffer out;
+          t.run (64, &out);
+          bool resent = false;
+          for (const auto m : out)
+          {
+              const auto message = m.getMessage();
+              resent = resent || (m.samplePosition == 0 && message.isNoteOn() && message.getChannel() == sounding / 128 + 1
+                                  && message.getNoteNumber() == sounding % 128 && message.getVelocity() == velocity);
+          }
+          EXPECT_TRUE (resent);
+      } },
+    { "Record while playing ends the replay and records from the restored state",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          t.command (3);
+          t.command (2);
+          const auto backup = t.processor->liveBackupState().sampleCounter;
+          t.command (1);
+          EXPECT_EQ (t.state(), TakeStatus::recording);
+          EXPECT_EQ (t.processor->liveTake().start->sampleCounter, backup);
+          EXPECT_EQ (t.counter(), backup + 512);
+          EXPECT_EQ (t.take().blocks.size(), 1u);
+      } },
+    { "a reset during a replay reaches the first live block",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          t.command (3);
+          t.processor->postTakeCommand (2);
+          t.run (512);
+          const auto resets = t.engine().resetsApplied();
+          t.processor->reset();
+          t.run (512);
+          EXPECT_EQ (t.engine().resetsApplied(), resets) << "not during the replay";
+          t.run (512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.engine().resetsApplied(), resets + 1);
+      } },
+    { "a take used up at a block's end is finished before the next block's command",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.command (3);
+          t.command (2);
+          EXPECT_EQ (t.state(), TakeStatus::playing);
+          t.command (2, 256);
+          EXPECT_EQ (t.state(), TakeStatus::playing) << "a new replay from the start";
+          EXPECT_EQ (t.processor->getTakeStatus().positionSeconds.load(), 256.0 / 48000.0);
+      } },
+    { "clear empties the take; stop of an empty take leaves none",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.command (4);
+          EXPECT_EQ (t.state(), TakeStatus::none);
+          EXPECT_TRUE (t.take().empty());
+          t.command (2);
+          EXPECT_EQ (t.state(), TakeStatus::none);
+      } },
+};
+} // namespace
+
+TEST_F (Takes, Cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor = makeProcessor();
+        c.check (*this);
+    }
+}
+
+TEST (TakeMidi, RecordsNotesAndTheTwoResetControllersOnly)
+{
+    const struct { std::array<std::uint8_t, 3> bytes; int size; bool recorded; } rows[] = {
+        { { 0x90, 60, 100 }, 3, true },  { { 0x8f, 60, 0 }, 3, true },   { { 0x9f, 127, 127 }, 3, true },
+        { { 0xb0, 120, 0 }, 3, true },   { { 0xb3, 123, 0 }, 3, true },  { { 0xb0, 64, 127 }, 3, false },
+        { { 0xa0, 60, 10 }, 3, false },  { { 0xe0, 0, 64 }, 3, false },  { { 0xf0, 1, 2 }, 3, false },
+        { { 0x90, 60, 100 }, 2, false }, { { 0xc0, 5, 0 }, 3, false },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (isTakeMidiEvent (r.bytes.data(), r.size), r.recorded) << std::hex << (int) r.bytes[0] << " " << (int) r.bytes[1];
+}
