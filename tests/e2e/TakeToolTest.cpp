@@ -104,7 +104,7 @@ TEST (TakeTool, ReplaysIdenticalAtEveryBlockSizeAndAfterReload)
                                 "--set", "globalTime=2@1.3", "--replay-blocks", "64,500,1024", "--out", rec.getFile().getFullPathName(),
                                 "--replay-out", rep.getFile().getFullPathName(), "--midi-out", mid.getFile().getFullPathName(),
                                 "--state-out", state.getFile().getFullPathName() });
-    ASSERT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
+    EXPECT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
 
     const auto record = out.fields ("record");
     ASSERT_EQ (record.size(), 2) << out.lines.joinIntoString ("\n");
@@ -118,7 +118,7 @@ TEST (TakeTool, ReplaysIdenticalAtEveryBlockSizeAndAfterReload)
         EXPECT_EQ (replays[i][2], record[1]);
         EXPECT_EQ (replays[i][3], "identical");
     }
-    EXPECT_EQ (out.fields ("reloaded"), (juce::StringArray { "512", record[1], "identical" }));
+    EXPECT_EQ (out.fields ("reloaded").joinIntoString (" "), "512 " + record[1] + " identical");
     EXPECT_EQ (out.fields ("take state")[0], "ready");
     EXPECT_EQ (out.fields ("take length")[1], "96000 samples");
     EXPECT_EQ (out.fields ("rate matches")[0], "yes");
@@ -146,11 +146,11 @@ TEST (TakeTool, ReplayAtAnotherRateReadsRateMismatch)
     const juce::TemporaryFile rec (".wav"), rep (".wav");
     const auto out = runTake ({ "--seconds", "0.5", "--notes", "60@0.1", "--replay-rate", "44100", "--replay-blocks", "256,1000",
                                 "--out", rec.getFile().getFullPathName(), "--replay-out", rep.getFile().getFullPathName() });
-    ASSERT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
+    EXPECT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
     for (const auto& pass : out.passes ("replay"))
         EXPECT_EQ (pass[2], "Rate mismatch");
     EXPECT_EQ (out.passes ("replay").size(), 2u);
-    EXPECT_EQ (out.fields ("reloaded"), (juce::StringArray { "512", "Rate mismatch" }));
+    EXPECT_EQ (out.fields ("reloaded").joinIntoString (" "), "512 Rate mismatch");
     EXPECT_EQ (out.fields ("rate matches")[0], "no");
     EXPECT_EQ (out.fields ("take bar")[0], "Rate mismatch");
     EXPECT_EQ (out.fields ("take round trip")[0], "ok");
@@ -167,7 +167,7 @@ TEST (TakeTool, StopsFullAt300SecondsAndStillReplays)
 #endif
     const juce::TemporaryFile rec (".wav");
     const auto out = runTake ({ "--seconds", "301", "--notes", "60@0.25:1,67@299.5", "--out", rec.getFile().getFullPathName() });
-    ASSERT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
+    EXPECT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
     EXPECT_EQ (out.fields ("take state")[0], "full");
     EXPECT_EQ (out.fields ("take length")[1], "14400000 samples");
     EXPECT_EQ (out.fields ("take bar")[0], "5:00 / Full");

@@ -317,10 +317,11 @@ int runTake (const TakeRun& run)
             processor.post (3);
         Pass live;
         live.audio.setSize (processor.channels(), (int) std::llround (run.rate));
-        for (juce::int64 start = 0; start < live.audio.getNumSamples(); start += run.block)
-            processor.process ((int) juce::jmin<juce::int64> (run.block, live.audio.getNumSamples() - start),
-                               inputFor (run.input, nextNote, total + start, (int) juce::jmin<juce::int64> (run.block, live.audio.getNumSamples() - start), run.rate),
-                               live.audio, start, live.midi);
+        for (int start = 0; start < live.audio.getNumSamples(); start += run.block)
+        {
+            const int n = juce::jmin (run.block, live.audio.getNumSamples() - start);
+            processor.process (n, inputFor (run.input, nextNote, total + start, n, run.rate), live.audio, start, live.midi);
+        }
 
         const auto taken = processor.status();
         length = juce::jlimit<juce::int64> (0, total, std::llround (taken.lengthSeconds * run.rate));
