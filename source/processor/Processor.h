@@ -227,7 +227,7 @@ private:
     std::atomic<int> snapshotLookahead { 0 };
 
     Transport transport;
-    int scenePiece = 0;               // this block's scene
+    int blockScene = 0;               // this block's scene
     double currentSampleRate = 48000.0;
     int lookahead = 0;
     std::atomic<int> wantedLatency { 0 };

@@ -148,6 +148,35 @@ class TakeRoomReplay : public ProcessorFixture
 TYPED_TEST_SUITE (TakeRoomReplay, TestTypesOf<BuiltRooms>::type);
 } // namespace
 
+// A take copied out as a save reads it and placed into another instance, which has run a different
+// course, replays there exactly as it was recorded: the start state holds all the engine needs.
+TEST_F (TakeReplay, ReplaysInAnotherInstanceAsRecorded)
+{
+    const auto& area = areaCases[0];
+    auto p = makeProcessor();
+    TakeDriver driver (*p);
+    for (int i = 0; i < 10; ++i)
+        driver.idle();
+    const auto recorded = driver.record (64, 512, common (area.perform));
+
+    bool consistent = true;
+    auto copy = copyForSave (*p, consistent);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_TRUE (consistent);
+
+    auto other = makeProcessor();
+    TakeDriver otherDriver (*other);
+    other->setParameterById ("lab", 1.0f);
+    other->setParameterById ("quantize", 4.0f);
+    for (int i = 0; i < 15; ++i)
+        otherDriver.idle();
+    other->placeLoadedTake (std::move (copy));
+    otherDriver.idle();
+    ASSERT_EQ (other->getTakeStatus().state.load(), TakeStatus::ready);
+    for (const int size : { 256, 1000 })
+        expectSameTake (recorded, otherDriver.replay (size, 64 * 512), ("another instance at " + std::to_string (size)).c_str());
+}
+
 // Every room of the table, through the real binding: its notes and commands, a reset of all rooms
 // and a host reset, replayed bit for bit.
 TYPED_TEST (TakeRoomReplay, ReplaysBitForBit)

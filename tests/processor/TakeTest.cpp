@@ -1,8 +1,11 @@
 // The take's transitions, limits and replay mechanics, case by case.
+#include "AllocationCounter.h"
+
 #include "core/Take.h"
 #include "parameters/ParameterIndices.h"
 #include "processor/Processor.h"
 #include "support/ProcessorFixture.h"
+#include "support/TakeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,38 @@ const Case cases[] = {
           EXPECT_EQ (t.state(), TakeStatus::playing) << "a new replay from the start";
           EXPECT_EQ (t.processor->getTakeStatus().positionSeconds.load(), 256.0 / 48000.0);
       } },
+    { "prepareToPlay leaves a recording ready, and a replay without restoring the live state",
+      [] (Takes& t)
+      {
+          t.command (1);
+          t.run (512);
+          t.processor->prepareToPlay (48000.0, 512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.take().blocks.size(), 2u);
+          t.run (512);
+          t.command (2);
+          EXPECT_GT (t.processor->liveBackupState().sampleCounter, 0);
+          t.processor->prepareToPlay (48000.0, 512);
+          EXPECT_EQ (t.state(), TakeStatus::ready);
+          EXPECT_EQ (t.counter(), 0);
+      } },
+    { "a state without a take, loaded during a replay, ends it with the live state back and clears the take",
+      [] (Takes& t)
+      {
+          juce::MemoryBlock takeless;
+          Takes::makeProcessor()->getStateInformation (takeless);
+          t.command (1);
+          t.run (512);
+          t.command (3);
+          t.command (2, 256);
+          const auto backup = t.processor->liveBackupState().sampleCounter;
+          t.processor->setStateInformation (takeless.getData(), (int) takeless.getSize());
+          EXPECT_EQ (t.state(), TakeStatus::playing) << "until the audio thread's next block";
+          t.run (256);
+          EXPECT_EQ (t.state(), TakeStatus::none);
+          EXPECT_TRUE (t.take().empty());
+          EXPECT_EQ (t.counter(), backup + 256);
+      } },
     { "clear empties the take; stop of an empty take leaves none",
       [] (Takes& t)
       {
@@ -206,6 +241,47 @@ TEST_F (Takes, Cases)
         processor = makeProcessor();
         c.check (*this);
     }
+}
+
+// Recording, a replay across host blocks with its end inside one, Record while playing, Clear and
+// the swap of a loaded take: the audio thread allocates nothing.
+TEST_F (Takes, TransitionsAllocateNothingOnTheAudioThread)
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    auto runCounted = [&] (int samples)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 5);
+        buffer.setSize (2, samples, false, false, true);
+        kinetara::testing::CountAllocationsOnThisThread counter;
+        processor->processBlock (buffer, midi);
+        return counter.count();
+    };
+    for (int i = 0; i < 4; ++i)
+        block (512);
+
+    bool consistent = true;
+    long allocations = 0;
+    processor->postTakeCommand (1);
+    for (int i = 0; i < 6; ++i)
+        allocations += runCounted (512);
+    processor->postTakeCommand (3);
+    allocations += runCounted (512);
+    processor->postTakeCommand (2);
+    for (int i = 0; i < 14; ++i)
+        allocations += runCounted (300);
+    EXPECT_EQ (state(), TakeStatus::ready);
+    processor->postTakeCommand (2);
+    allocations += runCounted (300);
+    processor->postTakeCommand (1);
+    allocations += runCounted (300);
+    processor->placeLoadedTake (copyForSave (*processor, consistent));
+    allocations += runCounted (300);
+    processor->postTakeCommand (4);
+    allocations += runCounted (300);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (state(), TakeStatus::none);
 }
 
 TEST (TakeMidi, RecordsNotesAndTheTwoResetControllersOnly)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kinetara::test
@@ -126,5 +127,38 @@ inline void expectSameTake (const TakeOutput& recorded, const TakeOutput& replay
     EXPECT_EQ (recordedRest, replayedRest) << what;
     for (const auto& m : recordedStart)
         EXPECT_NE (std::find (replayedStart.begin(), replayedStart.end(), m), replayedStart.end()) << what;
+}
+// What a save may read of a take: its complete blocks and what they reference, consistent with
+// each other. Copied into a take that can be loaded again.
+inline std::unique_ptr<TakeRecording> copyForSave (Processor& processor, bool& consistent)
+{
+    std::unique_ptr<TakeRecording> copy;
+    processor.readTakeForSave ([&] (const TakeRecording& recording, int complete)
+    {
+        const auto& t = recording.take;
+        copy = std::make_unique<TakeRecording>();
+        auto& c = copy->take;
+        c.blocks.assign (t.blocks.data(), t.blocks.data() + complete);
+        size_t changes = 0, commands = 0;
+        std::int32_t midiEnd = 0, pointEnd = 0;
+        for (const auto& block : c.blocks)
+        {
+            consistent = consistent && block.samples > 0 && block.midiEnd >= midiEnd && block.pointEnd >= pointEnd;
+            changes += block.changes;
+            commands += block.commands;
+            midiEnd = block.midiEnd;
+            pointEnd = block.pointEnd;
+            c.lengthSamples += block.samples;
+        }
+        consistent = consistent && c.blocks.front().changes > 0;
+        c.changes.assign (t.changes.data(), t.changes.data() + changes);
+        c.commands.assign (t.commands.data(), t.commands.data() + commands);
+        c.midi.assign (t.midi.data(), t.midi.data() + midiEnd);
+        c.points.assign (t.points.data(), t.points.data() + pointEnd);
+        *copy->start = *recording.start;
+        *copy->ring = *recording.ring;
+        copy->rate = recording.rate;
+    });
+    return copy;
 }
 } // namespace kinetara::test

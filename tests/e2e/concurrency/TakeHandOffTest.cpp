@@ -2,6 +2,7 @@
 // audio thread records, and loaded takes (good, empty) arrive during recording and replay. Built
 // and run under ThreadSanitizer by the test command; here it checks that both sides keep working.
 #include "processor/Processor.h"
+#include "support/TakeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,39 +26,6 @@ protected:
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
 };
 
-// What a save may read of a take: its complete blocks and what they reference, consistent with
-// each other. Copied into a take that can be loaded again.
-std::unique_ptr<TakeRecording> copyForSave (Processor& processor, bool& consistent)
-{
-    std::unique_ptr<TakeRecording> copy;
-    processor.readTakeForSave ([&] (const TakeRecording& recording, int complete)
-    {
-        const auto& t = recording.take;
-        copy = std::make_unique<TakeRecording>();
-        auto& c = copy->take;
-        c.blocks.assign (t.blocks.data(), t.blocks.data() + complete);
-        size_t changes = 0, commands = 0;
-        std::int32_t midiEnd = 0, pointEnd = 0;
-        for (const auto& block : c.blocks)
-        {
-            consistent = consistent && block.samples > 0 && block.midiEnd >= midiEnd && block.pointEnd >= pointEnd;
-            changes += block.changes;
-            commands += block.commands;
-            midiEnd = block.midiEnd;
-            pointEnd = block.pointEnd;
-            c.lengthSamples += block.samples;
-        }
-        consistent = consistent && c.blocks.front().changes > 0;
-        c.changes.assign (t.changes.data(), t.changes.data() + changes);
-        c.commands.assign (t.commands.data(), t.commands.data() + commands);
-        c.midi.assign (t.midi.data(), t.midi.data() + midiEnd);
-        c.points.assign (t.points.data(), t.points.data() + pointEnd);
-        *copy->start = *recording.start;
-        *copy->ring = *recording.ring;
-        copy->rate = recording.rate;
-    });
-    return copy;
-}
 } // namespace
 
 TEST_F (TakeHandOff, SavesAndLoadsWhileTheAudioThreadRecordsAndReplays)
@@ -108,7 +76,7 @@ TEST_F (TakeHandOff, SavesAndLoadsWhileTheAudioThreadRecordsAndReplays)
         waitBlocks (2);
         for (int save = 0; save < 20; ++save)
         {
-            if (auto copy = copyForSave (*processor, consistent))
+            if (auto copy = test::copyForSave (*processor, consistent))
             {
                 ++copies;
                 saved = std::move (copy);
@@ -127,7 +95,7 @@ TEST_F (TakeHandOff, SavesAndLoadsWhileTheAudioThreadRecordsAndReplays)
         // A load during a replay ends the replay; an empty one clears the take.
         processor->postTakeCommand (2);
         waitBlocks (3);
-        saved = copyForSave (*processor, consistent);
+        saved = test::copyForSave (*processor, consistent);
         processor->placeLoadedTake (round % 2 == 0 ? std::move (saved) : nullptr);
         waitBlocks (2);
         EXPECT_EQ (state(), round % 2 == 0 ? TakeStatus::ready : TakeStatus::none);
