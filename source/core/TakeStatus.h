@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace kinetara
 {
@@ -26,4 +27,10 @@ struct TakeStatus
 };
 
 static_assert (std::atomic<double>::is_always_lock_free);
+
+// The take bar's text for a published take state, length, replay position and rate flag: "No take",
+// "Rate mismatch", or the minutes and seconds (the replay position while playing), " / Full" after
+// a take that reached its limit.
+std::string takeBarText (int state, double lengthSeconds, double positionSeconds, bool rateMatches);
+std::string takeBarText (const TakeStatus& status);
 } // namespace kinetara

@@ -24,9 +24,6 @@ class Theme;
 class WaveScope;
 class ViewLink;
 
-// The take bar's status text for a published take state, length, replay position and rate flag.
-juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches);
-
 // The plug-in window. Every control is a member made once in the constructor; pages only show,
 // hide and move them. Only syncWithProcessor reads what the processor publishes.
 class Editor : public juce::AudioProcessorEditor,

@@ -11,19 +11,6 @@
 
 namespace kinetara
 {
-juce::String takeStatusText (int state, double lengthSeconds, double positionSeconds, bool rateMatches)
-{
-    if (state == TakeStatus::none)
-        return "No take";
-    if (! rateMatches)
-        return "Rate mismatch";
-
-    const double seconds = state == TakeStatus::playing ? positionSeconds : lengthSeconds;
-    const int t = std::isfinite (seconds) && seconds > 0.0 ? (int) juce::jmin (seconds, 1.0e6) : 0;
-    const auto time = juce::String::formatted ("%d:%02d", t / 60, t % 60);
-    return state == TakeStatus::full ? time + " / Full" : time;
-}
-
 bool Editor::pullSnapshot()
 {
     return processor.pullLabSnapshot (shownSnapshot, &lastSnapshotVersion);
@@ -47,8 +34,8 @@ void Editor::syncWithProcessor()
     replayButton.setButtonText (replaying ? "Stop play" : "Replay");
     replayButton.setToggleState (replaying, juce::dontSendNotification);
 
-    takeStatusLabel.setText (takeStatusText (state, take.lengthSeconds.load (std::memory_order_relaxed),
-                                             take.positionSeconds.load (std::memory_order_relaxed), rateMatches),
+    takeStatusLabel.setText (juce::String (takeBarText (state, take.lengthSeconds.load (std::memory_order_relaxed),
+                                                        take.positionSeconds.load (std::memory_order_relaxed), rateMatches)),
                              juce::dontSendNotification);
 
     // Snapshot hand-off; the views take their parts of it here as they join.

@@ -3,10 +3,12 @@
 #include <juce_core/juce_core.h>
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "processor/InProcessHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace Steinberg;
 
@@ -65,6 +67,43 @@ TEST (Module, ExportsTheFactoryAndItsEntryPoints)
     EXPECT_NE (library.getFunction ("ModuleEntry"), nullptr);
     EXPECT_NE (library.getFunction ("ModuleExit"), nullptr);
    #endif
+}
+
+// The one entry through which a host in the same process (kinetara-host take) runs a processor
+// and presses Record.
+TEST (Module, ExportsTheInProcessEntryThatRunsAProcessor)
+{
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (KINETARA_VST3_MODULE)) << KINETARA_VST3_MODULE;
+    const auto entry = (KinetaraInProcessHostEntry) library.getFunction (KINETARA_IN_PROCESS_HOST_ENTRY);
+    ASSERT_NE (entry, nullptr);
+    const auto* api = entry();
+    ASSERT_NE (api, nullptr);
+    ASSERT_EQ (api->version, kinetaraInProcessHostVersion);
+
+    void* processor = api->create();
+    ASSERT_EQ (api->outputChannels (processor), 2);
+    api->prepare (processor, 48000.0, 256);
+    EXPECT_EQ (api->setParameter (processor, "nothing", 1.0f), 0);
+    EXPECT_EQ (api->setParameter (processor, "gravity", 4.0f), 1);
+    api->postTakeCommand (processor, 1);
+    std::vector<float> left (256), right (256);
+    float* channels[] { left.data(), right.data() };
+    const KinetaraMidiEvent note { 10, 3, { 0x90, 60, 100 } };
+    KinetaraMidiEvent out[64];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE (api->process (processor, channels, 2, 256, &note, i == 0 ? 1 : 0, out, 64), 0);
+
+    KinetaraTakeView view;
+    api->readTakeStatus (processor, &view);
+    EXPECT_EQ (view.state, 1);
+    EXPECT_EQ (view.rateMatches, 1);
+    EXPECT_DOUBLE_EQ (view.lengthSeconds, 1024 / 48000.0);
+    EXPECT_STREQ (view.bar, "0:00");
+    int64_t size = 0;
+    EXPECT_NE (api->saveState (processor, &size), nullptr);
+    EXPECT_GT (size, 0);
+    api->destroy (processor);
 }
 
 TEST (Module, FactoryNamesTheVendorAndTwoClasses)

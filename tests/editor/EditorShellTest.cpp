@@ -36,26 +36,6 @@ TEST (EditorSize, FirstSizeFollowsThePrimaryDisplay)
     }
 }
 
-TEST (TakeStatusText, ShowsStateTimeAndRate)
-{
-    struct Case { int state; double length, position; bool rateMatches; const char* text; };
-    const Case cases[] {
-        { 0, 0.0, 0.0, true, "No take" },
-        { 0, 12.0, 0.0, false, "No take" },
-        { 1, 12.7, 0.0, true, "0:12" },
-        { 2, 75.9, 0.0, true, "1:15" },
-        { 2, 75.9, 0.0, false, "Rate mismatch" },
-        { 4, 300.0, 0.0, true, "5:00 / Full" },
-        { 4, 300.0, 0.0, false, "Rate mismatch" },
-        { 3, 300.0, 59.99, true, "0:59" },
-        { 3, 300.0, 600.5, true, "10:00" },
-        { 2, std::numeric_limits<double>::quiet_NaN(), 0.0, true, "0:00" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (takeStatusText (c.state, c.length, c.position, c.rateMatches), juce::String (c.text))
-            << "state " << c.state << " length " << c.length;
-}
-
 TEST_F (EditorTest, OpensAtTheDisplaysSizeAndHoldsTheLimits)
 {
     // JUCE may find an X server even without DISPLAY; without one the size is 1184 x 740.
@@ -111,6 +91,74 @@ TEST_F (EditorTest, TakeBarFollowsThePublishedStatus)
     EXPECT_EQ (access.takeStatus().getText(), "5:00 / Full");
     setTake (0, 0.0, 0.0, false);
     EXPECT_EQ (access.takeStatus().getText(), "No take");
+}
+
+// The take bar over a real processor's take, recorded and replayed through the editor's own
+// buttons while blocks run as a host runs them.
+TEST_F (EditorTest, TakeBarShowsARealProcessorsTake)
+{
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    const auto prepare = [&] (double rate, int block)
+    {
+        processor.prepareToPlay (rate, block);
+        buffer.setSize (2, block);
+    };
+    const auto run = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor.processBlock (buffer, midi);
+        }
+        editor->syncWithProcessor();
+    };
+    const auto shows = [&] (const char* text, bool replayEnabled)
+    {
+        EXPECT_EQ (access.takeStatus().getText(), juce::String (text));
+        EXPECT_EQ (access.replay().isEnabled(), replayEnabled) << text;
+    };
+
+    prepare (48000.0, 512);
+    run (1);
+    shows ("No take", false);
+
+    access.record().onClick();
+    run (188);   // 2.005 s
+    EXPECT_EQ (access.record().getButtonText(), "Stop rec");
+    shows ("0:02", false);
+    access.record().onClick();
+    run (1);
+    shows ("0:02", true);
+
+    // At another rate the take is not played, even when asked.
+    prepare (44100.0, 512);
+    run (1);
+    shows ("Rate mismatch", false);
+    processor.postTakeCommand (2);
+    run (1);
+    EXPECT_FALSE (access.replaying());
+    shows ("Rate mismatch", false);
+
+    // Back at its own rate it plays, the time is the replay's position, and it ends by itself.
+    prepare (48000.0, 512);
+    run (1);
+    shows ("0:02", true);
+    access.replay().onClick();
+    run (94);    // 1.003 s
+    EXPECT_TRUE (access.replaying());
+    EXPECT_EQ (access.replay().getButtonText(), "Stop play");
+    shows ("0:01", true);
+    run (95);
+    EXPECT_FALSE (access.replaying());
+    shows ("0:02", true);
+
+    // A take stops at 300 s, still replayable.
+    prepare (48000.0, 4800);
+    access.record().onClick();
+    run (3001);
+    EXPECT_EQ (access.record().getButtonText(), "Record");
+    shows ("5:00 / Full", true);
 }
 
 TEST_F (EditorTest, ReplayShowsTheRecordedAreaAndDisablesTheLiveControls)

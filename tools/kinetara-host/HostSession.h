@@ -124,7 +124,8 @@ std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryB
 std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag);
 
 // Each writer leaves either the whole file or, on failure, none (nor a partial one) behind.
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+// 24-bit integer samples, or 32 for floats that keep every bit.
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 24);
 bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo);
 bool writeData (const juce::File& file, const juce::MemoryBlock& data);
 } // namespace kinetara::host

@@ -2,6 +2,7 @@
 // its state without a display, or shows its editor on one.
 #include "EditorDriver.h"
 #include "HostSession.h"
+#include "TakeCommand.h"
 #include "../common/CommandLine.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
@@ -51,6 +52,20 @@ std::vector<cli::Command> commands()
           { { "from", "F", "start from state F: the plug-in's own state, or one that --file wrote" },
             { "file", "F", "also write the saved state (the host's form) to F" },
             rate, block, plugin } },
+        { toolName, "take", bundle,
+          "Records a take in the plug-in's processor, replays it at each block size and after a reload, and round-trips it "
+          "through the bundle.",
+          { { "seconds", "S", "how long to play while recording, 0.01 to 3600 (a take holds at most 300 s)" },
+            { "notes", "LIST", "notes to play, NOTE@SECONDS[:LENGTH],... such as 60@0.5:1,64@1" },
+            { "set", "ID=VALUE[@SECONDS]", "a parameter's plain value, from the first block or from SECONDS on", true },
+            rate, block,
+            { "replay-blocks", "N,...", "the replays' block sizes, 1 to 8192 each (default: --block)" },
+            { "replay-rate", "R", "the replays' sample rate (default: --rate)" },
+            { "out", "F.wav", "the recording over the take's span, 32-bit float (required)" },
+            { "midi-out", "F.mid", "the MIDI the plug-in produced over the take's span" },
+            { "replay-out", "F.wav", "the last replay over the take's span, 32-bit float" },
+            { "state-out", "F", "the plug-in's own state holding the take" },
+            plugin } },
         { toolName, "editor", bundle,
           "Opens the editor in a window while blocks run in real time, performs the steps as real input and captures "
           "it (needs an X display).",
@@ -102,9 +117,11 @@ struct Settings
         std::string word; // as given: "gravity=4.5"
         juce::String id;
         double value = 0.0;
+        double seconds = 0.0; // take: from when it applies
     };
     std::vector<Assignment> assignments;
     EditorRun editor;
+    TakeRun take;
 };
 
 // The plain values that show experiment room `room` with the Experiments laboratory on, in the
@@ -196,6 +213,57 @@ void readEditorRun (const cli::Arguments& args, EditorRun& run)
         checkEditorSteps (run.steps, run.size->x, run.size->y);
 }
 
+double sampleRate (const cli::Arguments& args, const std::string& option, double fallback)
+{
+    if (! args.has (option))
+        return fallback;
+    double rate = 0.0;
+    const auto word = args.text (option);
+    const bool accepted = cli::parseNumber (word, rate)
+                          && std::find (std::begin (acceptedRates), std::end (acceptedRates), rate) != std::end (acceptedRates);
+    if (! accepted)
+        throw cli::UsageError ("--" + option + ": expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000, got "
+                               + cli::inQuotes (word));
+    return rate;
+}
+
+// --set ID=VALUE, and for a take ID=VALUE@SECONDS with SECONDS inside the take's seconds.
+Settings::Assignment readAssignment (const std::string& word, double takeSeconds)
+{
+    const auto equals = word.find ('=');
+    if (equals == std::string::npos || equals == 0)
+        throw cli::UsageError ("--set " + word + ": expected ID=VALUE, such as gravity=4.5");
+    auto valueText = word.substr (equals + 1);
+    double value = 0.0, seconds = 0.0;
+    if (const auto at = valueText.find ('@'); takeSeconds > 0.0 && at != std::string::npos)
+    {
+        const auto secondsText = valueText.substr (at + 1);
+        valueText = valueText.substr (0, at);
+        if (! cli::parseNumber (secondsText, seconds) || seconds < 0.0 || seconds >= takeSeconds)
+            throw cli::UsageError ("--set " + word + ": the time " + cli::inQuotes (secondsText) + " is not a number of seconds from 0 to below "
+                                   + cli::formatNumber (takeSeconds) + " (--seconds)");
+    }
+    if (! cli::parseNumber (valueText, value))
+        throw cli::UsageError ("--set " + word + ": the value " + cli::inQuotes (valueText)
+                               + " of " + word.substr (0, equals) + " is not a number");
+    return { word, juce::String (word.substr (0, equals)), value, seconds };
+}
+
+// A list of block sizes such as "64,500,1024".
+std::vector<int> readBlockSizes (const cli::Arguments& args, const std::string& option)
+{
+    std::vector<int> sizes;
+    const auto word = args.text (option);
+    for (const auto& item : juce::StringArray::fromTokens (juce::String (word), ",", ""))
+    {
+        long long size = 0;
+        if (! cli::parseWholeNumber (item.toStdString(), size) || size < 1 || size > 8192)
+            throw cli::UsageError ("--" + option + ": expected block sizes from 1 to 8192 separated by commas, got " + cli::inQuotes (word));
+        sizes.push_back ((int) size);
+    }
+    return sizes;
+}
+
 Settings readSettings (const cli::Command& command, const cli::Arguments& args)
 {
     Settings s;
@@ -208,17 +276,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     if (! s.bundle.exists())
         throw cli::UsageError ("there is no plug-in bundle " + s.bundle.getFullPathName().toStdString());
 
-    if (args.has ("rate"))
-    {
-        double rate = 0.0;
-        const auto word = args.text ("rate");
-        const bool accepted = cli::parseNumber (word, rate)
-                              && std::find (std::begin (acceptedRates), std::end (acceptedRates), rate) != std::end (acceptedRates);
-        if (! accepted)
-            throw cli::UsageError ("--rate: expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000, got "
-                                   + cli::inQuotes (word));
-        s.rate = rate;
-    }
+    s.rate = sampleRate (args, "rate", 48000.0);
     s.block = args.integer ("block", 512, 1, 8192, "a block size in samples");
 
     if (command.name == "render")
@@ -257,20 +315,44 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         }
     }
 
-    if (command.name == "render" || command.name == "editor")
+    if (command.name == "take")
     {
-        for (const auto& word : args.all ("set"))
+        auto& take = s.take;
+        take.bundle = s.bundle;
+        take.rate = s.rate;
+        take.block = s.block;
+        take.seconds = s.seconds = args.number ("seconds", 4.0, 0.01, 3600.0, "a number of seconds");
+        if (args.has ("replay-blocks"))
+            take.replayBlocks = readBlockSizes (args, "replay-blocks");
+        take.replayRate = sampleRate (args, "replay-rate", 0.0);
+        if (! args.has ("out"))
+            throw cli::UsageError ("--out: take needs F.wav, the file the recording goes to");
+        take.out = outputFile (args, "out", {});
+        if (args.has ("midi-out"))
+            take.midiOut = outputFile (args, "midi-out", {});
+        if (args.has ("replay-out"))
+            take.replayOut = outputFile (args, "replay-out", {});
+        if (args.has ("state-out"))
+            take.stateOut = outputFile (args, "state-out", {});
+        const juce::File files[] { take.out, take.midiOut, take.replayOut, take.stateOut };
+        for (size_t i = 0; i < std::size (files); ++i)
+            for (size_t j = i + 1; j < std::size (files); ++j)
+                if (files[i] != juce::File() && files[i] == files[j])
+                    throw cli::UsageError ("--out, --midi-out, --replay-out and --state-out: " + files[i].getFullPathName().toStdString()
+                                           + " is given twice");
+        if (args.has ("notes"))
         {
-            const auto equals = word.find ('=');
-            double value = 0.0;
-            if (equals == std::string::npos || equals == 0)
-                throw cli::UsageError ("--set " + word + ": expected ID=VALUE, such as gravity=4.5");
-            if (! cli::parseNumber (word.substr (equals + 1), value))
-                throw cli::UsageError ("--set " + word + ": the value " + cli::inQuotes (word.substr (equals + 1))
-                                       + " of " + word.substr (0, equals) + " is not a number");
-            s.assignments.push_back ({ word, juce::String (word.substr (0, equals)), value });
+            juce::String error;
+            const auto notes = parseNoteList (args.text ("notes"), take.seconds, error);
+            if (error.isNotEmpty())
+                throw cli::UsageError ("--notes: " + error.toStdString());
+            take.input = toSequence (notes);
         }
     }
+
+    if (command.name == "render" || command.name == "editor" || command.name == "take")
+        for (const auto& word : args.all ("set"))
+            s.assignments.push_back (readAssignment (word, command.name == "take" ? s.seconds : 0.0));
 
     if (command.name == "state")
     {
@@ -316,14 +398,14 @@ std::unique_ptr<HostSession> open (const Settings& settings, juce::String& error
 // The parameters named by --set exist and take their values; checked before anything is rendered.
 void checkAssignments (HostSession& session, const Settings& settings)
 {
-    for (const auto& [word, id, value] : settings.assignments)
+    for (const auto& assignment : settings.assignments)
     {
-        const auto setting = "--set " + word;
-        const auto* own = session.ownParameterById (id);
+        const auto setting = "--set " + assignment.word;
+        const auto* own = session.ownParameterById (assignment.id);
         if (own == nullptr)
-            throw cli::UsageError (setting + ": the plug-in has no parameter " + cli::inQuotes (id.toStdString())
+            throw cli::UsageError (setting + ": the plug-in has no parameter " + cli::inQuotes (assignment.id.toStdString())
                                    + " (kinetara-host params BUNDLE lists them)");
-        if (const auto problem = session.checkPlainValue (*own, value); problem.isNotEmpty())
+        if (const auto problem = session.checkPlainValue (*own, assignment.value); problem.isNotEmpty())
             throw cli::UsageError (setting + ": " + problem.toStdString());
     }
 }
@@ -659,7 +741,7 @@ int main (int argc, char** argv)
     const auto all = commands();
     const auto command = std::find_if (all.begin(), all.end(), [&] (const auto& c) { return c.name == name; });
     if (command == all.end())
-        return usageError ("unknown command " + cli::inQuotes (name) + " (info, params, render, state or editor)");
+        return usageError ("unknown command " + cli::inQuotes (name) + " (info, params, render, state, take or editor)");
 
     Settings settings;
     try
@@ -703,6 +785,17 @@ int main (int argc, char** argv)
         if (settings.command == "info")   return info (*session);
         if (settings.command == "params") return params (*session);
         if (settings.command == "render") return render (*session, settings);
+        if (settings.command == "take")
+        {
+            // The take runs in a processor of the bundle's own library; the VST3 face opened here
+            // checks --set first and is closed before it, so that the library's message thread is this one.
+            checkAssignments (*session, settings);
+            session.reset();
+            auto run = settings.take;
+            for (const auto& assignment : settings.assignments)
+                run.values.push_back ({ assignment.id, (float) assignment.value, assignment.seconds });
+            return runTake (run);
+        }
         return state (*session, settings);
     }
     catch (const cli::UsageError& e)

@@ -117,6 +117,21 @@ expect 1 'is empty: the state was not recognised; the plug-in kept its defaults'
 expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
          "$host" state "$bundle" --from "$inputs/random.state"
 expect 2 '--from: there is no file'             "$host" state "$bundle" --from missing.state
+# A take's options, all checked before anything records or any file is written.
+take=("$host" take "$bundle" --seconds 2)
+expect 2 '--out: take needs F.wav'              "${take[@]}"
+expect 2 "--seconds: $seconds \"0\""           "$host" take "$bundle" --seconds 0 --out a.wav
+expect 2 '--set gravity=4@2: the time "2" is not a number of seconds from 0 to below 2 (--seconds)' "${take[@]}" --out a.wav --set gravity=4@2
+expect 2 '--set gravity=4@x: the time "x"'      "${take[@]}" --out a.wav --set gravity=4@x
+expect 2 '--set gravity=1e9@1: outside its range 0 to 300' "${take[@]}" --out a.wav --set gravity=1e9@1
+expect 2 '--set nothing=1@1: the plug-in has no parameter "nothing"' "${take[@]}" --out a.wav --set nothing=1@1
+expect 2 '--replay-blocks: expected block sizes from 1 to 8192 separated by commas, got "64,0"' "${take[@]}" --out a.wav --replay-blocks 64,0
+expect 2 '--replay-blocks: expected block sizes from 1 to 8192 separated by commas, got "64,,x"' "${take[@]}" --out a.wav --replay-blocks 64,,x
+expect 2 "--replay-rate: expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000, got \"1000\"" \
+         "${take[@]}" --out a.wav --replay-rate 1000
+expect 2 "--notes: entry \"60@3\": the start 3 s is outside the render (0 to 2 s)" "${take[@]}" --out a.wav --notes 60@3
+expect 2 '--replay-out: there is no folder'     "${take[@]}" --out a.wav --replay-out no/such/folder/r.wav
+expect 2 ' is given twice'                      "${take[@]}" --out a.wav --replay-out a.wav
 expect 2 'unknown option --png for scene'       "$sim" scene 3 --png
 expect 2 'INDEX: expected a Particle Lab scene from 0 to 15, got "16"' "$sim" scene 16
 expect 2 "--seconds: $seconds \"-1\""           "$sim" scene 3 --seconds -1
