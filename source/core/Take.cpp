@@ -19,6 +19,25 @@ void Take::rewind() noexcept
     positionInBlock = pieceStart = nextBoundary = 0;
 }
 
+bool Take::isConsistent() const noexcept
+{
+    std::size_t changeCount = 0, commandCount = 0;
+    std::int32_t midiEnd = 0, pointEnd = 0;
+    std::int64_t length = 0;
+    for (const auto& block : blocks)
+    {
+        if (block.samples <= 0 || block.midiEnd < midiEnd || block.pointEnd < pointEnd)
+            return false;
+        changeCount += block.changes;
+        commandCount += block.commands;
+        midiEnd = block.midiEnd;
+        pointEnd = block.pointEnd;
+        length += block.samples;
+    }
+    return changeCount == changes.size() && commandCount == commands.size() && (std::size_t) midiEnd == midi.size()
+           && (std::size_t) pointEnd == points.size() && length == lengthSamples;
+}
+
 void reserveTakeLimits (Take& take)
 {
     take.blocks.reserve (TakeLimits::blocks);

@@ -72,6 +72,9 @@ struct Take
     std::int32_t nextBoundary = 0;
 
     bool empty() const noexcept { return blocks.empty(); }
+    // Whether the blocks index exactly the items the arrays hold, in order, and the length is their
+    // sum: what a replay relies on.
+    bool isConsistent() const noexcept;
     // Every array emptied (capacities kept), length 0, cursors at the start.
     void clear() noexcept;
     void rewind() noexcept;

@@ -185,7 +185,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     // The state loader writes the scene before it raises the reset, so a reset taken here always
     // comes with its scene.
     bool resetTaken = resetRequest.exchange (false);
-    scenePiece = scene.load();
+    blockScene = scene.load();
     transport = readTransport();
     drainedCount = commandFifo.drain (drainedCommands);
 
@@ -229,7 +229,7 @@ void Processor::renderLive (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     piece.quarterNotesPerBar = transport.quarterNotesPerBar;
     piece.lastBarStart = transport.lastBarStart;
     piece.barCount = transport.barCount;
-    piece.scene = scenePiece;
+    piece.scene = blockScene;
 
     if (takeState == TakeStatus::recording)
     {

@@ -133,6 +133,11 @@ public:
         return true;
     }
 
+    // The live take and the state the current replay returns to (tests and benchmarks; audio
+    // thread only).
+    const TakeRecording& liveTake() const noexcept { return *take; }
+    const SceneSnapshot& liveBackupState() const noexcept { return *liveBackup; }
+
     // Published by the audio thread, read by the editor one word at a time.
     TakeStatus& getTakeStatus() noexcept { return takeStatus; }
     const TakeStatus& getTakeStatus() const noexcept { return takeStatus; }
@@ -181,6 +186,7 @@ private:
     void endTakeReplay (int offset) noexcept;
     void publishTakeStatus() noexcept;
     void freeRetiredTake();
+
     int currentWaveOutline() const;
     void setPickupMask (int mask);
 
@@ -222,7 +228,7 @@ private:
     std::atomic<int> snapshotLookahead { 0 };
 
     Transport transport;
-    int scenePiece = 0;               // this block's scene
+    int blockScene = 0;               // this block's scene
     double currentSampleRate = 48000.0;
     int lookahead = 0;
     std::atomic<int> wantedLatency { 0 };

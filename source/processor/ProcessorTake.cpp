@@ -9,7 +9,8 @@ namespace kinetara
 
 void Processor::placeLoadedTake (std::unique_ptr<TakeRecording> loaded)
 {
-    if (loaded != nullptr && loaded->take.empty())
+    // A take whose blocks do not index its items would send a replay outside them.
+    if (loaded != nullptr && (loaded->take.empty() || ! loaded->take.isConsistent()))
         loaded.reset();
 
     if (loaded != nullptr)
@@ -277,8 +278,7 @@ int Processor::replayTake (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
             engine.continuePiece (h - (t.positionInBlock - t.pieceStart));
         }
 
-        const std::int64_t midiBegin = t.nextBlock > 0 ? t.blocks[(size_t) t.nextBlock - 1].midiEnd : 0;
-        const ReplayPiece replay { { t.midi.data() + midiBegin, (size_t) (block.midiEnd - midiBegin) },
+        const ReplayPiece replay { { t.midi.data() + t.nextMidi, (size_t) (block.midiEnd - t.nextMidi) },
                                    h - t.positionInBlock, ! pieceStarts };
         const int length = std::min (t.nextBoundary - t.positionInBlock, numSamples - h);
         engine.renderSubBlock (buffer, midi, h, length, true, replay);

@@ -30,6 +30,15 @@ struct RoomHeapCopy {};
 template <HasHeapBlock Room>
 struct RoomHeapCopy<Room>
 {
+    RoomHeapCopy() = default;
+    RoomHeapCopy (const RoomHeapCopy& other) : block (std::make_unique<typename Room::Heap> (*other.block)), valid (other.valid) {}
+    RoomHeapCopy& operator= (const RoomHeapCopy& other)
+    {
+        *block = *other.block;
+        valid = other.valid;
+        return *this;
+    }
+
     std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
     bool valid = false;
 };
