@@ -85,7 +85,7 @@ TEST (WaveTankCodec, ChecksTankFields)
         { "grain settle 12", [] (WavePose& p) { p.grains.grains[2].settle = 12; }, false },
         { "157 grains", [] (WavePose& p) { p.grains.grainCount = 157; }, false },
         { "more settled than grains", [] (WavePose& p) { p.grains.settledCount = 5; }, false },
-        { "phase 1", [] (WavePose& p) { p.phases[1] = 1.0; }, false },
+        { "phase 1, stored wrapped to 0", [] (WavePose& p) { p.phases[1] = 1.0; }, true },
         { "tank index differs from the tank", [] (WavePose& p) { p.tank = 1; }, false },
         { "experiment differs from the tank", [] (WavePose& p) { p.waveExperiment = 3; }, false },
         { "plate pose with outline 0", [] (WavePose& p) { p.waveTank.geometry = 5; p.waveExperiment = 5; p.tank = 0; }, true },
