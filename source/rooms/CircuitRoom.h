@@ -14,6 +14,7 @@ namespace kinetara
 struct CircuitRoom
 {
     static constexpr int index = 5;
+    static constexpr int snapshotGate = 17;   // the take version its snapshot block arrived with
 
     struct Parameters
     {
@@ -74,10 +75,12 @@ void describe (Io& io, P& p)
     io (p.R, p.L, p.C, p.V0);
 }
 
+// Also the room's block of a take's start state.
 template <class Io, RecordOf<CircuitRoom::State> S>
 void describe (Io& io, S& s)
 {
-    io (s.t, s.vc);
+    io.clamped (0.0, CircuitRoom::timeCap, s.t);
+    io.clamped (0.0f, 20.0f, s.vc);
     io.flags (s.running);
 }
 } // namespace kinetara

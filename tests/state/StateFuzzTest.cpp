@@ -2,6 +2,7 @@
 // memory-safety check; KINETARA_FUZZ_ITERATIONS scales the run (default: a few thousand inputs).
 #include "state/LabProject.h"
 #include "state/StateFixtures.h"
+#include "state/TakeFixtures.h"
 #include "state/WavePoseState.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,36 @@ TEST (StateFuzz, MutatedLabProjectXml)
         }
     }
     std::cout << "lab project trees tried " << tried << ", parsed " << parsed << std::endl;
+}
+
+// A take's blob and its stored text, damaged: refused, or accepted whole with every index in range.
+TEST (StateFuzz, MutatedTakes)
+{
+    Mutator mutator (0x5eed05);
+    const auto parameters = testing::smallParameterSet();
+    const auto seed = testing::RawTake::sample().bytes();
+    const auto text = takeTextOf (seed);
+    const juce::MemoryBlock textSeed (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    for (int i = 0; i < iterations (300); ++i)
+    {
+        juce::MemoryBlock blob = mutator.mutate (seed);
+        if (i % 4 == 0 && ! takeBlobOf (mutator.mutate (textSeed).toString(), blob))
+            continue;
+
+        const auto read = readTakeBlob (blob, parameters);
+        if (read == nullptr)
+            continue;
+        const auto& take = read->take;
+        ASSERT_FALSE (take.blocks.empty());
+        ASSERT_EQ (take.lastValues.size(), parameters.size());
+        for (const auto& c : take.changes)
+            ASSERT_LT (c.index, parameters.size());
+        for (const auto& p : take.points)
+            ASSERT_LT (p.index, parameters.size());
+        ASSERT_EQ (take.blocks.back().midiEnd, (std::int32_t) take.midi.size());
+        ASSERT_EQ (take.blocks.back().pointEnd, (std::int32_t) take.points.size());
+    }
 }
 
 } // namespace

@@ -120,7 +120,7 @@ StateKind classifyState (const juce::MemoryBlock& data, const juce::String& plug
 // The parameter IDs a hosted plug-in's state names, and their plain values as the state keeps them.
 juce::StringArray parameterIdsInState (const juce::MemoryBlock& state);
 std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state);
-// A child of the plug-in's own state ("LAB_PROJECT", "WAVE_POSES"), or null.
+// A child of the plug-in's own state ("LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE"), or null.
 std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag);
 
 // Each writer leaves either the whole file or, on failure, none (nor a partial one) behind.

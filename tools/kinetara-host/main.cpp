@@ -610,7 +610,7 @@ int state (HostSession& session, const Settings& settings)
     }
 
     const auto reloadedState = fresh->saveState();
-    for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES" })
+    for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
     {
         const auto beforeChild = pluginStateChild (saved, tag);
         const auto afterChild = pluginStateChild (reloadedState, tag);

@@ -3,6 +3,7 @@
 #include "state/LabProject.h"
 #include "state/StateFixtures.h"
 #include "state/StateXml.h"
+#include "state/TakeFixtures.h"
 #include "state/WavePoseState.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const juce::MemoryBlock input (data + 1, size - 1);
 
-    switch (data[0] % 4)
+    switch (data[0] % 5)
     {
         case 0:
         {
@@ -43,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             tree.appendChild (child, nullptr);
             auto slots = std::make_unique<WavePoseSlots>();
             readWavePoses (tree, *slots);
+            break;
+        }
+        case 3:
+        {
+            // A "PERFORMANCE_TAKE": the blob itself, and the blob inside stored text.
+            const auto parameters = testing::smallParameterSet();
+            readTakeBlob (input, parameters);
+            if (juce::MemoryBlock blob; takeBlobOf (input.toString(), blob))
+                readTakeBlob (blob, parameters);
             break;
         }
         default:

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "processor/ParameterRegistry.h"
+#include "state/TakeState.h"
+
+namespace kinetara
+{
+// The registered parameters, in registry order, as a take checks and completes against them.
+TakeParameters takeParametersOf (const ParameterRegistry& registry);
+} // namespace kinetara
