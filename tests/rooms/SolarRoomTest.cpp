@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -77,7 +78,7 @@ TEST (SolarRoom, GeometryAndClocksMatchTheirTables)
     for (int i = 0; i < SolarRoom::planetCount; ++i)
     {
         const auto at = SolarRoom::planetPosition (i, gated.rates.gatePhase[(size_t) i], 1.0);
-        EXPECT_NEAR (std::atan2 (-at.y, at.x) * 180.0 / M_PI, 123.0, 1e-6) << SolarRoom::planets[(size_t) i].name;
+        EXPECT_NEAR (std::atan2 (-at.y, at.x) * 180.0 / std::numbers::pi, 123.0, 1e-6) << SolarRoom::planets[(size_t) i].name;
     }
 }
 
