@@ -1,4 +1,6 @@
 // kinetara-host's command line run as a user runs it, its files read back.
+#include "support/AudioCompare.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -133,15 +135,6 @@ double rmsOf (const juce::AudioBuffer<float>& audio, double from, double to, dou
     return audio.getRMSLevel (0, start, (int) (to * rate) - start);
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 // Sound Waves: silent without Listen or a key; Listen sounds layer A at its frequency times the
@@ -272,7 +265,7 @@ TEST (HostTool, SoundWavesRendersRepeatAcrossBlockSizes)
             if (first.getNumSamples() == 0)
                 first.makeCopyOf (r.audio);
             else
-                EXPECT_TRUE (identical (first, r.audio)) << c.joinIntoString (" ") << " --block " << block;
+                EXPECT_TRUE (kinetara::test::identical (first, r.audio)) << c.joinIntoString (" ") << " --block " << block;
         }
         EXPECT_GT (first.getMagnitude (0, 0, first.getNumSamples()), 0.001f) << c.joinIntoString (" ");
     }

@@ -1,4 +1,6 @@
 // kinetara-host take as a user runs it: the printed passes and the files it writes.
+#include "support/AudioCompare.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -81,15 +83,6 @@ Wav readWav (const juce::File& file)
     return wav;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 // Notes and timed parameter changes recorded at one block size replay bit for bit at others and
@@ -131,7 +124,7 @@ TEST (TakeTool, ReplaysIdenticalAtEveryBlockSizeAndAfterReload)
     EXPECT_TRUE (recorded.floating);
     EXPECT_EQ (recorded.audio.getNumSamples(), 96000);
     EXPECT_GT (recorded.audio.getMagnitude (0, recorded.audio.getNumSamples()), 0.0f);
-    EXPECT_TRUE (sameBits (recorded.audio, replayed.audio));
+    EXPECT_TRUE (kinetara::test::identical (recorded.audio, replayed.audio));
     EXPECT_GT (mid.getFile().getSize(), 0);
     EXPECT_GT (state.getFile().getSize(), 0);
 }
