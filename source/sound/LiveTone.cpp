@@ -3,6 +3,7 @@
 #include "rooms/CircuitRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SeismicRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -108,6 +109,17 @@ LiveToneTarget photoTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, emax, std::sqrt (0.25 * std::max (emax, 0.0)), 0.6 * PhotoRoom::currentAt (p, p.V), 0.25 * emax, 0.0);
 }
 
+LiveToneTarget seismicTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The S-P delay station A would record from a quake at the set hypocentre.
+    const auto& p = laboratory.parameters<SeismicRoom>();
+    const auto& a = p.stations[0];
+    const double dx = (double) a.x - (double) p.sourceX, dy = (double) a.y - (double) p.sourceY;
+    const double distance = std::sqrt (dx * dx + dy * dy + (double) p.depth * (double) p.depth);
+    const double g = (1.0 / SeismicRoom::sWaveSpeed (p) - 1.0 / (double) p.vP) * distance;
+    return makeToneTarget (root, g, 0.5 * std::log1p (g), 0.6 * (double) p.strength, 0.25 * g, -0.48);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -117,6 +129,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[CircuitRoom::index] = circuitTone;
     rules[RelativityRoom::index] = relativityTone;
     rules[PhotoRoom::index] = photoTone;
+    rules[SeismicRoom::index] = seismicTone;
     return rules;
 }();
 
