@@ -5,6 +5,7 @@
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
+#include "experiment_view/panels/SeismicPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -15,7 +16,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 3> rows { &circuitPanel, &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 4> rows { &circuitPanel, &relativityPanel, &photoPanel, &seismicPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/SeismicRoom.h"
 #include "rooms/RelativityRoom.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // A room run by its clock at its busiest, one snapshot's worth of ticks at a time: room 5
 // releases at the start and then every `releaseEvery` seconds (0: once); room 11 flies its journey
 // on repeat at the fastest presentation speed; room 12's lamp shines at its brightest with a photon
-// fired every tenth of a second besides. Rooms without a recipe here keep their defaults.
+// fired every tenth of a second besides; room 13 starts a quake every 6 s, so its waves are in
+// flight. Rooms without a recipe here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -88,6 +90,17 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == SeismicRoom::index)
+        {
+            auto& room = model.section<SeismicRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (6 * roomTicksPerSecond) == 0)
+                    SeismicRoom::startQuake (room.state, room.parameters, { room.parameters.sourceX, room.parameters.sourceY }, 0, 64);
+                SeismicRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -101,7 +114,10 @@ struct RoomRun
     }
 };
 
-inline bool hasRecipe (int room) { return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index; }
+inline bool hasRecipe (int room)
+{
+    return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index;
+}
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)
 {
