@@ -44,6 +44,7 @@ constexpr Workout workouts[] {
     { CircuitRoom::index, 0, 0.25 },   // a release every quarter second
     { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
     { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy
+    { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
 };
 
 Workout workoutOf (int room)

@@ -130,6 +130,13 @@ struct Editor::ExperimentPages
         juce::TextButton fire, lamp, stoppingVoltage;
     } photo;
 
+    // Room 13, Seismic Array.
+    struct SeismicControls
+    {
+        Fader depth, speed, ratio, rate, resolution, strength;
+        juce::TextButton trigger, estimate;
+    } seismic;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 
