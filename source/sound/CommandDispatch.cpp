@@ -206,8 +206,12 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
         case UiCommandType::probeLaunch:
         case UiCommandType::roomLaunch:
         case UiCommandType::paintSpin:
-        case UiCommandType::tracer:
             // Direct room interactions: applied here once the experiment rooms exist.
+            break;
+
+        case UiCommandType::tracer:
+            if (areas.experimentsActive)
+                parts.rooms.launchTracer (c, sampleOffset);
             break;
 
         default: break;

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RegistrationOrder.h"
+#include "rooms/ElectricRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/SimulationReset.h"
 
@@ -87,6 +88,19 @@ void ExperimentRooms::handleCommand (const UiCommand& c, int sampleOffset) noexc
         router.clearHolds();
     const RoomCommand command { c.code, c.x, c.y, c.x2, c.y2, isOn (p.run), asInt (p.root) };
     play (lab.handleCommand (command), isOn (p.midi), sampleOffset);
+}
+
+void ExperimentRooms::launchTracer (const UiCommand& c, int sampleOffset) noexcept
+{
+    if (lab.activeRoom() != ElectricRoom::index)
+        return;
+    lab.states().sharedAccumulator = 0.0;
+    auto from = lab.parameters<ElectricRoom>();
+    from.meterX = c.x;
+    from.meterY = c.y;
+    ShortEventBatch batch;
+    append (batch, ElectricRoom::launchTracer (lab.states().of<ElectricRoom>(), from, { c.x2, c.y2 }, asInt (p.root)));
+    play (batch, isOn (p.midi), sampleOffset);
 }
 
 void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noexcept

@@ -87,6 +87,9 @@ public:
 
     // The editor's room command (type 24); code 1 also lifts the cue holds.
     void handleCommand (const UiCommand& command, int sampleOffset) noexcept;
+    // The view's tracer launch (type 34): from the clicked point with the thrown velocity, while
+    // the Electrostatic Bench is active.
+    void launchTracer (const UiCommand& command, int sampleOffset) noexcept;
     // A MIDI note-on while the area runs.
     void playNote (int note, float velocity, int sampleOffset) noexcept;
     // The host's reset: every room back to its start.

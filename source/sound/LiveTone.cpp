@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
@@ -120,6 +121,14 @@ LiveToneTarget seismicTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, g, 0.5 * std::log1p (g), 0.6 * (double) p.strength, 0.25 * g, -0.48);
 }
 
+LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<ElectricRoom>();
+    const auto f = ElectricRoom::fieldAt (p, { p.meterX, p.meterY });
+    const double E = std::sqrt (f.ex * f.ex + f.ey * f.ey);
+    return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -130,6 +139,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RelativityRoom::index] = relativityTone;
     rules[PhotoRoom::index] = photoTone;
     rules[SeismicRoom::index] = seismicTone;
+    rules[ElectricRoom::index] = electricTone;
     return rules;
 }();
 
