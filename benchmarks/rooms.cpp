@@ -45,6 +45,7 @@ constexpr Workout workouts[] {
     { RelativityRoom::index, 0, 6.0, { { { "relativityRate", 3.5f }, { "relativityLoop", 1.0f } } } },   // looping at its fastest
     { PhotoRoom::index, 0, 0.01, { { { "photoLamp", 1.0f }, { "photoFlux", 14.0f } } } },   // the lamp at its brightest, every slot busy
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
+    { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
 };
 
 Workout workoutOf (int room)

@@ -137,6 +137,14 @@ struct Editor::ExperimentPages
         juce::TextButton trigger, estimate;
     } seismic;
 
+    // Room 14, Electrostatic Bench.
+    struct ElectricControls
+    {
+        std::array<Fader, 3> charges;
+        Fader tracerQ, tracerMass, gate, rate;
+        juce::TextButton release, ground, contours;
+    } electric;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

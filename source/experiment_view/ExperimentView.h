@@ -31,6 +31,12 @@ struct ExperimentDrag
     }
 };
 
+// What a panel keeps across updates (its histories and caches), one per room, made at first use.
+struct PanelMemory
+{
+    virtual ~PanelMemory() = default;
+};
+
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel
 // from its copy of the published room model and the room events it has seen, and sends presses
 // back as room commands and parameter gestures through its link.
@@ -88,6 +94,21 @@ public:
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
 
+    // The memory of the panel of room `Memory::room`; the recorders make it, painters find it.
+    template <class Memory>
+    Memory& panelMemory()
+    {
+        auto& slot = panelMemories[(std::size_t) Memory::room];
+        if (slot == nullptr)
+            slot = std::make_unique<Memory>();
+        return static_cast<Memory&> (*slot);
+    }
+    template <class Memory>
+    const Memory* findPanelMemory() const noexcept
+    {
+        return static_cast<const Memory*> (panelMemories[(std::size_t) Memory::room].get());
+    }
+
 private:
     ViewLink& link;
     LabModel model {};
@@ -95,6 +116,7 @@ private:
     ExperimentDrag drag {};
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
+    std::array<std::unique_ptr<PanelMemory>, 44> panelMemories;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
@@ -16,7 +17,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 4> rows { &circuitPanel, &relativityPanel, &photoPanel, &seismicPanel };
+    constexpr std::array<const PanelRow*, 5> rows { &circuitPanel, &relativityPanel, &photoPanel, &seismicPanel, &electricPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

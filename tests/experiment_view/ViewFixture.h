@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/RelativityRoom.h"
@@ -51,7 +52,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); room 11 flies its journey
 // on repeat at the fastest presentation speed; room 12's lamp shines at its brightest with a photon
 // fired every tenth of a second besides; room 13 starts a quake every 6 s, so its waves are in
-// flight. Rooms without a recipe here keep their defaults.
+// flight; room 14 is grounded with a tracer thrown from the probe every 2 s. Rooms without a recipe
+// here keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -101,6 +103,18 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == ElectricRoom::index)
+        {
+            auto& room = model.section<ElectricRoom>();
+            room.parameters.grounded = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (2 * roomTicksPerSecond) == 0)
+                    ElectricRoom::launchTracer (room.state, room.parameters, { 1.2, -1.6 }, 0);
+                ElectricRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -116,7 +130,8 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index;
+    return room == CircuitRoom::index || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index
+           || room == ElectricRoom::index;
 }
 
 inline std::unique_ptr<LabSnapshot> snapshotOf (const LabModel& model)

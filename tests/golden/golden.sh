@@ -48,6 +48,7 @@ done
 "$sim" room 11 --seconds 20 --notes 60@0.5 --command 0@10 > "$out/sim/room-11.txt"
 "$sim" room 12 --seconds 20 --notes 60@0.5,62@1,64@1.5,65@2,67@2.5,69@3,71@3.5,72@4 --command 0@10 > "$out/sim/room-12.txt"
 "$sim" room 13 --seconds 20 --notes 60@0.5 --command 0@8 > "$out/sim/room-13.txt"
+"$sim" room 14 --seconds 20 --notes 70@0.5,68@3 --command 0@9 > "$out/sim/room-14.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
