@@ -114,6 +114,11 @@ TEST_F (ElectricPanelTest, RecordersFollowOnlyTheirInputs)
     EXPECT_EQ (memory().rebuilds, first + 1);
     EXPECT_FALSE (memory().paths[3].isEmpty());
 
+    // With no positive charge the lines start from the negative ones; with no charge there are none.
+    room.parameters.charges[0].q = 0.0f;
+    show (model);
+    EXPECT_FALSE (memory().paths[0].isEmpty());
+    EXPECT_TRUE (memory().paths[0].getBounds().expanded (0.01f).contains (room.parameters.charges[1].x + 0.285f, room.parameters.charges[1].y));
     for (auto& c : room.parameters.charges)
         c.q = 0.0f;
     show (model);
