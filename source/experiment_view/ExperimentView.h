@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
+#include "parameters/RoomSelection.h"
 #include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,7 +117,7 @@ private:
     ExperimentDrag drag {};
     mutable PanelBackdrop backdrop;
     const char* shownTooltip = nullptr;
-    std::array<std::unique_ptr<PanelMemory>, 44> panelMemories;
+    std::array<std::unique_ptr<PanelMemory>, roomCount> panelMemories;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };
