@@ -13,6 +13,16 @@ namespace
 using namespace kinetara;
 using namespace kinetara::test;
 
+// Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
+// rebuild is in the frame: room 14 moves a charge.
+bool changeBeforeFrame (LabModel& model, long frame)
+{
+    if (model.room != ElectricRoom::index)
+        return false;
+    model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
+    return true;
+}
+
 void panelPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -38,8 +48,14 @@ void panelPaint (benchmark::State& state)
         juce::Graphics g (image);
         view->paintAt (g, now);
     }
+    long frame = 0;
     for (auto _ : state)
     {
+        if (changeBeforeFrame (run.model, frame++))
+        {
+            snapshot->labModel = run.model;
+            view->updateAt (*snapshot, now);
+        }
         juce::Graphics g (image);
         view->paintAt (g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));

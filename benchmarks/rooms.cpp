@@ -75,6 +75,8 @@ constexpr Workout workouts[] {
     { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
     { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } },
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
+    { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
+    { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
 };
 
 Workout workoutOf (int room)

@@ -1,11 +1,13 @@
 #include "editor/ExperimentPages.h"
 
 #include "editor/ParticleLabPages.h"
+#include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -14,6 +16,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
 #include <cmath>
@@ -289,6 +292,50 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (65, 68)),
                         {},
                         {} });
+    panels.push_back ({ SeismicRoom::index,
+                        joined ({ faderRow (fader (seismic.depth, "seismicDepth", "Focus depth (km)",
+                                                   "Set the depth below the epicentre for the next quake.")),
+                                  faderRow (fader (seismic.speed, "seismicSpeed", "P speed (km/s)")),
+                                  faderRow (fader (seismic.ratio, "seismicRatio", "S / P speed ratio",
+                                                   "Choose the shear-wave velocity as a fraction of the faster compression-wave velocity.")),
+                                  faderRow (fader (seismic.rate, "seismicRate", "Presentation speed")),
+                                  faderRow (fader (seismic.resolution, "seismicPrecision", "Pick resolution (s)",
+                                                   "Round the P and S picks to this time increment before reconstructing the focus. Zero keeps exact picks.")),
+                                  faderRow (fader (seismic.strength, "seismicStrength", "Source strength",
+                                                   "Adjust sonification and trace amplitude without changing the travel times.")),
+                                  buttonRow (commandButton (seismic.trigger, "Trigger quake",
+                                                            "Trigger a quake at the current epicentre and record both wave arrivals at each station. Play MIDI to choose the onset pitch and transpose the arrival cues.",
+                                                            0)),
+                                  buttonRow (boundToggle (seismic.estimate, "Show reconstruction", "seismicEstimate",
+                                                          "Draw the circles calculated from the picked arrival times and mark the reconstructed epicentre.")) },
+                                eventSwitchRows (69, 72)),
+                        {},
+                        {} });
+    {
+        // The source Faders take their IDs from the electrostatic source table.
+        constexpr const char* chargeTip = "Set the signed source charge. At zero the source is inactive and its handle remains movable.";
+        constexpr const char* chargeCaptions[] { "Source A charge", "Source B charge", "Source C charge" };
+        std::vector<ControlRow> rows;
+        for (size_t i = 0; i < 3; ++i)
+            rows.push_back (faderRow (fader (electric.charges[i], electricChargeIds[i][2], chargeCaptions[i], chargeTip)));
+        rows = joined (std::move (rows),
+                       { faderRow (fader (electric.tracerQ, "electricTracerQ", "Tracer charge",
+                                          "Choose the tracer charge. A neutral tracer moves in a straight line.")),
+                         faderRow (fader (electric.tracerMass, "electricTracerMass", "Tracer mass",
+                                          "Set the inertial mass of the tracer. Its acceleration is qE/m.")),
+                         faderRow (fader (electric.gate, "electricGate", "Potential gate",
+                                          "A note plays when the tracer crosses this potential contour. The direction selects a higher or lower note.")),
+                         faderRow (fader (electric.rate, "electricRate", "Presentation speed")),
+                         buttonRow (commandButton (electric.release, "Release tracer",
+                                                   "Release a tracer from rest at the movable probe. MIDI pitch class sets launch direction and velocity sets impulse.",
+                                                   0)),
+                         pairRow (27, 6,
+                                  boundToggle (electric.ground, "Ground plane", "electricGrounded",
+                                               "Add a grounded conducting plane. Opposite-sign mirror charges enforce zero potential at its surface."),
+                                  boundToggle (electric.contours, "Contours", "electricContours",
+                                               "Display lines of equal potential. The bright white contour marks the current sound gate.")) });
+        panels.push_back ({ ElectricRoom::index, joined (std::move (rows), eventSwitchRows (73, 76)), {}, {} });
+    }
 
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.

@@ -188,6 +188,21 @@ struct Editor::ExperimentPages
         juce::TextButton bath;
     } gas;
 
+    // Room 13, Seismic Array.
+    struct SeismicControls
+    {
+        Fader depth, speed, ratio, rate, resolution, strength;
+        juce::TextButton trigger, estimate;
+    } seismic;
+
+    // Room 14, Electrostatic Bench.
+    struct ElectricControls
+    {
+        std::array<Fader, 3> charges;
+        Fader tracerQ, tracerMass, gate, rate;
+        juce::TextButton release, ground, contours;
+    } electric;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -4,6 +4,7 @@
 #include "experiment_view/PanelHistories.h"
 #include "experiment_view/RecentEvents.h"
 #include "lab/LabSnapshot.h"
+#include "parameters/RoomSelection.h"
 #include "views/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,12 @@ struct PanelPictures
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
+};
+
+// What a panel keeps across updates (its histories and caches), one per room, made at first use.
+struct PanelMemory
+{
+    virtual ~PanelMemory() = default;
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel
@@ -113,6 +120,21 @@ public:
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
 
+    // The memory of the panel of room `Memory::room`; the recorders make it, painters find it.
+    template <class Memory>
+    Memory& panelMemory()
+    {
+        auto& slot = panelMemories[(std::size_t) Memory::room];
+        if (slot == nullptr)
+            slot = std::make_unique<Memory>();
+        return static_cast<Memory&> (*slot);
+    }
+    template <class Memory>
+    const Memory* findPanelMemory() const noexcept
+    {
+        return static_cast<const Memory*> (panelMemories[(std::size_t) Memory::room].get());
+    }
+
 private:
     ViewLink& link;
     LabModel model {};
@@ -122,6 +144,7 @@ private:
     mutable PanelBackdrop backdrop;
     mutable PanelPictures panelPictures;
     const char* shownTooltip = nullptr;
+    std::array<std::unique_ptr<PanelMemory>, roomCount> panelMemories;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExperimentView)
 };

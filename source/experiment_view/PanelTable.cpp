@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
@@ -11,6 +12,7 @@
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
+#include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
@@ -22,8 +24,8 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 10> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
-                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 12> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
+                                                     &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

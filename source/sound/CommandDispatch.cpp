@@ -231,7 +231,8 @@ void CommandDispatcher::apply (const UiCommand& c, int sampleOffset) noexcept
             break;
 
         case UiCommandType::tracer:
-            // Direct room interactions: applied here once the experiment rooms exist.
+            if (areas.experimentsActive)
+                parts.rooms.launchTracer (c, sampleOffset);
             break;
 
         default: break;

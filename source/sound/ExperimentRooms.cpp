@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RegistrationOrder.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/IsingRoom.h"
 #include "sound/EventRouter.h"
 #include "sound/SimulationReset.h"
@@ -99,6 +100,19 @@ void ExperimentRooms::paintSpins (const UiCommand& c, int sampleOffset) noexcept
 
 void ExperimentRooms::playInteraction (const EventBatch& batch, int sampleOffset) noexcept
 {
+    play (batch, isOn (p.midi), sampleOffset);
+}
+
+void ExperimentRooms::launchTracer (const UiCommand& c, int sampleOffset) noexcept
+{
+    if (lab.activeRoom() != ElectricRoom::index)
+        return;
+    lab.states().sharedAccumulator = 0.0;
+    auto from = lab.parameters<ElectricRoom>();
+    from.meterX = c.x;
+    from.meterY = c.y;
+    ShortEventBatch batch;
+    append (batch, ElectricRoom::launchTracer (lab.states().of<ElectricRoom>(), from, { c.x2, c.y2 }, asInt (p.root)));
     play (batch, isOn (p.midi), sampleOffset);
 }
 

@@ -98,6 +98,10 @@ public:
     void handleCommand (const UiCommand& command, int sampleOffset) noexcept;
     // The editor's spin paint (type 33) into room 10's lattice.
     void paintSpins (const UiCommand& command, int sampleOffset) noexcept;
+
+    // The view's tracer launch (type 34): from the clicked point with the thrown velocity, while
+    // the Electrostatic Bench is active.
+    void launchTracer (const UiCommand& command, int sampleOffset) noexcept;
     // A MIDI note-on while the area runs.
     void playNote (int note, float velocity, int sampleOffset) noexcept;
     // The host's reset: every room back to its start.

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -9,6 +10,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
 #include <algorithm>
@@ -193,6 +195,25 @@ LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
                            0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
 }
 
+LiveToneTarget seismicTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The S-P delay station A would record from a quake at the set hypocentre.
+    const auto& p = laboratory.parameters<SeismicRoom>();
+    const auto& a = p.stations[0];
+    const double dx = (double) a.x - (double) p.sourceX, dy = (double) a.y - (double) p.sourceY;
+    const double distance = std::sqrt (dx * dx + dy * dy + (double) p.depth * (double) p.depth);
+    const double g = (1.0 / SeismicRoom::sWaveSpeed (p) - 1.0 / (double) p.vP) * distance;
+    return makeToneTarget (root, g, 0.5 * std::log1p (g), 0.6 * (double) p.strength, 0.25 * g, -0.48);
+}
+
+LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<ElectricRoom>();
+    const auto f = ElectricRoom::fieldAt (p, { p.meterX, p.meterY });
+    const double E = std::sqrt (f.ex * f.ex + f.ey * f.ey);
+    return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -209,6 +230,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PolarRoom::index] = polarTone;
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
+    rules[SeismicRoom::index] = seismicTone;
+    rules[ElectricRoom::index] = electricTone;
     return rules;
 }();
 

@@ -381,7 +381,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 }, { &pages.relativity.start, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
+                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -765,5 +766,28 @@ TEST_F (RoomPanels, PolarizationBenchEnablesItsAxesAndReads)
     ASSERT_EQ (posted.size(), 1u);
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 0);
+}
+
+// The source Faders follow the table's charge IDs; the plane and contour toggles share a row.
+TEST_F (RoomPanels, ElectricPanelBindsTheSourceChargesAndPairsItsToggles)
+{
+    showExperiments();
+    choose (14);
+    auto& electric = pages.electric;
+    const char* ids[] { "electricAQ", "electricBQ", "electricCQ" };
+    const float values[] { -3.5f, 1.25f, 0.5f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        setPlain (ids[i], values[i]);
+        EXPECT_NEAR (electric.charges[i].slider.getValue(), values[i], 1e-4) << ids[i];
+        EXPECT_TRUE (electric.charges[i].slider.isVisible()) << ids[i];
+    }
+    EXPECT_TRUE (electric.ground.isVisible());
+    EXPECT_EQ (electric.ground.getY(), electric.contours.getY());
+    EXPECT_LT (electric.release.getY(), electric.ground.getY());
+    EXPECT_FALSE (pages.seismic.trigger.isVisible());
+    setPlain ("electricAQ", 2.0f);
+    setPlain ("electricBQ", -2.0f);
+    setPlain ("electricCQ", 0.0f);
 }
 } // namespace kinetara::test

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -15,6 +16,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +174,29 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == SeismicRoom::index)
+        {
+            auto& room = model.section<SeismicRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (6 * roomTicksPerSecond) == 0)
+                    SeismicRoom::startQuake (room.state, room.parameters, { room.parameters.sourceX, room.parameters.sourceY }, 0, 64);
+                SeismicRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == ElectricRoom::index)
+        {
+            auto& room = model.section<ElectricRoom>();
+            room.parameters.grounded = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (2 * roomTicksPerSecond) == 0)
+                    ElectricRoom::launchTracer (room.state, room.parameters, { 1.2, -1.6 }, 0);
+                ElectricRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -206,7 +231,7 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index;
 }
 
 // The first room that has no panel yet.

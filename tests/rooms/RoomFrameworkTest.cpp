@@ -34,8 +34,14 @@ namespace
         return digest.result();
     }
 
-    // A room without a row, for the silent path.
-    constexpr int roomWithoutRow = 13;
+    // A room without a row, for the silent path: the first the table does not hold yet.
+    const int roomWithoutRow = []
+    {
+        int room = 0;
+        while (roomRow (room).built)
+            ++room;
+        return room;
+    }();
 } // namespace
 
 TEST (RoomFramework, BatchesDropWhatDoesNotFit)

@@ -62,6 +62,8 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
     } cases[] {
         { RelativityRoom::index, 60.0 },          // the ship's clock at 1 / gamma of the station's, beta 0.8
         { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
+        { SeismicRoom::index, 1.371272 },         // 11.52 km to station A at 1 / 3.5 - 1 / 6 s/km
+        { ElectricRoom::index, 0.0 },             // the probe midway between +2 and -2
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,365 @@
+#include "experiment_view/panels/SeismicPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/ExperimentView.h"
+
+#include <cmath>
+
+namespace kinetara
+{
+namespace seismic_panel
+{
+    namespace
+    {
+        using Colours = ExperimentColours;
+        using Room = SeismicRoom;
+
+        const juce::Colour cyan { 0xff92e7ed };
+        const juce::Colour warm { 0xfff1ac73 };
+        constexpr double flashMs = 460.0;
+        constexpr float stationReach = 14.0f;   // px
+        constexpr const char* stationIds[3][2] { { "seismicAX", "seismicAY" }, { "seismicBX", "seismicBY" }, { "seismicCX", "seismicCY" } };
+        constexpr const char* letters[] { "A", "B", "C" };
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto map = mapArea (view.getLocalBounds().toFloat());
+            if (! (map.getWidth() > 0.0f))
+                return;
+            const auto km = screenToMap (map, e.position);
+            view.writeHeld (0, km.x);
+            view.writeHeld (1, km.y);
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (! e.mods.isLeftButtonDown())
+                return;
+            const auto map = mapArea (view.getLocalBounds().toFloat());
+            if (! map.contains (e.position))
+                return;
+            const auto& p = view.shownModel().section<Room>().parameters;
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto& s = p.stations[(size_t) i];
+                if (e.position.getDistanceFrom (mapToScreen (map, s.x, s.y)) <= stationReach)
+                {
+                    view.beginParameterDrag (stationDrag, stationIds[i][0], stationIds[i][1]);
+                    return;
+                }
+            }
+            if (view.beginParameterDrag (sourceDrag, "seismicSourceX", "seismicSourceY"))
+                drag (view, e);   // the epicentre jumps to the press
+        }
+
+        void release (ExperimentView& view)
+        {
+            if (view.dragState().dragId == sourceDrag)
+                view.postRoomCommand (0);   // a quake at the new epicentre
+        }
+
+        const char* tooltip (const LabModel&)
+        {
+            return "Click or drag on the map to start a quake at the chosen place. Drag a station to move it for the next recording.";
+        }
+
+        constexpr const char* parameterIds[] { "seismicSourceX", "seismicSourceY", "seismicAX", "seismicAY",
+                                               "seismicBX",      "seismicBY",      "seismicCX", "seismicCY" };
+
+        juce::String timeOr (bool known, double seconds)
+        {
+            return known ? juce::String (seconds, 2) : juce::String ("-");
+        }
+
+        void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& shown)
+        {
+            const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f), a = juce::jmin (o, 152.0f), E = juce::jmax (b.getHeight() - 32.0f, 0.0f);
+            const float bh = juce::jmin (E, 18.0f), c = juce::jmin (E, 19.0f);
+            drawFittedText (g, "GEOPHYSICS", { 21.0f, 16.0f, o - a, bh }, warm, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Seismic Array", { 21.0f, 16.0f + bh, o - a, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "HOMOGENEOUS CRUST", { 21.0f + o - a, 16.0f, a, c }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
+            drawFittedText (g, "P " + juce::String (shown.vP, 2) + "  /  S " + juce::String (Room::sWaveSpeed (shown), 2) + " km/s",
+                            { 21.0f + o - a, 16.0f + c, a, juce::jmin (E - c, 23.0f) }, cyan, 12.3f, true, juce::Justification::centredRight);
+        }
+
+        void paintMap (juce::Graphics& g, juce::Rectangle<float> M, const RoomSection<Room>& room, const RecentEvents& events, double nowMs)
+        {
+            const auto& live = room.parameters;
+            const auto& quake = room.state;
+            const auto& shown = quake.started ? quake.snapshot : live;
+            const float q = M.getWidth() / 36.0f;
+            const auto at = [&] (double x, double y) { return mapToScreen (M, x, y); };
+
+            const float m1 = juce::jmin (M.getWidth(), 0.38f * M.getWidth()), m2 = juce::jmin (M.getWidth() - m1, 0.48f * (M.getWidth() - m1));
+            drawFittedText (g, "STATION MAP", { M.getX(), M.getY() - 22.0f, m1, 16.0f }, cyan, 10.7f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "P compression", { M.getX() + m1, M.getY() - 22.0f, m2, 16.0f }, cyan, 10.2f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "S shear", { M.getX() + m1 + m2, M.getY() - 22.0f, M.getWidth() - m1 - m2, 16.0f }, warm, 10.2f, false,
+                            juce::Justification::centredLeft);
+
+            g.setColour (juce::Colour (0xff122421));
+            g.fillRoundedRectangle (M, 8.0f);
+            g.setColour (cyan.withAlpha (0.23f));
+            g.drawRoundedRectangle (M, 8.0f, 1.0f);
+
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (M.getSmallestIntegerContainer());
+            for (int x = -16; x <= 16; x += 4)
+            {
+                g.setColour (cyan.withAlpha (x == 0 ? 0.2f : 0.09f));
+                g.drawLine (at (x, 0).x, M.getY(), at (x, 0).x, M.getBottom(), 1.0f);
+            }
+            for (int y = -8; y <= 8; y += 4)
+            {
+                g.setColour (cyan.withAlpha (y == 0 ? 0.2f : 0.09f));
+                g.drawLine (M.getX(), at (0, y).y, M.getRight(), at (0, y).y, 1.0f);
+            }
+
+            const auto centre = at (shown.sourceX, shown.sourceY);
+            if (quake.started)
+            {
+                const double speeds[] { (double) shown.vP, Room::sWaveSpeed (shown) };
+                for (int wave = 0; wave < 2; ++wave)
+                    for (int n = 3; n >= 0; --n)
+                    {
+                        const double t = quake.clock - 0.24 * n, v = speeds[wave];
+                        if (! (v * t > (double) shown.depth))
+                            continue;
+                        const float radius = (float) Room::epicentralDistance (t, v, shown.depth) * q;
+                        float alpha = n == 0 ? 0.77f : 0.25f / (float) n;
+                        if (! quake.active)
+                            alpha *= 0.37f;
+                        g.setColour ((wave == 0 ? cyan : warm).withAlpha (alpha));
+                        g.drawEllipse (centredSquare (centre, radius), n == 0 ? 1.65f : 0.85f);
+                    }
+            }
+
+            const auto& fix = quake.fix;
+            if (live.estimate && fix.valid)
+            {
+                g.setColour (Colours::violet.withAlpha (0.62f));
+                const float dashes[] { 3.0f, 4.0f };
+                for (size_t i = 0; i < 3; ++i)
+                {
+                    const auto& a = quake.arrivals[i];
+                    const double d = Room::pickedDistance (shown, a.pTime, a.sTime);
+                    const float radius = (float) std::sqrt (std::max (d * d - fix.depth * fix.depth, 0.0)) * q;
+                    juce::Path circle, dashed;
+                    circle.addEllipse (centredSquare (at (shown.stations[i].x, shown.stations[i].y), radius));
+                    juce::PathStrokeType (0.9f).createDashedStroke (dashed, circle, dashes, 2);
+                    g.fillPath (dashed);
+                }
+                const auto f = at (fix.x, fix.y);
+                g.setColour ((fix.consistent ? Colours::violet : Colours::caption).withAlpha (0.83f));
+                g.drawLine (f.x - 7.0f, f.y - 7.0f, f.x + 7.0f, f.y + 7.0f, 1.5f);
+                g.drawLine (f.x - 7.0f, f.y + 7.0f, f.x + 7.0f, f.y - 7.0f, 1.5f);
+                g.drawEllipse (centredSquare (f, 12.0f), 1.1f);
+            }
+
+            const auto next = at (live.sourceX, live.sourceY);
+            if (! quake.started || next.getDistanceFrom (centre) > 1.0f)
+            {
+                g.setColour (warm.withAlpha (0.68f));
+                g.drawEllipse (centredSquare (next, 6.0f), 1.3f);
+            }
+            if (quake.started)
+                drawGlowDot (g, centre, warm, 4.3f);
+
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const auto& a = quake.arrivals[i];
+                const auto colour = a.sPicked ? warm : a.pPicked ? cyan : Colours::caption;
+                const auto recorded = at (shown.stations[i].x, shown.stations[i].y);
+                const auto moved = at (live.stations[i].x, live.stations[i].y);
+                if (moved.getDistanceFrom (recorded) > 1.0f)
+                {
+                    g.setColour (cyan.withAlpha (0.35f));
+                    g.drawEllipse (centredSquare (moved, 7.0f), 1.0f);
+                    g.drawLine ({ moved, recorded }, 0.7f);
+                }
+                g.setColour (juce::Colour (0xff172e2b));
+                g.fillEllipse (centredSquare (recorded, 8.5f));
+                g.setColour (colour.withAlpha (0.91f));
+                g.drawEllipse (centredSquare (recorded, 8.5f), 1.25f);
+                drawFittedText (g, letters[i], centredSquare (recorded, 8.5f), Colours::ink, 9.9f, true, juce::Justification::centred);
+            }
+
+            for (const auto& e : events.entries)
+            {
+                if (e.serial == 0 || e.kind < kindNumber (Room::firstKind) || e.kind > kindNumber (Room::lastKind))
+                    continue;
+                const double age = nowMs - e.receivedMs;
+                if (age < 0.0 || age >= flashMs)
+                    continue;
+                const float u = (float) (age / flashMs);
+                const auto colour = e.kind == kindNumber (EventKind::seismicP) ? cyan
+                                    : e.kind == kindNumber (EventKind::seismicFix) ? Colours::violet : warm;
+                g.setColour (colour.withAlpha (0.7f * (1.0f - u)));
+                g.drawEllipse (centredSquare (at (e.x / Room::mapScaleX, e.y / Room::mapScaleY), 16.0f * u + 6.0f), 1.3f);
+            }
+        }
+
+        void paintScale (juce::Graphics& g, juce::Rectangle<float> M)
+        {
+            const float q = M.getWidth() / 36.0f, x = M.getX() + 15.0f, y = M.getBottom() - 10.0f;
+            g.setColour (Colours::caption.withAlpha (0.62f));
+            g.drawLine (x, y, x + 4.0f * q, y, 1.15f);
+            drawFittedText (g, "4 km", { x, M.getBottom() - 27.0f, 48.0f, 15.0f }, Colours::caption, 9.4f, false, juce::Justification::centredLeft);
+        }
+
+        void paintCard (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> M, const Room::State& quake)
+        {
+            const float W = b.getWidth();
+            const juce::Rectangle<float> card { 0.68f * W + 8.0f, M.getY(), juce::jmax (juce::jmax (0.32f * W - 21.0f, 0.0f) - 8.0f, 0.0f), M.getHeight() };
+            g.setColour (juce::Colour (0xff172521));
+            g.fillRoundedRectangle (card, 9.0f);
+            g.setColour (cyan.withAlpha (0.18f));
+            g.drawRoundedRectangle (card, 9.0f, 1.0f);
+
+            auto inner = card.reduced (9.0f);
+            const auto cut = [&] (float height) { return inner.removeFromTop (juce::jmin (inner.getHeight(), height)); };
+            drawFittedText (g, "FIRST ARRIVALS", cut (18.0f), cyan, 10.4f, true, juce::Justification::centredLeft);
+            const float j = juce::jmin (inner.getWidth(), 20.0f), column = (inner.getWidth() - j) / 3.0f;
+            const auto cells = [&] (juce::Rectangle<float> row, int k) { return juce::Rectangle<float> { row.getX() + j + column * (float) k, row.getY(), column, row.getHeight() }; };
+            const auto header = cut (18.0f);
+            drawFittedText (g, "P (s)", cells (header, 0), cyan, 10.1f, true, juce::Justification::centred);
+            drawFittedText (g, "S (s)", cells (header, 1), warm, 10.1f, true, juce::Justification::centred);
+            drawFittedText (g, "S - P", cells (header, 2), Colours::ink, 10.1f, true, juce::Justification::centred);
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const auto& a = quake.arrivals[i];
+                const auto row = cut (24.0f);
+                drawFittedText (g, letters[i], row.withWidth (j), Colours::ink, 10.1f, true, juce::Justification::centredLeft);
+                drawFittedText (g, timeOr (a.pPicked, a.pTime), cells (row, 0), cyan, 11.1f, true, juce::Justification::centred);
+                drawFittedText (g, timeOr (a.sPicked, a.sTime), cells (row, 1), warm, 11.1f, true, juce::Justification::centred);
+                drawFittedText (g, timeOr (a.sPicked, a.sTime - a.pTime), cells (row, 2), Colours::ink, 11.1f, true, juce::Justification::centred);
+            }
+            cut (7.0f);
+            drawFittedText (g, statusText (quake), cut (20.0f), Colours::violet, 10.6f, true, juce::Justification::centredLeft);
+            const auto& fix = quake.fix;
+            if (fix.valid)
+            {
+                drawFittedText (g, "X " + juce::String (fix.x, 2) + "  Y " + juce::String (fix.y, 2) + " km", cut (23.0f), Colours::ink, 13.7f, true,
+                                juce::Justification::centredLeft);
+                drawFittedText (g, fix.consistent ? "Depth  " + juce::String (fix.depth, 2) + " km" : "Range error " + juce::String (fix.rms, 2) + " km",
+                                cut (20.0f), Colours::violet, 11.1f, false, juce::Justification::centredLeft);
+            }
+        }
+
+        void paintSeismograms (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> M, const Room::State& quake)
+        {
+            const float y0 = M.getBottom() + 31.0f, w0 = juce::jmax (b.getWidth() - 70.0f, 0.0f), h0 = juce::jmax (b.getHeight() - y0 - 51.0f, 0.0f);
+            drawFittedText (g, "ILLUSTRATIVE SEISMOGRAMS", { 35.0f, y0 - 20.0f, w0, 16.0f }, cyan, 10.6f, true, juce::Justification::centredLeft);
+            const juce::Rectangle<float> box { 35.0f, y0, w0, h0 };
+            g.setColour (juce::Colour (0xff13211f));
+            g.fillRoundedRectangle (box, 7.0f);
+
+            const double U = std::max (quake.end, 6.0);
+            const auto xOf = [&] (double t) { return 35.0f + 22.0f + (float) (t / U) * (w0 - 26.0f); };
+            const float r = h0 / 3.0f;
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const float base = y0 + ((float) i + 0.5f) * r;
+                g.setColour (Colours::caption.withAlpha (0.24f));
+                g.drawLine (xOf (0.0), base, box.getRight() - 4.0f, base, 1.0f);
+                drawFittedText (g, letters[i], { 39.0f, base - 7.0f, 14.0f, 14.0f }, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+                if (! quake.started)
+                    continue;
+                const auto& a = quake.arrivals[i];
+                juce::Path trace;
+                for (int k = 0; k <= 300; ++k)
+                {
+                    const double t = k * quake.clock / 300.0;
+                    const double value = Room::waveform (t - a.sTime, true) + Room::waveform (t - a.pTime, false);
+                    const juce::Point<float> point { xOf (t), base - (float) value * r / 2.0f * quake.snapshot.strength };
+                    if (k == 0)
+                        trace.startNewSubPath (point);
+                    else
+                        trace.lineTo (point);
+                }
+                g.setColour (Colours::ink.withAlpha (0.81f));
+                g.strokePath (trace, juce::PathStrokeType (0.9f));
+                const auto pick = [&] (double t, juce::Colour colour)
+                {
+                    g.setColour (colour);
+                    g.drawLine (xOf (t), base - 0.34f * r, xOf (t), base + 0.34f * r, 1.0f);
+                };
+                if (a.pPicked)
+                    pick (a.pTime, cyan);
+                if (a.sPicked)
+                    pick (a.sTime, warm);
+            }
+        }
+
+        void paintFooter (juce::Graphics& g, juce::Rectangle<float> b, const Room::State& quake)
+        {
+            const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f), rest = juce::jmax (b.getHeight() - 24.0f, 0.0f), z = juce::jmin (rest, 18.0f);
+            auto row = juce::Rectangle<float> { 21.0f, 12.0f + rest - z, o, z };
+            drawFittedText (g, juce::String (quake.clock, 2) + " s", row.removeFromRight (juce::jmin (o, 68.0f)), cyan, 10.8f, true,
+                            juce::Justification::centredRight);
+            if (quake.note >= 0)
+                drawFittedText (g, "MIDI " + midiNoteName (quake.note), row.removeFromRight (juce::jmin (row.getWidth(), 76.0f)), Colours::violet,
+                                10.8f, true, juce::Justification::centredRight);
+            drawFittedText (g, "Click or play MIDI to trigger a quake  /  Drag a station", row, Colours::caption, 10.5f, false,
+                            juce::Justification::centredLeft);
+        }
+    } // namespace
+
+    juce::Rectangle<float> mapArea (juce::Rectangle<float> b) noexcept
+    {
+        const float W = b.getWidth(), H = b.getHeight();
+        const float e = juce::jmax (0.68f * W - 66.0f, 0.0f), top = juce::jmin (0.605f * H, 96.0f) + 4.0f;
+        const float d = juce::jmax (juce::jmax (0.605f * H - 96.0f, 0.0f) - 8.0f, 0.0f);
+        const float q = juce::jmin (d / 23.0f, e / 36.0f);
+        return juce::Rectangle<float> (36.0f * q, 23.0f * q).withCentre ({ 33.0f + e / 2.0f, top + d / 2.0f });
+    }
+
+    juce::Point<float> mapToScreen (juce::Rectangle<float> map, double x, double y) noexcept
+    {
+        const double q = map.getWidth() / 36.0;
+        return { (float) (map.getCentreX() + x * q), (float) (map.getCentreY() + y * q) };
+    }
+
+    juce::Point<float> screenToMap (juce::Rectangle<float> map, juce::Point<float> at) noexcept
+    {
+        const float perPixel = 36.0f / map.getWidth();
+        return { (at.x - map.getCentreX()) * perPixel, (at.y - map.getCentreY()) * perPixel };
+    }
+
+    juce::String statusText (const SeismicRoom::State& quake)
+    {
+        for (const auto& a : quake.arrivals)
+            if (! a.sPicked)
+                return "Awaiting three S arrivals";
+        if (! quake.fix.valid)
+            return "Stations nearly collinear";
+        return quake.fix.consistent ? "Reconstructed hypocentre" : "Picks give no common depth";
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
+    {
+        const auto& room = view.shownModel().section<Room>();
+        const auto b = view.getLocalBounds().toFloat();
+        const auto M = mapArea (b);
+        view.drawFrame (g, { juce::Colour (0xff243732), juce::Colour (0xff0d1518), M.getCentre(), b.getTopRight(), cyan.withAlpha (0.22f), 0.6f });
+        paintHeader (g, b, room.state.started ? room.state.snapshot : room.parameters);
+        paintMap (g, M, room, view.recentEvents(), nowMs);
+        paintScale (g, M);
+        paintCard (g, b, M, room.state);
+        paintSeismograms (g, b, M, room.state);
+        paintFooter (g, b, room.state);
+    }
+} // namespace seismic_panel
+
+const PanelRow seismicPanel {
+    .room = SeismicRoom::index,
+    .paint = &seismic_panel::paint,
+    .press = &seismic_panel::press,
+    .firstDragId = seismic_panel::sourceDrag,
+    .lastDragId = seismic_panel::stationDrag,
+    .drag = &seismic_panel::drag,
+    .release = &seismic_panel::release,
+    .tooltip = &seismic_panel::tooltip,
+    .parameterIds = seismic_panel::parameterIds,
+};
+} // namespace kinetara
