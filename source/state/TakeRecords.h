@@ -3,6 +3,7 @@
 
 #include "core/SoundEvent.h"
 #include "core/Take.h"
+#include "rooms/ElectricRoom.h"
 #include "state/StateCodec.h"
 
 #include <cmath>
@@ -22,12 +23,6 @@ constexpr int maxUiCommandTypeForVersion (std::int64_t version) noexcept
 {
     return version >= 26 ? 34 : version >= 22 ? 33 : version >= 20 ? 32 : version >= 18 ? 31
          : version >= 15 ? 30 : version >= 10 ? 29 : version >= 8 ? 28 : 27;
-}
-
-// The electrostatic bench's tracer area.
-constexpr bool isInsideElectricBench (float x, float y) noexcept
-{
-    return x >= -4.7f && x <= 4.7f && y >= -2.65f && y <= 2.55f;
 }
 
 template <class Io, RecordOf<SoundEvent> E>
@@ -96,7 +91,7 @@ void describe (Io& io, C& c)
         case UiCommandType::paintSpin:
             valid = valid && within (c.code, 0, 1) && c.x >= 0.0f && c.x < 28.0f && c.y >= 0.0f && c.y < 28.0f;
             break;
-        case UiCommandType::tracer:           valid = valid && isInsideElectricBench (c.x, c.y) && square (c.x2, c.y2) <= 16.001f; break;
+        case UiCommandType::tracer:           valid = valid && ElectricRoom::isInsideBench ({ c.x, c.y }) && square (c.x2, c.y2) <= 16.001f; break;
         default: break;
     }
     io.check (valid);
