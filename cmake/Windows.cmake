@@ -6,6 +6,11 @@ if(NOT MINGW)
 endif()
 enable_language(RC)
 
+# MinGW-w64's GCC 12 loses track of registers a local callee clobbers (a variable shift's count in
+# rcx) when it reuses them across calls under the Windows calling convention; the inter-procedural
+# register allocation that does so stays off.
+add_compile_options(-fno-ipa-ra)
+
 # Debian's JUCE decodes images with the system's zlib, libpng and libjpeg; on Windows these are
 # the static libraries from scripts/setup-windows.sh, so the module imports only system DLLs.
 find_path(KINETARA_WIN_PNG_INCLUDE png.h)

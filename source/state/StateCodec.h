@@ -117,58 +117,13 @@ public:
     template <class T, class Fix, class Valid>
     void kept (T& item, const Fix& fix, const Valid& valid)
     {
-        if (! ok)
-            return;
-        using Plain = std::remove_cvref_t<T>;
-        if constexpr (Archive::reading)
-        {
-            if constexpr (std::is_integral_v<Plain>)
-                self().integer (item, std::numeric_limits<Plain>::min(), (std::int64_t) std::numeric_limits<Plain>::max());
-            else
-                (*this) (item);
-            if (ok)
-                check (valid (std::as_const (item)));
-        }
-        else
-        {
-            Plain copy = fix (item);
-            if constexpr (std::is_integral_v<Plain>)
-                self().integer (copy, std::numeric_limits<Plain>::min(), (std::int64_t) std::numeric_limits<Plain>::max());
-            else
-                (*this) (copy);
-        }
+        keptBy (item, Rule<std::remove_cvref_t<T>, Fix, Valid> { fix, valid });
     }
 
-    template <class... T> void phase (T&&... items) { wrapped (1.0, items...); }
-
-    template <class... T>
-    void wrapped (double period, T&&... items)
-    {
-        (each (items, [&] (auto& x) {
-             using V = std::remove_cvref_t<decltype (x)>;
-             kept (x, [&] (V v) { return wrapInto (v, (V) period); }, [&] (V v) { return v >= (V) 0 && v < (V) period; });
-         }), ...);
-    }
-
-    template <class Bound, class... T>
-    void clamped (Bound lo, Bound hi, T&&... items)
-    {
-        (each (items, [&] (auto& x) {
-             using V = std::remove_cvref_t<decltype (x)>;
-             kept (x, [&] (V v) { return v < (V) lo ? (V) lo : (v > (V) hi ? (V) hi : v); },
-                   [&] (V v) { return v >= (V) lo && v <= (V) hi; });
-         }), ...);
-    }
-
-    template <class... T>
-    void magnitude (double limit, T&&... items)
-    {
-        (each (items, [&] (auto& x) {
-             using V = std::remove_cvref_t<decltype (x)>;
-             kept (x, [&] (V v) { return v < (V) -limit ? (V) -limit : (v > (V) limit ? (V) limit : v); },
-                   [&] (V v) { return v >= (V) -limit && v <= (V) limit; });
-         }), ...);
-    }
+    template <class... T> void phase (T&&... items) { (wrappedItem (1.0, items), ...); }
+    template <class... T> void wrapped (double period, T&&... items) { (wrappedItem (period, items), ...); }
+    template <class Bound, class... T> void clamped (Bound lo, Bound hi, T&&... items) { (clampedItem (lo, hi, items), ...); }
+    template <class... T> void magnitude (double limit, T&&... items) { (clampedItem (-limit, limit, items), ...); }
 
     // x - period * floor (x / period), with the rounding case that lands on period itself taken to 0.
     // A value that is not finite is no drift: it stays, and the writer refuses it.
@@ -186,6 +141,111 @@ public:
 
 private:
     Archive& self() { return static_cast<Archive&> (*this); }
+
+    // The rules of the drift-tolerant calls as plain objects: no lambda captures the archive, so
+    // every compiler sees the same plain calls.
+    template <class V, class Fix, class Valid>
+    struct Rule
+    {
+        Fix fixOf;
+        Valid validOf;
+        V fix (V v) const { return fixOf (v); }
+        bool valid (V v) const { return validOf (v); }
+    };
+
+    template <class V>
+    struct Wrap
+    {
+        V period;
+        V fix (V v) const noexcept { return wrapInto (v, period); }
+        bool valid (V v) const noexcept { return v >= (V) 0 && v < period; }
+    };
+
+    template <class V>
+    struct Clamp
+    {
+        V lo, hi;
+        V fix (V v) const noexcept { return v < lo ? lo : (v > hi ? hi : v); }
+        bool valid (V v) const noexcept { return v >= lo && v <= hi; }
+    };
+
+    template <class T>
+    void wrappedItem (double period, T& item)
+    {
+        using V = std::remove_cvref_t<T>;
+        if constexpr (std::ranges::range<V>)
+        {
+            for (auto& x : item)
+            {
+                if (! ok)
+                    return;
+                wrappedItem (period, x);
+            }
+        }
+        else
+        {
+            keptBy (item, Wrap<V> { (V) period });
+        }
+    }
+
+    template <class Bound, class T>
+    void clampedItem (Bound lo, Bound hi, T& item)
+    {
+        using V = std::remove_cvref_t<T>;
+        if constexpr (std::ranges::range<V>)
+        {
+            for (auto& x : item)
+            {
+                if (! ok)
+                    return;
+                clampedItem (lo, hi, x);
+            }
+        }
+        else
+        {
+            keptBy (item, Clamp<V> { (V) lo, (V) hi });
+        }
+    }
+
+    template <class T, class R>
+    void keptBy (T& item, const R& rule)
+    {
+        if (! ok)
+            return;
+        using Plain = std::remove_cvref_t<T>;
+        if constexpr (Archive::reading)
+        {
+            if constexpr (std::is_integral_v<Plain>)
+                self().integer (item, lowestOf<Plain>(), highestOf<Plain>());
+            else
+                (*this) (item);
+            if (ok)
+                check (rule.valid (item));
+        }
+        else
+        {
+            const Plain copy = rule.fix (item);
+            if constexpr (std::is_integral_v<Plain>)
+                self().integer (copy, lowestOf<Plain>(), highestOf<Plain>());
+            else
+                (*this) (copy);
+        }
+    }
+
+    // An integer type's range as the 64-bit stored form can hold it.
+    template <class Int>
+    static constexpr std::int64_t lowestOf() noexcept
+    {
+        return std::is_signed_v<Int> ? (std::int64_t) std::numeric_limits<Int>::min() : 0;
+    }
+
+    template <class Int>
+    static constexpr std::int64_t highestOf() noexcept
+    {
+        return std::cmp_greater (std::numeric_limits<Int>::max(), std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : (std::int64_t) std::numeric_limits<Int>::max();
+    }
 
     template <class T, class Store>
     void each (T& item, const Store& store)
