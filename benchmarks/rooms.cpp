@@ -75,6 +75,8 @@ constexpr Workout workouts[] {
     { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
     { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } },
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
+    // Mirror B sweeping wide and fast, many fringes a second, with a reading every quarter second.
+    { MichelsonRoom::index, 0, 0.25, { { { "michelsonSweep", 1.0f }, { "michelsonAmplitude", 1.2f }, { "michelsonRate", 1.4f } } } },
 };
 
 Workout workoutOf (int room)

@@ -5,6 +5,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MichelsonRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -193,6 +194,13 @@ LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
                            0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
 }
 
+LiveToneTarget michelsonTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<MichelsonRoom>();
+    const auto f = MichelsonRoom::atPhotodiode (p, laboratory.states().of<MichelsonRoom>());
+    return makeToneTarget (root, 100.0 * f.intensity, 0.08 + 0.92 * f.intensity, f.intensity, f.visibility, 0.25 * p.probeX);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -209,6 +217,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PolarRoom::index] = polarTone;
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
+    rules[MichelsonRoom::index] = michelsonTone;
     return rules;
 }();
 

@@ -62,6 +62,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
     } cases[] {
         { RelativityRoom::index, 60.0 },          // the ship's clock at 1 / gamma of the station's, beta 0.8
         { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
+        { MichelsonRoom::index, 100.0 },          // the bright centre fringe at full visibility
     };
     for (const auto& c : cases)
     {
