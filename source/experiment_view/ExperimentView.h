@@ -47,6 +47,12 @@ struct PanelPictures
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
+
+    // Room 15's interference image, 128 x 128, and the optics it shows: sixteen thousand
+    // intensities, worked out again only when the path difference or an optical setting changes.
+    juce::Image michelsonFringes;
+    std::array<double, 5> michelsonKey {};   // path difference, wavelength, coherence, ratio, pattern
+    std::array<bool, 2> michelsonSwitches {};   // rings, complementary
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel

@@ -7,6 +7,7 @@
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
+#include "experiment_view/panels/MichelsonPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
@@ -22,8 +23,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 10> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
-                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 11> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
+                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel,
+                                                     &michelsonPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

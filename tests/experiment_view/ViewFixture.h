@@ -11,6 +11,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MichelsonRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -57,7 +58,7 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 15's mirror B sweeps wide and fast). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -142,6 +143,17 @@ struct RoomRun
                 PolarRoom::tick (polar.state, polar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == MichelsonRoom::index)
+        {
+            // Mirror B sweeping wide and fast: the image is new every tick.
+            auto& michelson = model.section<MichelsonRoom>();
+            michelson.parameters.sweep = true;
+            michelson.parameters.amplitude = 1.2f;
+            michelson.parameters.rate = 1.4f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                MichelsonRoom::tick (michelson.state, michelson.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room == MagnetRoom::index)
         {
             auto& magnet = model.section<MagnetRoom>();
@@ -206,7 +218,7 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == MichelsonRoom::index;
 }
 
 // The first room that has no panel yet.
