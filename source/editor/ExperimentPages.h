@@ -149,6 +149,13 @@ struct Editor::ExperimentPages
         juce::TextButton fire, lamp, stoppingVoltage;
     } photo;
 
+    // Room 15, Michelson Interferometer.
+    struct MichelsonControls
+    {
+        Fader mirrorA, mirrorB, wavelength, coherence, armB, pattern, amplitude, rate;
+        juce::TextButton measure, sweep, rings, otherPort;
+    } michelson;
+
     // Room 10, Ising Magnetism.
     struct IsingControls
     {

@@ -151,7 +151,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         {
             auto& f = *std::get<Fader*> (entry.target);
             if (entry.kind == Kind::fader)
-                binder.bindFader (f, entry.parameterId, entry.text);
+                binder.bindFader (f, entry.parameterId, juce::String::fromUTF8 (entry.text));   // captions may carry units such as µm
             else
                 binder.bindNoteFader (f, entry.parameterId, entry.text);
             if (entry.tooltip != nullptr)

@@ -381,7 +381,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 }, { &pages.relativity.start, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 }, { &pages.relativity.start, 0 }, { &pages.michelson.measure, 0 },
+                         { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -702,7 +703,14 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
     };
     auto& probe = pages.probe;
     auto& polar = pages.polar;
+    auto& michelson = pages.michelson;
     const Case cases[] {
+        { MichelsonRoom::index,
+          { &michelson.mirrorA.slider, &michelson.mirrorB.slider, &michelson.wavelength.slider, &michelson.coherence.slider,
+            &michelson.armB.slider, &michelson.pattern.slider, &michelson.amplitude.slider, &michelson.rate.slider, &michelson.measure,
+            &michelson.rings },
+          { { &michelson.mirrorB.slider, "Set the physical mirror offset in micrometres. The returning beam traverses this distance twice." },
+            { &michelson.otherPort, "Switch to the other interferometer output. Bright and dark positions exchange." } } },
         { PolarRoom::index,
           { &polar.source.box, &polar.middle.box, &polar.inputAngle.slider, &polar.firstAngle.slider, &polar.middleAngle.slider,
             &polar.analyzer.slider, &polar.scanRate.slider, &polar.scan, &polar.read },
@@ -725,6 +733,11 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
             EXPECT_TRUE (component->isVisible()) << component->getName();
             EXPECT_GE (component->getY(), previousBottom) << component->getName();
             previousBottom = component->getBottom();
+        }
+        if (c.room == MichelsonRoom::index)
+        {
+            EXPECT_EQ (michelson.mirrorA.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mirror A (\xc2\xb5m)")));
+            EXPECT_EQ (michelson.sweep.getY(), michelson.measure.getY());   // side by side
         }
         for (const auto& [component, text] : c.tooltips)
             EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String (text));
