@@ -77,6 +77,8 @@ constexpr Workout workouts[] {
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
     // Mirror B sweeping wide and fast, many fringes a second, with a reading every quarter second.
     { MichelsonRoom::index, 0, 0.25, { { { "michelsonSweep", 1.0f }, { "michelsonAmplitude", 1.2f }, { "michelsonRate", 1.4f } } } },
+    // The beam at 12 a second through two barriers, and a note's particle every 30 ms: every slot flies.
+    { TunnelingRoom::index, 0, 0.03, { { { "tunnelBeam", 1.0f }, { "tunnelFlux", 12.0f }, { "tunnelDouble", 1.0f } } } },
 };
 
 Workout workoutOf (int room)

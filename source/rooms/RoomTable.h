@@ -12,11 +12,12 @@
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TunnelingRoom.h"
 
 namespace kinetara
 {
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, MichelsonRoom>;
+                            PhotoRoom, MichelsonRoom, TunnelingRoom>;
 } // namespace kinetara

@@ -11,6 +11,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TunnelingRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -201,6 +202,13 @@ LiveToneTarget michelsonTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * f.intensity, 0.08 + 0.92 * f.intensity, f.intensity, f.visibility, 0.25 * p.probeX);
 }
 
+LiveToneTarget tunnelingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<TunnelingRoom>();
+    const double T = TunnelingRoom::solve (p, p.E).T;
+    return makeToneTarget (root, 100.0 * T, std::sqrt (std::max (T, 0.0)), T, 0.25 + 0.65 * T, 0.75 * (T - 0.5));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -218,6 +226,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
     rules[MichelsonRoom::index] = michelsonTone;
+    rules[TunnelingRoom::index] = tunnelingTone;
     return rules;
 }();
 

@@ -63,6 +63,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { RelativityRoom::index, 60.0 },          // the ship's clock at 1 / gamma of the station's, beta 0.8
         { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
         { MichelsonRoom::index, 100.0 },          // the bright centre fringe at full visibility
+        { TunnelingRoom::index, 92.36377 },        // 0.24 eV through 0.35 eV over 0.6 nm: the light mass tunnels easily
     };
     for (const auto& c : cases)
     {
