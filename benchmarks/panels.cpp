@@ -38,8 +38,17 @@ void panelPaint (benchmark::State& state)
         juce::Graphics g (image);
         view->paintAt (g, now);
     }
+    // Each frame takes the next snapshot first, so a recorder that rebuilds on new inputs (room
+    // 15's image while it sweeps, room 16's curve while its barrier moves) works in the frame; the
+    // room's own ticks stay outside it.
     for (auto _ : state)
     {
+        state.PauseTiming();
+        run.advance (roomTicksPerSecond / snapshotsPerSecond);
+        snapshot->labModel = run.model;
+        now += 1000.0 / snapshotsPerSecond;
+        state.ResumeTiming();
+        view->updateAt (*snapshot, now);
         juce::Graphics g (image);
         view->paintAt (g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));

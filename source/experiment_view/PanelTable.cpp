@@ -13,6 +13,7 @@
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/TunnelingPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -23,9 +24,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 11> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 12> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
                                                      &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel,
-                                                     &michelsonPanel };
+                                                     &michelsonPanel, &tunnelingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -111,3 +111,28 @@ TEST_F (MichelsonPanelTest, TheImageIsRebuiltOnlyWhenItsOpticsChange)
     EXPECT_LT (image.getPixelAt (64, 64).getBrightness(), 0.5f * bright.getBrightness());
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// Every quarter of the image shows its own points, for rings and for straight fringes.
+TEST_F (MichelsonPanelTest, EachPixelShowsTheIntensityAtItsPoint)
+{
+    for (const bool rings : { true, false })
+    {
+        shown().rings = rings;
+        shown().mirrorB = 0.1f;
+        show (model);
+        const auto& image = view->pictures().michelsonFringes;
+        const auto& room = view->shownModel().section<MichelsonRoom>();
+        for (const auto& [i, j] : { std::pair { 3, 17 }, std::pair { 120, 9 }, std::pair { 7, 110 }, std::pair { 100, 90 } })
+        {
+            const double x = (2.0 * i + 1.0) / 128.0 - 1.0, y = (2.0 * j + 1.0) / 128.0 - 1.0;
+            const double I = MichelsonRoom::intensityAt (room.parameters, room.state, x, y).intensity;
+            const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
+            const auto expected = juce::Colour (0xff101120).interpolatedWith (
+                wavelengthToColour (632.8).interpolatedWith (juce::Colour (0xffffebd9), 0.42f), (float) (std::pow (I, 0.85) * m));
+            EXPECT_EQ (image.getPixelAt (i, j).toString(), expected.toString()) << rings << " " << i << " " << j;
+        }
+    }
+}
+} // namespace kinetara::test

@@ -207,14 +207,25 @@ namespace michelson_panel
 
         const auto fringe = wavelengthToColour (p.wavelength).interpolatedWith (juce::Colour (0xffffebd9), 0.42f);
         const juce::Image::BitmapData pixels (picture.michelsonFringes, juce::Image::BitmapData::writeOnly);
-        for (int j = 0; j < imageSide; ++j)
-            for (int i = 0; i < imageSide; ++i)
+        // The pixel centres mirror exactly about the image's centre, and the pattern and the
+        // vignette are even in y (rings in x too): the lower half is worked out, the upper copied.
+        constexpr int half = imageSide / 2;
+        const auto shade = [&] (int i, int j)
+        {
+            const double x = (2.0 * i + 1.0) / imageSide - 1.0, y = (2.0 * j + 1.0) / imageSide - 1.0;
+            const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
+            const double I = Room::intensityAt (p, room.state, x, y).intensity;
+            return dark.interpolatedWith (fringe, (float) (std::pow (std::max (I, 0.0), 0.85) * m));
+        };
+        for (int j = half; j < imageSide; ++j)
+            for (int i = half; i < imageSide; ++i)
             {
-                const double x = (2.0 * i + 1.0) / imageSide - 1.0, y = (2.0 * j + 1.0) / imageSide - 1.0;
-                const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
-                const double I = Room::intensityAt (p, room.state, x, y).intensity;
-                pixels.setPixelColour (i, j, dark.interpolatedWith (fringe, (float) (std::pow (std::max (I, 0.0), 0.85) * m)));
+                pixels.setPixelColour (i, j, shade (i, j));
+                pixels.setPixelColour (imageSide - 1 - i, j, p.rings ? pixels.getPixelColour (i, j) : shade (imageSide - 1 - i, j));
             }
+        for (int j = half; j < imageSide; ++j)
+            for (int i = 0; i < imageSide; ++i)
+                pixels.setPixelColour (i, imageSide - 1 - j, pixels.getPixelColour (i, j));
         picture.michelsonKey = key;
         picture.michelsonSwitches = switches;
     }
