@@ -73,6 +73,8 @@ struct Editor::ExperimentPages
     void postRoomCommand (int code);
     void setCriticalResistance();
     void setStoppingVoltage();
+    // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
+    void tuneGapToResonance();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -155,6 +157,13 @@ struct Editor::ExperimentPages
         Fader mirrorA, mirrorB, wavelength, coherence, armB, pattern, amplitude, rate;
         juce::TextButton measure, sweep, rings, otherPort;
     } michelson;
+
+    // Room 16, Quantum Tunneling.
+    struct TunnelingControls
+    {
+        Fader energy, height, width, gap, mass, flux;
+        juce::TextButton inject, beam, doubleBarrier, log, tuneGap;
+    } tunneling;
 
     // Room 10, Ising Magnetism.
     struct IsingControls
