@@ -15,12 +15,10 @@ using namespace kinetara::test;
 
 // Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
 // rebuild is in the frame: room 14 moves a charge.
-bool changeBeforeFrame (LabModel& model, long frame)
+void changeBeforeFrame (LabModel& model, long frame)
 {
-    if (model.room != ElectricRoom::index)
-        return false;
-    model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
-    return true;
+    if (model.room == ElectricRoom::index)
+        model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
 }
 
 void panelPaint (benchmark::State& state)
@@ -48,14 +46,19 @@ void panelPaint (benchmark::State& state)
         juce::Graphics g (image);
         view->paintAt (g, now);
     }
+    // Each frame takes the next snapshot first, so a recorder that rebuilds on new inputs (room
+    // 15's image while it sweeps, room 16's curve while its barrier moves, room 14's field map
+    // after a charge moved) works in the frame; the room's own ticks stay outside it.
     long frame = 0;
     for (auto _ : state)
     {
-        if (changeBeforeFrame (run.model, frame++))
-        {
-            snapshot->labModel = run.model;
-            view->updateAt (*snapshot, now);
-        }
+        state.PauseTiming();
+        run.advance (roomTicksPerSecond / snapshotsPerSecond);
+        changeBeforeFrame (run.model, frame++);
+        snapshot->labModel = run.model;
+        now += 1000.0 / snapshotsPerSecond;
+        state.ResumeTiming();
+        view->updateAt (*snapshot, now);
         juce::Graphics g (image);
         view->paintAt (g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));

@@ -77,6 +77,10 @@ constexpr Workout workouts[] {
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
+    // Mirror B sweeping wide and fast, many fringes a second, with a reading every quarter second.
+    { MichelsonRoom::index, 0, 0.25, { { { "michelsonSweep", 1.0f }, { "michelsonAmplitude", 1.2f }, { "michelsonRate", 1.4f } } } },
+    // The beam at 12 a second through two barriers, and a note's particle every 30 ms: every slot flies.
+    { TunnelingRoom::index, 0, 0.03, { { { "tunnelBeam", 1.0f }, { "tunnelFlux", 12.0f }, { "tunnelDouble", 1.0f } } } },
 };
 
 Workout workoutOf (int room)

@@ -12,12 +12,14 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MichelsonRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TunnelingRoom.h"
 
 #include <cmath>
 
@@ -336,6 +338,62 @@ void Editor::ExperimentPages::buildRoomPanels()
                                                "Display lines of equal potential. The bright white contour marks the current sound gate.")) });
         panels.push_back ({ ElectricRoom::index, joined (std::move (rows), eventSwitchRows (73, 76)), {}, {} });
     }
+    const char* mirrorTip = "Set the physical mirror offset in micrometres. The returning beam traverses this distance twice.";
+    panels.push_back ({ MichelsonRoom::index,
+                        joined ({ faderRow (fader (michelson.mirrorA, "michelsonMirrorA", "Mirror A (\xc2\xb5m)", mirrorTip)),
+                                  faderRow (fader (michelson.mirrorB, "michelsonMirrorB", "Mirror B (\xc2\xb5m)", mirrorTip)),
+                                  faderRow (fader (michelson.wavelength, "michelsonWavelength", "Wavelength (nm)")),
+                                  faderRow (fader (michelson.coherence, "michelsonCoherence", "Coherence length (\xc2\xb5m)",
+                                                   "Set the path-length difference at which temporal coherence has dropped to 1/e of its peak under the Gaussian model.")),
+                                  faderRow (fader (michelson.armB, "michelsonArmB", "Arm B return power",
+                                                   "Attenuate the light from arm B. With one arm blocked, the interference fringes disappear.")),
+                                  faderRow (fader (michelson.pattern, "michelsonPattern", "Spatial fringe cycles",
+                                                   "Change the relative tilt or curvature of the wavefronts across the detector.")),
+                                  faderRow (fader (michelson.amplitude, "michelsonAmplitude", "Sweep amplitude (\xc2\xb5m)")),
+                                  faderRow (fader (michelson.rate, "michelsonRate", "Sweep frequency (Hz)")),
+                                  pairRow (27, 6,
+                                           commandButton (michelson.measure, "Measure diode",
+                                                          "Play a note based on the current reading at the movable photodiode. A MIDI note also samples the diode.", 0),
+                                           boundToggle (michelson.sweep, "Sweep mirror B", "michelsonSweep",
+                                                        "Oscillate the second mirror to carry the detector through successive bright and dark fringes.")),
+                                  pairRow (27, 6,
+                                           boundToggle (michelson.rings, "Radial fringes", "michelsonRings",
+                                                        "Switch between concentric fringes from curvature mismatch and straight fringes from tilted wavefronts."),
+                                           boundToggle (michelson.otherPort, "Other port", "michelsonDark",
+                                                        "Switch to the other interferometer output. Bright and dark positions exchange.")) },
+                                eventSwitchRows (77, 79)),
+                        {},
+                        {} });
+    panels.push_back ({ TunnelingRoom::index,
+                        joined ({ faderRow (fader (tunneling.energy, "tunnelEnergy", "Incident energy (eV)",
+                                                   "Set the incoming particle energy or pick it directly from the transmission plot.")),
+                                  faderRow (fader (tunneling.height, "tunnelHeight", "Barrier height (eV)")),
+                                  faderRow (fader (tunneling.width, "tunnelWidth", "Barrier width (nm)")),
+                                  faderRow (fader (tunneling.gap, "tunnelGap", "Barrier separation (nm)",
+                                                   "Set the free-space gap between the two barriers. At certain separations the cavity resonantly transmits.")),
+                                  faderRow (fader (tunneling.mass, "tunnelMass", "Effective mass (m\xe2\x82\x91)",
+                                                   "The particle mass in electron masses. A larger mass usually suppresses tunneling away from resonances.")),
+                                  faderRow (fader (tunneling.flux, "tunnelFlux", "Beam trials / s")),
+                                  pairRow (27, 6,
+                                           commandButton (tunneling.inject, "Inject particle",
+                                                          "Run one experiment using the displayed transmission probability. MIDI notes also inject particles.", 0),
+                                           boundToggle (tunneling.beam, "Beam", "tunnelBeam", "Send trials continuously at the chosen rate.")),
+                                  pairRow (27, 6,
+                                           boundToggle (tunneling.doubleBarrier, "Double barrier", "tunnelDouble",
+                                                        "Use two identical potential barriers with an adjustable well between them."),
+                                           boundToggle (tunneling.log, "Log spectrum", "tunnelLog",
+                                                        "Show transmission in decibels down to \xe2\x88\x92" "60 dB. The probability readout stays in percent.")),
+                                  buttonRow (button (tunneling.tuneGap, "Tune gap to resonance",
+                                                     "If a resonance falls within the allowed gap range, tune to the nearest one at the current incident energy.")
+                                                 .clicked ([this] { tuneGapToResonance(); })) },
+                                eventSwitchRows (80, 83)),
+                        {},
+                        [this]
+                        {
+                            const bool enabled = ! e.replaying && tunneling.doubleBarrier.getToggleState();
+                            tunneling.gap.slider.setEnabled (enabled);
+                            tunneling.tuneGap.setEnabled (enabled);
+                        } });
 
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
@@ -550,6 +608,19 @@ void Editor::ExperimentPages::setStoppingVoltage()
     shown.wavelength = (float) photo.wavelength.slider.getValue();
     const double stopping = std::ceil (PhotoRoom::maxElectronEnergy (shown) * 1000.0) / 1000.0;   // on the 0.001 V grid
     e.setParameterThroughAttachment ("photoVoltage", (float) stopping);
+}
+
+void Editor::ExperimentPages::tuneGapToResonance()
+{
+    // The controls as shown, so the button agrees with what the user sees.
+    TunnelingRoom::Parameters shown;
+    shown.E = (float) tunneling.energy.slider.getValue();
+    shown.V = (float) tunneling.height.slider.getValue();
+    shown.width = (float) tunneling.width.slider.getValue();
+    shown.gap = (float) tunneling.gap.slider.getValue();
+    shown.m = (float) tunneling.mass.slider.getValue();
+    if (const auto gap = TunnelingRoom::resonantGap (shown))
+        e.setParameterThroughAttachment ("tunnelGap", (float) *gap);
 }
 
 void Editor::ExperimentPages::buildCelestialBodySelector()

@@ -73,6 +73,8 @@ struct Editor::ExperimentPages
     void postRoomCommand (int code);
     void setCriticalResistance();
     void setStoppingVoltage();
+    // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
+    void tuneGapToResonance();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -148,6 +150,20 @@ struct Editor::ExperimentPages
         Fader workFunction, wavelength, voltage, efficiency, flux;
         juce::TextButton fire, lamp, stoppingVoltage;
     } photo;
+
+    // Room 15, Michelson Interferometer.
+    struct MichelsonControls
+    {
+        Fader mirrorA, mirrorB, wavelength, coherence, armB, pattern, amplitude, rate;
+        juce::TextButton measure, sweep, rings, otherPort;
+    } michelson;
+
+    // Room 16, Quantum Tunneling.
+    struct TunnelingControls
+    {
+        Fader energy, height, width, gap, mass, flux;
+        juce::TextButton inject, beam, doubleBarrier, log, tuneGap;
+    } tunneling;
 
     // Room 10, Ising Magnetism.
     struct IsingControls

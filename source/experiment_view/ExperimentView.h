@@ -31,6 +31,7 @@ struct ExperimentDrag
     // The start and current point of a throw or aim, in the room's own units.
     juce::Point<float> throwStart {}, throwNow {};
     std::int32_t heldElement = -1;   // room 7: the turned optic
+    float tunnelDragScale = 0.0f;    // room 16: parameter units per pixel of a barrier drag
 
     bool idle() const noexcept
     {
@@ -48,6 +49,12 @@ struct PanelPictures
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
+
+    // Room 15's interference image, 128 x 128, and the optics it shows: sixteen thousand
+    // intensities, worked out again only when the path difference or an optical setting changes.
+    juce::Image michelsonFringes;
+    std::array<double, 5> michelsonKey {};   // path difference, wavelength, coherence, ratio, pattern
+    std::array<bool, 2> michelsonSwitches {};   // rings, complementary
 };
 
 // What a panel keeps across updates (its histories and caches), one per room, made at first use.

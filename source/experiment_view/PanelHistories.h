@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/HistoryRing.h"
+#include "rooms/TunnelingRoom.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,18 @@ struct FieldMagnetisation
     float magnetisation = 0.0f;
 };
 
+// Room 16: the solution at the set energy with its wave across -4.4..4.4 nm, and the
+// transmission over the whole energy axis, for the parameters in `key`.
+struct TunnelingCurves
+{
+    static constexpr int waveSamples = 360, curvePoints = 480;
+
+    TunnelingRoom::Parameters key {};
+    TunnelingRoom::Solution solution {};   // no regions: nothing solved yet
+    std::array<TunnelingRoom::Complex, waveSamples> wave {};
+    std::array<double, curvePoints> curve {};
+};
+
 // What the panels record from successive room models, one member per room that keeps any, with
 // the room inputs a ring compares against at its next sample. Kept apart from the view: the rings
 // are large.
@@ -44,5 +57,7 @@ struct PanelHistories
     std::int64_t probeTrailLaunches = 0;
 
     CountedHistory<FieldMagnetisation, 320> ising;
+
+    TunnelingCurves tunneling;
 };
 } // namespace kinetara

@@ -8,12 +8,14 @@
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
+#include "experiment_view/panels/MichelsonPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/TunnelingPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -24,8 +26,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 12> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
-                                                     &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel };
+    constexpr std::array<const PanelRow*, 14> rows { &solarPanel,      &lorenzPanel,  &circuitPanel,   &probePanel,    &polarPanel,
+                                                     &magnetPanel,     &gasPanel,     &isingPanel,     &relativityPanel, &photoPanel,
+                                                     &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -6,12 +6,14 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MichelsonRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TunnelingRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +216,20 @@ LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
 }
 
+LiveToneTarget michelsonTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<MichelsonRoom>();
+    const auto f = MichelsonRoom::atPhotodiode (p, laboratory.states().of<MichelsonRoom>());
+    return makeToneTarget (root, 100.0 * f.intensity, 0.08 + 0.92 * f.intensity, f.intensity, f.visibility, 0.25 * p.probeX);
+}
+
+LiveToneTarget tunnelingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<TunnelingRoom>();
+    const double T = TunnelingRoom::solve (p, p.E).T;
+    return makeToneTarget (root, 100.0 * T, std::sqrt (std::max (T, 0.0)), T, 0.25 + 0.65 * T, 0.75 * (T - 0.5));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -232,6 +248,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[GasRoom::index] = gasTone;
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
+    rules[MichelsonRoom::index] = michelsonTone;
+    rules[TunnelingRoom::index] = tunnelingTone;
     return rules;
 }();
 

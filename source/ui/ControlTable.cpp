@@ -142,6 +142,7 @@ ControlRow gapRow (int height)
     return r;
 }
 
+// Captions and tooltips are UTF-8: some carry units such as µm or a minus sign.
 void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments)
 {
     switch (entry.kind)
@@ -151,11 +152,11 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         {
             auto& f = *std::get<Fader*> (entry.target);
             if (entry.kind == Kind::fader)
-                binder.bindFader (f, entry.parameterId, entry.text);
+                binder.bindFader (f, entry.parameterId, juce::String::fromUTF8 (entry.text));
             else
                 binder.bindNoteFader (f, entry.parameterId, entry.text);
             if (entry.tooltip != nullptr)
-                f.slider.setTooltip (entry.tooltip);
+                f.slider.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             f.readout.displayScale = entry.displayScale;
             break;
         }
@@ -163,7 +164,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         case Kind::chooserBox:
             binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
             if (entry.tooltip != nullptr)
-                std::get<Chooser*> (entry.target)->box.setTooltip (entry.tooltip);
+                std::get<Chooser*> (entry.target)->box.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             break;
         case Kind::button:
         case Kind::toggle:
@@ -174,7 +175,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
             if (entry.kind != Kind::button)
                 b.setClickingTogglesState (true);
             if (entry.tooltip != nullptr)
-                b.setTooltip (entry.tooltip);
+                b.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             if (entry.onClick)
                 b.onClick = entry.onClick;
             if (entry.kind == Kind::boundToggle && binder.findParameter (entry.parameterId) != nullptr)

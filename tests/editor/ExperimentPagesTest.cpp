@@ -321,6 +321,42 @@ TEST_F (RoomPanels, GasBathEnergyIsEnabledOnlyWithTheThermalWall)
     }
 }
 
+// The separation and its tuning matter only for two barriers; the tuning writes the resonant gap
+// of the controls as shown, as one gesture, and nothing when no resonance fits.
+TEST_F (RoomPanels, TunnelingGapIsTunedOnlyForTheDoubleBarrier)
+{
+    showExperiments();
+    choose (TunnelingRoom::index);
+    auto& tunneling = pages.tunneling;
+    for (const bool two : { false, true, false })
+    {
+        setPlain ("tunnelDouble", two ? 1.0f : 0.0f);
+        editor->syncWithProcessor();
+        EXPECT_EQ (tunneling.gap.slider.isEnabled(), two);
+        EXPECT_EQ (tunneling.tuneGap.isEnabled(), two);
+    }
+    EXPECT_EQ (tunneling.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Effective mass (m\xe2\x82\x91)")));
+
+    struct Case { const char* what; float height; bool found; };
+    const Case cases[] { { "the defaults", 0.35f, true }, { "no barrier reflects nothing", 0.0f, false } };
+    auto* gap = processor.getParameterTree().getParameter ("tunnelGap");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPlain ("tunnelGap", 1.25f);
+        setPlain ("tunnelHeight", c.height);
+        editor->syncWithProcessor();
+        TunnelingRoom::Parameters shown;
+        shown.V = c.height;
+        const auto expected = TunnelingRoom::resonantGap (shown);
+        ASSERT_EQ (expected.has_value(), c.found);
+        GestureCount gestures (*gap);
+        tunneling.tuneGap.onClick();
+        EXPECT_NEAR (plain ("tunnelGap"), c.found ? (float) *expected : 1.25f, 0.002f);
+        EXPECT_EQ (gestures.begins, c.found ? 1 : 0);
+    }
+}
+
 TEST_F (RoomPanels, AReplayShowsTheRecordedRoomsViewAndNoControls)
 {
     showExperiments();
@@ -381,8 +417,9 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
-                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.resetMotionButton, 1 } };
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.michelson.measure, 0 },
+                         { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 }, { &pages.seismic.trigger, 0 },
+                         { &pages.electric.release, 0 },  { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -703,7 +740,20 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
     };
     auto& probe = pages.probe;
     auto& polar = pages.polar;
+    auto& michelson = pages.michelson;
+    auto& tunneling = pages.tunneling;
     const Case cases[] {
+        { TunnelingRoom::index,
+          { &tunneling.energy.slider, &tunneling.height.slider, &tunneling.width.slider, &tunneling.gap.slider, &tunneling.mass.slider,
+            &tunneling.flux.slider, &tunneling.inject, &tunneling.doubleBarrier, &tunneling.tuneGap },
+          { { &tunneling.log, "Show transmission in decibels down to \xe2\x88\x92" "60 dB. The probability readout stays in percent." },
+            { &tunneling.inject, "Run one experiment using the displayed transmission probability. MIDI notes also inject particles." } } },
+        { MichelsonRoom::index,
+          { &michelson.mirrorA.slider, &michelson.mirrorB.slider, &michelson.wavelength.slider, &michelson.coherence.slider,
+            &michelson.armB.slider, &michelson.pattern.slider, &michelson.amplitude.slider, &michelson.rate.slider, &michelson.measure,
+            &michelson.rings },
+          { { &michelson.mirrorB.slider, "Set the physical mirror offset in micrometres. The returning beam traverses this distance twice." },
+            { &michelson.otherPort, "Switch to the other interferometer output. Bright and dark positions exchange." } } },
         { PolarRoom::index,
           { &polar.source.box, &polar.middle.box, &polar.inputAngle.slider, &polar.firstAngle.slider, &polar.middleAngle.slider,
             &polar.analyzer.slider, &polar.scanRate.slider, &polar.scan, &polar.read },
@@ -727,8 +777,13 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
             EXPECT_GE (component->getY(), previousBottom) << component->getName();
             previousBottom = component->getBottom();
         }
+        if (c.room == MichelsonRoom::index)
+        {
+            EXPECT_EQ (michelson.mirrorA.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mirror A (\xc2\xb5m)")));
+            EXPECT_EQ (michelson.sweep.getY(), michelson.measure.getY());   // side by side
+        }
         for (const auto& [component, text] : c.tooltips)
-            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String (text));
+            EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String::fromUTF8 (text));
     }
 }
 } // namespace kinetara::test

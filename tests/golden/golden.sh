@@ -50,6 +50,8 @@ done
 "$sim" room 10 --seconds 20 --notes 72@1,48@4,72@8,48@12,72@16 > "$out/sim/room-10.txt"
 "$sim" room 11 --seconds 20 --notes 60@0.5 --command 0@10 > "$out/sim/room-11.txt"
 "$sim" room 12 --seconds 20 --notes 60@0.5,62@1,64@1.5,65@2,67@2.5,69@3,71@3.5,72@4 --command 0@10 > "$out/sim/room-12.txt"
+"$sim" room 15 --seconds 20 --notes 60@0.5,64@1,67@1.5 --command 0@2,0@10 > "$out/sim/room-15.txt"
+"$sim" room 16 --seconds 20 --notes 60@0.5,62@1,64@1.5 --command 0@2,0@10 > "$out/sim/room-16.txt"
 "$sim" room 6 --seconds 20 --notes 60@10 --command 0@15 > "$out/sim/room-6.txt"
 "$sim" room 7 --seconds 20 --notes 60@0.5,67@10 --command 0@15 > "$out/sim/room-7.txt"
 "$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"

@@ -58,6 +58,10 @@ namespace
     {
         if constexpr (std::is_same_v<Room, PolarRoom>)
             fixture.set (param::polarScan, 1.0f);   // the analyzer's motor
+        if constexpr (std::is_same_v<Room, MichelsonRoom>)
+            fixture.set (param::michelsonSweep, 1.0f);   // mirror B runs the fringes
+        if constexpr (std::is_same_v<Room, TunnelingRoom>)
+            fixture.set (param::tunnelBeam, 1.0f);
     }
 
     template <class Room>

@@ -64,6 +64,8 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
         { SeismicRoom::index, 1.371272 },         // 11.52 km to station A at 1 / 3.5 - 1 / 6 s/km
         { ElectricRoom::index, 0.0 },             // the probe midway between +2 and -2
+        { MichelsonRoom::index, 100.0 },          // the bright centre fringe at full visibility
+        { TunnelingRoom::index, 92.36377 },        // 0.24 eV through 0.35 eV over 0.6 nm: the light mass tunnels easily
     };
     for (const auto& c : cases)
     {

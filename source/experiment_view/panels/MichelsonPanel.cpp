@@ -1,0 +1,329 @@
+#include "experiment_view/panels/MichelsonPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/ExperimentView.h"
+
+#include <cmath>
+
+namespace kinetara
+{
+namespace michelson_panel
+{
+    namespace
+    {
+        using Colours = ExperimentColours;
+        using Room = MichelsonRoom;
+
+        const juce::Colour dark { 0xff101120 };
+        const juce::Colour benchColour { 0xff18182f };
+
+        juce::Colour beamColour (double wavelength)
+        {
+            return wavelengthToColour (wavelength).interpolatedWith (Colours::gold, 0.47f);
+        }
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            const auto& held = view.dragState();
+            if (held.dragId == photodiodeDrag)
+            {
+                const auto point = viewToImage (fringeArea (b), e.position);
+                view.writeHeld (0, juce::jlimit (-1.0f, 1.0f, point.x));
+                view.writeHeld (1, juce::jlimit (-1.0f, 1.0f, point.y));
+                return;
+            }
+            const auto bench = benchArea (b);
+            const float value = held.dragId == mirrorADrag ? (-e.position.y - held.dragGrab) / (0.047f * bench.getHeight())
+                                                           : (e.position.x - held.dragGrab) / (0.03f * bench.getWidth());
+            if (std::isfinite (value))
+                view.writeHeld (0, juce::jlimit (-2.5f, 2.5f, value + held.dragStartValue));
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (! e.mods.isLeftButtonDown())
+                return;
+            const auto b = view.getLocalBounds().toFloat();
+            const auto& room = view.shownModel().section<Room>();
+            if (fringeArea (b).contains (e.position))
+            {
+                if (view.beginParameterDrag (photodiodeDrag, "michelsonProbeX", "michelsonProbeY"))
+                    drag (view, e);   // the photodiode jumps to the press
+                return;
+            }
+            const auto grab = [&] (int mirror, std::int32_t id, const char* parameter, float start, float grabbed)
+            {
+                if (e.position.getDistanceFrom (mirrorHandle (b, room, mirror)) > 25.0f || ! view.beginParameterDrag (id, parameter))
+                    return false;
+                view.dragState().dragStartValue = start;
+                view.dragState().dragGrab = grabbed;
+                return true;
+            };
+            if (! grab (0, mirrorADrag, "michelsonMirrorA", room.parameters.mirrorA, -e.position.y))
+                grab (1, mirrorBDrag, "michelsonMirrorB", room.parameters.mirrorB, e.position.x);
+        }
+
+        // A release of the photodiode reads it where it was put.
+        void release (ExperimentView& view)
+        {
+            if (view.dragState().dragId == photodiodeDrag)
+                view.postRoomCommand (0);
+        }
+
+        void record (ExperimentView& view) { renderFringes (view); }
+
+        const char* tooltip (const LabModel&)
+        {
+            return "Drag either mirror along its arm. Click or drag across the interference image to move the photodiode, and release to hear the reading.";
+        }
+
+        constexpr const char* parameterIds[] { "michelsonProbeX", "michelsonProbeY", "michelsonMirrorA", "michelsonMirrorB" };
+
+        void drawBeam (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour, float s)
+        {
+            struct Stroke
+            {
+                float width, alpha;
+            };
+            for (const auto stroke : { Stroke { 10.0f, 0.09f }, Stroke { 4.0f, 0.29f }, Stroke { 1.5f, 0.88f } })
+            {
+                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, stroke.alpha * s)));
+                g.drawLine ({ from, to }, stroke.width);
+            }
+        }
+
+        void drawMirror (juce::Graphics& g, juce::Point<float> centre, float w, float h, juce::Colour colour, const char* label,
+                         float labelOffset)
+        {
+            const juce::Rectangle<float> plate { centre.x - w / 2.0f, centre.y - h / 2.0f, w, h };
+            const auto deep = juce::Colour::fromFloatRGBA (colour.getFloatRed() / 1.55f, colour.getFloatGreen() / 1.55f,
+                                                           colour.getFloatBlue() / 1.55f, colour.getFloatAlpha());
+            g.setGradientFill (juce::ColourGradient (Colours::ink, plate.getTopLeft(), deep, plate.getBottomRight(), false));
+            g.fillRoundedRectangle (plate, 3.0f);
+            drawFittedText (g, label, { centre.x - 47.0f, centre.y + labelOffset - 8.5f, 94.0f, 17.0f }, colour, 10.4f, true,
+                            juce::Justification::centred);
+        }
+
+        void paintScan (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> bench, const Room::Parameters& p,
+                        const Room::State& s, const Room::Fringe& reading, juce::Colour c)
+        {
+            const float W = b.getWidth(), H = b.getHeight();
+            const float ws = juce::jmax (W - 44.0f, 0.0f);
+            const float top = juce::jmin (H - 48.0f, bench.getBottom() + 31.0f);
+            const float hs = juce::jmax (H - 48.0f - (bench.getBottom() + 31.0f), 0.0f);
+            const float x = b.getX() + 22.0f, y = b.getY() + top;
+
+            drawFittedText (g, "FRINGE SCAN AROUND CURRENT MIRROR POSITION", { x, y - 20.0f, juce::jmin (ws, 0.66f * ws), 18.0f },
+                            Colours::teal, 10.7f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "LOCAL VISIBILITY  " + juce::String (100.0 * reading.visibility, 1) + "%",
+                            { x + 0.66f * ws, y - 20.0f, ws - 0.66f * ws, 18.0f }, c, 10.5f, true, juce::Justification::centredRight);
+            const juce::Rectangle<float> box { x, y, ws, hs };
+            g.setColour (dark.withAlpha (0.74f));
+            g.fillRoundedRectangle (box, 7.0f);
+            g.setColour (Colours::violet.withAlpha (0.24f));
+            g.drawRoundedRectangle (box, 7.0f, 1.0f);
+            g.drawLine (x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
+            g.drawLine (x + ws / 2.0f, y, x + ws / 2.0f, y + hs, 1.0f);
+
+            // Mirror B stepped through the scan with the sweep stopped where it stands.
+            auto scanned = p;
+            scanned.sweep = false;
+            const double d = Room::pathDifference (p, s);
+            juce::Path curve;
+            for (int i = 0; i <= 184; ++i)
+            {
+                scanned.mirrorB = (float) ((double) p.mirrorA + d + (2.4 * i / 184.0 - 1.2));
+                const double I = Room::atPhotodiode (scanned, s).intensity;
+                const juce::Point<float> point { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
+                if (i == 0)
+                    curve.startNewSubPath (point);
+                else
+                    curve.lineTo (point);
+            }
+            drawGlowStroke (g, curve, c);
+            drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
+        }
+    } // namespace
+
+    juce::Rectangle<float> benchArea (juce::Rectangle<float> b) noexcept
+    {
+        const float W = b.getWidth(), H = b.getHeight();
+        const float inner = juce::jmax (W - 44.0f, 0.0f);
+        return { b.getX() + 22.0f, b.getY() + juce::jmin (0.66f * H, 88.0f), juce::jmax (juce::jmin (inner, 0.59f * inner) - 15.0f, 0.0f),
+                 juce::jmax (0.66f * H - 88.0f, 0.0f) };
+    }
+
+    juce::Rectangle<float> fringeArea (juce::Rectangle<float> b) noexcept
+    {
+        const auto bench = benchArea (b);
+        const float left = bench.getRight() + 31.0f;
+        const float rw = juce::jmax (b.getRight() - 25.0f - left, 0.0f);
+        const float side = juce::jmax (juce::jmin (bench.getHeight() - 47.0f, rw - 20.0f), 0.0f);
+        return { left + (rw - side) / 2.0f, bench.getCentreY() - 4.0f - side / 2.0f, side, side };
+    }
+
+    juce::Point<float> splitterPoint (juce::Rectangle<float> b) noexcept
+    {
+        const auto bench = benchArea (b);
+        return { bench.getX() + 0.445f * bench.getWidth(), bench.getY() + 0.575f * bench.getHeight() };
+    }
+
+    juce::Point<float> mirrorHandle (juce::Rectangle<float> b, const RoomSection<MichelsonRoom>& room, int mirror) noexcept
+    {
+        const auto bench = benchArea (b);
+        const auto s = splitterPoint (b);
+        const auto& p = room.parameters;
+        if (mirror == 0)
+            return { s.x, s.y - (0.33f + 0.047f * p.mirrorA) * bench.getHeight() };
+        const double d = Room::pathDifference (p, room.state);
+        return { s.x + (float) (0.36 + 0.03 * ((double) p.mirrorA + d)) * bench.getWidth(), s.y };
+    }
+
+    juce::Point<float> imageToView (juce::Rectangle<float> f, juce::Point<float> point) noexcept
+    {
+        return { f.getX() + (point.x + 1.0f) * f.getWidth() / 2.0f, f.getY() + (point.y + 1.0f) * f.getWidth() / 2.0f };
+    }
+
+    juce::Point<float> viewToImage (juce::Rectangle<float> f, juce::Point<float> point) noexcept
+    {
+        if (! (f.getWidth() > 0.0f))
+            return {};
+        return { (point.x - f.getCentreX()) * 2.0f / f.getWidth(), (point.y - f.getCentreY()) * 2.0f / f.getWidth() };
+    }
+
+    void renderFringes (const ExperimentView& view)
+    {
+        const auto& room = view.shownModel().section<Room>();
+        const auto& p = room.parameters;
+        auto& picture = view.pictures();
+        const std::array<double, 5> key { Room::pathDifference (p, room.state), (double) p.wavelength, (double) p.coherence,
+                                          (double) p.ratio, (double) p.tilt };
+        const std::array<bool, 2> switches { p.rings, p.complementary };
+        if (picture.michelsonFringes.isValid() && key == picture.michelsonKey && switches == picture.michelsonSwitches)
+            return;
+        if (! picture.michelsonFringes.isValid())
+            picture.michelsonFringes = juce::Image (juce::Image::RGB, imageSide, imageSide, false);
+
+        const auto fringe = wavelengthToColour (p.wavelength).interpolatedWith (juce::Colour (0xffffebd9), 0.42f);
+        const juce::Image::BitmapData pixels (picture.michelsonFringes, juce::Image::BitmapData::writeOnly);
+        // The pixel centres mirror exactly about the image's centre, and the pattern and the
+        // vignette are even in y (rings in x too): the lower half is worked out, the upper copied.
+        constexpr int half = imageSide / 2;
+        const auto shade = [&] (int i, int j)
+        {
+            const double x = (2.0 * i + 1.0) / imageSide - 1.0, y = (2.0 * j + 1.0) / imageSide - 1.0;
+            const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
+            const double I = Room::intensityAt (p, room.state, x, y).intensity;
+            return dark.interpolatedWith (fringe, (float) (std::pow (std::max (I, 0.0), 0.85) * m));
+        };
+        for (int j = half; j < imageSide; ++j)
+            for (int i = half; i < imageSide; ++i)
+            {
+                pixels.setPixelColour (i, j, shade (i, j));
+                pixels.setPixelColour (imageSide - 1 - i, j, p.rings ? pixels.getPixelColour (i, j) : shade (imageSide - 1 - i, j));
+            }
+        for (int j = half; j < imageSide; ++j)
+            for (int i = 0; i < imageSide; ++i)
+                pixels.setPixelColour (i, imageSide - 1 - j, pixels.getPixelColour (i, j));
+        picture.michelsonKey = key;
+        picture.michelsonSwitches = switches;
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double)
+    {
+        const auto& room = view.shownModel().section<Room>();
+        const auto& p = room.parameters;
+        const auto b = view.getLocalBounds().toFloat();
+        const float W = b.getWidth(), H = b.getHeight();
+        const auto bench = benchArea (b);
+        const auto S = splitterPoint (b);
+        const auto MA = mirrorHandle (b, room, 0), MB = mirrorHandle (b, room, 1);
+        const juce::Point<float> Q { bench.getX() + 0.115f * bench.getWidth(), S.y };
+        const juce::Point<float> D { S.x, bench.getY() + 0.835f * bench.getHeight() };
+        const auto c = beamColour (p.wavelength);
+        const double d = Room::pathDifference (p, room.state);
+        const auto centre = Room::intensityAt (p, room.state, 0.0, 0.0);
+        const auto reading = Room::atPhotodiode (p, room.state);
+
+        view.drawFrame (g, { juce::Colour (0xff353254), dark, S, b.getTopRight(), Colours::violet.withAlpha (0.23f), 0.6f });
+
+        const float E = juce::jmax (H - 32.0f, 0.0f), o = juce::jmax (W - 42.0f, 0.0f), e = juce::jmin (o, 178.0f);
+        const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
+        const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
+        drawFittedText (g, "WAVE OPTICS", { x0, y0, o - e, a }, c, 11.0f, true, juce::Justification::centredLeft);
+        drawFittedText (g, "Michelson Interferometer", { x0, y0 + a, o - e, juce::jmin (E - a, 36.0f) }, Colours::ink, 26.0f, true,
+                        juce::Justification::centredLeft);
+        drawFittedText (g, "ROUND-TRIP DIFFERENCE", { x0 + o - e, y0, e, r }, Colours::caption, 10.5f, true,
+                        juce::Justification::centredRight);
+        drawFittedText (g, juce::String (2.0 * d, 3) + juce::String::fromUTF8 (" \xc2\xb5m"), { x0 + o - e, y0 + r, e, juce::jmin (E - r, 25.0f) },
+                        Colours::teal, 19.0f, true, juce::Justification::centredRight);
+
+        g.setColour (benchColour.withAlpha (0.78f));
+        g.fillRoundedRectangle (bench, 11.0f);
+        g.setColour (Colours::violet.withAlpha (0.18f));
+        g.drawRoundedRectangle (bench, 11.0f, 1.0f);
+
+        drawBeam (g, Q, S, c, 1.0f);
+        drawBeam (g, S, MA, Colours::teal, 1.0f);
+        drawBeam (g, S, MB, Colours::violet, 0.14f + 0.86f * std::sqrt (std::max (p.ratio, 0.0f)));
+        drawBeam (g, S, D, c, (float) centre.intensity);
+        drawGlowDot (g, Q, c, 6.0f);
+
+        g.setColour (Colours::violet.withAlpha (0.34f));
+        g.fillRoundedRectangle (centredSquare (S, 14.0f), 4.0f);
+        g.setColour (Colours::ink);
+        g.drawLine (S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
+
+        drawMirror (g, MA, 44.0f, 9.0f, Colours::teal, "MIRROR A", -17.0f);
+        drawMirror (g, MB, 9.0f, 44.0f, Colours::violet, "MIRROR B", 34.0f);
+
+        const juce::Rectangle<float> detector { D.x - 15.0f, D.y - 6.0f, 30.0f, 12.0f };
+        g.setColour (dark);
+        g.fillRoundedRectangle (detector, 3.0f);
+        g.setColour (c.withAlpha (juce::jlimit (0.0f, 1.0f, 0.2f + 0.8f * (float) centre.intensity)));
+        g.drawRoundedRectangle (detector, 3.0f, 1.2f);
+        drawFittedText (g, p.wavelength > 780.0f ? "IR SOURCE" : "LASER", { Q.x - 40.0f, Q.y + 20.0f - 9.0f, 80.0f, 18.0f }, c, 10.4f,
+                        true, juce::Justification::centred);
+
+        const auto f = fringeArea (b);
+        const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
+        g.setColour (benchColour);
+        g.fillRoundedRectangle (frame, 8.0f);
+        g.setColour (c.withAlpha (0.45f));
+        g.drawRoundedRectangle (frame, 8.0f, 1.0f);
+        const auto& image = view.pictures().michelsonFringes;
+        if (image.isValid() && f.getWidth() > 0.0f)
+        {
+            g.setOpacity (1.0f);
+            g.drawImage (image, f, juce::RectanglePlacement::stretchToFit);
+        }
+        const auto diode = imageToView (f, { p.probeX, p.probeY });
+        g.setColour (Colours::ink);
+        g.drawEllipse (centredSquare (diode, 7.0f), 1.4f);
+        g.drawEllipse (centredSquare (diode, 1.7f), 1.2f);
+        drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + juce::String (100.0 * reading.intensity, 1) + "%",
+                        { f.getX(), frame.getBottom() + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
+
+        paintScan (g, b, bench, p, room.state, reading, c);
+
+        const float z = juce::jmin (E, 20.0f);
+        drawFittedText (g, "Drag either mirror or the photodiode  /  Measurement and fringe events can be routed independently",
+                        { b.getX() + 22.0f, y0 + E - z, juce::jmax (W - 44.0f, 0.0f), z }, Colours::caption, 11.0f, false,
+                        juce::Justification::centredLeft);
+    }
+} // namespace michelson_panel
+
+const PanelRow michelsonPanel {
+    .room = MichelsonRoom::index,
+    .paint = &michelson_panel::paint,
+    .press = &michelson_panel::press,
+    .firstDragId = michelson_panel::photodiodeDrag,
+    .lastDragId = michelson_panel::mirrorBDrag,
+    .drag = &michelson_panel::drag,
+    .release = &michelson_panel::release,
+    .recordAfterCopy = &michelson_panel::record,
+    .tooltip = &michelson_panel::tooltip,
+    .parameterIds = michelson_panel::parameterIds,
+};
+} // namespace kinetara
