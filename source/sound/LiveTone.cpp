@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -193,6 +194,18 @@ LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
                            0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
 }
 
+LiveToneTarget foucaultTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<FoucaultRoom>();
+    const auto& state = laboratory.states().of<FoucaultRoom>();
+    const double w = 360.0 * FoucaultRoom::measure (p.latitude);
+    // The swing as released (0 at rest), loudest through the centre.
+    const double a = (double) state.amplitude / 12.0;
+    const double swing = std::abs (std::sin (2.0 * std::numbers::pi * state.swingPhase));
+    return makeToneTarget (root, w, 0.4 + w / 41.0 + 0.24 * softLog (10.0 / FoucaultRoom::swingPeriod (p)) + 0.15 * a,
+                           0.22 + 0.65 * a * (0.5 + 0.5 * swing), std::abs (w) / 25.0 + 0.5 * a, w / 20.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -209,6 +222,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PolarRoom::index] = polarTone;
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
+    rules[FoucaultRoom::index] = foucaultTone;
     return rules;
 }();
 
