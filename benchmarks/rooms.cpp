@@ -75,6 +75,9 @@ constexpr Workout workouts[] {
     { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
     { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } },
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
+    // The shortest cable swung and precessing at the fastest lapse over 24 pegs, stood up again by
+    // a release every 2 s.
+    { FoucaultRoom::index, 0, 2.0, { { { "foucaultLength", 1.0f }, { "foucaultSwingSpeed", 6.0f }, { "foucaultLapseRate", 6.0f }, { "foucaultPegs", 24.0f } } } },
 };
 
 Workout workoutOf (int room)
