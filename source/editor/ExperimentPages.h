@@ -188,6 +188,14 @@ struct Editor::ExperimentPages
         juce::TextButton bath;
     } gas;
 
+    // Room 17, Foucault Pendulum.
+    struct FoucaultControls
+    {
+        Fader latitude, length, lapseRate, swingSpeed, heading, gate, amplitude, pegs;
+        std::array<juce::TextButton, 4> presets;
+        juce::TextButton release, lapse;
+    } foucault;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 
