@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
@@ -206,6 +207,13 @@ LiveToneTarget foucaultTone (const Laboratory& laboratory, int root) noexcept
                            0.22 + 0.65 * a * (0.5 + 0.5 * swing), std::abs (w) / 25.0 + 0.5 * a, w / 20.0);
 }
 
+LiveToneTarget faradayTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double e = 1000.0 * FaradayRoom::measure (laboratory.parameters<FaradayRoom>(), laboratory.states().of<FaradayRoom>());
+    const double t = std::tanh (e / 55.0);
+    return makeToneTarget (root, e, 0.5 + 0.5 * t, std::abs (t), std::abs (t), 0.72 * t);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -223,6 +231,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
     rules[FoucaultRoom::index] = foucaultTone;
+    rules[FaradayRoom::index] = faradayTone;
     return rules;
 }();
 
