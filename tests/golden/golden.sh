@@ -55,6 +55,7 @@ done
 "$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"
 "$sim" room 9 --seconds 20 --notes 84@5,60@12 > "$out/sim/room-9.txt"
 "$sim" room 17 --seconds 20 --notes 60@0.5,61@12 --command 0@16 > "$out/sim/room-17.txt"
+"$sim" room 18 --seconds 20 --notes 60@0.5,61@8 --command 0@14 > "$out/sim/room-18.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

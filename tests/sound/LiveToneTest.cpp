@@ -1,4 +1,5 @@
 #include "rooms/CircuitRoom.h"
+#include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -416,6 +417,26 @@ TEST (LiveToneRooms, ThePendulumIsLoudestThroughTheCentre)
     }
     p.latitude = -30.0f;
     EXPECT_LT (liveSoundValue (*lab, FoucaultRoom::index, 0).pan, 0.0f);
+}
+
+// The coil's tone is its induced voltage in mV: silent and centred with the magnet still, louder
+// and to the side of the voltage's sign as it moves.
+TEST (LiveToneRooms, TheCoilSoundsItsInducedVoltage)
+{
+    auto lab = std::make_unique<Laboratory>();
+    const auto& p = lab->parameters<FaradayRoom>();
+    auto& s = lab->states().of<FaradayRoom>();
+    for (const double v : { 0.0, 0.3, -0.3 })
+    {
+        s.x = -0.03;
+        s.v = v;
+        const auto t = liveSoundValue (*lab, FaradayRoom::index, 0);
+        const double e = -1000.0 * FaradayRoom::fluxAt (p, s.x).gradient * v;
+        EXPECT_NEAR (t.value, e, 1e-9);
+        EXPECT_NEAR (t.level, 0.09 + 0.09 * std::abs (std::tanh (e / 55.0)), 1e-6);
+        EXPECT_NEAR (t.pan, 0.72 * std::tanh (e / 55.0), 1e-6);
+        EXPECT_NEAR (t.frequency, 110.0 * std::exp2 (2.0 * (0.5 + 0.5 * std::tanh (e / 55.0))), 1e-3);
+    }
 }
 
 //==============================================================================
