@@ -31,6 +31,12 @@ struct FieldMagnetisation
     float magnetisation = 0.0f;
 };
 
+// Room 18: one sample of the coil's trace, in s, mV and mA.
+struct FaradayTraceSample
+{
+    double time = 0.0, voltage = 0.0, current = 0.0;
+};
+
 // What the panels record from successive room models, one member per room that keeps any, with
 // the room inputs a ring compares against at its next sample. Kept apart from the view: the rings
 // are large.
@@ -44,5 +50,8 @@ struct PanelHistories
     std::int64_t probeTrailLaunches = 0;
 
     CountedHistory<FieldMagnetisation, 320> ising;
+
+    // Room 18: the last 320 steps' voltage and current, cleared by a release or a restart.
+    CountedHistory<FaradayTraceSample, 320> faradayTrace;
 };
 } // namespace kinetara

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
@@ -23,9 +24,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 11> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 12> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
                                                      &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel,
-                                                     &foucaultPanel };
+                                                     &foucaultPanel, &faradayPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept
