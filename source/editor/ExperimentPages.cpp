@@ -6,6 +6,7 @@
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
@@ -333,6 +334,33 @@ void Editor::ExperimentPages::buildRoomPanels()
                         {},
                         {} });
 
+    panels.push_back ({ FaradayRoom::index,
+                        joined ({ faderRow (fader (faraday.moment, "faradayMoment", "Dipole moment",
+                                                   "Set the magnet's signed axial dipole moment. Crossing zero flips the magnet and reverses the induced voltage.")),
+                                  faderRow (fader (faraday.turns, "faradayTurns", "Coil turns")),
+                                  faderRow (fader (faraday.resistance, "faradayResistance", "Resistance",
+                                                   "Set the resistance of the closed loop. At zero, the ideal coil stores magnetic energy without resistive heating.")),
+                                  faderRow (fader (faraday.inductance, "faradayInductance", "Inductance (mH)",
+                                                   "Set the winding inductance. Larger inductance makes the current change more slowly.")),
+                                  faderPair (fader (faraday.release, "faradayRelease", "Offset (mm)",
+                                                    "The magnet starts at rest at this signed axial displacement. You can also pull it along the rail."),
+                                             fader (faraday.radius, "faradayRadius", "Radius (mm)",
+                                                    "Set the circular winding radius, which changes both flux and the rate at which it varies near the magnet.")),
+                                  faderPair (fader (faraday.frequency, "faradayFrequency", "Spring (Hz)",
+                                                    "Set the mechanical oscillation frequency with the coil open, or the imposed motion frequency in motor drive."),
+                                             fader (faraday.trigger, "faradayTrigger", "Gate (mV)",
+                                                    "The positive and negative voltage events arm when their magnitude reaches this threshold.")),
+                                  pairRow (27, 6,
+                                           commandButton (faraday.magnet, "Release magnet",
+                                                          "Release the magnet from the starting position. MIDI pitch parity selects the side and velocity scales displacement.", 0),
+                                           boundToggle (faraday.open, "Open circuit", "faradayOpen",
+                                                        "Open the ideal winding switch. Induced voltage still appears while current and magnetic braking vanish.")),
+                                  buttonRow (boundToggle (faraday.drive, "Motor drive", "faradayDrive",
+                                                          "Make an ideal external drive maintain the oscillation. Switch it off to let the coil slow the magnet through magnetic feedback.")) },
+                                eventSwitchRows (89, 93)),
+                        {},
+                        {} });
+
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)
@@ -370,10 +398,15 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     for (size_t i = 0; i < latitudePresets.size(); ++i)
         foucault.presets[i].setTooltip ("Set the latitude to " + juce::String (latitudePresets[i].caption) + ".");
-    // A caption beyond ASCII, after the binder's.
-    const auto latitude = juce::String (juce::CharPointer_UTF8 ("Latitude (\xc2\xb0)"));
-    foucault.latitude.caption.setText (latitude, juce::dontSendNotification);
-    foucault.latitude.slider.setName (latitude);
+    // Captions beyond ASCII, after the binder's.
+    for (const auto& [fader, caption] : { std::pair<Fader*, const char*> { &foucault.latitude, "Latitude (\xc2\xb0)" },
+                                          { &faraday.moment, "Dipole moment (A\xc2\xb7m\xc2\xb2)" },
+                                          { &faraday.resistance, "Resistance (\xce\xa9)" } })
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (caption));
+        fader->caption.setText (text, juce::dontSendNotification);
+        fader->slider.setName (text);
+    }
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));
 }

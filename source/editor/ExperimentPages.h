@@ -196,6 +196,13 @@ struct Editor::ExperimentPages
         juce::TextButton release, lapse;
     } foucault;
 
+    // Room 18, Faraday Coil.
+    struct FaradayControls
+    {
+        Fader moment, turns, resistance, inductance, release, radius, frequency, trigger;
+        juce::TextButton magnet, open, drive;
+    } faraday;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

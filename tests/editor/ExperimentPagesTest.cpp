@@ -4,6 +4,7 @@
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/IsingRoom.h"
 #include "views/Stage.h"
@@ -811,6 +812,40 @@ TEST_F (RoomPanels, FoucaultPresetsSetTheLatitudeAndTheBobIsReleased)
 
     drainCommands();
     f.release.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+    EXPECT_EQ (posted[0].code, 0);
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The coil's controls in their order, captions beyond ASCII included, and the release posting
+// code 0.
+TEST_F (RoomPanels, FaradayControlsStackAndTheMagnetIsReleased)
+{
+    showExperiments();
+    choose (FaradayRoom::index);
+    auto& f = pages.faraday;
+    int top = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.moment.slider, &f.turns.slider, &f.resistance.slider,
+                                                                             &f.inductance.slider, &f.release.slider, &f.frequency.slider,
+                                                                             &f.magnet, &f.drive })
+    {
+        EXPECT_TRUE (control->isVisible()) << control->getName();
+        EXPECT_GT (control->getY(), top) << control->getName();
+        top = control->getY();
+    }
+    EXPECT_EQ (f.radius.slider.getY(), f.release.slider.getY());
+    EXPECT_EQ (f.trigger.slider.getY(), f.frequency.slider.getY());
+    EXPECT_EQ (f.open.getY(), f.magnet.getY());
+    EXPECT_EQ (f.moment.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Dipole moment (A\xc2\xb7m\xc2\xb2)")));
+    EXPECT_EQ (f.resistance.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Resistance (\xce\xa9)")));
+    EXPECT_EQ (f.drive.getTooltip(), "Make an ideal external drive maintain the oscillation. Switch it off to let the coil slow the magnet through magnetic feedback.");
+
+    drainCommands();
+    f.magnet.onClick();
     const auto posted = drainCommands();
     ASSERT_EQ (posted.size(), 1u);
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
