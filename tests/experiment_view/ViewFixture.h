@@ -59,8 +59,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest, room 17 swings and room 18's
-// magnet oscillates, each from one release). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 17's bob and room 18's magnet swing from one release). Rooms
+// without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};

@@ -105,6 +105,62 @@ namespace foucault_panel
                             juce::Justification::centredRight);
         }
 
+        // The floor's disc, rings and compass and the globe's body change only with the size: they
+        // are drawn once into the frame's picture.
+        void paintFixedLayer (juce::Graphics& g, juce::Rectangle<float> bounds, int)
+        {
+            {
+                const auto floor = floorArea (bounds);
+                const auto c = floor.getCentre();
+                const float R = floor.getWidth() / 2.0f;
+                g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292f39), c, juce::Colour (0xff171e28), { c.x + R, c.y }, true));
+                g.fillEllipse (floor);
+
+                for (const float f : { 0.2f, 0.41f, 0.625f, 0.82f, 0.985f })
+                {
+                    const bool outer = f > 0.95f;
+                    g.setColour (accent.withAlpha (outer ? 0.57f : f == 0.625f ? 0.3f : 0.19f));
+                    g.drawEllipse (centredSquare (c, f * R), outer ? 1.5f : 0.85f);
+                }
+
+                for (int i = 0; i < 72; ++i)
+                {
+                    const auto d = directionOf (i / 72.0);
+                    const bool major = i % 6 == 0;
+                    g.setColour (accent.withAlpha (major ? 0.63f : 0.31f));
+                    g.drawLine ({ c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
+                }
+                const std::array<const char*, 4> letters { "N", "E", "S", "W" };
+                for (int i = 0; i < 4; ++i)
+                {
+                    const auto at = c + directionOf (i / 4.0) * (0.866f * R);
+                    drawFittedText (g, letters[(size_t) i], centredSquare (at, 8.5f), accent, 12.0f, true, juce::Justification::centred);
+                }
+            }
+            const auto globe = globeArea (bounds);
+            const float side = globe.getWidth();
+            const float gx = globe.getCentreX(), gy = globe.getCentreY();
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d6373), gx - 0.18f * side, gy - 0.12f * side, night,
+                                                     globe.getRight(), globe.getBottom(), true));
+            g.fillEllipse (globe);
+            g.setColour (aqua.withAlpha (0.42f));
+            g.drawEllipse (globe, 1.35f);
+
+            g.setColour (aqua.withAlpha (0.24f));
+            for (const float width : { 0.32f, 0.66f })
+                g.drawEllipse (juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
+            g.drawLine (gx, globe.getY(), gx, globe.getBottom(), 0.85f);
+            for (const float parallel : { -60.0f, -30.0f, 0.0f, 30.0f, 60.0f })
+            {
+                const float radians = juce::degreesToRadians (parallel);
+                const float width = std::cos (radians) * side;
+                const bool equator = parallel == 0.0f;
+                g.setColour (aqua.withAlpha (equator ? 0.39f : 0.24f));
+                g.drawEllipse (juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
+                               equator ? 1.05f : 0.8f);
+            }
+        }
+
         void paintFloor (juce::Graphics& g, const ExperimentView& view, const RoomSection<FoucaultRoom>& room, double nowMs)
         {
             const auto& p = room.parameters;
@@ -112,30 +168,6 @@ namespace foucault_panel
             const auto floor = floorArea (view);
             const auto c = floor.getCentre();
             const float R = floor.getWidth() / 2.0f;
-
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292f39), c, juce::Colour (0xff171e28), { c.x + R, c.y }, true));
-            g.fillEllipse (floor);
-
-            for (const float f : { 0.2f, 0.41f, 0.625f, 0.82f, 0.985f })
-            {
-                const bool outer = f > 0.95f;
-                g.setColour (accent.withAlpha (outer ? 0.57f : f == 0.625f ? 0.3f : 0.19f));
-                g.drawEllipse (centredSquare (c, f * R), outer ? 1.5f : 0.85f);
-            }
-
-            for (int i = 0; i < 72; ++i)
-            {
-                const auto d = directionOf (i / 72.0);
-                const bool major = i % 6 == 0;
-                g.setColour (accent.withAlpha (major ? 0.63f : 0.31f));
-                g.drawLine ({ c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
-            }
-            const std::array<const char*, 4> letters { "N", "E", "S", "W" };
-            for (int i = 0; i < 4; ++i)
-            {
-                const auto at = c + directionOf (i / 4.0) * (0.866f * R);
-                drawFittedText (g, letters[(size_t) i], centredSquare (at, 8.5f), accent, 12.0f, true, juce::Justification::centred);
-            }
 
             const auto u = directionOf ((double) p.gate / 360.0);
             g.setColour (aqua.withAlpha (0.6f));
@@ -208,25 +240,6 @@ namespace foucault_panel
             const auto globe = globeArea (view);
             const float side = globe.getWidth();
             const float gx = globe.getCentreX(), gy = globe.getCentreY();
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d6373), gx - 0.18f * side, gy - 0.12f * side, night,
-                                                     globe.getRight(), globe.getBottom(), true));
-            g.fillEllipse (globe);
-            g.setColour (aqua.withAlpha (0.42f));
-            g.drawEllipse (globe, 1.35f);
-
-            g.setColour (aqua.withAlpha (0.24f));
-            for (const float width : { 0.32f, 0.66f })
-                g.drawEllipse (juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
-            g.drawLine (gx, globe.getY(), gx, globe.getBottom(), 0.85f);
-            for (const float parallel : { -60.0f, -30.0f, 0.0f, 30.0f, 60.0f })
-            {
-                const float radians = juce::degreesToRadians (parallel);
-                const float width = std::cos (radians) * side;
-                const bool equator = parallel == 0.0f;
-                g.setColour (aqua.withAlpha (equator ? 0.39f : 0.24f));
-                g.drawEllipse (juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
-                               equator ? 1.05f : 0.8f);
-            }
             const float site = juce::degreesToRadians (latitude);
             drawGlowDot (g, { gx + 0.28f * side * std::cos (site), gy - 0.5f * side * std::sin (site) }, accent, 4.5f);
             drawFittedText (g, "LATITUDE " + juce::String (latitude, 2) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")),
@@ -234,18 +247,20 @@ namespace foucault_panel
         }
     } // namespace
 
-    juce::Rectangle<float> floorArea (const ExperimentView& view) noexcept
+    juce::Rectangle<float> floorArea (const ExperimentView& view) noexcept { return floorArea (view.getLocalBounds().toFloat()); }
+
+    juce::Rectangle<float> floorArea (juce::Rectangle<float> b) noexcept
     {
-        const auto b = view.getLocalBounds().toFloat();
         const float F = 0.65f * juce::jmax (b.getWidth() - 46.0f, 0.0f);
         const float E = juce::jmax (juce::jmax (b.getHeight() - 46.0f, 0.0f) - 119.0f, 0.0f);
         const float side = juce::jmin (E, F);
         return juce::Rectangle<float> (side, side).withCentre ({ b.getX() + 23.0f + F / 2.0f, b.getY() + 92.0f + E / 2.0f });
     }
 
-    juce::Rectangle<float> globeArea (const ExperimentView& view) noexcept
+    juce::Rectangle<float> globeArea (const ExperimentView& view) noexcept { return globeArea (view.getLocalBounds().toFloat()); }
+
+    juce::Rectangle<float> globeArea (juce::Rectangle<float> b) noexcept
     {
-        const auto b = view.getLocalBounds().toFloat();
         const float inner = juce::jmax (b.getWidth() - 46.0f, 0.0f);
         const float C = 0.33f * inner;
         const float left = b.getX() + 23.0f + inner - C;
@@ -288,7 +303,8 @@ namespace foucault_panel
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const auto floor = floorArea (view);
 
-        view.drawFrame (g, { juce::Colour (0xff292938), night, floor.getCentre(), b.getTopRight(), accent.withAlpha (0.21f), 0.6f });
+        view.drawFrame (g, { juce::Colour (0xff292938), night, floor.getCentre(), b.getTopRight(), accent.withAlpha (0.21f), 0.6f,
+                                &paintFixedLayer });
 
         const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 32.0f, 0.0f), block = juce::jmin (W, 172.0f);
         const float left = x + 21.0f, top = y + 16.0f;

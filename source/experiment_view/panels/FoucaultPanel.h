@@ -14,8 +14,11 @@ namespace foucault_panel
 {
     inline constexpr std::int32_t bobDrag = 22, gateDrag = 23, globeDrag = 24;
 
+    // Over the view's bounds.
     juce::Rectangle<float> floorArea (const ExperimentView& view) noexcept;
+    juce::Rectangle<float> floorArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> globeArea (const ExperimentView& view) noexcept;
+    juce::Rectangle<float> globeArea (juce::Rectangle<float> bounds) noexcept;
     // A bob offset in floor radii to the screen and back.
     juce::Point<float> floorToScreen (const ExperimentView& view, juce::Point<float> offset) noexcept;
     juce::Point<float> screenToFloor (const ExperimentView& view, juce::Point<float> at) noexcept;
