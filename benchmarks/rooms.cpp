@@ -81,6 +81,11 @@ constexpr Workout workouts[] {
     { MichelsonRoom::index, 0, 0.25, { { { "michelsonSweep", 1.0f }, { "michelsonAmplitude", 1.2f }, { "michelsonRate", 1.4f } } } },
     // The beam at 12 a second through two barriers, and a note's particle every 30 ms: every slot flies.
     { TunnelingRoom::index, 0, 0.03, { { { "tunnelBeam", 1.0f }, { "tunnelFlux", 12.0f }, { "tunnelDouble", 1.0f } } } },
+    // The shortest cable swung and precessing at the fastest lapse over 24 pegs, stood up again by
+    // a release every 2 s.
+    { FoucaultRoom::index, 0, 2.0, { { { "foucaultLength", 1.0f }, { "foucaultSwingSpeed", 6.0f }, { "foucaultLapseRate", 6.0f }, { "foucaultPegs", 24.0f } } } },
+    // The stiffest spring driven at full swing through the strongest, smallest coil.
+    { FaradayRoom::index, 0, 8.0, { { { "faradayFrequency", 2.0f }, { "faradayDrive", 1.0f }, { "faradayRelease", 200.0f }, { "faradayTurns", 750.0f } } } },
 };
 
 Workout workoutOf (int room)

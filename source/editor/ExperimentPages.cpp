@@ -8,6 +8,8 @@
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -35,6 +37,14 @@ namespace
         c.setBounds (r);
         c.setVisible (true);
     }
+
+    // Room 17's latitude buttons.
+    struct LatitudePreset
+    {
+        const char* caption;
+        float latitude;
+    };
+    constexpr std::array<LatitudePreset, 4> latitudePresets { { { "N. pole", 90.0f }, { "Paris", 48.85f }, { "Equator", 0.0f }, { "S. pole", -90.0f } } };
 
     ControlEntry withTooltip (ControlEntry entry, const char* tooltip)
     {
@@ -395,6 +405,67 @@ void Editor::ExperimentPages::buildRoomPanels()
                             tunneling.tuneGap.setEnabled (enabled);
                         } });
 
+    std::vector<ControlEntry> presetButtons;
+    for (size_t i = 0; i < latitudePresets.size(); ++i)
+    {
+        const auto preset = latitudePresets[i];
+        presetButtons.push_back (button (foucault.presets[i], preset.caption)
+                                     .clicked ([this, preset] { e.setParameterThroughAttachment ("foucaultLatitude", preset.latitude); }));
+    }
+    panels.push_back ({ FoucaultRoom::index,
+                        joined ({ faderRow (fader (foucault.latitude, "foucaultLatitude", "Latitude",
+                                                   "Choose the geographic latitude. Moving between hemispheres reverses the floor-relative precession.")),
+                                  presetRow (24, std::move (presetButtons)),
+                                  faderRow (fader (foucault.length, "foucaultLength", "Cable length (m)",
+                                                   "The small-angle swing period is 2 pi times the square root of length over g.")),
+                                  faderRow (fader (foucault.lapseRate, "foucaultLapseRate", "Precession hours / s",
+                                                   "Hours of precession per playback second with time lapse on. The swing uses its own playback multiplier.")),
+                                  faderRow (fader (foucault.swingSpeed, "foucaultSwingSpeed", "Swing speed",
+                                                   "Scale the speed of the pendulum swing independently from the Earth's time lapse.")),
+                                  faderPair (fader (foucault.heading, "foucaultHeading", "Bearing",
+                                                    "Compass bearing of the bob when released. North is 0 degrees and east is +90 degrees."),
+                                             fader (foucault.gate, "foucaultGate", "Floor gate",
+                                                    "A note plays when the plane of oscillation crosses this two-sided compass bearing.")),
+                                  faderPair (fader (foucault.amplitude, "foucaultAmplitude", "Swing angle",
+                                                    "Starting angular deflection in degrees. The bob can strike a peg with a swing of at least 7.5 degrees."),
+                                             fader (foucault.pegs, "foucaultPegs", "Pegs",
+                                                    "Number of evenly spaced virtual pegs. Set zero for an empty floor ring.")),
+                                  pairRow (27, 6,
+                                           commandButton (foucault.release, "Release bob",
+                                                          "Release the pendulum at the selected angle. MIDI pitch changes bearing and MIDI velocity scales the deflection.", 0),
+                                           boundToggle (foucault.lapse, "Time lapse", "foucaultLapse",
+                                                        "Use separate educational time scales so the swing and the much slower terrestrial precession can be seen together.")) },
+                                eventSwitchRows (84, 88)),
+                        {},
+                        {} });
+
+    panels.push_back ({ FaradayRoom::index,
+                        joined ({ faderRow (fader (faraday.moment, "faradayMoment", "Dipole moment",
+                                                   "Set the magnet's signed axial dipole moment. Crossing zero flips the magnet and reverses the induced voltage.")),
+                                  faderRow (fader (faraday.turns, "faradayTurns", "Coil turns")),
+                                  faderRow (fader (faraday.resistance, "faradayResistance", "Resistance",
+                                                   "Set the resistance of the closed loop. At zero, the ideal coil stores magnetic energy without resistive heating.")),
+                                  faderRow (fader (faraday.inductance, "faradayInductance", "Inductance (mH)",
+                                                   "Set the winding inductance. Larger inductance makes the current change more slowly.")),
+                                  faderPair (fader (faraday.release, "faradayRelease", "Offset (mm)",
+                                                    "The magnet starts at rest at this signed axial displacement. You can also pull it along the rail."),
+                                             fader (faraday.radius, "faradayRadius", "Radius (mm)",
+                                                    "Set the circular winding radius, which changes both flux and the rate at which it varies near the magnet.")),
+                                  faderPair (fader (faraday.frequency, "faradayFrequency", "Spring (Hz)",
+                                                    "Set the mechanical oscillation frequency with the coil open, or the imposed motion frequency in motor drive."),
+                                             fader (faraday.trigger, "faradayTrigger", "Gate (mV)",
+                                                    "The positive and negative voltage events arm when their magnitude reaches this threshold.")),
+                                  pairRow (27, 6,
+                                           commandButton (faraday.magnet, "Release magnet",
+                                                          "Release the magnet from the starting position. MIDI pitch parity selects the side and velocity scales displacement.", 0),
+                                           boundToggle (faraday.open, "Open circuit", "faradayOpen",
+                                                        "Open the ideal winding switch. Induced voltage still appears while current and magnetic braking vanish.")),
+                                  buttonRow (boundToggle (faraday.drive, "Motor drive", "faradayDrive",
+                                                          "Make an ideal external drive maintain the oscillation. Switch it off to let the coil slow the magnet through magnetic feedback.")) },
+                                eventSwitchRows (89, 93)),
+                        {},
+                        {} });
+
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)
@@ -429,6 +500,17 @@ void Editor::ExperimentPages::buildRoomPanels()
                     };
                 }
             }
+    }
+    for (size_t i = 0; i < latitudePresets.size(); ++i)
+        foucault.presets[i].setTooltip ("Set the latitude to " + juce::String (latitudePresets[i].caption) + ".");
+    // Captions beyond ASCII, after the binder's.
+    for (const auto& [fader, caption] : { std::pair<Fader*, const char*> { &foucault.latitude, "Latitude (\xc2\xb0)" },
+                                          { &faraday.moment, "Dipole moment (A\xc2\xb7m\xc2\xb2)" },
+                                          { &faraday.resistance, "Resistance (\xce\xa9)" } })
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (caption));
+        fader->caption.setText (text, juce::dontSendNotification);
+        fader->slider.setName (text);
     }
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));

@@ -219,6 +219,21 @@ struct Editor::ExperimentPages
         juce::TextButton release, ground, contours;
     } electric;
 
+    // Room 17, Foucault Pendulum.
+    struct FoucaultControls
+    {
+        Fader latitude, length, lapseRate, swingSpeed, heading, gate, amplitude, pegs;
+        std::array<juce::TextButton, 4> presets;
+        juce::TextButton release, lapse;
+    } foucault;
+
+    // Room 18, Faraday Coil.
+    struct FaradayControls
+    {
+        Fader moment, turns, resistance, inductance, release, radius, frequency, trigger;
+        juce::TextButton magnet, open, drive;
+    } faraday;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -44,6 +44,12 @@ struct TunnelingCurves
     std::array<double, curvePoints> curve {};
 };
 
+// Room 18: one sample of the coil's trace, in s, mV and mA.
+struct FaradayTraceSample
+{
+    double time = 0.0, voltage = 0.0, current = 0.0;
+};
+
 // What the panels record from successive room models, one member per room that keeps any, with
 // the room inputs a ring compares against at its next sample. Kept apart from the view: the rings
 // are large.
@@ -59,5 +65,8 @@ struct PanelHistories
     CountedHistory<FieldMagnetisation, 320> ising;
 
     TunnelingCurves tunneling;
+
+    // Room 18: the last 320 steps' voltage and current, cleared by a release or a restart.
+    CountedHistory<FaradayTraceSample, 320> faradayTrace;
 };
 } // namespace kinetara

@@ -4,6 +4,8 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
+#include "experiment_view/panels/FaradayPanel.h"
+#include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
@@ -26,9 +28,10 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 14> rows { &solarPanel,      &lorenzPanel,  &circuitPanel,   &probePanel,    &polarPanel,
-                                                     &magnetPanel,     &gasPanel,     &isingPanel,     &relativityPanel, &photoPanel,
-                                                     &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel };
+    constexpr std::array<const PanelRow*, 16> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
+                                                     &magnetPanel,     &gasPanel,      &isingPanel,     &relativityPanel, &photoPanel,
+                                                     &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel, &foucaultPanel,
+                                                     &faradayPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

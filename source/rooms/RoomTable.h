@@ -2,6 +2,8 @@
 
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -21,5 +23,6 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
+                            FoucaultRoom, FaradayRoom>;
 } // namespace kinetara

@@ -2,6 +2,8 @@
 
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -230,6 +232,25 @@ LiveToneTarget tunnelingTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * T, std::sqrt (std::max (T, 0.0)), T, 0.25 + 0.65 * T, 0.75 * (T - 0.5));
 }
 
+LiveToneTarget foucaultTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<FoucaultRoom>();
+    const auto& state = laboratory.states().of<FoucaultRoom>();
+    const double w = 360.0 * FoucaultRoom::measure (p.latitude);
+    // The swing as released (0 at rest), loudest through the centre.
+    const double a = (double) state.amplitude / 12.0;
+    const double swing = std::abs (std::sin (2.0 * std::numbers::pi * state.swingPhase));
+    return makeToneTarget (root, w, 0.4 + w / 41.0 + 0.24 * softLog (10.0 / FoucaultRoom::swingPeriod (p)) + 0.15 * a,
+                           0.22 + 0.65 * a * (0.5 + 0.5 * swing), std::abs (w) / 25.0 + 0.5 * a, w / 20.0);
+}
+
+LiveToneTarget faradayTone (const Laboratory& laboratory, int root) noexcept
+{
+    const double e = 1000.0 * FaradayRoom::measure (laboratory.parameters<FaradayRoom>(), laboratory.states().of<FaradayRoom>());
+    const double t = std::tanh (e / 55.0);
+    return makeToneTarget (root, e, 0.5 + 0.5 * t, std::abs (t), std::abs (t), 0.72 * t);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -250,6 +271,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ElectricRoom::index] = electricTone;
     rules[MichelsonRoom::index] = michelsonTone;
     rules[TunnelingRoom::index] = tunnelingTone;
+    rules[FoucaultRoom::index] = foucaultTone;
+    rules[FaradayRoom::index] = faradayTone;
     return rules;
 }();
 

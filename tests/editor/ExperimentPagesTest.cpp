@@ -4,6 +4,8 @@
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/IsingRoom.h"
 #include "views/Stage.h"
 
@@ -844,5 +846,88 @@ TEST_F (RoomPanels, ElectricPanelBindsTheSourceChargesAndPairsItsToggles)
     setPlain ("electricAQ", 2.0f);
     setPlain ("electricBQ", -2.0f);
     setPlain ("electricCQ", 0.0f);
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The pendulum's controls in their order, the latitude presets in even slots, each writing its
+// latitude, and the release posting code 0.
+TEST_F (RoomPanels, FoucaultPresetsSetTheLatitudeAndTheBobIsReleased)
+{
+    showExperiments();
+    choose (FoucaultRoom::index);
+    auto& f = pages.foucault;
+    int top = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.latitude.slider, &f.presets[0], &f.length.slider,
+                                                                             &f.lapseRate.slider, &f.swingSpeed.slider, &f.heading.slider,
+                                                                             &f.amplitude.slider, &f.release })
+    {
+        EXPECT_TRUE (control->isVisible()) << control->getName();
+        EXPECT_GT (control->getY(), top) << control->getName();
+        top = control->getY();
+    }
+    EXPECT_EQ (f.latitude.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Latitude (\xc2\xb0)")));
+    EXPECT_EQ (f.gate.slider.getY(), f.heading.slider.getY());
+    EXPECT_EQ (f.lapse.getY(), f.release.getY());
+
+    const struct
+    {
+        const char* caption;
+        float latitude;
+        int width;
+    } presets[] { { "N. pole", 90.0f, 55 }, { "Paris", 48.85f, 55 }, { "Equator", 0.0f, 55 }, { "S. pole", -90.0f, 56 } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        auto& b = f.presets[i];
+        SCOPED_TRACE (presets[i].caption);
+        EXPECT_EQ (b.getButtonText(), presets[i].caption);
+        EXPECT_EQ (b.getWidth(), presets[i].width);
+        EXPECT_EQ (b.getTooltip(), "Set the latitude to " + juce::String (presets[i].caption) + ".");
+        setPlain ("foucaultLatitude", 12.0f);
+        b.onClick();
+        EXPECT_NEAR (plain ("foucaultLatitude"), presets[i].latitude, 0.006f);
+    }
+
+    drainCommands();
+    f.release.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+    EXPECT_EQ (posted[0].code, 0);
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The coil's controls in their order, captions beyond ASCII included, and the release posting
+// code 0.
+TEST_F (RoomPanels, FaradayControlsStackAndTheMagnetIsReleased)
+{
+    showExperiments();
+    choose (FaradayRoom::index);
+    auto& f = pages.faraday;
+    int top = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.moment.slider, &f.turns.slider, &f.resistance.slider,
+                                                                             &f.inductance.slider, &f.release.slider, &f.frequency.slider,
+                                                                             &f.magnet, &f.drive })
+    {
+        EXPECT_TRUE (control->isVisible()) << control->getName();
+        EXPECT_GT (control->getY(), top) << control->getName();
+        top = control->getY();
+    }
+    EXPECT_EQ (f.radius.slider.getY(), f.release.slider.getY());
+    EXPECT_EQ (f.trigger.slider.getY(), f.frequency.slider.getY());
+    EXPECT_EQ (f.open.getY(), f.magnet.getY());
+    EXPECT_EQ (f.moment.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Dipole moment (A\xc2\xb7m\xc2\xb2)")));
+    EXPECT_EQ (f.resistance.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Resistance (\xce\xa9)")));
+    EXPECT_EQ (f.drive.getTooltip(), "Make an ideal external drive maintain the oscillation. Switch it off to let the coil slow the magnet through magnetic feedback.");
+
+    drainCommands();
+    f.magnet.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+    EXPECT_EQ (posted[0].code, 0);
 }
 } // namespace kinetara::test

@@ -8,6 +8,8 @@
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -61,8 +63,9 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest, room 15's mirror B sweeps wide and fast, room 16's beam runs at 12 a second into a barrier
-// that moves every snapshot). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 15's mirror B sweeps wide and fast, room 16's beam runs at 12 a
+// second into a barrier that moves every snapshot, room 17's bob and room 18's magnet swing from one
+// release). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -224,6 +227,30 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == FaradayRoom::index)
+        {
+            // Released once at the start and braked by the closed coil.
+            auto& faraday = model.section<FaradayRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    FaradayRoom::releaseMagnet (faraday.state, faraday.parameters.release, 0);
+                FaradayRoom::tick (faraday.state, faraday.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == FoucaultRoom::index)
+        {
+            // Released once at the start, swinging over its pegs at the default time lapse.
+            auto& foucault = model.section<FoucaultRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                    FoucaultRoom::releaseBob (foucault.state, foucault.parameters.heading, foucault.parameters.amplitude, 0);
+                FoucaultRoom::tick (foucault.state, foucault.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -259,7 +286,7 @@ inline bool hasRecipe (int room)
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
-        || room == MichelsonRoom::index || room == TunnelingRoom::index;
+        || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -1,4 +1,6 @@
 #include "rooms/CircuitRoom.h"
+#include "rooms/FaradayRoom.h"
+#include "rooms/FoucaultRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/Laboratory.h"
@@ -382,6 +384,58 @@ TEST (LiveToneRooms, TheBenchSoundsItsTransmission)
         EXPECT_NEAR (t.value, c.percent, 1e-9);
         EXPECT_NEAR (t.frequency, 110.0 * std::exp2 (2.0 * (0.15 + 0.85 * c.percent / 100.0)), 1e-3);
         EXPECT_EQ (t.pan, 0.0f);
+    }
+}
+
+// The pendulum's tone follows the precession; it is loudest as the bob crosses the centre, half
+// as much above the floor at a turnaround, and at rest only the floor of the level remains.
+TEST (LiveToneRooms, ThePendulumIsLoudestThroughTheCentre)
+{
+    auto lab = std::make_unique<Laboratory>();
+    auto& p = lab->parameters<FoucaultRoom>();
+    auto& s = lab->states().of<FoucaultRoom>();
+    struct Case
+    {
+        const char* what;
+        float amplitude;
+        double swingPhase;
+        double level;   // before the tone's own scaling
+    };
+    const Case cases[] { { "at rest", 0.0f, 0.0, 0.22 },
+                         { "at a turnaround", 12.0f, 0.0, 0.22 + 0.65 * 0.5 },
+                         { "crossing the centre", 12.0f, 0.25, 0.22 + 0.65 },
+                         { "crossing back", 6.0f, 0.75, 0.22 + 0.65 * 0.5 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.amplitude = c.amplitude;
+        s.swingPhase = c.swingPhase;
+        const auto t = liveSoundValue (*lab, FoucaultRoom::index, 0);
+        EXPECT_NEAR (t.level, 0.09 + 0.09 * c.level, 1e-6);
+        EXPECT_NEAR (t.value, 360.0 * std::sin (p.latitude * std::numbers::pi / 180.0) / 23.9345, 1e-9);
+        EXPECT_NEAR (t.pan, t.value / 20.0, 1e-6);
+    }
+    p.latitude = -30.0f;
+    EXPECT_LT (liveSoundValue (*lab, FoucaultRoom::index, 0).pan, 0.0f);
+}
+
+// The coil's tone is its induced voltage in mV: silent and centred with the magnet still, louder
+// and to the side of the voltage's sign as it moves.
+TEST (LiveToneRooms, TheCoilSoundsItsInducedVoltage)
+{
+    auto lab = std::make_unique<Laboratory>();
+    const auto& p = lab->parameters<FaradayRoom>();
+    auto& s = lab->states().of<FaradayRoom>();
+    for (const double v : { 0.0, 0.3, -0.3 })
+    {
+        s.x = -0.03;
+        s.v = v;
+        const auto t = liveSoundValue (*lab, FaradayRoom::index, 0);
+        const double e = -1000.0 * FaradayRoom::fluxAt (p, s.x).gradient * v;
+        EXPECT_NEAR (t.value, e, 1e-9);
+        EXPECT_NEAR (t.level, 0.09 + 0.09 * std::abs (std::tanh (e / 55.0)), 1e-6);
+        EXPECT_NEAR (t.pan, 0.72 * std::tanh (e / 55.0), 1e-6);
+        EXPECT_NEAR (t.frequency, 110.0 * std::exp2 (2.0 * (0.5 + 0.5 * std::tanh (e / 55.0))), 1e-3);
     }
 }
 

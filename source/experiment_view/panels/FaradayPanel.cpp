@@ -1,0 +1,322 @@
+#include "experiment_view/panels/FaradayPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/ExperimentView.h"
+
+#include <array>
+#include <cmath>
+
+namespace kinetara
+{
+namespace faraday_panel
+{
+    namespace
+    {
+        const juce::Colour accent { 0xffffbf84 }, cyan { 0xff8ce0e8 }, red { 0xffed7590 }, ground { 0xff121923 };
+        constexpr double flashLifetimeMs = 620.0;
+        constexpr std::array<const char*, 1> parameterIds { "faradayRelease" };
+
+        float halfRail (juce::Rectangle<float> scene) noexcept { return 0.43f * scene.getWidth(); }
+        float railY (juce::Rectangle<float> scene) noexcept { return scene.getY() + scene.getHeight() / 2.0f - 6.0f; }
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (view.dragState().dragId == magnetDrag)
+                view.writeHeld (0, (float) juce::jlimit (-200.0, 200.0, screenToRail (view, e.position.x)));
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (! e.mods.isLeftButtonDown() || ! sceneArea (view).reduced (8.0f).contains (e.position))
+                return;
+            if (view.beginParameterDrag (magnetDrag, "faradayRelease"))
+                drag (view, e);
+        }
+
+        // Letting the magnet go releases it from where it was pulled.
+        void release (ExperimentView& view)
+        {
+            if (view.dragState().dragId == magnetDrag)
+                view.postRoomCommand (0);
+        }
+
+        // Emptied by a release or a restart (the run counter) and by a clock that went back.
+        void record (ExperimentView& view)
+        {
+            const auto& room = view.shownModel().section<FaradayRoom>();
+            const auto& s = room.state;
+            auto& trace = view.histories().faradayTrace;
+            const auto steps = (std::int64_t) s.steps;
+            if ((std::int64_t) s.runs != trace.runCounter || steps < trace.clock)
+            {
+                trace.clear();
+                trace.runCounter = (std::int64_t) s.runs;
+            }
+            if (s.running && (trace.empty() || steps != trace.clock))
+                trace.append ({ (double) s.steps / 360.0, FaradayRoom::measure (room.parameters, s) * 1000.0,
+                                room.parameters.open ? 0.0 : s.I * 1000.0 });
+            trace.clock = steps;
+        }
+
+        const char* tooltip (const LabModel&)
+        {
+            return "Pull the magnet along the rail and release it to induce a voltage pulse. Open the circuit to compare the voltage with zero current.";
+        }
+
+        void drawCard (juce::Graphics& g, juce::Rectangle<float> card)
+        {
+            g.setColour (ground.withAlpha (0.73f));
+            g.fillRoundedRectangle (card, 9.0f);
+            g.setColour (cyan.withAlpha (0.16f));
+            g.drawRoundedRectangle (card, 9.0f, 1.0f);
+        }
+
+        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& row, const juce::String& caption, const juce::String& value,
+                          juce::Colour captionColour, int cardsLeft)
+        {
+            const float c = juce::jmin (row.getWidth(), row.getWidth() / (float) cardsLeft);
+            const auto card = row.removeFromLeft (c);
+            drawCard (g, card.withWidth (juce::jmax (c - 5.0f, 0.0f)));
+            const float inner = juce::jmax (card.getHeight() - 6.0f, 0.0f), k = juce::jmin (inner, 15.0f);
+            const float width = juce::jmax (c - 23.0f, 0.0f);
+            drawFittedText (g, caption, { card.getX() + 9.0f, card.getY() + 3.0f, width, k }, captionColour, 10.4f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, value, { card.getX() + 9.0f, card.getY() + 3.0f + k, width, inner - k }, ExperimentColours::ink, 14.8f,
+                            true, juce::Justification::centredLeft);
+        }
+
+        // One decimal, and 0 for what would read as -0.0 or 0.0.
+        juce::String oneDecimal (double value, const char* unit)
+        {
+            return (std::abs (value) < 0.05 ? juce::String ("0") : juce::String (value, 1)) + unit;
+        }
+
+        void paintScene (juce::Graphics& g, const ExperimentView& view, const RoomSection<FaradayRoom>& room, const Shown& shown,
+                         double nowMs)
+        {
+            const auto& p = room.parameters;
+            const auto scene = sceneArea (view);
+            const float cx = scene.getCentreX(), yr = railY (scene), hl = halfRail (scene);
+
+            drawCard (g, scene);
+            g.setColour (cyan.withAlpha (0.23f));
+            g.drawLine (cx - hl, yr, cx + hl, yr, 1.0f);
+            for (int mm = -200; mm <= 200; mm += 50)
+            {
+                const float tx = railToScreen (view, mm);
+                g.drawLine (tx, yr + 20.0f, tx, yr + (mm % 100 == 0 ? 31.0f : 25.0f), 1.0f);
+            }
+            const float mx = juce::jlimit (cx - hl, cx + hl, railToScreen (view, shown.state.x * 1000.0));
+
+            const float c = 0.4f * p.radius + 22.0f;
+            for (int j = -3; j <= 3; ++j)
+            {
+                const juce::Rectangle<float> turn { cx - 11.5f + 4.0f * (float) j, yr - c, 23.0f, 2.0f * c };
+                g.setColour (accent.withAlpha (0.13f));
+                g.fillEllipse (turn);
+                g.setColour (accent.withAlpha (0.47f));
+                g.drawEllipse (turn, 1.5f);
+            }
+
+            const float sx = cx - juce::jmin (0.3f * hl, 99.0f);
+            juce::Path wire;
+            wire.startNewSubPath (cx + 12.0f, yr + 0.86f * c);
+            wire.lineTo (cx + 12.0f, yr + c + 18.0f);
+            wire.lineTo (sx, yr + c + 18.0f);
+            wire.lineTo (sx, yr + c - 7.0f);
+            g.setColour (p.open ? ExperimentColours::caption.withAlpha (0.35f)
+                                : cyan.withAlpha ((float) juce::jmin (std::abs (shown.current) / 250.0 + 0.4, 0.9)));
+            g.strokePath (wire, juce::PathStrokeType (1.45f));
+            g.drawLine (sx, yr + c - 10.0f, sx + (p.open ? 12.0f : 0.0f), yr + c - 23.0f, 1.6f);
+
+            g.setColour (cyan.withAlpha (0.3f * (float) juce::jmin (std::abs (shown.emf) / 180.0 + 0.1, 0.92)));
+            g.drawEllipse ({ cx - 21.5f, yr - c - 10.0f, 43.0f, 2.0f * c + 20.0f }, 4.0f);
+
+            const bool northRight = p.moment >= 0.0f;
+            for (const bool right : { false, true })
+            {
+                const bool north = right == northRight;
+                const auto colour = north ? red : cyan;
+                const juce::Rectangle<float> half { right ? mx : mx - 25.0f, yr - 12.5f, 25.0f, 25.0f };
+                g.setGradientFill (juce::ColourGradient (colour.brighter (0.28f), half.getTopLeft(), colour.darker (0.67f), half.getBottomRight(),
+                                                         false));
+                g.fillRoundedRectangle (half, 3.2f);
+                drawFittedText (g, north ? "N" : "S", half, ground, 11.5f, true, juce::Justification::centred);
+            }
+
+            if (std::abs (shown.force) >= 1.0)
+            {
+                const float length = (float) (std::min (0.27 * std::abs (shown.force), 42.0) + 17.0) * (shown.force > 0.0 ? 1.0f : -1.0f);
+                g.setColour (cyan.withAlpha (0.85f));
+                g.drawArrow ({ mx, yr - 28.0f, mx + length, yr - 28.0f }, 1.5f, 7.0f, 8.0f);
+            }
+
+            for (const auto& entry : view.recentEvents().entries)
+            {
+                const double age = nowMs - entry.receivedMs;
+                if (entry.serial == 0 || entry.kind < kindNumber (EventKind::faradayRelease)
+                    || entry.kind > kindNumber (EventKind::faradayCurrent) || age < 0.0 || age >= flashLifetimeMs)
+                    continue;
+                const float f = (float) (age / flashLifetimeMs);
+                g.setColour ((entry.kind == kindNumber (EventKind::faradayNegative) ? red : cyan).withAlpha (0.64f * (1.0f - f)));
+                const float ex = railToScreen (view, entry.x / FaradayRoom::metresToRoom * 1000.0);
+                g.drawEllipse (centredSquare ({ ex, yr }, 28.0f * f + 7.0f), 1.2f);
+            }
+
+            drawFittedText (g, juce::String (p.turns) + " TURNS",
+                            { scene.getX() + 10.0f, scene.getY() + 10.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f),
+                              juce::jmin (juce::jmax (scene.getHeight() - 20.0f, 0.0f), 16.0f) },
+                            accent, 10.4f, true, juce::Justification::centredLeft);
+
+            juce::Rectangle<float> row { scene.getX(), scene.getBottom() + 9.0f, scene.getWidth(), 43.0f };
+            drawReadout (g, row, "INDUCED VOLTAGE", oneDecimal (shown.emf, " mV"), accent, 4);
+            drawReadout (g, row, "COIL CURRENT", oneDecimal (shown.current, " mA"), cyan, 3);
+            drawReadout (g, row, "FLUX LINKAGE", juce::String (shown.flux, 2) + " mWb", ExperimentColours::caption, 2);
+            drawReadout (g, row, "RESISTIVE HEAT", juce::String (shown.state.Q * 1000.0, 2) + " mJ", red, 1);
+        }
+
+        void paintTrace (juce::Graphics& g, const ExperimentView& view, const RoomSection<FaradayRoom>& room)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            const auto scene = sceneArea (view);
+            const float bottom = b.getBottom() - 52.0f, top = juce::jmin (bottom, scene.getBottom() + 75.0f);
+            const juce::Rectangle<float> panel { scene.getX(), top, scene.getWidth(), bottom - top };
+            drawCard (g, panel);
+            const float px = scene.getX() + 6.0f, pw = juce::jmax (scene.getWidth() - 12.0f, 0.0f);
+            const float plotTop = top + 5.0f, ph = juce::jmax (panel.getHeight() - 10.0f, 0.0f), ym = plotTop + ph / 2.0f;
+            g.setColour (ExperimentColours::caption.withAlpha (0.21f));
+            g.drawLine (px, ym, px + pw, ym, 1.0f);
+            for (int k = 1; k <= 3; ++k)
+                g.drawLine (px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
+
+            const double now = std::max ((double) room.state.steps / 360.0, windowSeconds);
+            const auto [vs, is] = traceScales (view, now);
+            juce::Rectangle<float> labels { scene.getX(), top - 20.0f, scene.getWidth(), 18.0f };
+            const juce::String plusMinus (juce::CharPointer_UTF8 ("\xc2\xb1"));
+            drawFittedText (g, "VOLTAGE " + plusMinus + juce::String (juce::roundToInt (vs)) + " mV",
+                            labels.removeFromLeft (0.34f * labels.getWidth()), accent, 10.4f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "CURRENT " + plusMinus + juce::String (juce::roundToInt (is)) + " mA",
+                            labels.removeFromLeft (0.55f * labels.getWidth()), cyan, 10.4f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "WINDOW  4.0 s", labels, ExperimentColours::caption, 10.4f, true, juce::Justification::centredRight);
+
+            juce::Path voltage, current;
+            view.histories().faradayTrace.forEach ([&] (const FaradayTraceSample& sample)
+            {
+                if (sample.time < now - windowSeconds)
+                    return;
+                const float x = px + pw - (float) (now - sample.time) * 0.25f * pw;
+                const juce::Point<float> v { x, ym - (float) (sample.voltage / vs) * 0.47f * ph };
+                const juce::Point<float> i { x, ym - (float) (sample.current / is) * 0.47f * ph };
+                if (voltage.isEmpty())
+                {
+                    voltage.startNewSubPath (v);
+                    current.startNewSubPath (i);
+                }
+                else
+                {
+                    voltage.lineTo (v);
+                    current.lineTo (i);
+                }
+            });
+            g.setColour (cyan.withAlpha (0.88f));
+            g.strokePath (current, juce::PathStrokeType (1.4f));
+            g.setColour (accent.withAlpha (0.9f));
+            g.strokePath (voltage, juce::PathStrokeType (1.4f));
+        }
+    } // namespace
+
+    juce::Rectangle<float> sceneArea (const ExperimentView& view) noexcept
+    {
+        const auto b = view.getLocalBounds().toFloat();
+        const float top = juce::jmin (b.getY() + 95.0f, 0.53f * b.getHeight());
+        return { b.getX() + 22.0f, top, juce::jmax (b.getWidth() - 44.0f, 0.0f), juce::jmax (0.53f * b.getHeight() - (b.getY() + 95.0f), 0.0f) };
+    }
+
+    float railToScreen (const ExperimentView& view, double millimetres) noexcept
+    {
+        const auto scene = sceneArea (view);
+        return scene.getCentreX() + (float) (millimetres / 200.0) * halfRail (scene);
+    }
+
+    double screenToRail (const ExperimentView& view, float x) noexcept
+    {
+        const auto scene = sceneArea (view);
+        const float hl = halfRail (scene);
+        return hl > 0.0f ? (double) (x - scene.getCentreX()) / hl * 200.0 : 0.0;
+    }
+
+    Shown shownValues (const RoomSection<FaradayRoom>& room, bool held) noexcept
+    {
+        const auto& p = room.parameters;
+        Shown shown;
+        shown.state = room.state;
+        if (held || ! room.state.running)
+        {
+            shown.state.x = (double) p.release / 1000.0;
+            shown.state.v = 0.0;
+            if (p.open)
+                shown.state.I = 0.0;
+        }
+        shown.emf = FaradayRoom::measure (p, shown.state) * 1000.0;
+        shown.current = p.open ? 0.0 : shown.state.I * 1000.0;
+        shown.force = FaradayRoom::brakingForce (p, shown.state) * 1000.0;
+        shown.flux = FaradayRoom::fluxAt (p, shown.state.x).linkage * 1000.0;
+        return shown;
+    }
+
+    std::pair<double, double> traceScales (const ExperimentView& view, double now) noexcept
+    {
+        double vs = 5.0, is = 2.0;
+        view.histories().faradayTrace.forEach ([&] (const FaradayTraceSample& sample)
+        {
+            if (sample.time < now - windowSeconds)
+                return;
+            vs = std::max (vs, std::abs (sample.voltage));
+            is = std::max (is, std::abs (sample.current));
+        });
+        return { vs, is };
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
+    {
+        const auto& room = view.shownModel().section<FaradayRoom>();
+        const auto& p = room.parameters;
+        const auto shown = shownValues (room, view.dragState().dragId == magnetDrag);
+        const auto b = view.getLocalBounds().toFloat();
+        const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+
+        view.drawFrame (g, { juce::Colour (0xff333447), ground, sceneArea (view).getCentre(), b.getTopRight(), accent.withAlpha (0.2f), 0.6f });
+
+        const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f), block = juce::jmin (W, 154.0f);
+        const float left = x + 21.0f, top = y + 17.0f, r = juce::jmin (L, 18.0f);
+        drawFittedText (g, "ELECTROMAGNETIC INDUCTION", { left, top, W - block, r }, accent, 11.0f, true, juce::Justification::centredLeft);
+        drawFittedText (g, "Faraday Coil", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, ExperimentColours::ink, 26.0f, true,
+                        juce::Justification::centredLeft);
+        drawFittedText (g, p.open ? "OPEN CIRCUIT" : p.drive ? "MOTOR DRIVE" : "PASSIVE FEEDBACK", { left + W - block, top, block, r },
+                        ExperimentColours::caption, 10.6f, true, juce::Justification::centredRight);
+        drawFittedText (g, juce::String (shown.state.x * 1000.0, 1) + " mm", { left + W - block, top + r, block, juce::jmin (L - r, 25.0f) },
+                        cyan, 18.5f, true, juce::Justification::centredRight);
+
+        paintScene (g, view, room, shown, nowMs);
+        paintTrace (g, view, room);
+
+        const float hintArea = juce::jmax (h - 32.0f, 0.0f), hint = juce::jmin (hintArea, 20.0f);
+        drawFittedText (g, "Pull and release the magnet  /  Compare the closed winding with the open circuit",
+                        { x + 22.0f, y + 16.0f + hintArea - hint, juce::jmax (w - 44.0f, 0.0f), hint }, ExperimentColours::caption, 11.0f,
+                        false, juce::Justification::centredLeft);
+    }
+} // namespace faraday_panel
+
+const PanelRow faradayPanel {
+    .room = FaradayRoom::index,
+    .paint = &faraday_panel::paint,
+    .press = &faraday_panel::press,
+    .firstDragId = faraday_panel::magnetDrag,
+    .lastDragId = faraday_panel::magnetDrag,
+    .drag = &faraday_panel::drag,
+    .release = &faraday_panel::release,
+    .recordAfterCopy = &faraday_panel::record,
+    .tooltip = &faraday_panel::tooltip,
+    .parameterIds = faraday_panel::parameterIds,
+};
+} // namespace kinetara
