@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -193,6 +194,16 @@ LiveToneTarget gasTone (const Laboratory& laboratory, int root) noexcept
                            0.3 + GasRoom::pressure (state) / 10.0, E / 3.5, 0.0);
 }
 
+LiveToneTarget diffusionTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto stats = DiffusionRoom::tracerStatistics (laboratory.states().of<DiffusionRoom>(), laboratory.parameters<DiffusionRoom>());
+    const int nA = stats[0].count, nB = stats[1].count;
+    const double n = nA + nB < 2 ? 1.0 : (double) (nA + nB);
+    const double g = ((double) nA * stats[0].msd + (double) nB * stats[1].msd) / n;
+    const double pitch = 0.5 * std::log (1.0 + std::max (g, 0.0));
+    return makeToneTarget (root, g, pitch, 0.42, pitch, 0.35 * (double) (nB - nA) / n);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -209,6 +220,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PolarRoom::index] = polarTone;
     rules[MagnetRoom::index] = magnetTone;
     rules[GasRoom::index] = gasTone;
+    rules[DiffusionRoom::index] = diffusionTone;
     return rules;
 }();
 
