@@ -54,6 +54,7 @@ done
 "$sim" room 7 --seconds 20 --notes 60@0.5,67@10 --command 0@15 > "$out/sim/room-7.txt"
 "$sim" room 8 --seconds 20 --notes 60@0.5,67@3,55@6 --command 0@10 > "$out/sim/room-8.txt"
 "$sim" room 9 --seconds 20 --notes 84@5,60@12 > "$out/sim/room-9.txt"
+"$sim" room 19 --seconds 20 --notes 60@0.5,72@1 --command 21@10 > "$out/sim/room-19.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
