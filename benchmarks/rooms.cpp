@@ -75,6 +75,10 @@ constexpr Workout workouts[] {
     { MagnetRoom::index, 0, 0.5 },     // a pair every half second keeps all twelve tracks in use
     { GasRoom::index, -1, 0.0, { { { "gasSeedTemp", 5.0f }, { "gasBathTemp", 5.0f }, { "gasBath", 1.0f }, { "gasRate", 3.3f } } },
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
+    // 420 tracers hopping at the fastest rate, refilled by a burst every block beside the membrane
+    // and the absorbing top wall, so that every branch of the walk is taken.
+    { DiffusionRoom::index, 20, 0.01, { { { "diffusionAbsorb", 1.0f }, { "diffusionBurst", 96.0f }, { "diffusionDA", 0.84f } } },
+      UiCommandType::roomCommand, -0.05f, 1.9f },
 };
 
 Workout workoutOf (int room)

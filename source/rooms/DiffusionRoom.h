@@ -2,7 +2,6 @@
 
 #include "core/RecordOf.h"
 #include "rooms/RoomFramework.h"
-#include "state/StateCodec.h"
 
 #include <array>
 #include <cmath>
