@@ -47,6 +47,8 @@ struct PanelPictures
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
+    // Room 19's concentration, one pixel per lattice cell, rewritten in place while it is shown.
+    juce::Image diffusionDensity;
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
@@ -22,8 +23,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 10> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
-                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel };
+    constexpr std::array<const PanelRow*, 11> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,
+                                                     &magnetPanel, &gasPanel,    &isingPanel,   &relativityPanel, &photoPanel,
+                                                     &diffusionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

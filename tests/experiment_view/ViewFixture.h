@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
@@ -57,7 +58,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 19 keeps near 420 tracers against absorbing walls). Rooms without a
+// recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -172,6 +174,22 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == DiffusionRoom::index)
+        {
+            // Both species kept near 420 against absorbing walls, injected by turns either side.
+            auto& diffusion = model.section<DiffusionRoom>();
+            diffusion.parameters.absorb = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % 18 == 0)
+                {
+                    const int species = (ticks / 18) % 2;
+                    DiffusionRoom::injectTracers (diffusion.state, species == 0 ? -1.9f : 1.9f, 0.0f, species, 96, 0);
+                }
+                DiffusionRoom::tick (diffusion.state, diffusion.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -206,7 +224,7 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == DiffusionRoom::index;
 }
 
 // The first room that has no panel yet.
