@@ -47,8 +47,12 @@ struct PanelPictures
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
-    // Room 19's concentration, one pixel per lattice cell, rewritten in place while it is shown.
+    // Room 19's concentration, one pixel per lattice cell, rewritten in place while it is shown;
+    // and a walker of each species at the screen's pixel density: 420 pairs of discs filled as
+    // paths cost more than a frame may take.
     juce::Image diffusionDensity;
+    std::array<juce::Image, 2> diffusionWalkers;
+    float diffusionWalkerScale = 0.0f;
 };
 
 // The experiment rooms' view. It never touches the simulation: it draws the active room's panel

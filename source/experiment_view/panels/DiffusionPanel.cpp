@@ -93,6 +93,42 @@ namespace diffusion_panel
             return juce::String (value, 3) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb5m\xc2\xb2"));
         }
 
+        // Each walker is a 9 px halo and a 3.6 px disc of its species, from a picture placed on whole
+        // pixels of the screen.
+        void paintWalkers (juce::Graphics& g, const ExperimentView& view, const DiffusionRoom::State& state, juce::Point<float> centre,
+                           float v)
+        {
+            constexpr float half = 5.5f;
+            auto& pictures = view.pictures();
+            const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+            if (pictures.diffusionWalkerScale != scale || pictures.diffusionWalkers[0].isNull())
+            {
+                const int side = (int) std::ceil (2.0f * half * scale);
+                for (size_t species = 0; species < 2; ++species)
+                {
+                    auto& image = pictures.diffusionWalkers[species];
+                    image = juce::Image (juce::Image::ARGB, side, side, true);
+                    juce::Graphics sprite (image);
+                    sprite.addTransform (juce::AffineTransform::scale (scale));
+                    const auto colour = Colours::speciesColours[species];
+                    sprite.setColour (colour.withAlpha (0.11f));
+                    sprite.fillEllipse (centredSquare ({ half, half }, 4.5f));
+                    sprite.setColour (colour.withAlpha (0.88f));
+                    sprite.fillEllipse (centredSquare ({ half, half }, 1.8f));
+                }
+                pictures.diffusionWalkerScale = scale;
+            }
+            for (int i = 0; i < state.count; ++i)
+            {
+                const auto& t = state.tracers[(size_t) i];
+                const auto c = DiffusionRoom::cellCentre (t.column, t.row);
+                const float x = std::round ((centre.x + c.x * v - half) * scale) / scale;
+                const float y = std::round ((centre.y + c.y * v - half) * scale) / scale;
+                g.drawImageTransformed (pictures.diffusionWalkers[t.species & 1],
+                                        juce::AffineTransform::scale (1.0f / scale).translated (x, y));
+            }
+        }
+
         void paintChamber (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> chamber, double nowMs)
         {
             const auto& room = view.shownModel().section<DiffusionRoom>();
@@ -106,8 +142,21 @@ namespace diffusion_panel
             const auto& image = view.pictures().diffusionDensity;
             if (p.density && image.isValid())
             {
-                g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-                g.drawImage (image, chamber);
+                // Stretched cell by cell on whole pixels: solid fills cost a fraction of a resampled
+                // image over the chamber.
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+                const auto edge = [] (float from, float length, int i, int n) { return juce::roundToInt (from + length * (float) i / (float) n); };
+                for (int row = 0; row < rows; ++row)
+                {
+                    const int top = edge (chamber.getY(), chamber.getHeight(), row, rows);
+                    const int bottom = edge (chamber.getY(), chamber.getHeight(), row + 1, rows);
+                    for (int column = 0; column < columns; ++column)
+                    {
+                        const int left = edge (chamber.getX(), chamber.getWidth(), column, columns);
+                        g.setColour (pixels.getPixelColour (column, row));
+                        g.fillRect (left, top, edge (chamber.getX(), chamber.getWidth(), column + 1, columns) - left, bottom - top);
+                    }
+                }
             }
             g.setColour (Colours::teal.withAlpha (0.12f));
             for (int k = -3; k <= 3; ++k)
@@ -125,21 +174,7 @@ namespace diffusion_panel
                 g.drawDashedLine ({ mx, chamber.getY(), mx, chamber.getBottom() }, dashes, 2, 1.25f);
             }
 
-            // The walkers, halo first: a disc per species colour and size.
-            for (int pass = 0; pass < 2; ++pass)
-                for (int species = 0; species < 2; ++species)
-                {
-                    const float d = pass == 0 ? 9.0f : 3.6f;
-                    g.setColour (Colours::speciesColours[(size_t) species].withAlpha (pass == 0 ? 0.11f : 0.88f));
-                    for (int i = 0; i < room.state.count; ++i)
-                    {
-                        const auto& t = room.state.tracers[(size_t) i];
-                        if (t.species != species)
-                            continue;
-                        const auto c = DiffusionRoom::cellCentre (t.column, t.row);
-                        g.fillEllipse (cx + c.x * v - d / 2.0f, cy + c.y * v - d / 2.0f, d, d);
-                    }
-                }
+            paintWalkers (g, view, room.state, { cx, cy }, v);
 
             for (const auto& e : view.recentEvents().entries)
             {
