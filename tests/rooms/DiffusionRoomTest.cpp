@@ -1,5 +1,6 @@
 #include "rooms/DiffusionRoom.h"
 #include "state/StateDigest.h"
+#include "support/RoomFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -379,5 +380,30 @@ TEST (DiffusionRoom, SnapshotBlockRoundTripsMidRunAndRefusesWhatCannotBe)
         StateReader badReader (bad);
         EXPECT_FALSE (badReader.record (back, stateFormatVersion)) << c.what;
     }
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The tone reads the mean square displacement over both species, weighted by their counts, and
+// sounds at its fixed level even before any tracer moved.
+TEST (DiffusionRoom, LiveToneFollowsTheSpreadOfBothSpecies)
+{
+    RoomFixture room (DiffusionRoom::index);
+    room.set (param::workshopListen, 1.0f);
+    const auto quiet = room.run (0.5);
+    EXPECT_GT (quiet.peak, 0.01f);
+    EXPECT_EQ (room.soundEngine().workingSnapshot().liveSoundValue, 0.0);
+
+    const std::vector<TimedNote> notes { { 60, 0.6, 127 }, { 72, 0.8, 64 }, { 72, 1.0, 64 } };   // since the fixture began
+    room.run (2.0, notes);
+    const auto& lab = room.laboratory();
+    const auto stats = DiffusionRoom::tracerStatistics (lab.states().of<DiffusionRoom>(), lab.parameters<DiffusionRoom>());
+    ASSERT_GT (stats[0].count, 0);
+    ASSERT_GT (stats[1].count, stats[0].count);
+    const double g = (stats[0].count * stats[0].msd + stats[1].count * stats[1].msd) / (stats[0].count + stats[1].count);
+    EXPECT_GT (g, 0.0);
+    // Published a few ticks before the end; an unweighted mean of the two species lies 5 % off.
+    EXPECT_NEAR (room.soundEngine().workingSnapshot().liveSoundValue, g, 0.01 * g);
 }
 } // namespace kinetara::test
