@@ -403,7 +403,7 @@ TEST (DiffusionRoom, LiveToneFollowsTheSpreadOfBothSpecies)
     ASSERT_GT (stats[1].count, stats[0].count);
     const double g = (stats[0].count * stats[0].msd + stats[1].count * stats[1].msd) / (stats[0].count + stats[1].count);
     EXPECT_GT (g, 0.0);
-    // Published a few ticks before the end; an unweighted mean of the two species lies 5 % off.
+    // Published a few ticks before the end of the run.
     EXPECT_NEAR (room.soundEngine().workingSnapshot().liveSoundValue, g, 0.01 * g);
 }
 } // namespace kinetara::test
