@@ -1,7 +1,8 @@
 // One paint of the experiment view at the large window size, for every panel of the panel table,
 // after 5 s of its room's ticks handed over at the editor's 60 Hz (tests/experiment_view/
 // ViewFixture.h: room 5 released once, so its whole curves glow; room 10 at 35 sweeps/s with
-// the field cycling, 175 sweeps on its loop). A frame has 16.7 ms; a panel should stay below 4 ms
+// the field cycling, 175 sweeps on its loop). Each frame hands the last model over again, so that
+// the recorders' work counts with the paint. A frame has 16.7 ms; a panel should stay below 4 ms
 // of it.
 
 #include "../tests/experiment_view/ViewFixture.h"

@@ -86,6 +86,10 @@ constexpr Workout workouts[] {
     { FoucaultRoom::index, 0, 2.0, { { { "foucaultLength", 1.0f }, { "foucaultSwingSpeed", 6.0f }, { "foucaultLapseRate", 6.0f }, { "foucaultPegs", 24.0f } } } },
     // The stiffest spring driven at full swing through the strongest, smallest coil.
     { FaradayRoom::index, 0, 8.0, { { { "faradayFrequency", 2.0f }, { "faradayDrive", 1.0f }, { "faradayRelease", 200.0f }, { "faradayTurns", 750.0f } } } },
+    // 420 tracers hopping at the fastest rate, refilled by a burst every block beside the membrane
+    // and the absorbing top wall, so that every branch of the walk is taken.
+    { DiffusionRoom::index, 20, 0.01, { { { "diffusionAbsorb", 1.0f }, { "diffusionBurst", 96.0f }, { "diffusionDA", 0.84f } } },
+      UiCommandType::roomCommand, -0.05f, 1.9f },
 };
 
 Workout workoutOf (int room)

@@ -7,6 +7,7 @@
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -465,6 +466,35 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (89, 93)),
                         {},
                         {} });
+    {
+        constexpr const char* diffusivity = "Set the diffusivity in square micrometres per second. Zero keeps this species stationary.";
+        constexpr const char* transmission = "Set the probability that an attempted hop through the membrane succeeds. Zero blocks this species.";
+        auto& d = diffusion;
+        panels.push_back ({ DiffusionRoom::index,
+                            joined ({ faderPair (fader (d.dA, "diffusionDA", "D of A", diffusivity), fader (d.dB, "diffusionDB", "D of B", diffusivity)),
+                                      faderPair (fader (d.passA, "diffusionPassA", "Pass A", transmission),
+                                                 fader (d.passB, "diffusionPassB", "Pass B", transmission)),
+                                      faderRow (fader (d.divider, "diffusionDivider", "Membrane X (\xc2\xb5m)",
+                                                       "Slide the membrane across the chamber, or drag its handle on the map.")),
+                                      faderRow (fader (d.probeRadius, "diffusionProbeRadius", "Probe radius (\xc2\xb5m)",
+                                                       "Set the detection radius for both movable probes. Each particle contributes its first arrival at each probe.")),
+                                      faderRow (fader (d.burst, "diffusionBurst", "Particles per injection")),
+                                      pairRow (27, 6,
+                                               commandButton (d.injectA, "Inject A",
+                                                              "Inject species A at the left inlet. Left-click the chamber to inject it anywhere.", 20, -1.9f),
+                                               commandButton (d.injectB, "Inject B",
+                                                              "Inject species B at the right inlet. Right-click the chamber to inject it anywhere.", 21, 1.9f)),
+                                      pairRow (27, 6,
+                                               boundToggle (d.membrane, "Membrane", "diffusionMembrane",
+                                                            "Enable the membrane so each species crosses with its own probability."),
+                                               boundToggle (d.absorb, "Absorb walls", "diffusionAbsorb",
+                                                            "Remove walkers that reach an outside wall. In reflection mode walkers stay inside.")),
+                                      buttonRow (boundToggle (d.density, "Density overlay", "diffusionDensity",
+                                                              "Show a smoothed concentration map beneath the individual walkers.")) },
+                                    eventSwitchRows (94, 99)),
+                            {},
+                            {} });
+    }
 
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
@@ -540,9 +570,9 @@ void Editor::ExperimentPages::buildRoutingPage()
     };
 }
 
-ControlEntry Editor::ExperimentPages::commandButton (juce::TextButton& b, const char* text, const char* tooltip, int code)
+ControlEntry Editor::ExperimentPages::commandButton (juce::TextButton& b, const char* text, const char* tooltip, int code, float x)
 {
-    return button (b, text, tooltip).clicked ([this, code] { postRoomCommand (code); });
+    return button (b, text, tooltip).clicked ([this, code, x] { postRoomCommand (code, x); });
 }
 
 ControlEntry Editor::ExperimentPages::pageTab (int room, int page, juce::TextButton& b, const char* text, const char* tooltip)
@@ -664,11 +694,12 @@ void Editor::ExperimentPages::sync()
         panel->sync();
 }
 
-void Editor::ExperimentPages::postRoomCommand (int code)
+void Editor::ExperimentPages::postRoomCommand (int code, float x)
 {
     UiCommand command;
     command.type = UiCommandType::roomCommand;
     command.code = code;
+    command.x = x;
     e.processor.postUiCommand (command);   // a refusal is simply ignored
 }
 

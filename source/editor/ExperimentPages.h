@@ -70,7 +70,8 @@ struct Editor::ExperimentPages
     // The tick's room-specific enabling, for the room shown.
     void sync();
 
-    void postRoomCommand (int code);
+    // Code N, and for the buttons that inject at an inlet its x.
+    void postRoomCommand (int code, float x = 0.0f);
     void setCriticalResistance();
     void setStoppingVoltage();
     // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
@@ -102,7 +103,7 @@ struct Editor::ExperimentPages
 
     // The entries a room's row is written with: a button posting room command `code`, a page tab
     // of a room with pages, and the condition of the rows of one page.
-    ControlEntry commandButton (juce::TextButton& button, const char* text, const char* tooltip, int code);
+    ControlEntry commandButton (juce::TextButton& button, const char* text, const char* tooltip, int code, float x = 0.0f);
     ControlEntry pageTab (int room, int page, juce::TextButton& button, const char* text, const char* tooltip);
     std::function<bool()> onPage (int room, int page) const;
 
@@ -233,6 +234,13 @@ struct Editor::ExperimentPages
         Fader moment, turns, resistance, inductance, release, radius, frequency, trigger;
         juce::TextButton magnet, open, drive;
     } faraday;
+
+    // Room 19, Brownian Diffusion.
+    struct DiffusionControls
+    {
+        Fader dA, dB, passA, passB, divider, probeRadius, burst;
+        juce::TextButton injectA, injectB, membrane, absorb, density;
+    } diffusion;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

@@ -55,6 +55,13 @@ struct PanelPictures
     juce::Image michelsonFringes;
     std::array<double, 5> michelsonKey {};   // path difference, wavelength, coherence, ratio, pattern
     std::array<bool, 2> michelsonSwitches {};   // rings, complementary
+
+    // Room 19's concentration, one pixel per lattice cell, rewritten in place while it is shown;
+    // and a walker of each species at the screen's pixel density: 420 pairs of discs filled as
+    // paths cost more than a frame may take.
+    juce::Image diffusionDensity;
+    std::array<juce::Image, 2> diffusionWalkers;
+    float diffusionWalkerScale = 0.0f;
 };
 
 // What a panel keeps across updates (its histories and caches), one per room, made at first use.

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
@@ -28,10 +29,10 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 16> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
+    constexpr std::array<const PanelRow*, 17> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
                                                      &magnetPanel,     &gasPanel,      &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel, &foucaultPanel,
-                                                     &faradayPanel };
+                                                     &faradayPanel,    &diffusionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -24,5 +25,5 @@ namespace kinetara
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
-                            FoucaultRoom, FaradayRoom>;
+                            FoucaultRoom, FaradayRoom, DiffusionRoom>;
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -251,6 +252,16 @@ LiveToneTarget faradayTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, e, 0.5 + 0.5 * t, std::abs (t), std::abs (t), 0.72 * t);
 }
 
+LiveToneTarget diffusionTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto stats = DiffusionRoom::tracerStatistics (laboratory.states().of<DiffusionRoom>(), laboratory.parameters<DiffusionRoom>());
+    const int nA = stats[0].count, nB = stats[1].count;
+    const double n = nA + nB < 2 ? 1.0 : (double) (nA + nB);
+    const double g = ((double) nA * stats[0].msd + (double) nB * stats[1].msd) / n;
+    const double pitch = 0.5 * std::log (1.0 + std::max (g, 0.0));
+    return makeToneTarget (root, g, pitch, 0.42, pitch, 0.35 * (double) (nB - nA) / n);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -273,6 +284,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[TunnelingRoom::index] = tunnelingTone;
     rules[FoucaultRoom::index] = foucaultTone;
     rules[FaradayRoom::index] = faradayTone;
+    rules[DiffusionRoom::index] = diffusionTone;
     return rules;
 }();
 

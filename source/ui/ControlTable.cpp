@@ -151,6 +151,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         case Kind::noteFader:
         {
             auto& f = *std::get<Fader*> (entry.target);
+            // Captions may carry units such as µm.
             if (entry.kind == Kind::fader)
                 binder.bindFader (f, entry.parameterId, juce::String::fromUTF8 (entry.text));
             else

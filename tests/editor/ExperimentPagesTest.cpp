@@ -4,6 +4,7 @@
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/IsingRoom.h"
@@ -436,6 +437,30 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     }
 }
 
+TEST_F (RoomPanels, InjectButtonsPostTheirSpeciesAtTheirInlets)
+{
+    showExperiments();
+    choose (DiffusionRoom::index);
+    drainCommands();
+    EXPECT_EQ (pages.diffusion.divider.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Membrane X (\xc2\xb5m)")));
+    const struct
+    {
+        juce::Button* button;
+        int code;
+        float x;
+    } cases[] { { &pages.diffusion.injectA, 20, -1.9f }, { &pages.diffusion.injectB, 21, 1.9f } };
+    for (const auto& c : cases)
+    {
+        c.button->onClick();
+        const auto posted = drainCommands();
+        ASSERT_EQ (posted.size(), 1u);
+        EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+        EXPECT_EQ (posted[0].code, c.code);
+        EXPECT_EQ (posted[0].x, c.x);
+        EXPECT_EQ (posted[0].y, 0.0f);
+    }
+}
+
 TEST_F (RoomPanels, CriticalResistanceComesFromTheSlidersAsOneGesture)
 {
     struct Case { float inductance, capacitance, ohms; };
@@ -744,6 +769,7 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
     auto& polar = pages.polar;
     auto& michelson = pages.michelson;
     auto& tunneling = pages.tunneling;
+    auto& diffusion = pages.diffusion;
     const Case cases[] {
         { TunnelingRoom::index,
           { &tunneling.energy.slider, &tunneling.height.slider, &tunneling.width.slider, &tunneling.gap.slider, &tunneling.mass.slider,
@@ -756,6 +782,12 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
             &michelson.rings },
           { { &michelson.mirrorB.slider, "Set the physical mirror offset in micrometres. The returning beam traverses this distance twice." },
             { &michelson.otherPort, "Switch to the other interferometer output. Bright and dark positions exchange." } } },
+        { DiffusionRoom::index,
+          { &diffusion.dA.slider, &diffusion.passA.slider, &diffusion.divider.slider, &diffusion.probeRadius.slider, &diffusion.burst.slider,
+            &diffusion.injectA, &diffusion.membrane, &diffusion.density },
+          { { &diffusion.dB.slider, "Set the diffusivity in square micrometres per second. Zero keeps this species stationary." },
+            { &diffusion.passB.slider, "Set the probability that an attempted hop through the membrane succeeds. Zero blocks this species." },
+            { &diffusion.absorb, "Remove walkers that reach an outside wall. In reflection mode walkers stay inside." } } },
         { PolarRoom::index,
           { &polar.source.box, &polar.middle.box, &polar.inputAngle.slider, &polar.firstAngle.slider, &polar.middleAngle.slider,
             &polar.analyzer.slider, &polar.scanRate.slider, &polar.scan, &polar.read },

@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -65,7 +66,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
 // shines at its brightest, room 15's mirror B sweeps wide and fast, room 16's beam runs at 12 a
 // second into a barrier that moves every snapshot, room 17's bob and room 18's magnet swing from one
-// release). Rooms without a recipe keep their defaults.
+// release, room 19 keeps near 420 tracers against absorbing walls). Rooms without a recipe keep their
+// defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -251,6 +253,22 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == DiffusionRoom::index)
+        {
+            // Both species kept near 420 against absorbing walls, injected by turns either side.
+            auto& diffusion = model.section<DiffusionRoom>();
+            diffusion.parameters.absorb = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % 18 == 0)
+                {
+                    const int species = (ticks / 18) % 2;
+                    DiffusionRoom::injectTracers (diffusion.state, species == 0 ? -1.9f : 1.9f, 0.0f, species, 96, 0);
+                }
+                DiffusionRoom::tick (diffusion.state, diffusion.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -286,7 +304,8 @@ inline bool hasRecipe (int room)
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
-        || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index;
+        || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
+        || room == DiffusionRoom::index;
 }
 
 // The first room that has no panel yet.
