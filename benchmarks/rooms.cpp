@@ -77,6 +77,8 @@ constexpr Workout workouts[] {
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
+    // Cycling at its fastest and deepest, through onset and straightening five times a second.
+    { BucklingRoom::index, -1, 0.0, { { { "bucklingCycle", 1.0f }, { "bucklingRate", 2.5f }, { "bucklingDepth", 0.6f } } } },
 };
 
 Workout workoutOf (int room)
