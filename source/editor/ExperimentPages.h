@@ -203,6 +203,14 @@ struct Editor::ExperimentPages
         juce::TextButton release, ground, contours;
     } electric;
 
+    // Room 26, Euler Buckling.
+    struct BucklingControls
+    {
+        Chooser mode;
+        Fader length, width, thickness, elastic, load, height, rate, depth;
+        juce::TextButton upper, lower, pulse, cycle, guide;
+    } buckling;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 
