@@ -157,7 +157,7 @@ TEST (BucklingRoom, RestartStartsBelowTheCriticalLoad)
 
 TEST (BucklingRoom, NotesPulseTheLoadOntoTheirBranch)
 {
-    const BucklingRoom::Parameters p;
+    BucklingRoom::Parameters p;
     const struct
     {
         int note, branch;
@@ -172,7 +172,7 @@ TEST (BucklingRoom, NotesPulseTheLoadOntoTheirBranch)
         BucklingRoom::State s;
         double shared = 0.0;
         ShortEventBatch none;
-        BucklingRoom::onNote ({ const_cast<BucklingRoom::Parameters&> (p), s, shared }, c.note, c.velocity, 0, none);
+        BucklingRoom::onNote ({ p, s, shared }, c.note, c.velocity, 0, none);
         EXPECT_EQ (none.count, 0);
         std::map<int, int> heard;
         for (int i = 0; i < 3 * 360; ++i)
