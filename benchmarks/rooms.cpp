@@ -90,6 +90,8 @@ constexpr Workout workouts[] {
     // and the absorbing top wall, so that every branch of the walk is taken.
     { DiffusionRoom::index, 20, 0.01, { { { "diffusionAbsorb", 1.0f }, { "diffusionBurst", 96.0f }, { "diffusionDA", 0.84f } } },
       UiCommandType::roomCommand, -0.05f, 1.9f },
+    // Cycling at its fastest and deepest, through onset and straightening five times a second.
+    { BucklingRoom::index, -1, 0.0, { { { "bucklingCycle", 1.0f }, { "bucklingRate", 2.5f }, { "bucklingDepth", 0.6f } } } },
 };
 
 Workout workoutOf (int room)

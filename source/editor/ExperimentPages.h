@@ -242,6 +242,14 @@ struct Editor::ExperimentPages
         juce::TextButton injectA, injectB, membrane, absorb, density;
     } diffusion;
 
+    // Room 26, Euler Buckling.
+    struct BucklingControls
+    {
+        Chooser mode;
+        Fader length, width, thickness, elastic, load, height, rate, depth;
+        juce::TextButton upper, lower, pulse, cycle, guide;
+    } buckling;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
@@ -29,10 +30,10 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 17> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
+    constexpr std::array<const PanelRow*, 18> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
                                                      &magnetPanel,     &gasPanel,      &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel, &foucaultPanel,
-                                                     &faradayPanel,    &diffusionPanel };
+                                                     &faradayPanel,    &diffusionPanel, &bucklingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
@@ -25,5 +26,5 @@ namespace kinetara
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
-                            FoucaultRoom, FaradayRoom, DiffusionRoom>;
+                            FoucaultRoom, FaradayRoom, DiffusionRoom, BucklingRoom>;
 } // namespace kinetara

@@ -1,5 +1,6 @@
 #include "sound/LiveTone.h"
 
+#include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
@@ -262,6 +263,16 @@ LiveToneTarget diffusionTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, g, pitch, 0.42, pitch, 0.35 * (double) (nB - nA) / n);
 }
 
+LiveToneTarget bucklingTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The deflection the panel reads as PEAK DEFLECTION, in mm.
+    const auto& p = laboratory.parameters<BucklingRoom>();
+    const auto e = BucklingRoom::solveElastica (p, BucklingRoom::toneRatio (p, laboratory.states().of<BucklingRoom>()));
+    const double D = 1000.0 * e.amplitude * (double) p.length;
+    return makeToneTarget (root, D, 0.49 + 0.31 * std::tanh (D / 55.0) + 0.25 * softLog (e.criticalForce / 300.0), 0.4 + std::abs (D) / 80.0,
+                           0.3 * e.curvature, std::tanh (D / 55.0));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -285,6 +296,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[FoucaultRoom::index] = foucaultTone;
     rules[FaradayRoom::index] = faradayTone;
     rules[DiffusionRoom::index] = diffusionTone;
+    rules[BucklingRoom::index] = bucklingTone;
     return rules;
 }();
 

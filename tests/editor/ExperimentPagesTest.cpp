@@ -4,6 +4,7 @@
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/BucklingRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -422,7 +423,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.michelson.measure, 0 },
                          { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 }, { &pages.seismic.trigger, 0 },
-                         { &pages.electric.release, 0 },  { &pages.resetMotionButton, 1 } };
+                         { &pages.electric.release, 0 },  { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
+                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -961,5 +963,34 @@ TEST_F (RoomPanels, FaradayControlsStackAndTheMagnetIsReleased)
     ASSERT_EQ (posted.size(), 1u);
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 0);
+}
+
+// The column's Faders two to a row in recipe order, then the branch pair, the pulse beside the
+// cycle toggle, and the guides.
+TEST_F (RoomPanels, BucklingPanelPairsItsControlsInRecipeOrder)
+{
+    showExperiments();
+    choose (BucklingRoom::index);
+    auto& b = pages.buckling;
+    const std::vector<std::pair<juce::Component*, juce::Component*>> rows {
+        { &b.mode.box, nullptr },          { &b.length.slider, &b.width.slider }, { &b.thickness.slider, &b.elastic.slider },
+        { &b.load.slider, &b.height.slider }, { &b.rate.slider, &b.depth.slider }, { &b.upper, &b.lower },
+        { &b.pulse, &b.cycle },            { &b.guide, nullptr },
+    };
+    int previousBottom = 0;
+    for (const auto& [first, second] : rows)
+    {
+        EXPECT_TRUE (first->isVisible()) << first->getName();
+        EXPECT_GE (first->getY(), previousBottom) << first->getName();
+        if (second != nullptr)
+        {
+            EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+            EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+        }
+        previousBottom = first->getBottom();
+    }
+    setPlain ("bucklingCycle", 1.0f);
+    EXPECT_TRUE (b.cycle.getToggleState());
+    setPlain ("bucklingCycle", 0.0f);
 }
 } // namespace kinetara::test

@@ -6,6 +6,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
+#include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
@@ -118,6 +119,18 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == BucklingRoom::index)
+        {
+            // Cycling at its fastest and deepest, as its benchmark does; the builder's elastica with it.
+            auto& buckling = model.section<BucklingRoom>();
+            buckling.parameters.cycle = true;
+            buckling.parameters.rate = 2.5f;
+            buckling.parameters.depth = 0.6f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
             return;
         }
         if (model.room == LorenzRoom::index)
@@ -305,7 +318,7 @@ inline bool hasRecipe (int room)
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
-        || room == DiffusionRoom::index;
+        || room == DiffusionRoom::index || room == BucklingRoom::index;
 }
 
 // The first room that has no panel yet.
