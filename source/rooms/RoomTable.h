@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
@@ -19,5 +20,5 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, CrystalRoom>;
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #include "sound/LiveTone.h"
 
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
@@ -214,6 +215,14 @@ LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
 }
 
+LiveToneTarget crystalTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CrystalRoom>();
+    const double h = CrystalRoom::harmonicFraction (CrystalRoom::solveConversion (p), (double) p.position * (double) p.length);
+    const double r = std::sqrt (std::max (h, 0.0));
+    return makeToneTarget (root, 100.0 * h, r, r, r, 1.3 * ((double) p.position - 0.5));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -232,6 +241,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[GasRoom::index] = gasTone;
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
+    rules[CrystalRoom::index] = crystalTone;
     return rules;
 }();
 
