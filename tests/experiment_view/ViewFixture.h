@@ -7,6 +7,7 @@
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/IsingRoom.h"
@@ -197,6 +198,19 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == CrystalRoom::index)
+        {
+            // A pulse every 0.05 s keeps twelve in flight, the crystal full.
+            auto& room = model.section<CrystalRoom>();
+            room.parameters.comparison = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 20) == 0)
+                    CrystalRoom::firePulse (room.state, room.parameters, 60, 1.0f);
+                CrystalRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -231,7 +245,8 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
+        || room == CrystalRoom::index;
 }
 
 // The first room that has no panel yet.
