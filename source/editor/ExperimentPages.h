@@ -73,6 +73,7 @@ struct Editor::ExperimentPages
     void postRoomCommand (int code);
     void setCriticalResistance();
     void setStoppingVoltage();
+    void matchPhase();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -202,6 +203,13 @@ struct Editor::ExperimentPages
         Fader tracerQ, tracerMass, gate, rate;
         juce::TextButton release, ground, contours;
     } electric;
+
+    // Room 24, Nonlinear Crystal.
+    struct CrystalControls
+    {
+        Fader wavelength, angle, polarization, length, irradiance, position, threshold, travel;
+        juce::TextButton send, matchPhase, readProbe, comparison;
+    } crystal;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
