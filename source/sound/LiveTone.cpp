@@ -7,6 +7,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -223,6 +224,15 @@ LiveToneTarget crystalTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * h, r, r, r, 1.3 * ((double) p.position - 0.5));
 }
 
+// The terminal speed of the droplet out, under the live settings and its charge.
+LiveToneTarget oilTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<OilRoom>();
+    const auto& s = laboratory.states().of<OilRoom>();
+    const double v = OilRoom::dropletDynamics (p, s.charge, p.field).velocity;
+    return makeToneTarget (root, v, 0.5 + 0.5 * std::tanh (v / 0.19), 0.34 + 1.6 * std::abs (v), 1.7 * std::abs (v), (double) s.x / 1.25);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -242,6 +252,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
     rules[CrystalRoom::index] = crystalTone;
+    rules[OilRoom::index] = oilTone;
     return rules;
 }();
 

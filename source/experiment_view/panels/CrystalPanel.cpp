@@ -29,6 +29,12 @@ namespace crystal_panel
         }
         juce::Colour harmonicColour (double wavelength) { return wavelengthToColour (wavelength / 2.0).brighter (0.23f); }
 
+        // A juce::String of 0 decimals keeps them all.
+        juce::String scaleLabel (double percent, bool fine)
+        {
+            return fine ? juce::String (percent, 2) : juce::String (juce::roundToInt (percent));
+        }
+
         juce::String wavelengthText (double nm)
         {
             return juce::String (nm, 1) + " nm" + (nm < 380.0 ? "  UV" : nm > 780.0 ? "  IR" : "");
@@ -119,7 +125,7 @@ namespace crystal_panel
                 g.setColour (Colours::caption.withAlpha (0.16f));
                 g.drawLine (ix, y, ix + iw, y, 1.0f);
                 if (i % 2 == 0)
-                    drawFittedText (g, juce::String (i * Q / 4.0 * 100.0, Q < 0.02 ? 2 : 0), { ix - 37.0f, y - 7.5f, 32.0f, 15.0f }, Colours::caption,
+                    drawFittedText (g, scaleLabel (i * Q / 4.0 * 100.0, Q < 0.02), { ix - 37.0f, y - 7.5f, 32.0f, 15.0f }, Colours::caption,
                                     9.0f, false, juce::Justification::centredRight);
             }
             drawFittedText (g, "0 mm", { ix, yb, 70.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
@@ -310,7 +316,8 @@ namespace crystal_panel
         drawReadout (g, column, "PROBE CONVERSION", juce::String (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %",
                      Colours::violet);
         drawReadout (g, column, "PHASE MATCH", juce::String (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink);
-        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), juce::String (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink);
+        // The default face has no superscript minus: per mm written as "/mm".
+        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), juce::String (c.dk, 3) + " /mm", Colours::ink);
         drawReadout (g, column, "COHERENCE LENGTH", std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : juce::String (coherence, 3) + " mm",
                      Colours::caption);
 
