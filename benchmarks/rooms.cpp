@@ -78,6 +78,7 @@ constexpr Workout workouts[] {
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
     { CrystalRoom::index, 0, 0.05 },   // a pulse every 0.05 s keeps all twelve in flight
+    { OilRoom::index, 0, 0.5 },   // a free droplet every half second, thermal steps on
 };
 
 Workout workoutOf (int room)

@@ -57,6 +57,7 @@ done
 "$sim" room 13 --seconds 20 --notes 60@0.5 --command 0@8 > "$out/sim/room-13.txt"
 "$sim" room 14 --seconds 20 --notes 70@0.5,68@3 --command 0@9 > "$out/sim/room-14.txt"
 "$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
+"$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

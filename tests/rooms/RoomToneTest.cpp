@@ -65,6 +65,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { SeismicRoom::index, 1.371272 },         // 11.52 km to station A at 1 / 3.5 - 1 / 6 s/km
         { ElectricRoom::index, 0.0 },             // the probe midway between +2 and -2
         { CrystalRoom::index, 39.706593 },        // 3.85 mm into the crystal, near phase match at 1064 nm
+        { OilRoom::index, 0.254957 },             // 1.4 um, three electrons, 900 V over 2 mm: rising
     };
     for (const auto& c : cases)
     {
