@@ -9,6 +9,7 @@
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
+#include "experiment_view/panels/OilPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
@@ -25,9 +26,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 13> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
+    constexpr std::array<const PanelRow*, 14> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
                                                      &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel,
-                                                     &crystalPanel };
+                                                     &crystalPanel, &oilPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

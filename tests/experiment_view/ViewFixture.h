@@ -13,6 +13,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -211,6 +212,21 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == OilRoom::index)
+        {
+            // Fall and rise trials in turn, the field lifting the drop, thermal steps on.
+            auto& room = model.section<OilRoom>();
+            room.parameters.reveal = true;
+            room.parameters.speed = 20.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (! room.state.moving)
+                    OilRoom::releaseDroplet (room.state, room.parameters, room.state.mode == OilRoom::fallTrial ? OilRoom::riseTrial : OilRoom::fallTrial,
+                                             {}, 0);
+                OilRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -246,7 +262,7 @@ inline bool hasRecipe (int room)
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
-        || room == CrystalRoom::index;
+        || room == CrystalRoom::index || room == OilRoom::index;
 }
 
 // The first room that has no panel yet.
