@@ -13,6 +13,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -368,6 +369,46 @@ void Editor::ExperimentPages::buildRoomPanels()
                         {},
                         {} });
 
+    {
+        constexpr const char* gateTip = "Set the optical detector's height as a fraction of the half-gap. You can also drag the detector line.";
+        std::vector<ControlRow> rows {
+            faderPair (fader (oil.radius, "oilRadius", "Radius (um)", "Set the radius of the simulated oil drop. The measurement estimates it from the fall timing."),
+                       fader (oil.charge, "oilCharge", "Excess electrons", "Set the charge on a newly introduced drop. A negative number means an electron deficit.")),
+            faderPair (fader (oil.voltage, "oilVoltage", "Top plate (V)",
+                              "Set the upper plate's voltage relative to the lower one. A positive voltage lifts a negatively charged droplet."),
+                       fader (oil.gap, "oilGap", "Plate gap (mm)",
+                              "Set the separation of the electrodes. The electric field strength equals the voltage divided by the gap.")),
+            faderPair (fader (oil.pressure, "oilPressure", "Air (kPa)",
+                              "Set the air pressure at 23 degrees Celsius. Lower pressure increases the mean free path and the slip correction."),
+                       fader (oil.viscosity, "oilViscosity", "Air (uPa s)", "Set the dynamic air viscosity independently to compare changes in settling speed.")),
+            faderPair (fader (oil.lowGate, "oilLowGate", "Lower height", gateTip), fader (oil.highGate, "oilHighGate", "Upper height", gateTip)),
+            faderRow (fader (oil.speed, "oilSpeed", "Chamber time acceleration", "Speed up the visual motion while retaining physical durations in the measurements.")),
+            pairRow (24, 4,
+                     commandButton (oil.timeFall, "Time fall",
+                                    "Start a flight with the field turned off and measure the time between the two detectors. MIDI C plays this trial.", 32),
+                     commandButton (oil.timeField, "Time field",
+                                    "Time a flight with the preset voltage applied. The drop starts on the side that lets it cross both detectors. MIDI D plays this trial.",
+                                    33)),
+            pairRow (24, 4,
+                     commandButton (oil.capture, "Capture electron",
+                                    "Give the current drop one electron and repeat the powered measurement. MIDI E captures an electron.", 34),
+                     commandButton (oil.remove, "Remove electron",
+                                    "Remove one electron from the current drop and repeat the powered measurement. MIDI F removes an electron.", 35)),
+            pairRow (24, 4,
+                     boundToggle (oil.field, "Manual field", "oilField",
+                                  "Apply the voltage during a manually released drop. Timed fall and field trials select their electrical conditions explicitly."),
+                     boundToggle (oil.slip, "Slip correction", "oilSlip", "Apply the Cunningham correction for slip at the surface of a small particle.")),
+            pairRow (24, 4, boundToggle (oil.brownian, "Thermal motion", "oilBrownian", "Use Einstein diffusion to include Brownian measurement scatter."),
+                     boundToggle (oil.reveal, "Show charge", "oilReveal",
+                                  "Show the exact simulated charge and the balancing voltage alongside the charge estimated from timing.")),
+            // The event switches take these rows when they join: three pairs and one alone.
+            gapRow (8),
+        };
+        for (int pairs = 0; pairs < 4; ++pairs)
+            rows.push_back (gapRow (24).then (4));
+        panels.push_back ({ OilRoom::index, std::move (rows), {}, {} });
+    }
+
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)
@@ -405,8 +446,10 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));
-    // A caption the table's plain text cannot carry.
+    // Captions the table's plain text cannot carry.
     crystal.irradiance.caption.setText (juce::CharPointer_UTF8 ("GW/cm\xc2\xb2"), juce::dontSendNotification);
+    oil.radius.caption.setText (juce::CharPointer_UTF8 ("Radius (\xc2\xb5m)"), juce::dontSendNotification);
+    oil.viscosity.caption.setText (juce::CharPointer_UTF8 ("Air (\xc2\xb5Pa\xc2\xb7s)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()

@@ -211,6 +211,13 @@ struct Editor::ExperimentPages
         juce::TextButton send, matchPhase, readProbe, comparison;
     } crystal;
 
+    // Room 25, Millikan Oil Drop.
+    struct OilControls
+    {
+        Fader radius, charge, voltage, gap, pressure, viscosity, lowGate, highGate, speed;
+        juce::TextButton timeFall, timeField, capture, remove, field, slip, brownian, reveal;
+    } oil;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -384,7 +384,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
                          { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.crystal.send, 0 },
-                         { &pages.crystal.readProbe, 30 }, { &pages.resetMotionButton, 1 } };
+                         { &pages.crystal.readProbe, 30 }, { &pages.oil.timeFall, 32 }, { &pages.oil.timeField, 33 },
+                         { &pages.oil.capture, 34 },       { &pages.oil.remove, 35 },     { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
