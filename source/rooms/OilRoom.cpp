@@ -66,7 +66,7 @@ SoundEvent OilRoom::releaseDroplet (State& s, const Parameters& p, int mode, Roo
     if (mode == freeRelease || ! s.out)
     {
         s.fall = s.rise = Record {};
-        s.charge = std::clamp ((int) std::lround (p.charge), -maxElectrons, maxElectrons);
+        s.charge = std::clamp ((int) p.charge, -maxElectrons, maxElectrons);   // truncated, as the panel shows it
     }
     else
     {
