@@ -92,6 +92,8 @@ constexpr Workout workouts[] {
       UiCommandType::roomCommand, -0.05f, 1.9f },
     // Cycling at its fastest and deepest, through onset and straightening five times a second.
     { BucklingRoom::index, -1, 0.0, { { { "bucklingCycle", 1.0f }, { "bucklingRate", 2.5f }, { "bucklingDepth", 0.6f } } } },
+    { CrystalRoom::index, 0, 0.05 },   // a pulse every 0.05 s keeps all twelve in flight
+    { OilRoom::index, 0, 0.5 },   // a free droplet every half second, thermal steps on
 };
 
 Workout workoutOf (int room)

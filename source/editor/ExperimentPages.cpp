@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -17,6 +18,7 @@
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -496,6 +498,76 @@ void Editor::ExperimentPages::buildRoomPanels()
                             {},
                             {} });
     }
+    panels.push_back ({ CrystalRoom::index,
+                        joined ({ faderPair (fader (crystal.wavelength, "crystalWavelength", "Pump (nm)",
+                                                    "Set the vacuum wavelength of the fundamental. The second harmonic has half this wavelength."),
+                                             fader (crystal.angle, "crystalAngle", "Axis (deg)",
+                                                    "Set the internal angle between the wavevector and the optical axis of the BBO crystal.")),
+                                  faderPair (fader (crystal.polarization, "crystalPolarization", "Polarization",
+                                                    "Rotate the pump away from the ordinary polarization in degrees. Only the ordinary component drives the modelled Type I process."),
+                                             fader (crystal.length, "crystalLength", "Length (mm)",
+                                                    "Set the physical propagation length through the crystal. A long mismatched crystal can transfer power back to the original wavelength.")),
+                                  faderPair (fader (crystal.irradiance, "crystalIrradiance", "GW/cm2",
+                                                    "Set the incident plane-wave irradiance. MIDI velocity scales the pulse power."),
+                                             fader (crystal.position, "crystalPosition", "Probe fraction",
+                                                    "Position the internal detector between the input and output faces. You can also drag the line over the plot.")),
+                                  faderPair (fader (crystal.threshold, "crystalThreshold", "Detector gate",
+                                                    "Set the minimum fraction of incident power for the output and back-conversion events."),
+                                             fader (crystal.travel, "crystalTravel", "Preview (s)",
+                                                    "Set the slowed pulse travel time used for animation and sound. The optical wavelengths and conversion remain physical.")),
+                                  pairRow (27, 6,
+                                           commandButton (crystal.send, "Send pulse",
+                                                          "Launch a laser pulse through the crystal. MIDI notes trigger pulses and set the base pitch of the two output tones.", 0),
+                                           button (crystal.matchPhase, "Match phase", "Calculate and set the phase-matching angle for the current pump wavelength.")
+                                               .clicked ([this] { matchPhase(); })),
+                                  pairRow (27, 6,
+                                           commandButton (crystal.readProbe, "Read probe",
+                                                          "Measure the second-harmonic power at the current probe position and play its event.", 30),
+                                           boundToggle (crystal.comparison, "Weak-limit curve", "crystalComparison",
+                                                        "Overlay the undepleted-pump approximation. It can overpredict power when conversion is strong.")) },
+                                eventSwitchRows (120, 124)),
+                        {},
+                        {} });
+
+    {
+        constexpr const char* gateTip = "Set the optical detector's height as a fraction of the half-gap. You can also drag the detector line.";
+        std::vector<ControlRow> rows {
+            faderPair (fader (oil.radius, "oilRadius", "Radius (um)", "Set the radius of the simulated oil drop. The measurement estimates it from the fall timing."),
+                       fader (oil.charge, "oilCharge", "Excess electrons", "Set the charge on a newly introduced drop. A negative number means an electron deficit.")),
+            faderPair (fader (oil.voltage, "oilVoltage", "Top plate (V)",
+                              "Set the upper plate's voltage relative to the lower one. A positive voltage lifts a negatively charged droplet."),
+                       fader (oil.gap, "oilGap", "Plate gap (mm)",
+                              "Set the separation of the electrodes. The electric field strength equals the voltage divided by the gap.")),
+            faderPair (fader (oil.pressure, "oilPressure", "Air (kPa)",
+                              "Set the air pressure at 23 degrees Celsius. Lower pressure increases the mean free path and the slip correction."),
+                       fader (oil.viscosity, "oilViscosity", "Air (uPa s)", "Set the dynamic air viscosity independently to compare changes in settling speed.")),
+            faderPair (fader (oil.lowGate, "oilLowGate", "Lower height", gateTip), fader (oil.highGate, "oilHighGate", "Upper height", gateTip)),
+            faderRow (fader (oil.speed, "oilSpeed", "Chamber time acceleration", "Speed up the visual motion while retaining physical durations in the measurements.")),
+            pairRow (24, 4,
+                     commandButton (oil.timeFall, "Time fall",
+                                    "Start a flight with the field turned off and measure the time between the two detectors. MIDI C plays this trial.", 32),
+                     commandButton (oil.timeField, "Time field",
+                                    "Time a flight with the preset voltage applied. The drop starts on the side that lets it cross both detectors. MIDI D plays this trial.",
+                                    33)),
+            pairRow (24, 4,
+                     commandButton (oil.capture, "Capture electron",
+                                    "Give the current drop one electron and repeat the powered measurement. MIDI E captures an electron.", 34),
+                     commandButton (oil.remove, "Remove electron",
+                                    "Remove one electron from the current drop and repeat the powered measurement. MIDI F removes an electron.", 35)),
+            pairRow (24, 4,
+                     boundToggle (oil.field, "Manual field", "oilField",
+                                  "Apply the voltage during a manually released drop. Timed fall and field trials select their electrical conditions explicitly."),
+                     boundToggle (oil.slip, "Slip correction", "oilSlip", "Apply the Cunningham correction for slip at the surface of a small particle.")),
+            pairRow (24, 4, boundToggle (oil.brownian, "Thermal motion", "oilBrownian", "Use Einstein diffusion to include Brownian measurement scatter."),
+                     boundToggle (oil.reveal, "Show charge", "oilReveal",
+                                  "Show the exact simulated charge and the balancing voltage alongside the charge estimated from timing.")),
+            // The event switches take these rows when they join: three pairs and one alone.
+            gapRow (8),
+        };
+        for (int pairs = 0; pairs < 4; ++pairs)
+            rows.push_back (gapRow (24).then (4));
+        panels.push_back ({ OilRoom::index, std::move (rows), {}, {} });
+    }
     panels.push_back ({ BucklingRoom::index,
                         joined ({ chooserRow (withTooltip (chooser (buckling.mode, "bucklingMode", "Buckling mode"),
                                                            "Compare the first natural buckling shape with the second and third constrained configurations.")),
@@ -576,6 +648,10 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));
+    // Captions the table's plain text cannot carry.
+    crystal.irradiance.caption.setText (juce::CharPointer_UTF8 ("GW/cm\xc2\xb2"), juce::dontSendNotification);
+    oil.radius.caption.setText (juce::CharPointer_UTF8 ("Radius (\xc2\xb5m)"), juce::dontSendNotification);
+    oil.viscosity.caption.setText (juce::CharPointer_UTF8 ("Air (\xc2\xb5Pa\xc2\xb7s)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()
@@ -766,6 +842,12 @@ void Editor::ExperimentPages::tuneGapToResonance()
     shown.m = (float) tunneling.mass.slider.getValue();
     if (const auto gap = TunnelingRoom::resonantGap (shown))
         e.setParameterThroughAttachment ("tunnelGap", (float) *gap);
+}
+
+void Editor::ExperimentPages::matchPhase()
+{
+    const auto angle = CrystalRoom::phaseMatchingAngle (crystal.wavelength.slider.getValue());
+    e.setParameterThroughAttachment ("crystalAngle", (float) angle);
 }
 
 void Editor::ExperimentPages::buildCelestialBodySelector()

@@ -76,6 +76,7 @@ struct Editor::ExperimentPages
     void setStoppingVoltage();
     // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
     void tuneGapToResonance();
+    void matchPhase();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -249,6 +250,20 @@ struct Editor::ExperimentPages
         Fader length, width, thickness, elastic, load, height, rate, depth;
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
+
+    // Room 24, Nonlinear Crystal.
+    struct CrystalControls
+    {
+        Fader wavelength, angle, polarization, length, irradiance, position, threshold, travel;
+        juce::TextButton send, matchPhase, readProbe, comparison;
+    } crystal;
+
+    // Room 25, Millikan Oil Drop.
+    struct OilControls
+    {
+        Fader radius, charge, voltage, gap, pressure, viscosity, lowGate, highGate, speed;
+        juce::TextButton timeFall, timeField, capture, remove, field, slip, brownian, reveal;
+    } oil;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
+#include "experiment_view/panels/CrystalPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
@@ -13,6 +14,7 @@
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
 #include "experiment_view/panels/MichelsonPanel.h"
+#include "experiment_view/panels/OilPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
@@ -30,10 +32,10 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 18> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
+    constexpr std::array<const PanelRow*, 20> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
                                                      &magnetPanel,     &gasPanel,      &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel, &foucaultPanel,
-                                                     &faradayPanel,    &diffusionPanel, &bucklingPanel };
+                                                     &faradayPanel,    &diffusionPanel, &crystalPanel,   &oilPanel,       &bucklingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

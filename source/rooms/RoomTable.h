@@ -2,6 +2,7 @@
 
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -11,6 +12,7 @@
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -26,5 +28,5 @@ namespace kinetara
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
-                            FoucaultRoom, FaradayRoom, DiffusionRoom, BucklingRoom>;
+                            FoucaultRoom, FaradayRoom, DiffusionRoom, CrystalRoom, OilRoom, BucklingRoom>;
 } // namespace kinetara

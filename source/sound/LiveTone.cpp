@@ -2,6 +2,7 @@
 
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -11,6 +12,7 @@
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -273,6 +275,23 @@ LiveToneTarget bucklingTone (const Laboratory& laboratory, int root) noexcept
                            0.3 * e.curvature, std::tanh (D / 55.0));
 }
 
+LiveToneTarget crystalTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CrystalRoom>();
+    const double h = CrystalRoom::harmonicFraction (CrystalRoom::solveConversion (p), (double) p.position * (double) p.length);
+    const double r = std::sqrt (std::max (h, 0.0));
+    return makeToneTarget (root, 100.0 * h, r, r, r, 1.3 * ((double) p.position - 0.5));
+}
+
+// The terminal speed of the droplet out, under the live settings and its charge.
+LiveToneTarget oilTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<OilRoom>();
+    const auto& s = laboratory.states().of<OilRoom>();
+    const double v = OilRoom::dropletDynamics (p, s.charge, p.field).velocity;
+    return makeToneTarget (root, v, 0.5 + 0.5 * std::tanh (v / 0.19), 0.34 + 1.6 * std::abs (v), 1.7 * std::abs (v), (double) s.x / 1.25);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -297,6 +316,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[FaradayRoom::index] = faradayTone;
     rules[DiffusionRoom::index] = diffusionTone;
     rules[BucklingRoom::index] = bucklingTone;
+    rules[CrystalRoom::index] = crystalTone;
+    rules[OilRoom::index] = oilTone;
     return rules;
 }();
 

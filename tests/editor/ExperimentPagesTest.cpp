@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -421,9 +422,11 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     choose (5);
     drainCommands();
     struct Case { juce::Button* button; int code; };
-    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.michelson.measure, 0 },
-                         { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 }, { &pages.seismic.trigger, 0 },
-                         { &pages.electric.release, 0 },  { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
+    const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },    { &pages.michelson.measure, 0 },
+                         { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 },  { &pages.seismic.trigger, 0 },
+                         { &pages.electric.release, 0 },  { &pages.crystal.send, 0 },      { &pages.crystal.readProbe, 30 },
+                         { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
+                         { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
@@ -880,6 +883,25 @@ TEST_F (RoomPanels, ElectricPanelBindsTheSourceChargesAndPairsItsToggles)
     setPlain ("electricAQ", 2.0f);
     setPlain ("electricBQ", -2.0f);
     setPlain ("electricCQ", 0.0f);
+}
+
+// "Match phase" sets the axis to the matching angle of the pump wavelength the Fader shows.
+TEST_F (RoomPanels, MatchPhaseWritesTheMatchingAngleOfThePump)
+{
+    showExperiments();
+    choose (24);
+    EXPECT_TRUE (pages.crystal.matchPhase.isVisible());
+    EXPECT_EQ (pages.crystal.irradiance.caption.getText(), juce::String (juce::CharPointer_UTF8 ("GW/cm\xc2\xb2")));
+    auto* angle = processor.getParameterTree().getParameter ("crystalAngle");
+    for (const float wavelength : { 1064.0f, 800.0f, 1350.0f })
+    {
+        setPlain ("crystalAngle", 5.0f);
+        setPlain ("crystalWavelength", wavelength);
+        GestureCount gestures (*angle);
+        pages.crystal.matchPhase.onClick();
+        EXPECT_NEAR (plain ("crystalAngle"), CrystalRoom::phaseMatchingAngle (wavelength), 1e-3) << wavelength;
+        EXPECT_EQ (gestures.begins, 1);
+    }
 }
 } // namespace kinetara::test
 

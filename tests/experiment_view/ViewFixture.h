@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -17,6 +18,7 @@
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
+#include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -282,6 +284,34 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == CrystalRoom::index)
+        {
+            // A pulse every 0.05 s keeps twelve in flight, the crystal full.
+            auto& room = model.section<CrystalRoom>();
+            room.parameters.comparison = true;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 20) == 0)
+                    CrystalRoom::firePulse (room.state, room.parameters, 60, 1.0f);
+                CrystalRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == OilRoom::index)
+        {
+            // Fall and rise trials in turn, the field lifting the drop, thermal steps on.
+            auto& room = model.section<OilRoom>();
+            room.parameters.reveal = true;
+            room.parameters.speed = 20.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (! room.state.moving)
+                    OilRoom::releaseDroplet (room.state, room.parameters, room.state.mode == OilRoom::fallTrial ? OilRoom::riseTrial : OilRoom::fallTrial,
+                                             {}, 0);
+                OilRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -318,7 +348,7 @@ inline bool hasRecipe (int room)
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
-        || room == DiffusionRoom::index || room == BucklingRoom::index;
+        || room == DiffusionRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -61,6 +61,8 @@ done
 "$sim" room 17 --seconds 20 --notes 60@0.5,61@12 --command 0@16 > "$out/sim/room-17.txt"
 "$sim" room 18 --seconds 20 --notes 60@0.5,61@8 --command 0@14 > "$out/sim/room-18.txt"
 "$sim" room 19 --seconds 20 --notes 60@0.5,72@1 --command 21@10 > "$out/sim/room-19.txt"
+"$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
+"$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
 
 if [ "$update" = "--update" ]; then
