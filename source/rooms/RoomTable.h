@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
@@ -19,5 +20,5 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, BlackbodyRoom>;
 } // namespace kinetara

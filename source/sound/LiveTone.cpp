@@ -1,5 +1,6 @@
 #include "sound/LiveTone.h"
 
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
@@ -214,6 +215,18 @@ LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
 }
 
+LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The radiance at the probe against an ideal emitter at the comparison (or the Sun's) temperature.
+    const auto& p = laboratory.parameters<BlackbodyRoom>();
+    const double lambda = p.probe;
+    const double R = BlackbodyRoom::spectralRadiance (lambda, p.temperature, p.emissivity);
+    const double R0 = BlackbodyRoom::spectralRadiance (lambda, p.reference ? (double) p.referenceTemp : 5772.0, 1.0);
+    const double loudness = std::log (1.0 + R / std::max (1e-15, R0));
+    const bool passes = ! p.filter || (lambda >= (double) p.filterLow && lambda <= (double) p.filterHigh);
+    return makeToneTarget (root, lambda, 0.64 - 0.45 * std::log (lambda / 530.0), passes ? loudness / 1.6 : 0.0, 0.5 * loudness, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -232,6 +245,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[GasRoom::index] = gasTone;
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
+    rules[BlackbodyRoom::index] = blackbodyTone;
     return rules;
 }();
 
