@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/BlackbodyPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/GasPanel.h"
@@ -24,8 +25,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 12> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
-                                                     &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel };
+    constexpr std::array<const PanelRow*, 13> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
+                                                     &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel,
+                                                     &blackbodyPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -6,6 +6,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
@@ -185,6 +186,19 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == BlackbodyRoom::index)
+        {
+            // The stream at its fastest through a narrow band, so that every tally grows.
+            auto& room = model.section<BlackbodyRoom>();
+            room.parameters.stream = true;
+            room.parameters.rate = 16.0f;
+            room.parameters.filter = true;
+            room.parameters.filterLow = 450.0f;
+            room.parameters.filterHigh = 900.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                BlackbodyRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room == ElectricRoom::index)
         {
             auto& room = model.section<ElectricRoom>();
@@ -231,7 +245,8 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
+        || room == BlackbodyRoom::index;
 }
 
 // The first room that has no panel yet.
