@@ -203,6 +203,14 @@ struct Editor::ExperimentPages
         juce::TextButton release, ground, contours;
     } electric;
 
+    // Room 20, Blackbody Spectrum.
+    struct BlackbodyControls
+    {
+        Fader temperature, emissivity, probe, edgeA, edgeB, referenceTemp, rate;
+        std::array<juce::TextButton, 3> presets;
+        juce::TextButton sample, read, compare, bandPass, stream;
+    } blackbody;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

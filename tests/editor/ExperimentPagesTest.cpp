@@ -382,7 +382,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     drainCommands();
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
-                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.resetMotionButton, 1 } };
+                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.blackbody.sample, 0 },
+                         { &pages.blackbody.read, 24 },   { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -789,5 +790,27 @@ TEST_F (RoomPanels, ElectricPanelBindsTheSourceChargesAndPairsItsToggles)
     setPlain ("electricAQ", 2.0f);
     setPlain ("electricBQ", -2.0f);
     setPlain ("electricCQ", 0.0f);
+}
+
+TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)
+{
+    showExperiments();
+    choose (20);
+    auto& blackbody = pages.blackbody;
+    const float kelvin[] { 2856.0f, 5772.0f, 12000.0f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        blackbody.presets[i].onClick();
+        EXPECT_EQ (plain ("blackbodyTemperature"), kelvin[i]) << i;
+        EXPECT_NEAR (blackbody.temperature.slider.getValue(), kelvin[i], 1e-3) << i;
+    }
+    EXPECT_TRUE (blackbody.presets[0].getTooltip().endsWith ("2856 kelvin."));
+    EXPECT_EQ (blackbody.presets[0].getY(), blackbody.presets[2].getY());
+    EXPECT_EQ (blackbody.edgeA.slider.getY(), blackbody.edgeB.slider.getY());
+    EXPECT_EQ (blackbody.sample.getY(), blackbody.read.getY());
+    EXPECT_EQ (blackbody.compare.getY(), blackbody.bandPass.getY());
+    EXPECT_LT (blackbody.bandPass.getY(), blackbody.stream.getY());
+    EXPECT_TRUE (blackbody.stream.isVisible());
+    EXPECT_FALSE (pages.electric.release.isVisible());
 }
 } // namespace kinetara::test
