@@ -77,6 +77,8 @@ constexpr Workout workouts[] {
       UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &gasDrive },
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
+    // The stream at its fastest through the filter, and a photon on demand twenty times a second.
+    { BlackbodyRoom::index, 0, 0.05, { { { "blackbodyStream", 1.0f }, { "blackbodyRate", 16.0f }, { "blackbodyFilter", 1.0f } } } },
 };
 
 Workout workoutOf (int room)
