@@ -10,6 +10,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/SeismicRoom.h"
@@ -20,5 +21,5 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom, BlackbodyRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, BlackbodyRoom, ReactionRoom>;
 } // namespace kinetara

@@ -10,6 +10,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -227,6 +228,18 @@ LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, lambda, 0.64 - 0.45 * std::log (lambda / 530.0), passes ? loudness / 1.6 : 0.0, 0.5 * loudness, 0.0);
 }
 
+LiveToneTarget reactionTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<ReactionRoom>();
+    const auto& V = laboratory.states().of<ReactionRoom>().V;
+    const double cA = ReactionRoom::sampleField (V, p.probes[0].x, p.probes[0].y);
+    const double cB = ReactionRoom::sampleField (V, p.probes[1].x, p.probes[1].y);
+    const auto unit = [] (double x) { return std::clamp (x, 0.0, 1.0); };
+    return makeToneTarget (root, 100.0 * cA,
+                           0.12 + 0.4 * unit (((double) p.feed + (double) p.kill) / 0.18) + 0.43 * std::sqrt (unit (2.0 * cA)),
+                           0.22 + 0.63 * std::sqrt (unit (2.0 * cA)), std::sqrt (unit (2.0 * cB)), (double) p.probes[0].x / 3.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -246,6 +259,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
     rules[BlackbodyRoom::index] = blackbodyTone;
+    rules[ReactionRoom::index] = reactionTone;
     return rules;
 }();
 

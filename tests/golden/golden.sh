@@ -57,6 +57,7 @@ done
 "$sim" room 13 --seconds 20 --notes 60@0.5 --command 0@8 > "$out/sim/room-13.txt"
 "$sim" room 14 --seconds 20 --notes 70@0.5,68@3 --command 0@9 > "$out/sim/room-14.txt"
 "$sim" room 20 --seconds 20 --notes 60@0.5,64@1,48@1.5,72@3,52@4,84@6 --command 24@2,0@5 > "$out/sim/room-20.txt"
+"$sim" room 21 --seconds 20 --notes 60@0.5,48@3,67@14 --command 26@5,28@12 > "$out/sim/room-21.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
