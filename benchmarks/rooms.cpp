@@ -79,6 +79,7 @@ constexpr Workout workouts[] {
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
     // The stream at its fastest through the filter, and a photon on demand twenty times a second.
     { BlackbodyRoom::index, 0, 0.05, { { { "blackbodyStream", 1.0f }, { "blackbodyRate", 16.0f }, { "blackbodyFilter", 1.0f } } } },
+    { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
 };
 
 Workout workoutOf (int room)

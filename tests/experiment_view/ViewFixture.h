@@ -16,6 +16,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -199,6 +200,16 @@ struct RoomRun
                 BlackbodyRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == ReactionRoom::index)
+        {
+            // Five seeds at the fastest rate, islands counted every twelfth iteration.
+            auto& room = model.section<ReactionRoom>();
+            room.parameters.rate = 300.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                ReactionRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            ReactionRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room == ElectricRoom::index)
         {
             auto& room = model.section<ElectricRoom>();
@@ -246,7 +257,7 @@ inline bool hasRecipe (int room)
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
-        || room == BlackbodyRoom::index;
+        || room == BlackbodyRoom::index || room == ReactionRoom::index;
 }
 
 // The first room that has no panel yet.
