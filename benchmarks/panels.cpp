@@ -14,9 +14,12 @@ using namespace kinetara;
 using namespace kinetara::test;
 
 // Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
-// rebuild is in the frame: room 14 moves a charge, room 20 changes the temperature.
+// rebuild is in the frame: room 14 moves a charge, room 20 changes the temperature, and room
+// 21 rewrites its image on every update anyway.
 bool changeBeforeFrame (LabModel& model, long frame)
 {
+    if (model.room == ReactionRoom::index)
+        return true;
     if (model.room == BlackbodyRoom::index)
     {
         model.section<BlackbodyRoom>().parameters.temperature += frame % 2 == 0 ? 1.0f : -1.0f;

@@ -211,6 +211,15 @@ struct Editor::ExperimentPages
         juce::TextButton sample, read, compare, bandPass, stream;
     } blackbody;
 
+    // Room 21, Reaction-Diffusion.
+    struct ReactionControls
+    {
+        std::array<juce::TextButton, 3> recipes;
+        Fader feed, kill, Du, Dv, brush, threshold, rate;
+        Chooser initial;
+        juce::TextButton seed, clear, wrap;
+    } reaction;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -383,7 +383,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
                          { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.blackbody.sample, 0 },
-                         { &pages.blackbody.read, 24 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.blackbody.read, 24 },   { &pages.reaction.seed, 26 },  { &pages.reaction.clear, 28 },
+                         { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -812,5 +813,45 @@ TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)
     EXPECT_LT (blackbody.bandPass.getY(), blackbody.stream.getY());
     EXPECT_TRUE (blackbody.stream.isVisible());
     EXPECT_FALSE (pages.electric.release.isVisible());
+}
+
+// Each recipe writes the feed, then the decay, each as a gesture of its own.
+TEST_F (RoomPanels, ReactionRecipesWriteFeedThenDecay)
+{
+    showExperiments();
+    choose (21);
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<juce::String> order;
+        void parameterValueChanged (int index, float) override { order.push_back (index == feed ? "feed" : "kill"); }
+        void parameterGestureChanged (int, bool) override {}
+        int feed = -1;
+    } recorder;
+    auto* feed = processor.getParameterTree().getParameter ("reactionFeed");
+    auto* kill = processor.getParameterTree().getParameter ("reactionKill");
+    recorder.feed = feed->getParameterIndex();
+    const struct
+    {
+        int recipe;
+        float feed, kill;
+    } cases[] { { 1, 0.0367f, 0.0649f }, { 2, 0.029f, 0.057f }, { 0, 0.0545f, 0.062f } };
+    for (const auto& c : cases)
+    {
+        feed->addListener (&recorder);
+        kill->addListener (&recorder);
+        recorder.order.clear();
+        pages.reaction.recipes[(size_t) c.recipe].onClick();
+        feed->removeListener (&recorder);
+        kill->removeListener (&recorder);
+        EXPECT_NEAR (plain ("reactionFeed"), c.feed, 1e-5f) << c.recipe;
+        EXPECT_NEAR (plain ("reactionKill"), c.kill, 1e-5f) << c.recipe;
+        ASSERT_GE (recorder.order.size(), 2u);
+        EXPECT_EQ (recorder.order.front(), "feed");
+        EXPECT_EQ (recorder.order.back(), "kill");
+    }
+    EXPECT_EQ (pages.reaction.feed.slider.getY(), pages.reaction.kill.slider.getY());
+    EXPECT_EQ (pages.reaction.seed.getY(), pages.reaction.clear.getY());
+    EXPECT_TRUE (pages.reaction.wrap.isVisible());
+    EXPECT_FALSE (pages.blackbody.stream.isVisible());
 }
 } // namespace kinetara::test
