@@ -107,4 +107,22 @@ TEST_F (ReactionPanelTest, ProbesAreDraggedAndPostNothing)
     EXPECT_TRUE (link.posted.empty());
     EXPECT_TRUE (view->getTooltip().startsWith ("Left-drag to seed"));
 }
+
+// The image shows at full strength, whatever was drawn before it.
+TEST_F (ReactionPanelTest, TheFieldImageIsOpaque)
+{
+    auto model = std::make_unique<LabModel>();
+    model->room = ReactionRoom::index;
+    auto& room = model->section<ReactionRoom>();
+    room.state.V.fill (0.9f);
+    room.state.initialised = true;
+    show (*model);
+    const auto image = paintView (*view, now);
+    const auto g = grid();
+    const auto pixel = image.getPixelAt (juce::roundToInt (g.getX() + 0.3f * g.getWidth()), juce::roundToInt (g.getY() + 0.3f * g.getHeight()));
+    const juce::Colour top (0xfffaf0ca);
+    EXPECT_NEAR (pixel.getRed(), top.getRed(), 3);
+    EXPECT_NEAR (pixel.getGreen(), top.getGreen(), 3);
+    EXPECT_NEAR (pixel.getBlue(), top.getBlue(), 3);
+}
 } // namespace kinetara::test

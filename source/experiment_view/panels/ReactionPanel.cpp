@@ -163,6 +163,7 @@ namespace reaction_panel
             g.reduceClipRegion (rounded);
             if (memory != nullptr && memory->image.isValid())
             {
+                g.setOpacity (1.0f);   // the image takes the context's opacity, left at the mat's
                 g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
                 g.drawImage (memory->image, G);
             }
