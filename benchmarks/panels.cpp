@@ -15,11 +15,14 @@ using namespace kinetara;
 using namespace kinetara::test;
 
 // Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
-// rebuild is in the frame: room 14 moves a charge.
+// rebuild is in the frame: room 14 moves a charge, room 20 changes the temperature (room 21
+// rewrites its image on every update anyway).
 void changeBeforeFrame (LabModel& model, long frame)
 {
     if (model.room == ElectricRoom::index)
         model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
+    if (model.room == BlackbodyRoom::index)
+        model.section<BlackbodyRoom>().parameters.temperature += frame % 2 == 0 ? 1.0f : -1.0f;
 }
 
 void panelPaint (benchmark::State& state)

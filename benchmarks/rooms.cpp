@@ -94,6 +94,9 @@ constexpr Workout workouts[] {
     { BucklingRoom::index, -1, 0.0, { { { "bucklingCycle", 1.0f }, { "bucklingRate", 2.5f }, { "bucklingDepth", 0.6f } } } },
     { CrystalRoom::index, 0, 0.05 },   // a pulse every 0.05 s keeps all twelve in flight
     { OilRoom::index, 0, 0.5 },   // a free droplet every half second, thermal steps on
+    // The stream at its fastest through the filter, and a photon on demand twenty times a second.
+    { BlackbodyRoom::index, 0, 0.05, { { { "blackbodyStream", 1.0f }, { "blackbodyRate", 16.0f }, { "blackbodyFilter", 1.0f } } } },
+    { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
 };
 
 Workout workoutOf (int room)

@@ -6,6 +6,7 @@
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
@@ -22,6 +23,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -498,6 +500,94 @@ void Editor::ExperimentPages::buildRoomPanels()
                             {},
                             {} });
     }
+    {
+        constexpr struct
+        {
+            const char* caption;
+            float kelvin;
+            const char* tooltip;
+        } presets[] {
+            { "2856 K", 2856.0f, "Set the main emitter temperature to 2856 kelvin." },
+            { "Sun", 5772.0f, "Set the main emitter temperature to 5772 kelvin." },
+            { "12000 K", 12000.0f, "Set the main emitter temperature to 12000 kelvin." },
+        };
+        std::vector<ControlEntry> presetButtons;
+        for (size_t i = 0; i < std::size (presets); ++i)
+            presetButtons.push_back (button (blackbody.presets[i], presets[i].caption, presets[i].tooltip).clicked ([this, kelvin = presets[i].kelvin]
+                                     { e.setParameterThroughAttachment ("blackbodyTemperature", kelvin); }));
+        constexpr const char* edgeTip = "Place a filter edge in nanometres. Photons between the two handles get through when the filter is on.";
+        panels.push_back ({ BlackbodyRoom::index,
+                            joined ({ faderRow (fader (blackbody.temperature, "blackbodyTemperature", "Temperature (K)",
+                                                       "Change the thermodynamic temperature. The Planck peak moves toward shorter wavelengths as the source heats.")),
+                                      presetRow (23, std::move (presetButtons)),
+                                      faderRow (fader (blackbody.emissivity, "blackbodyEmissivity", "Emissivity",
+                                                       "Apply a wavelength-independent emissivity to the main curve. Zero suppresses photon emission.")),
+                                      faderRow (fader (blackbody.probe, "blackbodyProbe", "Probe wavelength (nm)")),
+                                      faderPair (fader (blackbody.edgeA, "blackbodyFilterLow", "Edge A", edgeTip),
+                                                 fader (blackbody.edgeB, "blackbodyFilterHigh", "Edge B", edgeTip)),
+                                      faderPair (fader (blackbody.referenceTemp, "blackbodyReferenceTemp", "Ref. (K)"),
+                                                 fader (blackbody.rate, "blackbodyRate", "Photon/s",
+                                                        "Set the playback preview rate. The emitted wavelength is sampled from the photon-number distribution.")),
+                                      pairRow (27, 6,
+                                               commandButton (blackbody.sample, "Sample photon",
+                                                              "Sample one photon from the main emitter. MIDI keys also sample photons. C3 reads the probe.", 0),
+                                               commandButton (blackbody.read, "Read probe",
+                                                              "Read and sonify the spectral radiance at the cursor. The MIDI note C3 triggers the same reading.", 24)),
+                                      pairRow (27, 6,
+                                               boundToggle (blackbody.compare, "Compare", "blackbodyReference",
+                                                            "Overlay an ideal reference at the comparison temperature on the same radiance scale."),
+                                               boundToggle (blackbody.bandPass, "Band-pass", "blackbodyFilter",
+                                                            "Send a separate event for a photon outside the selected wavelength band.")),
+                                      buttonRow (boundToggle (blackbody.stream, "Photon stream", "blackbodyStream",
+                                                              "Sample successive photons automatically at the preview playback rate.")) },
+                                    eventSwitchRows (100, 104)),
+                            {},
+                            {} });
+    }
+    {
+        constexpr struct
+        {
+            const char* caption;
+            float feed, kill;
+        } recipes[] { { "Coral", 0.0545f, 0.062f }, { "Spots", 0.0367f, 0.0649f }, { "Labyrinth", 0.029f, 0.057f } };
+        std::vector<ControlEntry> recipeButtons;
+        for (size_t i = 0; i < std::size (recipes); ++i)
+            recipeButtons.push_back (button (reaction.recipes[i], recipes[i].caption,
+                                             "Apply this feed and decay recipe to the current pattern. Reset to compare it from the chosen initial seed.")
+                                         .clicked ([this, r = recipes[i]]
+                                                   {
+                                                       // Feed first, then decay, each its own gesture.
+                                                       e.setParameterThroughAttachment ("reactionFeed", r.feed);
+                                                       e.setParameterThroughAttachment ("reactionKill", r.kill);
+                                                   }));
+        panels.push_back ({ ReactionRoom::index,
+                            joined ({ presetRow (23, std::move (recipeButtons)),
+                                      faderPair (fader (reaction.feed, "reactionFeed", "Feed F",
+                                                        "Replenish reactant U toward its reservoir concentration. Feed also dilutes the product V."),
+                                                 fader (reaction.kill, "reactionKill", "Decay k", "Remove product V as it converts into an inert product.")),
+                                      faderPair (fader (reaction.Du, "reactionDu", "Diffusion U",
+                                                        "Set how quickly the replenished reactant U spreads across the grid."),
+                                                 fader (reaction.Dv, "reactionDv", "Diffusion V",
+                                                        "Set how quickly the autocatalytic product V spreads across the grid.")),
+                                      faderPair (fader (reaction.brush, "reactionBrush", "Brush (cells)",
+                                                        "Set the painting and washing radius in lattice cells. MIDI velocity also shapes the radius."),
+                                                 fader (reaction.threshold, "reactionThreshold", "Threshold",
+                                                        "Set the concentration used to count connected islands and trigger the two probes.")),
+                                      faderRow (fader (reaction.rate, "reactionRate", "Iterations per second",
+                                                       "Set the number of solver iterations per second before applying Global Time Scale.")),
+                                      chooserRow (chooser (reaction.initial, "reactionInitial", "Initial pattern",
+                                                           "Pick the starting state used by Reset. Clear surface always returns to the unseeded state.")),
+                                      pairRow (27, 6,
+                                               commandButton (reaction.seed, "Seed centre",
+                                                              "Apply product V at the centre. Left-drag to draw on the plate. Notes C4 and higher seed by pitch class.", 26),
+                                               commandButton (reaction.clear, "Clear surface",
+                                                              "Return the whole surface to U = 1 and V = 0. Right-drag the plate or play below C4 to wash locally.", 28)),
+                                      buttonRow (boundToggle (reaction.wrap, "Wrap edges", "reactionWrap",
+                                                              "Connect opposite edges. Turn off to impose reflecting, zero-flux walls.")) },
+                                    eventSwitchRows (105, 110)),
+                            {},
+                            {} });
+    }
     panels.push_back ({ CrystalRoom::index,
                         joined ({ faderPair (fader (crystal.wavelength, "crystalWavelength", "Pump (nm)",
                                                     "Set the vacuum wavelength of the fundamental. The second harmonic has half this wavelength."),
@@ -599,7 +689,6 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (132, 136)),
                         {},
                         {} });
-
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)

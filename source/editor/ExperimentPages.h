@@ -265,6 +265,23 @@ struct Editor::ExperimentPages
         juce::TextButton timeFall, timeField, capture, remove, field, slip, brownian, reveal;
     } oil;
 
+    // Room 20, Blackbody Spectrum.
+    struct BlackbodyControls
+    {
+        Fader temperature, emissivity, probe, edgeA, edgeB, referenceTemp, rate;
+        std::array<juce::TextButton, 3> presets;
+        juce::TextButton sample, read, compare, bandPass, stream;
+    } blackbody;
+
+    // Room 21, Reaction-Diffusion.
+    struct ReactionControls
+    {
+        std::array<juce::TextButton, 3> recipes;
+        Fader feed, kill, Du, Dv, brush, threshold, rate;
+        Chooser initial;
+        juce::TextButton seed, clear, wrap;
+    } reaction;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

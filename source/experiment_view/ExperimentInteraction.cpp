@@ -112,4 +112,10 @@ void ExperimentView::writeHeld (int which, float plainValue)
     if (auto* held = drag.heldParameters[(std::size_t) which])
         held->setValueNotifyingHost (held->convertTo0to1 (plainValue));
 }
+
+float ExperimentView::plainParameter (const char* id, float fallback) const
+{
+    const auto* parameter = link.findParameter (id);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : fallback;
+}
 } // namespace kinetara

@@ -133,6 +133,9 @@ public:
     void beginViewDrag (std::int32_t dragId);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
+    // A parameter's plain value as the host holds it, which the room's copy may have reordered;
+    // `fallback` when the ID is unknown.
+    float plainParameter (const char* id, float fallback) const;
 
     // The memory of the panel of room `Memory::room`; the recorders make it, painters find it.
     template <class Memory>

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/BlackbodyPanel.h"
 #include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
@@ -18,6 +19,7 @@
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
+#include "experiment_view/panels/ReactionPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
@@ -32,10 +34,11 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 20> rows { &solarPanel,      &lorenzPanel,   &circuitPanel,   &probePanel,     &polarPanel,
-                                                     &magnetPanel,     &gasPanel,      &isingPanel,     &relativityPanel, &photoPanel,
-                                                     &seismicPanel,    &electricPanel, &michelsonPanel, &tunnelingPanel, &foucaultPanel,
-                                                     &faradayPanel,    &diffusionPanel, &crystalPanel,   &oilPanel,       &bucklingPanel };
+    constexpr std::array<const PanelRow*, 22> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+                                                     &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
+                                                     &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
+                                                     &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &crystalPanel,
+                                                     &oilPanel,       &bucklingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

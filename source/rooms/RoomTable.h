@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
@@ -16,6 +17,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/SeismicRoom.h"
@@ -28,5 +30,6 @@ namespace kinetara
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
-                            FoucaultRoom, FaradayRoom, DiffusionRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
+                            CrystalRoom, OilRoom, BucklingRoom>;
 } // namespace kinetara

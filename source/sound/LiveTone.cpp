@@ -1,5 +1,6 @@
 #include "sound/LiveTone.h"
 
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
@@ -16,6 +17,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -292,6 +294,30 @@ LiveToneTarget oilTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, v, 0.5 + 0.5 * std::tanh (v / 0.19), 0.34 + 1.6 * std::abs (v), 1.7 * std::abs (v), (double) s.x / 1.25);
 }
 
+LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The radiance at the probe against an ideal emitter at the comparison (or the Sun's) temperature.
+    const auto& p = laboratory.parameters<BlackbodyRoom>();
+    const double lambda = p.probe;
+    const double R = BlackbodyRoom::spectralRadiance (lambda, p.temperature, p.emissivity);
+    const double R0 = BlackbodyRoom::spectralRadiance (lambda, p.reference ? (double) p.referenceTemp : 5772.0, 1.0);
+    const double loudness = std::log (1.0 + R / std::max (1e-15, R0));
+    const bool passes = ! p.filter || (lambda >= (double) p.filterLow && lambda <= (double) p.filterHigh);
+    return makeToneTarget (root, lambda, 0.64 - 0.45 * std::log (lambda / 530.0), passes ? loudness / 1.6 : 0.0, 0.5 * loudness, 0.0);
+}
+
+LiveToneTarget reactionTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<ReactionRoom>();
+    const auto& V = laboratory.states().of<ReactionRoom>().V;
+    const double cA = ReactionRoom::sampleField (V, p.probes[0].x, p.probes[0].y);
+    const double cB = ReactionRoom::sampleField (V, p.probes[1].x, p.probes[1].y);
+    const auto unit = [] (double x) { return std::clamp (x, 0.0, 1.0); };
+    return makeToneTarget (root, 100.0 * cA,
+                           0.12 + 0.4 * unit (((double) p.feed + (double) p.kill) / 0.18) + 0.43 * std::sqrt (unit (2.0 * cA)),
+                           0.22 + 0.63 * std::sqrt (unit (2.0 * cA)), std::sqrt (unit (2.0 * cB)), (double) p.probes[0].x / 3.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -318,6 +344,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[BucklingRoom::index] = bucklingTone;
     rules[CrystalRoom::index] = crystalTone;
     rules[OilRoom::index] = oilTone;
+    rules[BlackbodyRoom::index] = blackbodyTone;
+    rules[ReactionRoom::index] = reactionTone;
     return rules;
 }();
 

@@ -424,7 +424,9 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },    { &pages.michelson.measure, 0 },
                          { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 },  { &pages.seismic.trigger, 0 },
-                         { &pages.electric.release, 0 },  { &pages.crystal.send, 0 },      { &pages.crystal.readProbe, 30 },
+                         { &pages.electric.release, 0 },  { &pages.blackbody.sample, 0 },  { &pages.blackbody.read, 24 },
+                         { &pages.reaction.seed, 26 },    { &pages.reaction.clear, 28 },   { &pages.crystal.send, 0 },
+                         { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
@@ -1014,5 +1016,67 @@ TEST_F (RoomPanels, BucklingPanelPairsItsControlsInRecipeOrder)
     setPlain ("bucklingCycle", 1.0f);
     EXPECT_TRUE (b.cycle.getToggleState());
     setPlain ("bucklingCycle", 0.0f);
+}
+
+TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)
+{
+    showExperiments();
+    choose (20);
+    auto& blackbody = pages.blackbody;
+    const float kelvin[] { 2856.0f, 5772.0f, 12000.0f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        blackbody.presets[i].onClick();
+        EXPECT_EQ (plain ("blackbodyTemperature"), kelvin[i]) << i;
+        EXPECT_NEAR (blackbody.temperature.slider.getValue(), kelvin[i], 1e-3) << i;
+    }
+    EXPECT_TRUE (blackbody.presets[0].getTooltip().endsWith ("2856 kelvin."));
+    EXPECT_EQ (blackbody.presets[0].getY(), blackbody.presets[2].getY());
+    EXPECT_EQ (blackbody.edgeA.slider.getY(), blackbody.edgeB.slider.getY());
+    EXPECT_EQ (blackbody.sample.getY(), blackbody.read.getY());
+    EXPECT_EQ (blackbody.compare.getY(), blackbody.bandPass.getY());
+    EXPECT_LT (blackbody.bandPass.getY(), blackbody.stream.getY());
+    EXPECT_TRUE (blackbody.stream.isVisible());
+    EXPECT_FALSE (pages.electric.release.isVisible());
+}
+
+// Each recipe writes the feed, then the decay, each as a gesture of its own.
+TEST_F (RoomPanels, ReactionRecipesWriteFeedThenDecay)
+{
+    showExperiments();
+    choose (21);
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<juce::String> order;
+        void parameterValueChanged (int index, float) override { order.push_back (index == feed ? "feed" : "kill"); }
+        void parameterGestureChanged (int, bool) override {}
+        int feed = -1;
+    } recorder;
+    auto* feed = processor.getParameterTree().getParameter ("reactionFeed");
+    auto* kill = processor.getParameterTree().getParameter ("reactionKill");
+    recorder.feed = feed->getParameterIndex();
+    const struct
+    {
+        int recipe;
+        float feed, kill;
+    } cases[] { { 1, 0.0367f, 0.0649f }, { 2, 0.029f, 0.057f }, { 0, 0.0545f, 0.062f } };
+    for (const auto& c : cases)
+    {
+        feed->addListener (&recorder);
+        kill->addListener (&recorder);
+        recorder.order.clear();
+        pages.reaction.recipes[(size_t) c.recipe].onClick();
+        feed->removeListener (&recorder);
+        kill->removeListener (&recorder);
+        EXPECT_NEAR (plain ("reactionFeed"), c.feed, 1e-5f) << c.recipe;
+        EXPECT_NEAR (plain ("reactionKill"), c.kill, 1e-5f) << c.recipe;
+        ASSERT_GE (recorder.order.size(), 2u);
+        EXPECT_EQ (recorder.order.front(), "feed");
+        EXPECT_EQ (recorder.order.back(), "kill");
+    }
+    EXPECT_EQ (pages.reaction.feed.slider.getY(), pages.reaction.kill.slider.getY());
+    EXPECT_EQ (pages.reaction.seed.getY(), pages.reaction.clear.getY());
+    EXPECT_TRUE (pages.reaction.wrap.isVisible());
+    EXPECT_FALSE (pages.blackbody.stream.isVisible());
 }
 } // namespace kinetara::test

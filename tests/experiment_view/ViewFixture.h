@@ -6,6 +6,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "processor/Processor.h"
+#include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
@@ -22,6 +23,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -232,6 +234,29 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == BlackbodyRoom::index)
+        {
+            // The stream at its fastest through a narrow band, so that every tally grows.
+            auto& room = model.section<BlackbodyRoom>();
+            room.parameters.stream = true;
+            room.parameters.rate = 16.0f;
+            room.parameters.filter = true;
+            room.parameters.filterLow = 450.0f;
+            room.parameters.filterHigh = 900.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                BlackbodyRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == ReactionRoom::index)
+        {
+            // Five seeds at the fastest rate, islands counted every twelfth iteration.
+            auto& room = model.section<ReactionRoom>();
+            room.parameters.rate = 300.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+                ReactionRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            ReactionRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room == ElectricRoom::index)
         {
             auto& room = model.section<ElectricRoom>();
@@ -348,7 +373,7 @@ inline bool hasRecipe (int room)
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
-        || room == DiffusionRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
 }
 
 // The first room that has no panel yet.

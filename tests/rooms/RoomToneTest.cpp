@@ -68,6 +68,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { TunnelingRoom::index, 92.36377 },        // 0.24 eV through 0.35 eV over 0.6 nm: the light mass tunnels easily
         { CrystalRoom::index, 39.706593 },        // 3.85 mm into the crystal, near phase match at 1064 nm
         { OilRoom::index, 0.254957 },             // 1.4 um, three electrons, 900 V over 2 mm: rising
+        { BlackbodyRoom::index, 500.0 },          // the probe's wavelength
     };
     for (const auto& c : cases)
     {
