@@ -11,6 +11,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RoomFramework.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -19,5 +20,5 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, RotorRoom>;
 } // namespace kinetara

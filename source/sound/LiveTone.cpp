@@ -10,6 +10,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -214,6 +215,14 @@ LiveToneTarget electricTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, f.phi, 0.5 + 0.5 * std::tanh (f.phi / 8.0), 0.5 + E / 40.0, E / 24.0, 0.25 * (double) p.meterX);
 }
 
+LiveToneTarget rotorTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& state = laboratory.states().of<RotorRoom>();
+    const double E = RotorRoom::measure (state);
+    const double q = RotorRoom::axisAlignment (state);
+    return makeToneTarget (root, E, std::log1p (E) / 7.5, 0.4 + 0.38 * std::abs (q), 1.0 - std::abs (q), 0.7 * q);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -232,6 +241,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[GasRoom::index] = gasTone;
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
+    rules[RotorRoom::index] = rotorTone;
     return rules;
 }();
 

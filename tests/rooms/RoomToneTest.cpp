@@ -64,6 +64,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { PhotoRoom::index, 0.961347 },           // 405 nm on cesium: 3.0613 - 2.1 eV
         { SeismicRoom::index, 1.371272 },         // 11.52 km to station A at 1 / 3.5 - 1 / 6 s/km
         { ElectricRoom::index, 0.0 },             // the probe midway between +2 and -2
+        { RotorRoom::index, 61.962791 },          // the waiting release: 1.3 Hz about I2, tilted 6 degrees
     };
     for (const auto& c : cases)
     {
