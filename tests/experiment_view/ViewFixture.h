@@ -16,6 +16,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 
@@ -59,7 +60,7 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 22 spins at 4 Hz released every 2 s). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -197,6 +198,18 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == RotorRoom::index)
+        {
+            auto& room = model.section<RotorRoom>();
+            room.parameters.spin = 4.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (2 * roomTicksPerSecond) == 0)
+                    RotorRoom::release (room.state, room.parameters, 0);
+                RotorRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -231,7 +244,8 @@ inline bool hasRecipe (int room)
 {
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
-        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index;
+        || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
+        || room == RotorRoom::index;
 }
 
 // The first room that has no panel yet.
