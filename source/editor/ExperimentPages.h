@@ -203,6 +203,14 @@ struct Editor::ExperimentPages
         juce::TextButton release, ground, contours;
     } electric;
 
+    // Room 22, Rigid Body Rotation.
+    struct RotorControls
+    {
+        Chooser axis;
+        Fader spin, tilt, heading, middle, gap, gate;
+        juce::TextButton release, showGate, axes;
+    } rotor;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -382,7 +382,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     drainCommands();
     struct Case { juce::Button* button; int code; };
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },   { &pages.relativity.start, 0 },
-                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.resetMotionButton, 1 } };
+                         { &pages.seismic.trigger, 0 },   { &pages.electric.release, 0 }, { &pages.rotor.release, 0 }, { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
