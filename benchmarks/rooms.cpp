@@ -78,6 +78,7 @@ constexpr Workout workouts[] {
     { SeismicRoom::index, 0, 4.0 },   // a new quake before the last one's coda ends: always mid-quake
     { ElectricRoom::index, 0, 0.5, { { { "electricGrounded", 1.0f }, { "electricMeterX", -2.5f }, { "electricMeterY", -2.0f } } } },   // grounded, a tracer always flying
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
+    { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
 };
 
 Workout workoutOf (int room)

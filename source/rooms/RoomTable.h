@@ -3,6 +3,7 @@
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -20,5 +21,6 @@ namespace kinetara
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
-                            PhotoRoom, SeismicRoom, ElectricRoom, RotorRoom>;
+                            PhotoRoom, SeismicRoom, ElectricRoom, RotorRoom,
+                            GravlensRoom>;
 } // namespace kinetara

@@ -3,6 +3,7 @@
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -223,6 +224,14 @@ LiveToneTarget rotorTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, E, std::log1p (E) / 7.5, 0.4 + 0.38 * std::abs (q), 1.0 - std::abs (q), 0.7 * q);
 }
 
+LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<GravlensRoom>();
+    const double angle = GravlensRoom::measure (p);
+    const double near = 1.0 / (1.0 + std::hypot ((double) p.sourceX - (double) p.lensX, (double) p.sourceY - (double) p.lensY));
+    return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -242,6 +251,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[SeismicRoom::index] = seismicTone;
     rules[ElectricRoom::index] = electricTone;
     rules[RotorRoom::index] = rotorTone;
+    rules[GravlensRoom::index] = gravlensTone;
     return rules;
 }();
 

@@ -57,6 +57,7 @@ done
 "$sim" room 13 --seconds 20 --notes 60@0.5 --command 0@8 > "$out/sim/room-13.txt"
 "$sim" room 14 --seconds 20 --notes 70@0.5,68@3 --command 0@9 > "$out/sim/room-14.txt"
 "$sim" room 22 --seconds 20 --notes 60@0.5 > "$out/sim/room-22.txt"
+"$sim" room 23 --seconds 9 --notes 60@0.5 --command 0@5 > "$out/sim/room-23.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

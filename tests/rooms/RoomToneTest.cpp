@@ -65,6 +65,7 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { SeismicRoom::index, 1.371272 },         // 11.52 km to station A at 1 / 3.5 - 1 / 6 s/km
         { ElectricRoom::index, 0.0 },             // the probe midway between +2 and -2
         { RotorRoom::index, 61.962791 },          // the waiting release: 1.3 Hz about I2, tilted 6 degrees
+        { GravlensRoom::index, 1.235707 },        // the Einstein angle of 1.5 solar masses halfway to 8 kpc
     };
     for (const auto& c : cases)
     {
