@@ -5,6 +5,7 @@
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/GasPanel.h"
+#include "experiment_view/panels/GravlensPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -25,9 +26,9 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 13> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
+    constexpr std::array<const PanelRow*, 14> rows { &solarPanel,  &lorenzPanel, &circuitPanel, &probePanel,      &polarPanel,   &magnetPanel,
                                                      &gasPanel,    &isingPanel,  &relativityPanel, &photoPanel, &seismicPanel, &electricPanel,
-                                                     &rotorPanel };
+                                                     &rotorPanel, &gravlensPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

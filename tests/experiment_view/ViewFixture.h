@@ -15,6 +15,7 @@
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
@@ -60,7 +61,8 @@ inline constexpr int roomTicksPerSecond = 360, snapshotsPerSecond = 60;
 // releases at the start and then every `releaseEvery` seconds (0: once); the other rooms with a
 // recipe below run as their benchmarks do (room 6 flies its L1 orbit, room 7 scans at 2.5
 // half-turns a second, room 10 sweeps from a random start, room 11 flies on repeat, room 12's lamp
-// shines at its brightest, room 22 spins at 4 Hz released every 2 s). Rooms without a recipe keep their defaults.
+// shines at its brightest, room 22 spins at 4 Hz released every 2 s,
+// room 23 flashes 20 times a second, so all 18 arrivals are pending). Rooms without a recipe keep their defaults.
 struct RoomRun
 {
     LabModel model {};
@@ -210,6 +212,19 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == GravlensRoom::index)
+        {
+            auto& room = model.section<GravlensRoom>();
+            room.parameters.echo = 0.65f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 20) == 0)
+                    GravlensRoom::flashSource (room.state, room.parameters, 0, 1.0);
+                GravlensRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            GravlensRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -245,7 +260,7 @@ inline bool hasRecipe (int room)
     return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
-        || room == RotorRoom::index;
+        || room == RotorRoom::index || room == GravlensRoom::index;
 }
 
 // The first room that has no panel yet.
