@@ -9,6 +9,7 @@
 #include "rooms/CircuitRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -363,6 +364,37 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (111, 114)),
                         {},
                         {} });
+    {
+        // The core matters only to the Plummer sphere.
+        const auto plummer = [this] { return gravlens.profile.box.getSelectedId() == 2; };
+        panels.push_back ({ GravlensRoom::index,
+                            joined ({ chooserRow (chooser (gravlens.profile, "gravlensProfile", "Mass profile",
+                                                           "Compare a compact point mass with an extended Plummer mass distribution. A compact Plummer sphere can form a third central image.")),
+                                      faderPair (fader (gravlens.mass, "gravlensMass", "Mass",
+                                                        "Set the foreground lens mass in solar masses. The Einstein angle grows with the square root of this mass."),
+                                                 fader (gravlens.core, "gravlensCore", "Core radius",
+                                                        "Set the Plummer core size in point-mass Einstein radii. At one or greater, the model has no critical ring.")),
+                                      faderPair (fader (gravlens.distance, "gravlensDistance", "Source (kpc)",
+                                                        "Set the distance to the background star in kiloparsecs."),
+                                                 fader (gravlens.fraction, "gravlensFraction", "Lens / source",
+                                                        "Place the foreground lens at this fraction of the source distance along the line of sight.")),
+                                      faderPair (fader (gravlens.size, "gravlensSize", "Star size (mas)",
+                                                        "Set the apparent Gaussian radius of the background star. The star's extended brightness is mapped across the sky."),
+                                                 fader (gravlens.field, "gravlensField", "Field radius (mas)",
+                                                        "Zoom the angular field. The source and lens keep their actual angular positions.")),
+                                      faderRow (fader (gravlens.echo, "gravlensEcho", "Echo stretch",
+                                                       "Set the audible seconds per dimensionless Fermat unit. The preview adds a lead-in and caps echoes at six seconds.")),
+                                      pairRow (27, 6,
+                                               commandButton (gravlens.flash, "Flash star",
+                                                              "Sonify the images in arrival-time order. MIDI triggers the same flash with pitch and velocity control.", 0),
+                                               button (gravlens.align, "Align star", "Align the star with the deflector. A compact lens produces an Einstein ring.")
+                                                   .clicked ([this] { alignStar(); })),
+                                      buttonRow (boundToggle (gravlens.guides, "Sky guides", "gravlensGuides",
+                                                              "Show the angular grid, critical curve and point-image labels.")) },
+                                    eventSwitchRows (115, 119)),
+                            { { &gravlens.core.slider, plummer }, { &gravlens.core.readout, plummer } },
+                            {} });
+    }
 
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
@@ -401,6 +433,8 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));
+    // The binder takes captions as ASCII; the solar symbol comes after it.
+    gravlens.mass.caption.setText (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()
@@ -566,6 +600,14 @@ void Editor::ExperimentPages::setCriticalResistance()
     circuitValues.L = (float) circuit.inductance.slider.getValue();
     circuitValues.C = (float) circuit.capacitance.slider.getValue();
     e.setParameterThroughAttachment ("circuitOhms", (float) CircuitRoom::criticalResistance (circuitValues));
+}
+
+void Editor::ExperimentPages::alignStar()
+{
+    // The lens as it is now, x then y; a coordinate already in place records no gesture.
+    const float lensX = e.rawValue ("gravlensLensX"), lensY = e.rawValue ("gravlensLensY");
+    e.setParameterThroughAttachment ("gravlensSourceX", lensX);
+    e.setParameterThroughAttachment ("gravlensSourceY", lensY);
 }
 
 void Editor::ExperimentPages::setStoppingVoltage()

@@ -73,6 +73,7 @@ struct Editor::ExperimentPages
     void postRoomCommand (int code);
     void setCriticalResistance();
     void setStoppingVoltage();
+    void alignStar();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -210,6 +211,14 @@ struct Editor::ExperimentPages
         Fader spin, tilt, heading, middle, gap, gate;
         juce::TextButton release, showGate, axes;
     } rotor;
+
+    // Room 23, Gravitational Lens.
+    struct GravlensControls
+    {
+        Chooser profile;
+        Fader mass, core, distance, fraction, size, field, echo;
+        juce::TextButton flash, align, guides;
+    } gravlens;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
