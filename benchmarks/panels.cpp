@@ -14,12 +14,18 @@ using namespace kinetara;
 using namespace kinetara::test;
 
 // Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
-// rebuild is in the frame: room 14 moves a charge.
+// rebuild is in the frame: room 14 moves a charge, room 23 drags the source (57,600 mappings).
 bool changeBeforeFrame (LabModel& model, long frame)
 {
+    const float step = frame % 2 == 0 ? 0.01f : -0.01f;
+    if (model.room == GravlensRoom::index)
+    {
+        model.section<GravlensRoom>().parameters.sourceX += step;
+        return true;
+    }
     if (model.room != ElectricRoom::index)
         return false;
-    model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
+    model.section<ElectricRoom>().parameters.charges[0].x += step;
     return true;
 }
 

@@ -82,6 +82,27 @@ namespace gravlens_panel
             }
         }
 
+        // The sky's gradient within its rounded corners and the fixed star field, drawn again
+        // only for a new size.
+        void paintBackdrop (const Memory& memory, juce::Rectangle<float> sky, float scale)
+        {
+            const auto size = (sky.withZeroOrigin() * scale).getSmallestIntegerContainer();
+            if (memory.backdrop.isValid() && memory.backdropSize == sky.getWidth() && memory.backdropScale == scale)
+                return;
+            memory.backdropSize = sky.getWidth();
+            memory.backdropScale = scale;
+            memory.backdrop = juce::Image (juce::Image::ARGB, juce::jmax (size.getWidth(), 1), juce::jmax (size.getHeight(), 1), true);
+            juce::Graphics g (memory.backdrop);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            const auto local = sky.withZeroOrigin();
+            juce::Path rounded;
+            rounded.addRoundedRectangle (local, 10.0f);
+            g.reduceClipRegion (rounded);
+            g.setGradientFill ({ juce::Colour (0xff172337), local.getCentre(), juce::Colour (0xff080a13), local.getTopLeft(), true });
+            g.fillRect (local);
+            paintStars (g, local);
+        }
+
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> column, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
@@ -155,20 +176,25 @@ namespace gravlens_panel
         const double thetaE = Room::measure (p);
         const double field = p.field, b = 2.0 * field / imageSide;
         const double size2 = (double) p.size * (double) p.size;
-        juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::writeOnly);
+        const auto ink = Colours::ink;
+        memory.image.clear (memory.image.getBounds());
+        juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::readWrite);
         for (int i = 0; i < imageSide; ++i)
             for (int j = 0; j < imageSide; ++j)
             {
                 const Room::SkyPoint sky { (j + 0.5) * b - field, (i + 0.5) * b - field };
                 const auto beta = Room::mapToSource (sky, p, thetaE);
                 const double h = ((beta.x - p.sourceX) * (beta.x - p.sourceX) + (beta.y - p.sourceY) * (beta.y - p.sourceY)) / size2;
-                if (h > 18.0)
-                {
-                    pixels.setPixelColour (j, i, juce::Colours::transparentBlack);
-                    continue;
-                }
+                if (! (h <= 18.0))
+                    continue;   // clear: the sky and its stars show through
                 const float t = (float) std::exp (-0.42 * h);
-                pixels.setPixelColour (j, i, typeColours[(size_t) Room::imageTypeAt (sky, p, thetaE)].interpolatedWith (Colours::ink, 0.87f * t).withAlpha (t));
+                const auto& base = typeColours[(size_t) Room::imageTypeAt (sky, p, thetaE)];
+                // The type colour towards ink by 0.87 t, at alpha t, stored premultiplied.
+                const auto channel = [k = 0.87f * t, t] (juce::uint8 from, juce::uint8 to)
+                { return (juce::uint8) juce::roundToInt (((float) from + ((float) to - (float) from) * k) * t); };
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (j, i));
+                pixel->setARGB ((juce::uint8) juce::roundToInt (255.0f * t), channel (base.getRed(), ink.getRed()),
+                                channel (base.getGreen(), ink.getGreen()), channel (base.getBlue(), ink.getBlue()));
             }
     }
 
@@ -194,12 +220,14 @@ namespace gravlens_panel
 
         {
             juce::Graphics::ScopedSaveState saved (g);
-            juce::Path clip;
-            clip.addRoundedRectangle (sky, 10.0f);
-            g.reduceClipRegion (clip);
-            g.setGradientFill ({ juce::Colour (0xff172337), sky.getCentre(), juce::Colour (0xff080a13), sky.getTopLeft(), true });
-            g.fillRect (sky);
-            paintStars (g, sky);
+            // The rounded sky and its stars come from the view's picture; the rest is clipped to
+            // the square, a path clip costing more than all it holds.
+            g.reduceClipRegion (sky.getSmallestIntegerContainer());
+            if (const auto* memory = view.findPanelMemory<Memory>(); memory != nullptr)
+            {
+                paintBackdrop (*memory, sky, g.getInternalContext().getPhysicalPixelScaleFactor());
+                g.drawImage (memory->backdrop, sky);
+            }
 
             if (p.guides)
             {

@@ -25,6 +25,10 @@ namespace gravlens_panel
         juce::Image image;
         GravlensRoom::Parameters drawn {};
         int renders = 0;
+
+        // The sky behind it, at the size and pixel density it was drawn for; the painter keeps it.
+        mutable juce::Image backdrop;
+        mutable float backdropSize = 0.0f, backdropScale = 0.0f;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
