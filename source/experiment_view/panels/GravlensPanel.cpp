@@ -56,7 +56,7 @@ namespace gravlens_panel
 
         const char* tooltip (const LabModel&)
         {
-            return "Drag the star with the left button or the deflector with the right. Double-click to flash the star and hear the images arrive.";
+            return "Left-drag the star. Right-drag to reposition the deflector. Flash the star or play MIDI to hear the images in arrival order.";
         }
 
         constexpr const char* parameterIds[] { "gravlensSourceX", "gravlensSourceY", "gravlensLensX", "gravlensLensY" };
