@@ -15,14 +15,17 @@ using namespace kinetara;
 using namespace kinetara::test;
 
 // Rooms whose recorder rebuilds on a change do that change before each timed paint, so that the
-// rebuild is in the frame: room 14 moves a charge, room 20 changes the temperature (room 21
-// rewrites its image on every update anyway).
+// rebuild is in the frame: room 14 moves a charge, room 20 changes the temperature, room 23
+// drags the source (57,600 mappings); room 21 rewrites its image on every update anyway.
 void changeBeforeFrame (LabModel& model, long frame)
 {
+    const float step = frame % 2 == 0 ? 0.01f : -0.01f;
     if (model.room == ElectricRoom::index)
-        model.section<ElectricRoom>().parameters.charges[0].x += frame % 2 == 0 ? 0.01f : -0.01f;
+        model.section<ElectricRoom>().parameters.charges[0].x += step;
     if (model.room == BlackbodyRoom::index)
-        model.section<BlackbodyRoom>().parameters.temperature += frame % 2 == 0 ? 1.0f : -1.0f;
+        model.section<BlackbodyRoom>().parameters.temperature += 100.0f * step;
+    if (model.room == GravlensRoom::index)
+        model.section<GravlensRoom>().parameters.sourceX += step;
 }
 
 void panelPaint (benchmark::State& state)

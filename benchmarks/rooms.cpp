@@ -97,6 +97,8 @@ constexpr Workout workouts[] {
     // The stream at its fastest through the filter, and a photon on demand twenty times a second.
     { BlackbodyRoom::index, 0, 0.05, { { { "blackbodyStream", 1.0f }, { "blackbodyRate", 16.0f }, { "blackbodyFilter", 1.0f } } } },
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
+    { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
+    { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
 };
 
 Workout workoutOf (int room)

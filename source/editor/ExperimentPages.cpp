@@ -15,6 +15,7 @@
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -25,6 +26,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
@@ -588,6 +590,63 @@ void Editor::ExperimentPages::buildRoomPanels()
                             {},
                             {} });
     }
+    panels.push_back ({ RotorRoom::index,
+                        joined ({ chooserRow (chooser (rotor.axis, "rotorAxis", "Release axis",
+                                                       "Choose the smallest, intermediate or largest principal moment axis for the next release.")),
+                                  faderRow (fader (rotor.spin, "rotorSpin", "Initial spin (Hz)",
+                                                   "Set the magnitude of angular velocity at launch. MIDI velocity scales the rate.")),
+                                  faderPair (fader (rotor.tilt, "rotorTilt", "Tilt (deg)",
+                                                    "Tilt the starting angular velocity away from the selected principal axis. At zero the exact axis solution can continue indefinitely."),
+                                             fader (rotor.heading, "rotorHeading", "Tilt azimuth",
+                                                    "Rotate the perturbation around the starting spin axis. Drag on the rotor to set both tilt and azimuth.")),
+                                  faderPair (fader (rotor.middle, "rotorMiddle", "I2 / I1",
+                                                    "Set the intermediate moment relative to the minimum moment for the next release."),
+                                             fader (rotor.gap, "rotorGap", "I3 - I2",
+                                                    "Set the gap from the intermediate to largest moment in units of the minimum moment. The allowable range preserves a physical inertia tensor.")),
+                                  faderRow (fader (rotor.gate, "rotorGate", "Gate azimuth",
+                                                   "Turn the optical gate around the conserved angular-momentum vector. Drag the cyan handle on the ring to adjust it.")),
+                                  buttonRow (commandButton (rotor.release, "Release rotor",
+                                                            "Launch with the current controls. MIDI notes launch on one of the three axes. C4 selects the intermediate axis.",
+                                                            0)),
+                                  pairRow (27, 6,
+                                           boundToggle (rotor.showGate, "Optical gate", "rotorShowGate",
+                                                        "Enable the virtual optical gate. A note fires each time the marker crosses its positive ray."),
+                                           boundToggle (rotor.axes, "Body axes", "rotorAxes",
+                                                        "Show the body-fixed principal axes and the conserved angular momentum vector.")) },
+                                eventSwitchRows (111, 114)),
+                        {},
+                        {} });
+    {
+        // The core matters only to the Plummer sphere.
+        const auto plummer = [this] { return gravlens.profile.box.getSelectedId() == 2; };
+        panels.push_back ({ GravlensRoom::index,
+                            joined ({ chooserRow (chooser (gravlens.profile, "gravlensProfile", "Mass profile",
+                                                           "Compare a compact point mass with an extended Plummer mass distribution. A compact Plummer sphere can form a third central image.")),
+                                      faderPair (fader (gravlens.mass, "gravlensMass", "Mass",
+                                                        "Set the foreground lens mass in solar masses. The Einstein angle grows with the square root of this mass."),
+                                                 fader (gravlens.core, "gravlensCore", "Core radius",
+                                                        "Set the Plummer core size in point-mass Einstein radii. At one or greater, the model has no critical ring.")),
+                                      faderPair (fader (gravlens.distance, "gravlensDistance", "Source (kpc)",
+                                                        "Set the distance to the background star in kiloparsecs."),
+                                                 fader (gravlens.fraction, "gravlensFraction", "Lens / source",
+                                                        "Place the foreground lens at this fraction of the source distance along the line of sight.")),
+                                      faderPair (fader (gravlens.size, "gravlensSize", "Star size (mas)",
+                                                        "Set the apparent Gaussian radius of the background star. The star's extended brightness is mapped across the sky."),
+                                                 fader (gravlens.field, "gravlensField", "Field radius (mas)",
+                                                        "Zoom the angular field. The source and lens keep their actual angular positions.")),
+                                      faderRow (fader (gravlens.echo, "gravlensEcho", "Echo stretch",
+                                                       "Set the audible seconds per dimensionless Fermat unit. The preview adds a lead-in and caps echoes at six seconds.")),
+                                      pairRow (27, 6,
+                                               commandButton (gravlens.flash, "Flash star",
+                                                              "Sonify the images in arrival-time order. MIDI triggers the same flash with pitch and velocity control.", 0),
+                                               button (gravlens.align, "Align star", "Align the star with the deflector. A compact lens produces an Einstein ring.")
+                                                   .clicked ([this] { alignStar(); })),
+                                      buttonRow (boundToggle (gravlens.guides, "Sky guides", "gravlensGuides",
+                                                              "Show the angular grid, critical curve and point-image labels.")) },
+                                    eventSwitchRows (115, 119)),
+                            { { &gravlens.core.slider, plummer }, { &gravlens.core.readout, plummer } },
+                            {} });
+    }
     panels.push_back ({ CrystalRoom::index,
                         joined ({ faderPair (fader (crystal.wavelength, "crystalWavelength", "Pump (nm)",
                                                     "Set the vacuum wavelength of the fundamental. The second harmonic has half this wavelength."),
@@ -741,6 +800,8 @@ void Editor::ExperimentPages::buildRoomPanels()
     crystal.irradiance.caption.setText (juce::CharPointer_UTF8 ("GW/cm\xc2\xb2"), juce::dontSendNotification);
     oil.radius.caption.setText (juce::CharPointer_UTF8 ("Radius (\xc2\xb5m)"), juce::dontSendNotification);
     oil.viscosity.caption.setText (juce::CharPointer_UTF8 ("Air (\xc2\xb5Pa\xc2\xb7s)"), juce::dontSendNotification);
+    // The binder takes captions as ASCII; the solar symbol comes after it.
+    gravlens.mass.caption.setText (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()
@@ -907,6 +968,14 @@ void Editor::ExperimentPages::setCriticalResistance()
     circuitValues.L = (float) circuit.inductance.slider.getValue();
     circuitValues.C = (float) circuit.capacitance.slider.getValue();
     e.setParameterThroughAttachment ("circuitOhms", (float) CircuitRoom::criticalResistance (circuitValues));
+}
+
+void Editor::ExperimentPages::alignStar()
+{
+    // The lens as it is now, x then y; a coordinate already in place records no gesture.
+    const float lensX = e.rawValue ("gravlensLensX"), lensY = e.rawValue ("gravlensLensY");
+    e.setParameterThroughAttachment ("gravlensSourceX", lensX);
+    e.setParameterThroughAttachment ("gravlensSourceY", lensY);
 }
 
 void Editor::ExperimentPages::setStoppingVoltage()

@@ -77,6 +77,7 @@ struct Editor::ExperimentPages
     // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
     void tuneGapToResonance();
     void matchPhase();
+    void alignStar();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
@@ -281,6 +282,22 @@ struct Editor::ExperimentPages
         Chooser initial;
         juce::TextButton seed, clear, wrap;
     } reaction;
+
+    // Room 22, Rigid Body Rotation.
+    struct RotorControls
+    {
+        Chooser axis;
+        Fader spin, tilt, heading, middle, gap, gate;
+        juce::TextButton release, showGate, axes;
+    } rotor;
+
+    // Room 23, Gravitational Lens.
+    struct GravlensControls
+    {
+        Chooser profile;
+        Fader mass, core, distance, fraction, size, field, echo;
+        juce::TextButton flash, align, guides;
+    } gravlens;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

@@ -11,6 +11,7 @@
 #include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
+#include "experiment_view/panels/GravlensPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -21,6 +22,7 @@
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/ReactionPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
+#include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
@@ -34,11 +36,11 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 22> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 24> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
-                                                     &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &crystalPanel,
-                                                     &oilPanel,       &bucklingPanel };
+                                                     &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -9,6 +9,7 @@
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -19,6 +20,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
@@ -318,6 +320,22 @@ LiveToneTarget reactionTone (const Laboratory& laboratory, int root) noexcept
                            0.22 + 0.63 * std::sqrt (unit (2.0 * cA)), std::sqrt (unit (2.0 * cB)), (double) p.probes[0].x / 3.0);
 }
 
+LiveToneTarget rotorTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& state = laboratory.states().of<RotorRoom>();
+    const double E = RotorRoom::measure (state);
+    const double q = RotorRoom::axisAlignment (state);
+    return makeToneTarget (root, E, std::log1p (E) / 7.5, 0.4 + 0.38 * std::abs (q), 1.0 - std::abs (q), 0.7 * q);
+}
+
+LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<GravlensRoom>();
+    const double angle = GravlensRoom::measure (p);
+    const double near = 1.0 / (1.0 + std::hypot ((double) p.sourceX - (double) p.lensX, (double) p.sourceY - (double) p.lensY));
+    return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -346,6 +364,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[OilRoom::index] = oilTone;
     rules[BlackbodyRoom::index] = blackbodyTone;
     rules[ReactionRoom::index] = reactionTone;
+    rules[RotorRoom::index] = rotorTone;
+    rules[GravlensRoom::index] = gravlensTone;
     return rules;
 }();
 

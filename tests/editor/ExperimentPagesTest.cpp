@@ -425,7 +425,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
     const Case cases[] { { &pages.circuit.discharge, 0 }, { &pages.magnet.inject, 0 },    { &pages.michelson.measure, 0 },
                          { &pages.tunneling.inject, 0 },  { &pages.relativity.start, 0 },  { &pages.seismic.trigger, 0 },
                          { &pages.electric.release, 0 },  { &pages.blackbody.sample, 0 },  { &pages.blackbody.read, 24 },
-                         { &pages.reaction.seed, 26 },    { &pages.reaction.clear, 28 },   { &pages.crystal.send, 0 },
+                         { &pages.reaction.seed, 26 },    { &pages.reaction.clear, 28 },   { &pages.rotor.release, 0 },
+                         { &pages.gravlens.flash, 0 },    { &pages.crystal.send, 0 },
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
@@ -1078,5 +1079,36 @@ TEST_F (RoomPanels, ReactionRecipesWriteFeedThenDecay)
     EXPECT_EQ (pages.reaction.seed.getY(), pages.reaction.clear.getY());
     EXPECT_TRUE (pages.reaction.wrap.isVisible());
     EXPECT_FALSE (pages.blackbody.stream.isVisible());
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// "Align star" writes the lens's x, then its y, to the star, and nothing once they coincide; the
+// core radius is enabled only for the Plummer sphere.
+TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSphere)
+{
+    showExperiments();
+    choose (23);
+    auto& lens = pages.gravlens;
+    setPlain ("gravlensLensX", 1.25f);
+    setPlain ("gravlensLensY", -0.5f);
+    GestureCount x (*processor.getParameterTree().getParameter ("gravlensSourceX"));
+    GestureCount y (*processor.getParameterTree().getParameter ("gravlensSourceY"));
+    lens.align.onClick();
+    EXPECT_NEAR (plain ("gravlensSourceX"), 1.25f, 1e-3f);
+    EXPECT_NEAR (plain ("gravlensSourceY"), -0.5f, 1e-3f);
+    EXPECT_EQ (x.begins + y.begins, 2);
+    lens.align.onClick();
+    EXPECT_EQ (x.begins + y.begins, 2);
+
+    for (const float profile : { 0.0f, 1.0f, 0.0f })
+    {
+        setPlain ("gravlensProfile", profile);
+        editor->syncWithProcessor();
+        EXPECT_EQ (lens.core.slider.isEnabled(), profile > 0.0f);
+        EXPECT_EQ (lens.core.readout.isEnabled(), profile > 0.0f);
+    }
+    EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
 }
 } // namespace kinetara::test

@@ -15,6 +15,7 @@
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
+#include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -25,6 +26,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
@@ -337,6 +339,31 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == RotorRoom::index)
+        {
+            auto& room = model.section<RotorRoom>();
+            room.parameters.spin = 4.0f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (2 * roomTicksPerSecond) == 0)
+                    RotorRoom::release (room.state, room.parameters, 0);
+                RotorRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
+        if (model.room == GravlensRoom::index)
+        {
+            auto& room = model.section<GravlensRoom>();
+            room.parameters.echo = 0.65f;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 20) == 0)
+                    GravlensRoom::flashSource (room.state, room.parameters, 0, 1.0);
+                GravlensRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            GravlensRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -373,7 +400,8 @@ inline bool hasRecipe (int room)
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
-        || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
 }
 
 // The first room that has no panel yet.

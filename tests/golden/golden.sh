@@ -63,6 +63,8 @@ done
 "$sim" room 19 --seconds 20 --notes 60@0.5,72@1 --command 21@10 > "$out/sim/room-19.txt"
 "$sim" room 20 --seconds 20 --notes 60@0.5,64@1,48@1.5,72@3,52@4,84@6 --command 24@2,0@5 > "$out/sim/room-20.txt"
 "$sim" room 21 --seconds 20 --notes 60@0.5,48@3,67@14 --command 26@5,28@12 > "$out/sim/room-21.txt"
+"$sim" room 22 --seconds 20 --notes 60@0.5 > "$out/sim/room-22.txt"
+"$sim" room 23 --seconds 9 --notes 60@0.5 --command 0@5 > "$out/sim/room-23.txt"
 "$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"

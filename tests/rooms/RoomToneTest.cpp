@@ -69,6 +69,8 @@ TEST (RoomTone, ReadingsOfTheRoomsAtTheirDefaults)
         { CrystalRoom::index, 39.706593 },        // 3.85 mm into the crystal, near phase match at 1064 nm
         { OilRoom::index, 0.254957 },             // 1.4 um, three electrons, 900 V over 2 mm: rising
         { BlackbodyRoom::index, 500.0 },          // the probe's wavelength
+        { RotorRoom::index, 61.962791 },          // the waiting release: 1.3 Hz about I2, tilted 6 degrees
+        { GravlensRoom::index, 1.235707 },        // the Einstein angle of 1.5 solar masses halfway to 8 kpc
     };
     for (const auto& c : cases)
     {
