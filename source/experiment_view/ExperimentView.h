@@ -62,6 +62,13 @@ struct PanelPictures
     juce::Image diffusionDensity;
     std::array<juce::Image, 2> diffusionWalkers;
     float diffusionWalkerScale = 0.0f;
+
+    // Room 21's field stretched to the screen by our own filter: the graphics context's
+    // filtered stretch through the rounded clip costs half the panel's frame.
+    juce::Image reactionField;
+    juce::Rectangle<float> reactionGrid;
+    float reactionScale = 0.0f;
+    int reactionRenders = -1;
 };
 
 // What a panel keeps across updates (its histories and caches), one per room, made at first use.
