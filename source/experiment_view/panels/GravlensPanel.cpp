@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -134,13 +135,31 @@ namespace gravlens_panel
                 const std::uint32_t hi = ((((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w)) & 0xff00ff00u;
                 return lo | hi;
             };
+            // Only pixels that reach a lit one can be other than clear.
+            const auto reach = [&taps, side] (int litStart, int litEnd)
+            {
+                int first = 0, end = side;
+                while (first < side && taps[(size_t) first].at + 1 < litStart)
+                    ++first;
+                while (end > first && taps[(size_t) end - 1].at >= litEnd)
+                    --end;
+                return juce::Range<int> (first, end);
+            };
+            const auto columns = reach (memory.lit.getX(), memory.lit.getRight()), rows = reach (memory.lit.getY(), memory.lit.getBottom());
             for (int y = 0; y < side; ++y)
             {
+                auto* out = reinterpret_cast<std::uint32_t*> (to.getLinePointer (y));
+                if (memory.lit.isEmpty() || ! rows.contains (y))
+                {
+                    std::fill (out, out + side, 0u);
+                    continue;
+                }
+                std::fill (out, out + columns.getStart(), 0u);
+                std::fill (out + columns.getEnd(), out + side, 0u);
                 const auto& row = taps[(size_t) y];
                 const auto* top = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (row.at));
                 const auto* bottom = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (row.at + 1));
-                auto* out = reinterpret_cast<std::uint32_t*> (to.getLinePointer (y));
-                for (int x = 0; x < side; ++x)
+                for (int x = columns.getStart(); x < columns.getEnd(); ++x)
                 {
                     const auto& column = taps[(size_t) x];
                     const std::uint32_t a = top[column.at], b = top[column.at + 1], c = bottom[column.at], d = bottom[column.at + 1];
