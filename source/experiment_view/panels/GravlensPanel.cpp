@@ -2,7 +2,9 @@
 
 #include "experiment_view/DrawingKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kinetara
 {
@@ -103,6 +105,70 @@ namespace gravlens_panel
             paintStars (g, local);
         }
 
+        // Bilinear, premultiplied, as the medium-quality stretch it replaces.
+        const juce::Image& shownImage (const Memory& memory, int side)
+        {
+            if (memory.shown.isValid() && memory.shown.getWidth() == side && memory.shownRenders == memory.renders)
+                return memory.shown;
+            memory.shownRenders = memory.renders;
+            if (memory.shown.getWidth() != side)
+                memory.shown = juce::Image (juce::Image::ARGB, side, side, false);
+
+            struct Tap
+            {
+                int at;
+                std::uint32_t weight;   // of the next pixel, out of 256
+            };
+            std::vector<Tap> taps ((size_t) side);
+            for (int x = 0; x < side; ++x)
+            {
+                const float u = juce::jlimit (0.0f, (float) (imageSide - 1), ((float) x + 0.5f) * (float) imageSide / (float) side - 0.5f);
+                const int at = juce::jmin ((int) u, imageSide - 2);
+                taps[(size_t) x] = { at, (std::uint32_t) juce::roundToInt ((u - (float) at) * 256.0f) };
+            }
+            const juce::Image::BitmapData from (memory.image, juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (memory.shown, juce::Image::BitmapData::writeOnly);
+            const auto mix = [] (std::uint32_t a, std::uint32_t b, std::uint32_t w)
+            {
+                // Two channels at a time, eight bits of weight each.
+                const std::uint32_t lo = (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+                const std::uint32_t hi = ((((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w)) & 0xff00ff00u;
+                return lo | hi;
+            };
+            // Only pixels that reach a lit one can be other than clear.
+            const auto reach = [&taps, side] (int litStart, int litEnd)
+            {
+                int first = 0, end = side;
+                while (first < side && taps[(size_t) first].at + 1 < litStart)
+                    ++first;
+                while (end > first && taps[(size_t) end - 1].at >= litEnd)
+                    --end;
+                return juce::Range<int> (first, end);
+            };
+            const auto columns = reach (memory.lit.getX(), memory.lit.getRight()), rows = reach (memory.lit.getY(), memory.lit.getBottom());
+            for (int y = 0; y < side; ++y)
+            {
+                auto* out = reinterpret_cast<std::uint32_t*> (to.getLinePointer (y));
+                if (memory.lit.isEmpty() || ! rows.contains (y))
+                {
+                    std::fill (out, out + side, 0u);
+                    continue;
+                }
+                std::fill (out, out + columns.getStart(), 0u);
+                std::fill (out + columns.getEnd(), out + side, 0u);
+                const auto& row = taps[(size_t) y];
+                const auto* top = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (row.at));
+                const auto* bottom = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (row.at + 1));
+                for (int x = columns.getStart(); x < columns.getEnd(); ++x)
+                {
+                    const auto& column = taps[(size_t) x];
+                    const std::uint32_t a = top[column.at], b = top[column.at + 1], c = bottom[column.at], d = bottom[column.at + 1];
+                    out[x] = (a | b | c | d) == 0 ? 0 : mix (mix (a, b, column.weight), mix (c, d, column.weight), row.weight);
+                }
+            }
+            return memory.shown;
+        }
+
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> column, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
@@ -179,6 +245,7 @@ namespace gravlens_panel
         const auto ink = Colours::ink;
         memory.image.clear (memory.image.getBounds());
         juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::readWrite);
+        int left = imageSide, top = imageSide, right = 0, bottom = 0;
         for (int i = 0; i < imageSide; ++i)
             for (int j = 0; j < imageSide; ++j)
             {
@@ -188,6 +255,10 @@ namespace gravlens_panel
                 if (! (h <= 18.0))
                     continue;   // clear: the sky and its stars show through
                 const float t = (float) std::exp (-0.42 * h);
+                left = juce::jmin (left, j);
+                right = juce::jmax (right, j + 1);
+                top = juce::jmin (top, i);
+                bottom = juce::jmax (bottom, i + 1);
                 const auto& base = typeColours[(size_t) Room::imageTypeAt (sky, p, thetaE)];
                 // The type colour towards ink by 0.87 t, at alpha t, stored premultiplied.
                 const auto channel = [k = 0.87f * t, t] (juce::uint8 from, juce::uint8 to)
@@ -196,6 +267,7 @@ namespace gravlens_panel
                 pixel->setARGB ((juce::uint8) juce::roundToInt (255.0f * t), channel (base.getRed(), ink.getRed()),
                                 channel (base.getGreen(), ink.getGreen()), channel (base.getBlue(), ink.getBlue()));
             }
+        memory.lit = left < right ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
@@ -256,9 +328,16 @@ namespace gravlens_panel
 
             if (const auto* memory = view.findPanelMemory<Memory>(); memory != nullptr && memory->image.isValid())
             {
-                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+                const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+                // Most of the sky is clear; blending only the lit part saves most of the drawing.
+                const float pixel = s / (float) imageSide;
+                juce::Graphics::ScopedSaveState litOnly (g);
+                g.reduceClipRegion ((memory->lit.toFloat().expanded (1.0f) * pixel + sky.getPosition()).getSmallestIntegerContainer());
                 g.setOpacity (1.0f);
-                g.drawImage (memory->image, sky);
+                // Whole physical pixels, so the drawing only blends.
+                g.drawImageTransformed (shownImage (*memory, juce::jmax (juce::roundToInt (s * scale), 2)),
+                                        juce::AffineTransform::translation (std::round (sky.getX() * scale), std::round (sky.getY() * scale))
+                                            .scaled (1.0f / scale));
             }
 
             if (p.guides)

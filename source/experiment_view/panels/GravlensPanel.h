@@ -23,8 +23,14 @@ namespace gravlens_panel
         static constexpr int room = GravlensRoom::index;
 
         juce::Image image;
+        juce::Rectangle<int> lit;   // the image's pixels that are not clear
         GravlensRoom::Parameters drawn {};
         int renders = 0;
+
+        // The image stretched to the sky's pixels once per render: a stretch while drawing costs
+        // more than the render itself.
+        mutable juce::Image shown;
+        mutable int shownRenders = -1;
 
         // The sky behind it, at the size and pixel density it was drawn for; the painter keeps it.
         mutable juce::Image backdrop;
