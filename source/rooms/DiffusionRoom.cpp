@@ -87,19 +87,19 @@ OptionalEvent DiffusionRoom::injectTracers (State& s, float x, float y, int spec
     if (added <= 0)
         return {};
 
-    const int kind = species == 0 ? 0 : 1;
+    const int which = species == 0 ? 0 : 1;
     for (int i = 0; i < added; ++i)
     {
         auto& t = s.tracers[(size_t) s.count++];
         t.column = t.startColumn = (std::uint8_t) column;
         t.row = t.startRow = (std::uint8_t) row;
-        t.species = (std::uint8_t) kind;
+        t.species = (std::uint8_t) which;
         t.flags = 0;
-        t.startClock = s.clocks[(size_t) kind];
+        t.startClock = s.clocks[(size_t) which];
     }
     const auto at = cellCentre (column, row);
     const float energy = std::min (0.032f * (float) added, 2.1f) + 3.3f;
-    return { diffusionEvent (EventKind::diffusionInject, at.x, at.y, energy, root + (kind == 0 ? 55 : 62)), true };
+    return { diffusionEvent (EventKind::diffusionInject, at.x, at.y, energy, root + (which == 0 ? 55 : 62)), true };
 }
 
 EventBatch DiffusionRoom::tick (State& s, const Parameters& p, float dt, int root) noexcept

@@ -355,13 +355,16 @@ namespace gravlens_panel
 
             for (const auto& event : view.recentEvents().entries)
             {
-                if (event.serial == 0 || event.kind < 115 || event.kind > 119)
+                if (event.serial == 0 || event.kind < kindNumber (EventKind::gravlensFlash) || event.kind > kindNumber (EventKind::gravlensRing))
                     continue;
                 const double f = (nowMs - event.receivedMs) * 0.0017;
                 if (f < 0.0 || f >= 1.0)
                     continue;
-                const float a = event.kind == 119 ? (float) images.ringRadius * q : 6.0f;
-                const auto& colour = event.kind >= 116 && event.kind <= 118 ? typeColours[(size_t) (event.kind - 116)] : Colours::gold;
+                const int minimum = kindNumber (EventKind::gravlensMinimum);
+                const float a = event.kind == kindNumber (EventKind::gravlensRing) ? (float) images.ringRadius * q : 6.0f;
+                const auto& colour = event.kind >= minimum && event.kind <= kindNumber (EventKind::gravlensMaximum)
+                                         ? typeColours[(size_t) (event.kind - minimum)]
+                                         : Colours::gold;
                 g.setColour (colour.withAlpha (0.72f * (float) (1.0 - f)));
                 const juce::Point<float> at { sky.getX() + s * (event.x / 4.2f / 2.0f + 0.5f), sky.getY() + s * (event.y / 2.7f / 2.0f + 0.5f) };
                 g.drawEllipse (centredSquare (at, 25.0f * (float) f + a), 1.5f);
