@@ -39,11 +39,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     void setPlain (const char* id, float value)
     {
         auto* p = processor.getParameterTree().getParameter (id);

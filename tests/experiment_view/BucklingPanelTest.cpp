@@ -60,11 +60,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> scene() const { return buckling_panel::sceneArea (view->getLocalBounds().toFloat()); }
     std::vector<std::int32_t> codes() const
     {

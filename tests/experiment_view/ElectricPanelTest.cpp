@@ -9,11 +9,6 @@ class ElectricPanelTest : public ViewTest
 protected:
     ElectricPanelTest() { show (bench); }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> area() const { return electric_panel::fieldArea (view->getLocalBounds().toFloat()); }
     juce::Point<float> screen (float x, float y) const { return electric_panel::fieldToScreen (area(), { x, y }); }
     const electric_panel::Memory& memory() { return view->panelMemory<electric_panel::Memory>(); }

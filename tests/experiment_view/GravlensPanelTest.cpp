@@ -24,11 +24,6 @@ class GravlensPanelTest : public ViewTest
 protected:
     GravlensPanelTest() { show (sky); }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> area() const { return gravlens_panel::sceneArea (view->getLocalBounds().toFloat()); }
     juce::Point<float> screen (float x, float y) const { return gravlens_panel::skyToScreen (area(), 3.4f, { x, y }); }
     const gravlens_panel::Memory& memory() { return view->panelMemory<gravlens_panel::Memory>(); }

@@ -40,11 +40,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> chamber() const { return oil_panel::chamberArea (view->getLocalBounds().toFloat()); }
 };
 

@@ -43,11 +43,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> grid() const { return reaction_panel::gridArea (view->getLocalBounds().toFloat()); }
     juce::Point<float> at (float x, float y) const { return reaction_panel::reactionToScreen (grid(), { x, y }); }
 };

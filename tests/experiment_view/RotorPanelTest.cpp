@@ -13,11 +13,6 @@ protected:
         show (released);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> area() const { return rotor_panel::sceneArea (view->getLocalBounds().toFloat()); }
     const RotorRoom::State& state() const { return released.section<RotorRoom>().state; }
     const rotor_panel::Memory& memory() { return view->panelMemory<rotor_panel::Memory>(); }

@@ -27,11 +27,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
     juce::Rectangle<float> map() const { return seismic_panel::mapArea (view->getLocalBounds().toFloat()); }
 };
 

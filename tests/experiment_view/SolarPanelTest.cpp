@@ -63,12 +63,6 @@ protected:
         show (model);
     }
 
-    float plain (const char* id)
-    {
-        auto* p = link.findParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
     void reset (const char* id)
     {
         auto* p = link.findParameter (id);

@@ -481,6 +481,13 @@ protected:
 
     void show (const LabModel& model) { view->updateAt (*snapshotOf (model), now); }
 
+    // A parameter's value in its own units, as the view's gestures left it.
+    float plain (const char* id)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
     juce::MouseEvent press (juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1)
     {
         return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
