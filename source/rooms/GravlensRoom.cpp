@@ -111,20 +111,10 @@ double GravlensRoom::measure (const Parameters& p) noexcept
     return std::sqrt (fourGM * (double) p.mass / cSquared * (1.0 - f) / (f * Ds)) * masPerRadian;
 }
 
-SkyPoint GravlensRoom::mapToSource (SkyPoint p, const Parameters& parameters, double thetaE) noexcept
+int GravlensRoom::LensMap::imageTypeAt (SkyPoint p) const noexcept
 {
-    const double dx = p.x - (double) parameters.lensX, dy = p.y - (double) parameters.lensY;
-    const double s = coreSquared (parameters) + (dx * dx + dy * dy) / (thetaE * thetaE);
-    if (s < 1e-16)
-        return { 1e6, 1e6 };
-    const double k = 1.0 - 1.0 / s;
-    return { (double) parameters.lensX + dx * k, (double) parameters.lensY + dy * k };
-}
-
-int GravlensRoom::imageTypeAt (SkyPoint p, const Parameters& parameters, double thetaE) noexcept
-{
-    const double dx = p.x - (double) parameters.lensX, dy = p.y - (double) parameters.lensY;
-    return typeOf (eigenvalues ((dx * dx + dy * dy) / (thetaE * thetaE), coreSquared (parameters)));
+    const double dx = p.x - lensX, dy = p.y - lensY;
+    return typeOf (eigenvalues ((dx * dx + dy * dy) * inverseThetaSquared, core));
 }
 
 GravlensRoom::Images GravlensRoom::solveImages (const Parameters& p) noexcept

@@ -88,8 +88,32 @@ struct GravlensRoom
 
     // The Einstein angle in mas.
     static double measure (const Parameters& p) noexcept;
-    static SkyPoint mapToSource (SkyPoint p, const Parameters& parameters, double thetaE) noexcept;
-    static int imageTypeAt (SkyPoint p, const Parameters& parameters, double thetaE) noexcept;
+
+    // The lens equation for one scene, its terms worked out once: the panel maps every pixel
+    // of its image through it.
+    struct LensMap
+    {
+        LensMap (const Parameters& p, double thetaE) noexcept
+            : lensX (p.lensX), lensY (p.lensY), core (p.profile > 0 ? (double) p.core * (double) p.core : 0.0),
+              inverseThetaSquared (1.0 / (thetaE * thetaE))
+        {
+        }
+
+        SkyPoint toSource (SkyPoint p) const noexcept
+        {
+            const double dx = p.x - lensX, dy = p.y - lensY;
+            const double s = core + (dx * dx + dy * dy) * inverseThetaSquared;
+            if (s < 1e-16)
+                return { 1e6, 1e6 };
+            const double k = 1.0 - 1.0 / s;
+            return { lensX + dx * k, lensY + dy * k };
+        }
+
+        // 0 minimum, 1 saddle, 2 maximum.
+        int imageTypeAt (SkyPoint p) const noexcept;
+
+        double lensX, lensY, core, inverseThetaSquared;
+    };
     static Images solveImages (const Parameters& p) noexcept;
     static EventBatch flashSource (State& state, const Parameters& p, int noteBase, double brightness) noexcept;
     static EventBatch tick (State& state, const Parameters& p, float dt, int root) noexcept;

@@ -102,6 +102,38 @@ TEST_F (IsingPanelTest, TheCellsFollowTheSpins)
     EXPECT_TRUE (samePixels (before, after, { 0, 0, panelWidth, inside.y - 30 }));
 }
 
+// Only flipped cells are drawn again into the kept picture; the result must be the picture a
+// fresh view draws whole, at the screen's density and at twice it.
+TEST_F (IsingPanelTest, FlippedCellsDrawnAloneMatchTheWholeLattice)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto paintAtScale = [&] (ExperimentView& v) {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (panelWidth * scale), juce::roundToInt (panelHeight * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            v.paintAt (g, now);
+            return image;
+        };
+        auto& spins = model.section<IsingRoom>().state.spins;
+        show (model);
+        paintAtScale (*view);
+        std::uint32_t random = 12345;
+        for (auto& spin : spins)
+            if (xorshift32 (random) % 3 == 0)
+                spin = (std::int8_t) -spin;
+        show (model);
+        const auto kept = paintAtScale (*view);
+
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        fresh->updateAt (*snapshotOf (model), now);
+        const auto whole = paintAtScale (*fresh);
+        EXPECT_TRUE (samePixels (kept, whole, kept.getBounds()));
+    }
+}
+
 TEST_F (IsingPanelTest, APressOutsideTheLatticeStartsNothing)
 {
     view->mouseDown (press ({ lattice.getX() - 2.0f, lattice.getCentreY() }, left()));

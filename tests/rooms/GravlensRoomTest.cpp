@@ -58,9 +58,10 @@ TEST (GravlensRoom, ImagesSolveTheLensEquationInDelayOrder)
         for (int i = 0; i < solved.count; ++i)
         {
             const auto& image = solved.images[(size_t) i];
-            const auto back = GravlensRoom::mapToSource ({ image.x, image.y }, c.p, solved.einsteinAngle);
+            const GravlensRoom::LensMap lens { c.p, solved.einsteinAngle };
+            const auto back = lens.toSource ({ image.x, image.y });
             EXPECT_LT (std::hypot (back.x - c.p.sourceX, back.y - c.p.sourceY), 1e-5 * solved.einsteinAngle) << i;
-            EXPECT_EQ (GravlensRoom::imageTypeAt ({ image.x, image.y }, c.p, solved.einsteinAngle), image.type) << i;
+            EXPECT_EQ (lens.imageTypeAt ({ image.x, image.y }), image.type) << i;
             if (i > 0)
             {
                 EXPECT_LE (solved.images[(size_t) i - 1].delay, image.delay);

@@ -239,9 +239,9 @@ namespace gravlens_panel
         if (! memory.image.isValid())
             memory.image = juce::Image (juce::Image::ARGB, imageSide, imageSide, true);
 
-        const double thetaE = Room::measure (p);
+        const Room::LensMap lens { p, Room::measure (p) };
         const double field = p.field, b = 2.0 * field / imageSide;
-        const double size2 = (double) p.size * (double) p.size;
+        const double inverseSize2 = 1.0 / ((double) p.size * (double) p.size);
         const auto ink = Colours::ink;
         memory.image.clear (memory.image.getBounds());
         juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::readWrite);
@@ -250,8 +250,8 @@ namespace gravlens_panel
             for (int j = 0; j < imageSide; ++j)
             {
                 const Room::SkyPoint sky { (j + 0.5) * b - field, (i + 0.5) * b - field };
-                const auto beta = Room::mapToSource (sky, p, thetaE);
-                const double h = ((beta.x - p.sourceX) * (beta.x - p.sourceX) + (beta.y - p.sourceY) * (beta.y - p.sourceY)) / size2;
+                const auto beta = lens.toSource (sky);
+                const double h = ((beta.x - p.sourceX) * (beta.x - p.sourceX) + (beta.y - p.sourceY) * (beta.y - p.sourceY)) * inverseSize2;
                 if (! (h <= 18.0))
                     continue;   // clear: the sky and its stars show through
                 const float t = (float) std::exp (-0.42 * h);
@@ -259,7 +259,7 @@ namespace gravlens_panel
                 right = juce::jmax (right, j + 1);
                 top = juce::jmin (top, i);
                 bottom = juce::jmax (bottom, i + 1);
-                const auto& base = typeColours[(size_t) Room::imageTypeAt (sky, p, thetaE)];
+                const auto& base = typeColours[(size_t) lens.imageTypeAt (sky)];
                 // The type colour towards ink by 0.87 t, at alpha t, stored premultiplied.
                 const auto channel = [k = 0.87f * t, t] (juce::uint8 from, juce::uint8 to)
                 { return (juce::uint8) juce::roundToInt (((float) from + ((float) to - (float) from) * k) * t); };

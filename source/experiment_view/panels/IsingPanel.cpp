@@ -66,42 +66,56 @@ namespace ising_panel
             return "Paint spins up with the left mouse button or down with the right. Cycle the field to trace the magnetization loop.";
         }
 
-        void drawCells (juce::Graphics& g, const IsingRoom::State& state, juce::Rectangle<float> lattice)
+        // One cell: a rounded square and its sign. The signs are one-pixel bars on whole pixels
+        // (a stroke per sign costs more than all the cells), the vertical one cut around the
+        // horizontal so that no pixel is blended twice.
+        struct CellLayout
         {
-            const float c = lattice.getWidth() / (float) side;
-            const float cellSide = juce::jmax (c - 1.1f, 0.0f);
-            const float corner = juce::jmin (0.14f * c, 1.7f);
-            const int arm = juce::roundToInt (0.17f * c);
+            explicit CellLayout (juce::Rectangle<float> lattice)
+                : origin (lattice.getPosition()), c (lattice.getWidth() / (float) side), cellSide (juce::jmax (c - 1.1f, 0.0f)),
+                  corner (juce::jmin (0.14f * c, 1.7f)), arm (juce::roundToInt (0.17f * c))
+            {
+            }
 
-            // Each cell on its own: a path of cells spread over the lattice is filled across its
-            // whole bounds. The signs are one-pixel bars on whole pixels (a stroke per sign costs
-            // more than all the cells), the vertical one cut around the horizontal so that no pixel
-            // is blended twice.
-            std::array<juce::RectangleList<int>, 2> signs;
-            for (int i = 0; i < side; ++i)
-                for (int j = 0; j < side; ++j)
+            juce::Rectangle<float> square (int i, int j) const noexcept
+            {
+                return { origin.x + (float) j * c + 0.55f, origin.y + (float) i * c + 0.55f, cellSide, cellSide };
+            }
+
+            juce::Point<int> signCentre (int i, int j) const noexcept
+            {
+                return { (int) std::floor (origin.x + (float) j * c + 0.5f * c), (int) std::floor (origin.y + (float) i * c + 0.5f * c) };
+            }
+
+            // All the cell touches, sign included.
+            juce::Rectangle<float> extent (int i, int j) const noexcept
+            {
+                const auto centre = signCentre (i, j).toFloat();
+                return square (i, j).getUnion ({ centre.x - (float) arm, centre.y - (float) arm, 2.0f * (float) arm + 1.0f, 2.0f * (float) arm + 1.0f });
+            }
+
+            void draw (juce::Graphics& g, int i, int j, bool up) const
+            {
+                g.setColour ((up ? warm : blue).withAlpha (0.62f + 0.024f * (float) ((3 * i + 7 * j) % 9)));
+                g.fillRoundedRectangle (square (i, j), corner);
+                const auto [cx, cy] = signCentre (i, j);
+                g.setColour (Colours::ink.withAlpha (up ? 0.15f : 0.12f));
+                g.fillRect (cx - arm, cy, 2 * arm + 1, 1);
+                if (up)
                 {
-                    const bool up = state.spins[(size_t) (i * side + j)] > 0;
-                    const float x = lattice.getX() + (float) j * c, y = lattice.getY() + (float) i * c;
-                    g.setColour ((up ? warm : blue).withAlpha (0.62f + 0.024f * (float) ((3 * i + 7 * j) % 9)));
-                    g.fillRoundedRectangle (x + 0.55f, y + 0.55f, cellSide, cellSide, corner);
-                    const int cx = (int) std::floor (x + 0.5f * c), cy = (int) std::floor (y + 0.5f * c);
-                    auto& sign = signs[up ? 0 : 1];
-                    sign.addWithoutMerging ({ cx - arm, cy, 2 * arm + 1, 1 });
-                    if (up)
-                    {
-                        sign.addWithoutMerging ({ cx, cy - arm, 1, arm });
-                        sign.addWithoutMerging ({ cx, cy + 1, 1, arm });
-                    }
+                    g.fillRect (cx, cy - arm, 1, arm);
+                    g.fillRect (cx, cy + 1, 1, arm);
                 }
-            g.setColour (Colours::ink.withAlpha (0.15f));
-            g.fillRectList (signs[0]);
-            g.setColour (Colours::ink.withAlpha (0.12f));
-            g.fillRectList (signs[1]);
-        }
+            }
 
-        // The cells from the view's picture, drawn again when the spins, the place or the pixel
-        // density changed.
+            juce::Point<float> origin;
+            float c, cellSide, corner;
+            int arm;
+        };
+
+        // The cells from the view's picture. A new place or pixel density draws them all again;
+        // otherwise only the flipped cells are: the squares lie 1.1 px apart, so no two share a
+        // pixel and a cell cleared and drawn alone comes out as it would among the others.
         void paintCells (juce::Graphics& g, const ExperimentView& view, const IsingRoom::State& state, juce::Rectangle<float> lattice)
         {
             auto& picture = view.pictures();
@@ -109,14 +123,26 @@ namespace ising_panel
             const auto area = lattice.getSmallestIntegerContainer();
             if (area.isEmpty())
                 return;
-            if (picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice
-                || picture.isingSpins != state.spins)
+            const bool whole = picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice;
+            if (whole || picture.isingSpins != state.spins)
             {
-                picture.isingCells = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
-                                                  juce::roundToInt ((float) area.getHeight() * scale), true);
+                if (whole)
+                    picture.isingCells = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                                      juce::roundToInt ((float) area.getHeight() * scale), true);
+                const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
                 juce::Graphics cells (picture.isingCells);
-                cells.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-                drawCells (cells, state, lattice);
+                cells.addTransform (toPicture);
+                const CellLayout layout { lattice };
+                for (int i = 0; i < side; ++i)
+                    for (int j = 0; j < side; ++j)
+                    {
+                        const auto n = (size_t) (i * side + j);
+                        if (! whole && picture.isingSpins[n] == state.spins[n])
+                            continue;
+                        if (! whole)
+                            picture.isingCells.clear (layout.extent (i, j).transformedBy (toPicture).getSmallestIntegerContainer());
+                        layout.draw (cells, i, j, state.spins[n] > 0);
+                    }
                 picture.isingScale = scale;
                 picture.isingLattice = lattice;
                 picture.isingSpins = state.spins;

@@ -100,6 +100,38 @@ namespace oil_panel
         return s.moving ? "Tracking drop" : "Ready";
     }
 
+    namespace
+    {
+        // The chamber with its scale and plates stays put: drawn once into the frame's picture.
+        void drawChamber (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto C = chamberArea (b);
+            const float cx = C.getX(), cy = C.getY(), cw = C.getWidth(), ch = C.getHeight();
+            g.setGradientFill (juce::ColourGradient (chamberBase.brighter (0.29f), C.getCentre(), chamberBase.darker (0.38f), C.getTopLeft(), true));
+            g.fillRoundedRectangle (C, 6.0f);
+            g.setColour (accent.withAlpha (0.31f));
+            g.drawRoundedRectangle (C, 6.0f, 1.0f);
+
+            for (int i = 1; i <= 11; ++i)
+            {
+                const float ly = std::round (cy + (float) i * ch / 12.0f);
+                g.setColour (Colours::caption.withAlpha (i == 6 ? 0.21f : 0.075f));
+                g.drawLine (cx, ly, cx + cw, ly, 1.0f);
+                g.setColour (accent.withAlpha (0.58f));
+                g.drawLine (cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
+            }
+
+            for (const bool upper : { true, false })
+            {
+                const juce::Rectangle<float> plate { cx - 12.0f, upper ? cy - 7.0f : cy + ch - 7.0f, cw + 24.0f, 14.0f };
+                g.setGradientFill (juce::ColourGradient (accent.darker (0.43f), plate.getTopLeft(), plateShade, plate.getBottomLeft(), false));
+                g.fillRoundedRectangle (plate, 3.0f);
+                g.setColour (accent.withAlpha (0.62f));
+                g.drawRoundedRectangle (plate, 3.0f, 1.0f);
+            }
+        }
+    } // namespace
+
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
     {
         const auto& room = view.shownModel().section<Room>();
@@ -117,26 +149,12 @@ namespace oil_panel
         const auto d = Room::dropletDynamics (use, n, fieldOn);
         const auto estimate = Room::estimateDroplet (s);
 
-        view.drawFrame (g, { frameGlow, frameGround, C.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f });
+        view.drawFrame (g, { frameGlow, frameGround, C.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f, &drawChamber });
         const float head = juce::jlimit (0.0f, 45.0f, h - 28.0f), t = juce::jmin (21.0f, head);
         drawFittedText (g, "MILLIKAN OIL DROP", { x + 24.0f, y + 14.0f, juce::jmax (w - 48.0f, 0.0f), t }, accent, 13.0f, true,
                         juce::Justification::centredLeft);
         drawFittedText (g, "Two timed traversals  /  Viscous drag and quantized charge", { x + 24.0f, y + 14.0f + t, juce::jmax (w - 48.0f, 0.0f), head - t },
                         Colours::caption, 12.0f, false, juce::Justification::centredLeft);
-
-        g.setGradientFill (juce::ColourGradient (chamberBase.brighter (0.29f), C.getCentre(), chamberBase.darker (0.38f), C.getTopLeft(), true));
-        g.fillRoundedRectangle (C, 6.0f);
-        g.setColour (accent.withAlpha (0.31f));
-        g.drawRoundedRectangle (C, 6.0f, 1.0f);
-
-        for (int i = 1; i <= 11; ++i)
-        {
-            const float ly = std::round (cy + (float) i * ch / 12.0f);
-            g.setColour (Colours::caption.withAlpha (i == 6 ? 0.21f : 0.075f));
-            g.drawLine (cx, ly, cx + cw, ly, 1.0f);
-            g.setColour (accent.withAlpha (0.58f));
-            g.drawLine (cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
-        }
 
         if (fieldOn && std::abs (d.E) > 1.0)
         {
@@ -152,11 +170,6 @@ namespace oil_panel
         for (const bool upper : { true, false })
         {
             const float py = upper ? cy - 7.0f : cy + ch - 7.0f;
-            const juce::Rectangle<float> plate { cx - 12.0f, py, cw + 24.0f, 14.0f };
-            g.setGradientFill (juce::ColourGradient (accent.darker (0.43f), plate.getTopLeft(), plateShade, plate.getBottomLeft(), false));
-            g.fillRoundedRectangle (plate, 3.0f);
-            g.setColour (accent.withAlpha (0.62f));
-            g.drawRoundedRectangle (plate, 3.0f, 1.0f);
             const double volts = upper && fieldOn ? (double) use.voltage : 0.0;
             drawFittedText (g, juce::String (volts, 1) + " V", { cx - 12.0f, upper ? py - 18.0f : py + 15.0f, 78.0f, 18.0f }, accent, 10.4f, true,
                             juce::Justification::centredLeft);
