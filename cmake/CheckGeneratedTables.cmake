@@ -1,9 +1,10 @@
-# Reruns tools/parameter_tables/generate_parameter_tables.py into WORK_DIR and fails when any file
-# it writes differs from the committed one below SOURCE_DIR/source.
-#   cmake -DPYTHON=python3 -DSOURCE_DIR=<checkout> -DWORK_DIR=<scratch> -P CheckGeneratedTables.cmake
+# Reruns a generator of tools/ (GENERATOR, relative to SOURCE_DIR) into WORK_DIR and fails when any
+# file it writes differs from the committed one below SOURCE_DIR/source.
+#   cmake -DPYTHON=python3 -DSOURCE_DIR=<checkout> -DWORK_DIR=<scratch>
+#         -DGENERATOR=tools/parameter_tables/generate_parameter_tables.py -P CheckGeneratedTables.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(
-    COMMAND "${PYTHON}" "${SOURCE_DIR}/tools/parameter_tables/generate_parameter_tables.py" "${WORK_DIR}"
+    COMMAND "${PYTHON}" "${SOURCE_DIR}/${GENERATOR}" "${WORK_DIR}"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "The generator failed (${result})")
@@ -24,6 +25,6 @@ foreach(file IN LISTS generated)
 endforeach()
 if(stale)
     list(JOIN stale "\n  " stale_text)
-    message(FATAL_ERROR "Out of date with tools/parameter_tables (rerun the generator on source/):\n  ${stale_text}")
+    message(FATAL_ERROR "Out of date with its data (rerun ${GENERATOR} on source/):\n  ${stale_text}")
 endif()
-message(STATUS "The generated parameter tables are current")
+message(STATUS "The tables of ${GENERATOR} are current")
