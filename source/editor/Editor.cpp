@@ -256,9 +256,69 @@ void Editor::selectLaboratory (int lab, bool workshop, bool soundWaves)
 
 void Editor::openLibrary (int page)
 {
-    // The browser refuses its search page while a take replays; the Library itself joins here.
+    // The browser refuses its search page while a take replays; the about card always opens.
     if (page == 0 && replaying)
         return;
+    if (library == nullptr)
+    {
+        library = std::make_unique<Library> (juce::File());
+        addChildComponent (*library);
+        library->onOpen = [this] (const Library::Entry& entry) { openLibraryEntry (entry); };
+    }
+    library->setBounds (getLocalBounds());
+    library->show (page);
+}
+
+void Editor::openLibraryEntry (const Library::Entry& entry)
+{
+    if (replaying)
+        return;
+    // A control of a page by its component name: the Mechanism chooser belongs to its room.
+    const auto comboBoxNamed = [this] (const juce::String& name) -> juce::ComboBox*
+    {
+        std::function<juce::ComboBox* (juce::Component&)> find = [&] (juce::Component& parent) -> juce::ComboBox*
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && child->getName() == name)
+                    return box;
+                if (auto* found = find (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find (*this);
+    };
+    switch (entry.laboratory)
+    {
+        case 0:
+            particleLabButton.onClick();
+            processor.loadScene (entry.index);
+            break;
+        case 1:
+            waveTankButton.onClick();
+            waveTankPages->experiment.box.setSelectedId (entry.index + 1, juce::sendNotificationSync);
+            break;
+        case 2:
+            soundWavesButton.onClick();
+            soundWavesPage->guideEffectsShown = entry.index == 2;
+            (entry.index == 0 ? soundWavesPage->oscilloscopeTab : soundWavesPage->waveguideTab).onClick();
+            if (entry.subItem >= 0)
+                soundWavesPage->demonstrationBox.setSelectedId (entry.subItem + 1, juce::sendNotificationSync);
+            break;
+        case 3:
+            experimentsButton.onClick();
+            experimentPages->roomChooser.box.setSelectedId (entry.index + 1, juce::sendNotificationSync);
+            if (entry.index == 2)
+                if (auto* mechanism = comboBoxNamed ("Mechanism"))
+                    mechanism->setSelectedId (entry.subItem + 1, juce::sendNotificationSync);
+            break;
+        default:
+            return;
+    }
+    syncWithProcessor();
+    layoutControls();
+    repaint();
 }
 
 void Editor::visibilityChanged()
@@ -289,6 +349,8 @@ bool Editor::keyPressed (const juce::KeyPress& key)
 void Editor::resized()
 {
     layoutControls();
+    if (library != nullptr && library->isVisible())
+        library->setBounds (getLocalBounds());
 }
 
 void Editor::paint (juce::Graphics& g)

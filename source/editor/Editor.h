@@ -4,6 +4,7 @@
 #include "lab/LabSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "ui/Controls.h"
+#include "views/Library.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,6 +96,8 @@ private:
     void buildEventSwitches();
     void selectLaboratory (int lab, bool workshop, bool soundWaves);
     void openLibrary (int page);
+    // The Library's open callback: switches the laboratory and loads the entry's experiment.
+    void openLibraryEntry (const Library::Entry& entry);
 
     // Layout: the frame's boxes come from editorGeometry, for the view this returns.
     geometry::EditorView currentView() const;
@@ -117,7 +120,8 @@ private:
     std::unique_ptr<juce::ComponentMovementWatcher> showingWatcher;
     // The gravity caption, status label and "Point down" come with the Particle Lab physics page.
     std::unique_ptr<Theme> theme;
-    // The experiment browser (made on first use) comes with the Library.
+    // The experiment browser and about card, made on first use.
+    std::unique_ptr<Library> library;
     juce::TextButton browseButton, aboutButton;
     // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
     // LabGuide come with their own units and are declared here, in that order.

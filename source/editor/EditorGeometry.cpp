@@ -509,6 +509,17 @@ namespace
         return box.has_value() ? box : anySoundWavesPage<&SoundWavesGeometry::pause> (v);
     }
 
+    // A button of the experiment browser's card, centred over the editor, at its card-relative box.
+    template <int page, int x, int y, int w, int h>
+    std::optional<Box> libraryBox (const EditorView& v)
+    {
+        if (v.libraryPage < 0 || (page >= 0 && v.libraryPage != page))
+            return std::nullopt;
+        const int cardW = v.libraryPage == 0 ? 856 : 548, cardH = v.libraryPage == 0 ? 588 : 330;
+        const int closeX = v.libraryPage == 0 ? 754 : 446;
+        return Box { (v.width - cardW) / 2 + (x < 0 ? closeX : x), (v.height - cardH) / 2 + y, w, h };
+    }
+
     constexpr NamedControl table[] {
         // Header.
         { "Particle Lab", labButton<0> },
@@ -518,6 +529,13 @@ namespace
         { "Browse", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).browse; } },
         { "About", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).about; } },
         { "Guide", [] (const EditorView& v) { return editorGeometry (v).guideButton; } },
+
+        // The experiment browser and the about card.
+        { "Close", libraryBox<-1, -1, 26, 76, 34> },
+        { "Clear all", libraryBox<0, 743, 78, 87, 34> },
+        { "Favourites", libraryBox<0, 625, 78, 109, 34> },
+        { "Favourite", libraryBox<0, 446, 528, 144, 34> },
+        { "Open", libraryBox<0, 680, 528, 150, 34> },
 
         // Take bar.
         { "Record", [] (const EditorView& v) { return when (! v.recording, editorGeometry (v).record); } },

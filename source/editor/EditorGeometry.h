@@ -49,6 +49,8 @@ struct EditorView
     bool guideEffectsShown = false;
     bool guideEffectChosen = false;
     bool playKeys = true;
+    // The experiment browser over the whole editor: -1 hidden, 0 its search page, 1 the about card.
+    int libraryPage = -1;
 };
 
 // The guide is open from this width on until the user chooses otherwise.

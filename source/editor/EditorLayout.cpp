@@ -65,6 +65,8 @@ geometry::EditorView Editor::currentView() const
         view.guideEffectChosen = soundWavesPage->guideEffectIndex > 0;
         view.playKeys = soundWavesPage->playKeysButton.getToggleState();
     }
+    if (library != nullptr && library->isVisible())
+        view.libraryPage = library->shownPage();
     return view;
 }
 

@@ -87,7 +87,13 @@ Favourites::Favourites (juce::File file) : path (file == juce::File() ? defaultF
 
 juce::File Favourites::defaultFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Talquen Audio/Kinetara/Favourites.txt");
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE looks for the configuration folder in the user-dirs file only; the variable comes first.
+    if (const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}); juce::File::isAbsolutePath (configHome))
+        folder = juce::File (configHome);
+#endif
+    return folder.getChildFile ("Talquen Audio/Kinetara/Favourites.txt");
 }
 
 void Favourites::reload()

@@ -142,7 +142,18 @@ TEST (Favourites, TheDefaultFileIsTheUsersOwn)
     const auto file = Favourites::defaultFile();
     EXPECT_TRUE (file.getFullPathName().endsWith ("Talquen Audio" + juce::String (juce::File::getSeparatorString()) + "Kinetara"
                                                   + juce::File::getSeparatorString() + "Favourites.txt"));
-    EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
     EXPECT_EQ (Favourites().file(), file);
+#if JUCE_LINUX
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    setenv ("XDG_CONFIG_HOME", "/tmp/kinetara-config", 1);
+    EXPECT_EQ (Favourites::defaultFile().getFullPathName(), "/tmp/kinetara-config/Talquen Audio/Kinetara/Favourites.txt");
+    setenv ("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ (Favourites::defaultFile().getFullPathName(),
+               juce::File ("~/.config/Talquen Audio/Kinetara/Favourites.txt").getFullPathName());
+    if (configHome.isEmpty())
+        unsetenv ("XDG_CONFIG_HOME");
+    else
+        setenv ("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+#endif
 }
 } // namespace kinetara

@@ -312,6 +312,7 @@ private:
         view.guideEffectsShown = effectsShown;
         view.guideEffectChosen = parameterAboveFirst ("guideFxType") || parameterAboveFirst ("guideFxAdditional");
         view.playKeys = parameterOn ("soundPlayKeys");
+        view.libraryPage = libraryPage;
         return view;
     }
 
@@ -340,7 +341,12 @@ private:
             guideChosen = true;
         if (const auto effects = geometry::findNamedControl ("Effects")->bounds (view); effects.has_value() && effects->contains (p))
             effectsShown = ! effectsShown;
+        // The browser opens over the editor from its buttons and closes from its own.
+        for (const auto& [name, page] : { std::pair { "Browse", 0 }, std::pair { "About", 1 }, std::pair { "Close", -1 }, std::pair { "Open", -1 } })
+            if (const auto box = geometry::findNamedControl (name)->bounds (view); box.has_value() && box->contains (p))
+                libraryPage = page;
 
+        pointerInWindow = true;
         add ([this, p] { input->moveTo (p.x, p.y); }, 15);
         addModifiers (step, true);
         add ([this] { input->leftButton (true); }, 25);
@@ -372,6 +378,7 @@ private:
             {
                 const auto from = checkedPoint (step, step.x, step.y);
                 const auto to = checkedPoint (step, step.x2, step.y2);
+                pointerInWindow = true;
                 add ([this, from] { input->moveTo (from.x, from.y); }, 15);
                 add ([this] { input->leftButton (true); }, 30);
                 // Moves every 16 ms, as a mouse reports them, and the release right after the last:
@@ -387,6 +394,21 @@ private:
             }
 
             case Kind::key:
+                if (juce::String (step.key).equalsIgnoreCase ("escape"))
+                    libraryPage = -1;
+                else if (juce::String (step.key).equalsIgnoreCase ("f") && ! step.modifiers.isEmpty())
+                    libraryPage = 0;
+                // The key goes to the focused control, or to the editor when none has the focus.
+                // Without a window manager X sends keys to the window under the pointer.
+                if (! pointerInWindow)
+                    add ([this] { input->moveTo (editor->getWidth() - 2, editor->getHeight() - 2); }, 15);
+                pointerInWindow = true;
+                add ([this]
+                     {
+                         if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+                             editor->grabKeyboardFocus();
+                     },
+                     15);
                 addModifiers (step, true);
                 add ([this, key = step.key] { input->key (key, true); }, 20);
                 add ([this, key = step.key] { input->key (key, false); }, 0);
@@ -538,6 +560,8 @@ private:
     std::deque<Action> actions;
     double due = 0.0;
     bool guideChosen = false, effectsShown = false;
+    int libraryPage = -1;   // the experiment browser: -1 hidden, 0 search, 1 about card
+    bool pointerInWindow = false;
     std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
 
     friend class EditorDriver;
