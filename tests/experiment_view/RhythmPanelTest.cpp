@@ -79,6 +79,16 @@ TEST_F (RhythmPanelTest, SonClaveClicksToggleStepsAndShiftGrabsTheRing)
 
 TEST_F (RhythmPanelTest, DraggingARingShiftsItsPhaseWithoutAJump)
 {
+    // The whole drag is one host gesture.
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { begun += starting ? 1 : 0; }
+        int begun = 0;
+    } gestures;
+    auto* phase = link.findParameter ("rhythmPhaseB");
+    phase->addListener (&gestures);
+
     show (model);
     view->mouseDown (press (at (1.76, 0.25), left()));
     EXPECT_EQ (view->dragState().heldParameters[0], link.findParameter ("rhythmPhaseB"));
@@ -87,6 +97,8 @@ TEST_F (RhythmPanelTest, DraggingARingShiftsItsPhaseWithoutAJump)
     EXPECT_NEAR (plain ("rhythmPhaseB"), 0.25f, 1e-3f);
     view->mouseDrag (press (at (1.9, 0.125), left()));   // back past the press: wraps into [0, 1)
     EXPECT_NEAR (plain ("rhythmPhaseB"), 0.875f, 1e-3f);
+    EXPECT_EQ (gestures.begun, 1);
+    phase->removeListener (&gestures);
 
     // A change of pattern ends the drag and closes its gesture.
     auto changed = model;

@@ -1,6 +1,7 @@
 #include "rooms/Laboratory.h"
 #include "rooms/RhythmRoom.h"
 #include "sound/LiveTone.h"
+#include "state/StateCodec.h"
 #include "support/RoomFixture.h"
 
 #include <gtest/gtest.h>
@@ -320,5 +321,32 @@ TEST (RhythmRoom, BeadNotesFollowOnlyInMelodyOrbits)
     fixture.set (param::rhythmBeadNote1_7, 40.0f);
     fixture.block (64);
     EXPECT_EQ (p.beadNotes[1][7], 88);
+}
+
+// Takes before version 6 kept one host time: the last host position reads back as the synced time.
+TEST (RhythmRoom, OlderTakesShareTheHostTimes)
+{
+    RhythmRoom::State s;
+    s.cycleTime = 3.5;
+    s.syncedTime = 3.25;
+    s.lastHostPosition = 3.2;
+    s.following = 1;
+    s.lastBead = { 3.25, -1.0e6, 3.0 };
+    for (const int version : { 5, stateFormatVersion })
+    {
+        SCOPED_TRACE (version);
+        StateWriter writer;
+        auto copy = s;
+        ASSERT_TRUE (writer.record (copy, version));
+        const auto blob = writer.getData();
+        RhythmRoom::State read;
+        StateReader reader (blob);
+        ASSERT_TRUE (reader.record (read, version));
+        EXPECT_TRUE (reader.isExhausted());
+        EXPECT_EQ (read.cycleTime, 3.5);
+        EXPECT_EQ (read.following, 1);
+        EXPECT_EQ (read.lastBead, s.lastBead);
+        EXPECT_EQ (read.lastHostPosition, version >= 6 ? 3.2 : 3.25);
+    }
 }
 } // namespace kinetara::test
