@@ -22,7 +22,8 @@ static_assert (sizeof (ParticleLabState) == 14400 && sizeof (TankHubState) == 15
 
 namespace
 {
-    // Rooms 0 to 2 share the laboratory frame; their states came with the shared records.
+    // Rooms 0 to 2 share the laboratory frame: their states came with the shared records of
+    // version 4 and travel there, not in the room section.
     constexpr int lastFramedRoom = 2;
 
     template <class Io, class V>
@@ -178,7 +179,6 @@ namespace
             io.check (within (laboratory.activeRoomIndex, -1, roomCount - 1));
             forEachRoom<BuiltRooms> ([&] (auto room) { io (laboratory.parameterRecords.template of<typename decltype (room)::type>().parameters); });
             io (s.rooms.rebuildPermit, s.rooms.keepRoomState);
-            // The framed rooms 0 to 2 travel with the shared records, not in the room section.
             forEachRoom<BuiltRooms> ([&] (auto room) {
                 using Room = typename decltype (room)::type;
                 if constexpr (Room::index <= lastFramedRoom)
