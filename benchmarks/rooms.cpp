@@ -46,6 +46,17 @@ void gasDrive (Processor& processor, long block)
     }
 }
 
+// Room 1: 24 steps on every ring and all sixteen extra beads on each, at the fastest free tempo.
+void crowdRhythmRings (Processor& processor, long block)
+{
+    if (block != 0)
+        return;
+    for (const char* id : { "rhythmDivisionA", "rhythmDivisionB", "rhythmDivisionC" })
+        setPlain (processor, id, 24.0f);
+    for (const char* id : { "rhythmBeadsA", "rhythmBeadsB", "rhythmBeadsC" })
+        setPlain (processor, id, 65535.0f);
+}
+
 // What keeps a room busiest: its default action (room command `code`, -1 none, or a command of
 // `type` with its points) every `seconds`, with its settings, and what it changes before a block.
 struct Workout
@@ -60,6 +71,7 @@ struct Workout
 };
 
 constexpr Workout workouts[] {
+    { RhythmRoom::index, -1, 0.0, { { { "rhythmBpm", 320.0f }, { "rhythmBeadLimit", 16.0f } } }, UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, crowdRhythmRings },
     // Every moon at both ends of both gates, at the fastest orbits; no command of its own.
     { SolarRoom::index, -1, 0.0, { { { "solarMoonMode", 2.0f }, { "solarDiameter", 1.0f }, { "solarSpeed", 3.0f } } } },
     { LorenzRoom::index, -1, 0.0, { { { "lorenzSpeed", 2.0f } } } },   // both trajectories at the fastest integration

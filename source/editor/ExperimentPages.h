@@ -81,6 +81,11 @@ struct Editor::ExperimentPages
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
     void rebindOrbitalNote();
+    // The Rhythm laboratory's own controls: the combined "Pattern" chooser, "Edit ring" and its
+    // ring Faders, "DAW sync" and the example melody.
+    void buildRhythmControls();
+    void rebindRingFader();
+    void loadExampleMelody();
     // The shared toggles of the laboratories: one of five slots holds each one's attachment.
     void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id);
 
@@ -115,6 +120,16 @@ struct Editor::ExperimentPages
     bool routingShown = false;
     // The page in view of each room with pages; editor state only.
     std::array<int, 44> pageIndex {};
+
+    // Room 1, Rhythm.
+    struct RhythmControls
+    {
+        Chooser pattern;
+        CombinedChoiceAttachments patternChoice;
+        Chooser editRing;   // a plain label and box, bound to no parameter
+        Fader tempo, bars, beadLimit, drift, pulses, hits, note, phase;
+        juce::TextButton sync, exampleMelody;
+    } rhythm;
 
     // Room 3, Solar System.
     struct SolarControls

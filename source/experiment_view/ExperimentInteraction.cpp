@@ -10,26 +10,40 @@ void ExperimentView::mouseDown (const juce::MouseEvent& e)
         row->press (*this, e);
 }
 
+namespace
+{
+    // Rooms 0 to 2 drag without an id: what they hold tells their drag. Any change of room or of
+    // their mode ends it, so the room shown is the room that began it.
+    const PanelRow* framedRoomDrag (const ExperimentDrag& drag, int room) noexcept
+    {
+        return drag.dragId == 0 && ! drag.idle() && room >= 0 && room <= 2 ? findPanel (room) : nullptr;
+    }
+} // namespace
+
 void ExperimentView::mouseDrag (const juce::MouseEvent& e)
 {
     // A drag belongs to the room that began it, whatever the model shows meanwhile.
-    if (drag.dragId == 0)
-        return;
-    if (const auto* row = findPanelOfDrag (drag.dragId); row != nullptr && row->drag != nullptr)
+    const auto* row = drag.dragId != 0 ? findPanelOfDrag (drag.dragId) : framedRoomDrag (drag, model.room);
+    if (row != nullptr && row->drag != nullptr)
         row->drag (*this, e);
 }
 
 void ExperimentView::mouseUp (const juce::MouseEvent&)
 {
-    if (drag.dragId != 0)
-        if (const auto* row = findPanelOfDrag (drag.dragId); row != nullptr && row->release != nullptr)
-            row->release (*this);
+    const auto* row = drag.dragId != 0 ? findPanelOfDrag (drag.dragId) : framedRoomDrag (drag, model.room);
+    if (row != nullptr && row->release != nullptr)
+        row->release (*this);
     endInteraction();
 }
 
-void ExperimentView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+void ExperimentView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // Only the note-tuning rooms take the wheel; none of them has a panel yet.
+    // Only the note-tuning rooms take the wheel; a turn without vertical motion does nothing.
+    if (wheel.deltaY == 0.0f)
+        return;
+    const int step = (e.mods.isShiftDown() ? 12 : 1) * (wheel.deltaY > 0.0f ? 1 : -1);
+    if (const auto* row = findPanel (model.room); row != nullptr && row->wheel != nullptr)
+        row->wheel (*this, e, step);
 }
 
 void ExperimentView::endInteraction()

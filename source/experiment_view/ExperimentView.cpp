@@ -29,11 +29,11 @@ void ExperimentView::update (const LabSnapshot& snapshot)
 void ExperimentView::updateAt (const LabSnapshot& snapshot, double nowMs)
 {
     const auto& incoming = snapshot.labModel;
-    // No drag survives a change of room.
-    if (incoming.room != model.room)
+    const auto* row = findPanel (incoming.room);
+    // No drag survives a change of room, nor of the room's mode.
+    if (incoming.room != model.room || (row != nullptr && row->mode != nullptr && row->mode (incoming) != row->mode (model)))
         endInteraction();
 
-    const auto* row = findPanel (incoming.room);
     if (row != nullptr && row->recordBeforeCopy != nullptr)
         row->recordBeforeCopy (*this, incoming);
     model = incoming;

@@ -26,6 +26,10 @@ struct PanelRow
     std::int32_t lastDragId = -1;
     void (*drag) (ExperimentView&, const juce::MouseEvent&) = nullptr;
     void (*release) (ExperimentView&) = nullptr;
+    // A wheel turn of `step` (12 with Shift, else 1; negative turning down).
+    void (*wheel) (ExperimentView&, const juce::MouseEvent&, int step) = nullptr;
+    // The room's mode: a change of it ends a drag, as a change of room does.
+    std::int32_t (*mode) (const LabModel&) = nullptr;
     // The recorders: the first compares the view's old copy with the incoming model before the
     // copy, the second the new copy with what it remembered at its last sample.
     void (*recordBeforeCopy) (ExperimentView&, const LabModel& incoming) = nullptr;

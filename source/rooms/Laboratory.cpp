@@ -37,6 +37,11 @@ namespace
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
         }
 
+        static void tickSample (Laboratory& lab, const RoomSampleTick& sample, EventBatch& out) noexcept
+        {
+            appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
+        }
+
         static void restart (Laboratory& lab) noexcept
         {
             if constexpr (Room::clock == RoomClock::shared)
@@ -83,6 +88,8 @@ namespace
             r.resetSection = &RowOf::resetSection;
             if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
+            if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); })
+                r.tickSample = &RowOf::tickSample;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
             if constexpr (requires { &Room::onNote; })
@@ -144,6 +151,12 @@ EventBatch Laboratory::tickActiveRoom (float dt, int root, float timeScale) noex
 {
     const auto& row = roomRow (activeRoomIndex);
     return row.tick != nullptr ? row.tick (*this, dt, root, timeScale) : EventBatch {};
+}
+
+void Laboratory::tickActiveRoomSample (const RoomSampleTick& sample, EventBatch& out) noexcept
+{
+    if (const auto& row = roomRow (activeRoomIndex); row.tickSample != nullptr)
+        row.tickSample (*this, sample, out);
 }
 
 void Laboratory::resetAll() noexcept

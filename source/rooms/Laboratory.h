@@ -52,6 +52,8 @@ struct RoomRow
     // a restart.
     bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
     EventBatch (*tick) (Laboratory&, float dt, int root, float timeScale) noexcept = nullptr;
+    // Rooms on a clock of their own: one call per sample, appending what the room plays to `out`.
+    void (*tickSample) (Laboratory&, const RoomSampleTick&, EventBatch& out) noexcept = nullptr;
     void (*restart) (Laboratory&) noexcept = nullptr;
     void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
     void (*command) (Laboratory&, const RoomCommand&, ShortEventBatch&) noexcept = nullptr;
@@ -96,6 +98,8 @@ public:
     // One tick of the active room (silent for a room without a tick); the time scale reaches the
     // rooms whose tick asks for it.
     EventBatch tickActiveRoom (float dt, int root, float timeScale = 1.0f) noexcept;
+    // One sample of an active room on a clock of its own; appends its events to `out`.
+    void tickActiveRoomSample (const RoomSampleTick& sample, EventBatch& out) noexcept;
 
     // Every room's running state back to its defaults (counters a room keeps survive), then the
     // active room's restart.

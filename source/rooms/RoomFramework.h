@@ -137,6 +137,22 @@ struct BindingCall
     bool rebuildPermit = false;
 };
 
+// What a room on a clock of its own receives every sample (its `tickSample` role): one sample
+// period, the host's transport at this sample, the root note and the time scale.
+struct RoomSampleTick
+{
+    double dt = 1.0 / 48000.0;
+    double beats = 0.0;              // host position in quarter notes
+    double beatsPerSample = 0.0;     // 0 while the host is stopped or its tempo is unusable
+    double beatsPerBar = 4.0;
+    double barStart = 0.0;           // quarter notes
+    double barCount = 0.0;
+    int root = 0;
+    float timeScale = 1.0f;
+
+    bool hostRunning() const noexcept { return beatsPerSample > 0.0; }
+};
+
 // How the room clock advances a room: ticks of 1/360 s from the shared accumulator, a clock of the
 // room's own, or not at all (the audio-rate rooms run in the render).
 enum class RoomClock

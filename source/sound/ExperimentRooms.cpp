@@ -68,6 +68,11 @@ void ExperimentRooms::updateRooms() noexcept
 void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcept
 {
     const auto& row = roomRow (lab.activeRoom());
+    if (row.tickSample != nullptr)
+    {
+        tickOwnClock (sampleOffset, midiOutput);
+        return;
+    }
     if (row.tick == nullptr || row.clock != RoomClock::shared)
         return;
 
@@ -81,6 +86,25 @@ void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcep
         accumulator -= 1.0;
         play (row.tick (lab, step, root, controls.timeScale), midiOutput, sampleOffset);
     }
+}
+
+void ExperimentRooms::tickOwnClock (int sampleOffset, bool midiOutput) noexcept
+{
+    const auto& t = controls.transport;
+    RoomSampleTick sample;
+    sample.dt = 1.0 / clock.rate;
+    sample.beatsPerSample = t.quarterNotesPerSample;
+    sample.beats = t.position + (double) (sampleOffset - controls.subBlockStart) * t.quarterNotesPerSample;
+    sample.beatsPerBar = t.quarterNotesPerBar;
+    sample.barStart = t.lastBarStart;
+    sample.barCount = t.barCount;
+    sample.root = asInt (p.root);
+    sample.timeScale = controls.timeScale;
+
+    sampleEvents.count = 0;
+    lab.tickActiveRoomSample (sample, sampleEvents);
+    if (sampleEvents.count > 0)
+        play (sampleEvents, midiOutput, sampleOffset);
 }
 
 void ExperimentRooms::handleCommand (const UiCommand& c, int sampleOffset) noexcept

@@ -152,6 +152,7 @@ public:
 private:
     void updateRooms() noexcept;
     void tickActiveRoom (int sampleOffset, bool midiOutput) noexcept;
+    void tickOwnClock (int sampleOffset, bool midiOutput) noexcept;
     void playInteraction (const EventBatch& batch, int sampleOffset) noexcept;
     template <class Batch>
     void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
@@ -168,6 +169,7 @@ private:
     const float* values = ParameterSnapshot::zeros().data();
     std::vector<ParameterRange> ranges;   // by registry index
     RoomEventListener* eventListener = nullptr;
+    EventBatch sampleEvents;   // a room on its own clock plays into it, one sample at a time
 
     bool rebuildPermit = true;
     bool keepRoomState = false;

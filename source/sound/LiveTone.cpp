@@ -20,6 +20,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RhythmRoom.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -117,6 +118,19 @@ LiveToneTarget lorenzTone (const Laboratory& laboratory, int root) noexcept
                            0.25 + std::abs (x) / 30.0,
                            0.13 + std::abs (z - state.b[2]) / 30.0 + std::abs (sigma * (y - x)) / 200.0,
                            x / 27.0);
+}
+
+// The outer ring's nominal step rate; the level pulses with each step the primary bead sounds.
+LiveToneTarget rhythmTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<RhythmRoom>();
+    const double t = laboratory.states().of<RhythmRoom>().cycleTime;
+    const int pulses = RhythmRoom::ringPulses (p, 0);
+    const double f = pulses * ((double) p.bpm / 60.0) / (4.0 * std::max (1, p.bars));
+    const double n = pulses * t + (double) p.phases[0];
+    // A host in pre-roll runs the clock below zero: the step is brought into the ring's 16 slots.
+    const bool hit = (p.baseMask & 1) != 0 && RhythmRoom::isHit (p, 0, RhythmRoom::stepIndex (n, 16));
+    return makeToneTarget (root, f, std::log1p (f) / 3.0, hit ? std::exp (-8.0 * fractionalPart (n)) : 0.0, 3.0 * (double) p.drift, -0.38);
 }
 
 LiveToneTarget circuitTone (const Laboratory& laboratory, int root) noexcept
@@ -342,6 +356,7 @@ using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
+    rules[RhythmRoom::index] = rhythmTone;
     rules[SolarRoom::index] = solarTone;
     rules[LorenzRoom::index] = lorenzTone;
     rules[CircuitRoom::index] = circuitTone;

@@ -22,6 +22,10 @@ static_assert (sizeof (ParticleLabState) == 14400 && sizeof (TankHubState) == 15
 
 namespace
 {
+    // Rooms 0 to 2 share the laboratory frame: their states came with the shared records of
+    // version 4 and travel there, not in the room section.
+    constexpr int lastFramedRoom = 2;
+
     template <class Io, class V>
     void describeVoice (Io& io, V& v, double rate)
     {
@@ -175,6 +179,11 @@ namespace
             io.check (within (laboratory.activeRoomIndex, -1, roomCount - 1));
             forEachRoom<BuiltRooms> ([&] (auto room) { io (laboratory.parameterRecords.template of<typename decltype (room)::type>().parameters); });
             io (s.rooms.rebuildPermit, s.rooms.keepRoomState);
+            forEachRoom<BuiltRooms> ([&] (auto room) {
+                using Room = typename decltype (room)::type;
+                if constexpr (Room::index <= lastFramedRoom)
+                    io (laboratory.roomStates.template of<Room>());
+            });
             io (tank.grains, tank.pickupHistory, tank.tankListening);
         }
 
@@ -249,7 +258,7 @@ namespace
         // 22. The rooms, each behind the version its block arrived with, and the live tone.
         forEachRoom<BuiltRooms> ([&] (auto room) {
             using Room = typename decltype (room)::type;
-            if (version >= Room::snapshotGate)
+            if (Room::index > lastFramedRoom && version >= Room::snapshotGate)
             {
                 io (laboratory.roomStates.template of<Room>());
                 if constexpr (HasHeapBlock<Room>)

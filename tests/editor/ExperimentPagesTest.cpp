@@ -1112,3 +1112,90 @@ TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSpher
     EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// "Pattern" decides which ring controls show; "Free tempo" waits while the host leads.
+TEST_F (RoomPanels, RhythmPanelFollowsItsPattern)
+{
+    showExperiments();
+    choose (1);
+    auto& r = pages.rhythm;
+    const struct
+    {
+        float style, extended;
+        int id;
+        bool drift, pulses, hits, melody;
+    } cases[] {
+        { 0.0f, 0.0f, 1, false, true, false, false },  { 1.0f, 0.0f, 2, false, false, false, false },
+        { 2.0f, 0.0f, 3, true, true, false, false },   { 0.0f, 1.0f, 4, false, true, true, false },
+        { 1.0f, 2.0f, 5, false, false, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        setPlain ("rhythmStyle", c.style);
+        setPlain ("rhythmExtended", c.extended);
+        editor->resized();
+        EXPECT_EQ (r.pattern.box.getSelectedId(), c.id);
+        EXPECT_EQ (r.drift.slider.isVisible(), c.drift);
+        EXPECT_EQ (r.pulses.slider.isVisible(), c.pulses);
+        EXPECT_EQ (r.hits.slider.isVisible(), c.hits);
+        EXPECT_EQ (r.exampleMelody.isVisible(), c.melody);
+        EXPECT_TRUE (r.note.slider.isVisible() && r.phase.slider.isVisible() && r.editRing.box.isVisible());
+    }
+
+    // Choosing an item writes both parameters.
+    r.pattern.box.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain ("rhythmStyle"), 2.0f);
+    EXPECT_FLOAT_EQ (plain ("rhythmExtended"), 0.0f);
+
+    EXPECT_TRUE (r.tempo.slider.isEnabled());
+    setPlain ("rhythmSync", 1.0f);
+    editor->resized();
+    EXPECT_TRUE (r.sync.getToggleState());
+    EXPECT_FALSE (r.tempo.slider.isEnabled());
+}
+
+// "Edit ring" moves the four ring Faders to the chosen ring, with their own readouts.
+TEST_F (RoomPanels, EditRingRebindsTheRingFaders)
+{
+    auto& r = pages.rhythm;
+    EXPECT_EQ (r.note.readout.getText(), "C4");
+    EXPECT_EQ (r.editRing.box.getText(), "A  /  Outer");
+    setPlain ("rhythmPhaseB", 0.25f);
+    r.editRing.box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (r.note.readout.getText(), "G4");
+    EXPECT_EQ (r.phase.readout.getText(), juce::String (juce::CharPointer_UTF8 ("90\xc2\xb0")));
+    EXPECT_EQ (r.pulses.readout.getText(), "5");
+
+    r.hits.slider.setValue (7.0, juce::sendNotificationSync);
+    r.note.slider.setValue (62.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain ("rhythmHitsB"), 7.0f);
+    EXPECT_FLOAT_EQ (plain ("rhythmNoteB"), 62.0f);
+    EXPECT_FLOAT_EQ (plain ("rhythmHitsA"), 3.0f);
+    EXPECT_FLOAT_EQ (plain ("rhythmNoteA"), 60.0f);
+    EXPECT_EQ (r.note.readout.getText(), "D4");
+}
+
+TEST_F (RoomPanels, ExampleMelodyWritesItsBeadsAndPostsOneReset)
+{
+    drainCommands();
+    setPlain ("rhythmPhaseB", 0.5f);
+    pages.rhythm.exampleMelody.onClick();
+    const struct
+    {
+        const char* id;
+        float value;
+    } written[] { { "rhythmBaseMask", 5.0f },     { "rhythmBeadLimit", 16.0f },  { "rhythmBeadsA", 4368.0f },
+                  { "rhythmBeadsB", 17476.0f },   { "rhythmBeadsC", 2178.0f },   { "rhythmPhaseB", 0.0f },
+                  { "rhythmBeadNote0_0", 60.0f }, { "rhythmBeadNote0_12", 64.0f }, { "rhythmBeadNote1_14", 72.0f },
+                  { "rhythmBeadNote2_11", 55.0f }, { "rhythmBeadNote2_1", 55.0f } };
+    for (const auto& w : written)
+        EXPECT_FLOAT_EQ (plain (w.id), w.value) << w.id;
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+    EXPECT_EQ (posted[0].code, 1);
+}
+} // namespace kinetara::test

@@ -26,6 +26,7 @@
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
+#include "rooms/RhythmRoom.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -137,6 +138,23 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == RhythmRoom::index)
+        {
+            // 24 steps and all sixteen extra beads on every ring at the fastest tempo, one call a
+            // sample as the room clock makes them.
+            auto& rhythm = model.section<RhythmRoom>();
+            auto& p = rhythm.parameters;
+            p.bpm = 320.0f;
+            p.beadLimit = 16;
+            p.divisions = { 24, 24, 24 };
+            p.beads = { 0xffff, 0xffff, 0xffff };
+            const RhythmRoom::Clock clock;
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (int i = ticks * 400 / 3; i < (ticks + 1) * 400 / 3; ++i)   // 48 kHz in ticks of 1/360 s
+                    RhythmRoom::tick (rhythm.state, p, clock);
+            RhythmRoom::display (p, rhythm.state, rhythm.view);
             return;
         }
         if (model.room == LorenzRoom::index)
@@ -396,7 +414,7 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
+    return room == RhythmRoom::index || room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index

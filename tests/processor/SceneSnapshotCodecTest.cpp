@@ -80,6 +80,11 @@ const struct
          p.setParameterById ("workshopActive", 1.0f);
          p.setParameterById (roomSelectorId (CircuitRoom::index - 4), 1.0f);
      } },
+    // A framed room: its state travels with the laboratory's shared records.
+    { "rhythm laboratory", [] (Processor& p) {
+         p.setParameterById ("workshopActive", 1.0f);
+         p.setParameterById ("workshopMode", 1.0f);
+     } },
 };
 
 TEST_F (SceneSnapshotCodec, EveryAreaRoundTripsAtEveryVersion)
@@ -100,6 +105,26 @@ TEST_F (SceneSnapshotCodec, EveryAreaRoundTripsAtEveryVersion)
             ASSERT_TRUE (read (first, version, *s, *r)) << a.name << " " << version;
             EXPECT_EQ (write (*s, *r, version), first) << a.name << " " << version;
         }
+    }
+}
+
+// Rooms 0 to 2 came with the shared records of version 4: a take from then on keeps Rhythm's clock
+// and its memory of the last beads; an older one starts the room afresh.
+TEST_F (SceneSnapshotCodec, RhythmStateTravelsFromVersionFour)
+{
+    run (areas[4].area);
+    capture();
+    const auto live = snapshot->rooms.laboratory.roomStates.of<RhythmRoom>();
+    ASSERT_GT (live.cycleTime, 0.0);
+    for (const int version : { stateFormatVersion, 4, 3 })
+    {
+        SCOPED_TRACE (version);
+        auto s = std::make_unique<SceneSnapshot>();
+        auto r = std::make_unique<WorldHistory>();
+        ASSERT_TRUE (read (write (*snapshot, *ring, version), version, *s, *r));
+        const auto& restored = s->rooms.laboratory.roomStates.of<RhythmRoom>();
+        EXPECT_EQ (restored.cycleTime, version >= 4 ? live.cycleTime : 0.0);
+        EXPECT_EQ (restored.lastBead, version >= 4 ? live.lastBead : RhythmRoom::State {}.lastBead);
     }
 }
 

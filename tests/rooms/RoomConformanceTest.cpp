@@ -64,6 +64,14 @@ namespace
             fixture.set (param::tunnelBeam, 1.0f);
     }
 
+    // Fields a room reads only in one of its modes are followed in that mode.
+    template <class Room>
+    void enterModeReading (RoomFixture& fixture, const juce::String& id)
+    {
+        if constexpr (std::is_same_v<Room, RhythmRoom>)
+            fixture.set (param::rhythmExtended, id.startsWith ("rhythmBeadNote") ? 2.0f : 0.0f);   // Melody orbits
+    }
+
     template <class Room>
     RoomRun twentySeconds (int blockSize)
     {
@@ -143,6 +151,8 @@ TYPED_TEST (RoomConformance, EachParameterReachesTheRecord)
     {
         SCOPED_TRACE (registeredParameterIds[index]);
         const auto& d = definitions.at (registeredParameterIds[index]);
+        enterModeReading<Room> (fixture, d.id);
+        fixture.block (64);
         const auto before = digestOf (lab.template parameters<Room>());
         const float other = d.defaultValue == d.maximum ? d.minimum : d.maximum;
         fixture.set (index, other);

@@ -153,8 +153,13 @@ public:
         TakeBlock context;
         context.samples = n;
         context.quarterNotesPerSample = tempo / (60.0 * rate);
-        context.position = (double) position * context.quarterNotesPerSample;
+        context.position = hostStart + (double) position * context.quarterNotesPerSample;
         context.quarterNotesPerBar = 4.0;
+        if (tempo > 0.0)
+        {
+            context.barCount = std::floor (context.position / 4.0);
+            context.lastBarStart = 4.0 * context.barCount;
+        }
         context.reset = resetPending ? 1 : 0;
         resetPending = false;
         midiOut.clear();
@@ -168,8 +173,13 @@ public:
         position += n;
     }
 
-    // A playing host at this tempo (0: stopped, the default).
-    void setTempo (double bpm) noexcept { tempo = bpm; }
+    // A playing host at this tempo (0: stopped, the default), in bars of four quarter notes, its
+    // position counted from `startQuarterNotes` (negative in a pre-roll).
+    void setTempo (double bpm, double startQuarterNotes = 0.0) noexcept
+    {
+        tempo = bpm;
+        hostStart = startQuarterNotes;
+    }
 
     std::uint64_t digest() const { return laboratoryDigest (laboratory()); }
 
@@ -201,6 +211,7 @@ private:
     std::int64_t position = 0;
     bool resetPending = true;
     double tempo = 0.0;
+    double hostStart = 0.0;
     std::vector<RoomEventRecord>* events = nullptr;
 };
 } // namespace kinetara::test
