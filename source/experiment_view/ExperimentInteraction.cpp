@@ -12,9 +12,16 @@ void ExperimentView::mouseDown (const juce::MouseEvent& e)
 
 void ExperimentView::mouseDrag (const juce::MouseEvent& e)
 {
-    // A drag belongs to the room that began it, whatever the model shows meanwhile.
+    // Rooms 0-2 drag with id 0 and tell what they hold by the grab; a change of room ends such a
+    // drag before another room's model arrives.
     if (drag.dragId == 0)
+    {
+        if (model.room >= 0 && model.room <= 2 && ! drag.idle())
+            if (const auto* row = findPanel (model.room); row != nullptr && row->drag != nullptr)
+                row->drag (*this, e);
         return;
+    }
+    // A drag belongs to the room that began it, whatever the model shows meanwhile.
     if (const auto* row = findPanelOfDrag (drag.dragId); row != nullptr && row->drag != nullptr)
         row->drag (*this, e);
 }
@@ -27,9 +34,10 @@ void ExperimentView::mouseUp (const juce::MouseEvent&)
     endInteraction();
 }
 
-void ExperimentView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+void ExperimentView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // Only the note-tuning rooms take the wheel; none of them has a panel yet.
+    if (const auto* row = findPanel (model.room); row != nullptr && row->wheel != nullptr)
+        row->wheel (*this, e, wheel);
 }
 
 void ExperimentView::endInteraction()
@@ -40,6 +48,9 @@ void ExperimentView::endInteraction()
             held->endChangeGesture();
             held = nullptr;
         }
+    // A room 2 body held by commands is let go.
+    if ((drag.grabKind >= 3 && drag.grabKind <= 9) || drag.grabKind > 16)
+        postRoomCommand (2);
     drag.grabKind = -1;
     drag.dragId = 0;
     drag.heldArm = -1;

@@ -22,6 +22,10 @@ static_assert (sizeof (ParticleLabState) == 14400 && sizeof (TankHubState) == 15
 
 namespace
 {
+    // The gate of rooms 0-2: they arrived with the laboratory's shared records, before the rooms'
+    // own blocks.
+    constexpr int sharedRecordsGate = 4;
+
     template <class Io, class V>
     void describeVoice (Io& io, V& v, double rate)
     {
@@ -174,6 +178,12 @@ namespace
             io.int32 (laboratory.activeRoomIndex);
             io.check (within (laboratory.activeRoomIndex, -1, roomCount - 1));
             forEachRoom<BuiltRooms> ([&] (auto room) { io (laboratory.parameterRecords.template of<typename decltype (room)::type>().parameters); });
+            // Rooms 0-2 keep their running state here, with the laboratory's shared records.
+            forEachRoom<BuiltRooms> ([&] (auto room) {
+                using Room = typename decltype (room)::type;
+                if constexpr (Room::snapshotGate == sharedRecordsGate)
+                    io (laboratory.roomStates.template of<Room>());
+            });
             io (s.rooms.rebuildPermit, s.rooms.keepRoomState);
             io (tank.grains, tank.pickupHistory, tank.tankListening);
         }
@@ -249,7 +259,7 @@ namespace
         // 22. The rooms, each behind the version its block arrived with, and the live tone.
         forEachRoom<BuiltRooms> ([&] (auto room) {
             using Room = typename decltype (room)::type;
-            if (version >= Room::snapshotGate)
+            if (Room::snapshotGate != sharedRecordsGate && version >= Room::snapshotGate)
             {
                 io (laboratory.roomStates.template of<Room>());
                 if constexpr (HasHeapBlock<Room>)

@@ -19,6 +19,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
@@ -137,6 +138,18 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == MechanicsRoom::index)
+        {
+            // The three-link harp, as its benchmark swings it, with the builder's display points.
+            auto& room = model.section<MechanicsRoom>();
+            room.parameters.mechanism = MechanicsRoom::harp;
+            room.parameters.harpLinks = 3;
+            room.parameters.angles = room.parameters.harpStrings;
+            for (int k = 0; k < count; ++k, ++ticks)
+                MechanicsRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            MechanicsRoom::display (room.parameters, room.state, room.view);
             return;
         }
         if (model.room == LorenzRoom::index)
@@ -396,7 +409,7 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
+    return room == MechanicsRoom::index || room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index

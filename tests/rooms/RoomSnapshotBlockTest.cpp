@@ -52,7 +52,7 @@ TYPED_TEST_SUITE (RoomSnapshotBlock, TestTypesOf<BuiltRooms>::type);
 TYPED_TEST (RoomSnapshotBlock, RoundTripGivesTheSameBytes)
 {
     using Room = TypeParam;
-    static_assert (Room::snapshotGate >= 16 && Room::snapshotGate <= 62);
+    static_assert (Room::snapshotGate == 4 || (Room::snapshotGate >= 16 && Room::snapshotGate <= 62));
 
     RoomFixture fixture (Room::index);
     const TimedNote notes[] { { 60, 0.1, 100 }, { 67, 0.9, 30 } };
