@@ -116,6 +116,23 @@ struct Editor::ExperimentPages
     // The page in view of each room with pages; editor state only.
     std::array<int, 44> pageIndex {};
 
+    // Room 2, Mechanics: one Chooser over its two mechanism parameters, and the harp's second
+    // link shown both in metres and as a ratio of the first length.
+    struct MechanicsControls
+    {
+        Chooser mechanism, armMode;
+        Fader firstLength, spread, count, coupling, damping, secondLength, ratio, links, thirdLength;
+        Fader width, axisRatio, rate, tracks, trackRadius, sensor, armLength, armDamping;
+        CombinedChoiceAttachments mechanismAttachments;
+        std::unique_ptr<juce::ParameterAttachment> secondLengthAttachment;
+    } mechanics;
+    void buildMechanismControls();
+    // The "Mechanism" Chooser's item id: 1 keys, 2 trammel, 3 harp, 4 coupled pendulums.
+    int mechanismShown() const { return mechanics.mechanism.box.getSelectedId(); }
+    // The ratio Fader's range and both second-length Faders follow the first length.
+    void updateHarpLengthRange();
+    void wireHarpRatio();
+
     // Room 3, Solar System.
     struct SolarControls
     {
