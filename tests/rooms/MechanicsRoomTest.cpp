@@ -1,11 +1,13 @@
 #include "rooms/Laboratory.h"
 #include "rooms/MechanicsRoom.h"
+#include "sound/LiveTone.h"
 #include "state/StateCodec.h"
 #include "support/RoomFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace kinetara::test
 {
@@ -466,6 +468,43 @@ TEST (MechanicsRoomRecords, TheStateTravelsInRangeAndHeldIndicesAreChecked)
             EXPECT_LT (read.linkagePhase, 1.0);
             EXPECT_EQ (read.draggedLink, c.link);
         }
+    }
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The reading follows the mechanism: the tracer's x, the chain's horizontal reach, the left
+// pendulum's horizontal swing, pendulum 1's.
+TEST (MechanicsRoomTone, TheReadingIsTheHorizontalMotionOfTheMechanism)
+{
+    Laboratory lab;
+    lab.setActiveRoom (MechanicsRoom::index);
+    auto& p = lab.parameters<MechanicsRoom>();
+    auto& s = lab.states().of<MechanicsRoom>();
+    s.linkagePhase = 0.25;
+    s.angles[0] = 0.5f;
+    s.harpAngle1 = 0.3f;
+    s.harpAngle2 = -0.2f;
+    s.harpAngle3 = 1.0f;
+
+    struct Case { int mechanism, links; double reading; };
+    const double l1 = p.length, l2 = MechanicsRoom::harpSecondLength (p);
+    const Case cases[] {
+        { MechanicsRoom::trammel, 2, (double) p.trammelA * std::cos (2.0 * std::numbers::pi * 0.25) },
+        { MechanicsRoom::harp, 2, l1 * std::sin (0.3) + l2 * std::sin (-0.2) },
+        { MechanicsRoom::harp, 3, l1 * std::sin (0.3) + l2 * std::sin (-0.2) + (double) p.thirdLength * std::sin (1.0) },
+        { MechanicsRoom::coupled, 2, l1 * std::sin (0.5) },
+        { MechanicsRoom::pendulumKeys, 2, l1 * std::sin (0.5) },
+    };
+    for (const auto& c : cases)
+    {
+        p.mechanism = c.mechanism;
+        p.harpLinks = c.links;
+        const auto target = liveSoundValue (lab, 0);
+        EXPECT_NEAR (target.value, c.reading, 1e-5) << c.mechanism << " " << c.links;
+        EXPECT_GT (target.level, 0.0f);
+        EXPECT_TRUE (std::isfinite (target.frequency));
     }
 }
 } // namespace kinetara::test
