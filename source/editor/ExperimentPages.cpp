@@ -68,6 +68,12 @@ namespace
         return rows;
     }
 
+    // The harp's second length, heard by the controls that show it: no undo manager.
+    std::unique_ptr<juce::ParameterAttachment> makeHarpLengthAttachment (juce::RangedAudioParameter& secondLength, std::function<void()> update)
+    {
+        return std::make_unique<juce::ParameterAttachment> (secondLength, [update = std::move (update)] (float) { update(); }, nullptr);
+    }
+
     // The chooser's attachment slot of a room parameter: mode, extended, then the switches.
     int attachmentSlot (ParameterIndex parameter)
     {
@@ -1110,7 +1116,7 @@ void Editor::ExperimentPages::wireHarpRatio()
     ratio.textFromValueFunction = [] (double v) { return juce::String (v, 3); };
     if (auto* second = e.findParameter ("harpSecondLength"))
     {
-        m.secondLengthAttachment = std::make_unique<juce::ParameterAttachment> (*second, [this] (float) { updateHarpLengthRange(); }, nullptr);
+        m.secondLengthAttachment = makeHarpLengthAttachment (*second, [this] { updateHarpLengthRange(); });
         // A parameter tells its newest listener first: the metres Fader's own attachment is made
         // again after ours, so that the update has the last word over the stored 0.
         m.secondLength.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (e.binder.parameters, "harpSecondLength",
