@@ -299,3 +299,51 @@ TEST (MechanicsPanel, TheBobPausesWhileTheQueueIsNearlyFull)
     EXPECT_EQ (fifoLink.fifo.freeSlots(), 14);   // code 2 queued
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// What the panel leaves out: moving a part it does not draw changes no pixel.
+TEST_F (MechanicsPanelTest, HiddenPartsLeaveNoTrace)
+{
+    struct Case
+    {
+        const char* name;
+        int mechanism;
+        void (*change) (RoomSection<Room>&);
+    };
+    const Case cases[] {
+        { "third mass with two links", Room::harp, [] (RoomSection<Room>& r) { r.state.harpAngle3 = -2.0f; } },
+        { "the fourth pendulum with three", Room::pendulumKeys,
+          [] (RoomSection<Room>& r) { r.parameters.pendulumCount = 3; r.state.angles[3] = 1.2f; } },
+        { "a second track with one", Room::trammel, [] (RoomSection<Room>& r) { r.parameters.trackRadius = 0.4f; } },
+        { "the arm with the arm off", Room::trammel, [] (RoomSection<Room>& r) { r.parameters.armLength = 1.2f; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto before = mechanicsModel (c.mechanism);
+        if (c.mechanism == Room::pendulumKeys)
+            before.section<Room>().parameters.pendulumCount = 3;
+        auto after = before;
+        c.change (after.section<Room>());
+        for (auto* model : { &before, &after })
+            Room::display (model->section<Room>().parameters, model->section<Room>().state, model->section<Room>().view);
+        show (before);
+        const auto first = paintView (*view, now);
+        show (after);
+        const auto second = paintView (*view, now);
+        EXPECT_TRUE (samePixels (first, second, first.getBounds()));
+    }
+
+    // Without coupling the bobs hang free: no spring between them.
+    auto coupled = mechanicsModel (Room::coupled);
+    const auto a = at (coupled.section<Room>().view.bobs[0]), b = at (coupled.section<Room>().view.bobs[1]);
+    const auto between = juce::Rectangle<float> (a, b).toNearestInt().reduced (20, 0).expanded (0, 8);
+    show (coupled);
+    const auto sprung = paintView (*view, now);
+    coupled.section<Room>().parameters.coupling = 0.0f;
+    show (coupled);
+    const auto free = paintView (*view, now);
+    EXPECT_FALSE (samePixels (sprung, free, between));
+}
+} // namespace kinetara::test
