@@ -72,6 +72,7 @@ struct Workout
 
 constexpr Workout workouts[] {
     { RhythmRoom::index, -1, 0.0, { { { "rhythmBpm", 320.0f }, { "rhythmBeadLimit", 16.0f } } }, UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, crowdRhythmRings },
+    { MechanicsRoom::index, -1, 0.0, { { { "mechanicStyle", 2.0f }, { "harpLinks", 3.0f } } } },   // the three-link harp over its strings
     // Every moon at both ends of both gates, at the fastest orbits; no command of its own.
     { SolarRoom::index, -1, 0.0, { { { "solarMoonMode", 2.0f }, { "solarDiameter", 1.0f }, { "solarSpeed", 3.0f } } } },
     { LorenzRoom::index, -1, 0.0, { { { "lorenzSpeed", 2.0f } } } },   // both trajectories at the fastest integration

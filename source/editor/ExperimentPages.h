@@ -130,6 +130,22 @@ struct Editor::ExperimentPages
         Fader tempo, bars, beadLimit, drift, pulses, hits, note, phase;
         juce::TextButton sync, exampleMelody;
     } rhythm;
+    // Room 2, Mechanics: one Chooser over its two mechanism parameters, and the harp's second
+    // link shown both in metres and as a ratio of the first length.
+    struct MechanicsControls
+    {
+        Chooser mechanism, armMode;
+        Fader firstLength, spread, count, coupling, damping, secondLength, ratio, links, thirdLength;
+        Fader width, axisRatio, rate, tracks, trackRadius, sensor, armLength, armDamping;
+        CombinedChoiceAttachments mechanismAttachments;
+        std::unique_ptr<juce::ParameterAttachment> secondLengthAttachment;
+    } mechanics;
+    void buildMechanismControls();
+    // The "Mechanism" Chooser's item id: 1 keys, 2 trammel, 3 harp, 4 coupled pendulums.
+    int mechanismShown() const { return mechanics.mechanism.box.getSelectedId(); }
+    // The ratio Fader's range and both second-length Faders follow the first length.
+    void updateHarpLengthRange();
+    void wireHarpRatio();
 
     // Room 3, Solar System.
     struct SolarControls

@@ -54,6 +54,9 @@ void ExperimentView::endInteraction()
             held->endChangeGesture();
             held = nullptr;
         }
+    // A room 2 body held by commands is let go.
+    if ((drag.grabKind >= 3 && drag.grabKind <= 9) || drag.grabKind > 16)
+        postRoomCommand (2);
     drag.grabKind = -1;
     drag.dragId = 0;
     drag.heldArm = -1;

@@ -19,7 +19,9 @@ namespace
             RoomParameterReader reader (source);
             reader.record (next, stateFormatVersion);
             bool restart = false;
-            if constexpr (requires { Room::bind (roomRefs<Room> (lab), next, call); })
+            if constexpr (requires { Room::bind (roomRefs<Room> (lab), next, call, source); })
+                restart = Room::bind (roomRefs<Room> (lab), next, call, source);
+            else if constexpr (requires { Room::bind (roomRefs<Room> (lab), next, call); })
                 restart = Room::bind (roomRefs<Room> (lab), next, call);
             lab.parameters<Room>() = next;
             return restart;
@@ -34,7 +36,17 @@ namespace
             if constexpr (tickTakesTimeScale)
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
             else
-                return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
+                return widened (Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root));
+        }
+
+        // A room whose tick reports few events fills a short batch; the clock routes the same
+        // events in the same order.
+        static EventBatch widened (const EventBatch& batch) noexcept { return batch; }
+        static EventBatch widened (const ShortEventBatch& batch) noexcept
+        {
+            EventBatch wide;
+            appendAll (wide, batch);
+            return wide;
         }
 
         static void tickSample (Laboratory& lab, const RoomSampleTick& sample, EventBatch& out) noexcept
@@ -176,6 +188,13 @@ void Laboratory::resetAll() noexcept
             Room::keepAcrossReset (kept.of<Room>().state, roomStates.of<Room>());
     });
     restartActiveRoom();
+
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (requires { Room::afterResetAll (roomRefs<Room> (*this)); })
+            if (activeRoomIndex == Room::index)
+                Room::afterResetAll (roomRefs<Room> (*this));
+    });
 }
 
 void Laboratory::restartActiveRoom() noexcept
@@ -196,8 +215,19 @@ ShortEventBatch Laboratory::handleCommand (const RoomCommand& command) noexcept
 {
     ShortEventBatch batch;
     if (command.code == 1)
+    {
         resetAll();
-    else if (const auto& row = roomRow (activeRoomIndex); row.command != nullptr)
+        return batch;
+    }
+
+    // A few codes reach a room whichever room is active (the end of a drag may arrive after the
+    // room changed).
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (requires { Room::onAnyRoomCommand (roomRefs<Room> (*this), command, activeRoomIndex); })
+            Room::onAnyRoomCommand (roomRefs<Room> (*this), command, activeRoomIndex);
+    });
+    if (const auto& row = roomRow (activeRoomIndex); row.command != nullptr)
         row.command (*this, command, batch);
     return batch;
 }

@@ -13,6 +13,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
@@ -90,6 +91,61 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 
 // A soft response around 1 that is 0 there and saturates on a log scale.
 double softLog (double x) noexcept { return std::tanh (std::log (std::max (1e-9, x))); }
+
+LiveToneTarget mechanicsTone (const Laboratory& laboratory, int root) noexcept
+{
+    using Room = MechanicsRoom;
+    const auto& p = laboratory.parameters<Room>();
+    const auto& s = laboratory.states().of<Room>();
+    const double g = p.gravity;
+    switch (p.mechanism)
+    {
+        case Room::trammel:
+        {
+            const double a = p.trammelA, b = p.trammelB;
+            const auto at = Room::trammelPoint (p, s.linkagePhase, 0);
+            return makeToneTarget (root, at.x, 0.45 + 0.22 * at.x / a + 0.11 * at.y,
+                                   0.23 + twoPi * (double) p.trammelRate * std::hypot (a * at.y / b, b * at.x / a) / 13.0,
+                                   std::abs (at.y) / 2.3, 0.25 * at.x);
+        }
+        case Room::harp:
+        {
+            const bool third = p.harpLinks >= 3;
+            const double l1 = p.length, l2 = Room::harpSecondLength (p), l3 = third ? (double) p.thirdLength : 0.0;
+            const double h = l1 * std::sin ((double) s.harpAngle1) + l2 * std::sin ((double) s.harpAngle2)
+                           + (third ? l3 * std::sin ((double) s.harpAngle3) : 0.0);
+            const double e = std::abs (l1 * s.harpRate1 + l2 * s.harpRate2 + (third ? l3 * s.harpRate3 : 0.0));
+            return makeToneTarget (root, h, 0.5 + 0.36 * std::tanh (h) + 0.26 * softLog (std::sqrt (g / (l1 + l2 + l3)) / 2.2),
+                                   0.25 + e / 6.0, e / 9.0, 0.77 * std::tanh (h));
+        }
+        case Room::coupled:
+        {
+            const double length = p.length;
+            const double swing = length * std::sin ((double) s.angles[0]);
+            const double e = std::abs ((double) s.rates[0]) * length;
+            const double stretch = (std::sin ((double) s.angles[0]) - std::sin ((double) s.angles[1])) * length;
+            const double u = (double) p.coupling / 2.0 * stretch * stretch;
+            const auto modes = Room::coupledModeFrequencies (p);
+            return makeToneTarget (root, swing,
+                                   0.38 + 0.24 * softLog (modes.x / 3.2) + 0.25 * softLog (0.25 * modes.y) + 0.16 * std::tanh (swing)
+                                       - 0.2 * std::tanh ((double) p.damping / 1.2),
+                                   0.25 + e / 5.0 + 0.25 * std::clamp (u, 0.0, 1.0), 0.25 * e + u, 0.77 * std::tanh (swing));
+        }
+        default:
+        {
+            const double length = Room::pendulumLength (p, 0);
+            const double swing = length * std::sin ((double) s.angles[0]);
+            const double e = std::abs ((double) s.rates[0]) * length;
+            const int count = std::clamp ((int) p.pendulumCount, 1, Room::pendulumSlots);
+            double mean = 0.0;
+            for (int i = 0; i < count; ++i)
+                mean += std::sqrt (g / Room::pendulumLength (p, i)) / 3.0;
+            mean /= count;
+            return makeToneTarget (root, swing, 0.5 + 0.34 * std::tanh (swing) + 0.35 * softLog (mean), 0.25 + 0.25 * e, e / 3.0,
+                                   0.77 * std::tanh (swing));
+        }
+    }
+}
 
 LiveToneTarget solarTone (const Laboratory& laboratory, int root) noexcept
 {
@@ -357,6 +413,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
     rules[RhythmRoom::index] = rhythmTone;
+    rules[MechanicsRoom::index] = mechanicsTone;
     rules[SolarRoom::index] = solarTone;
     rules[LorenzRoom::index] = lorenzTone;
     rules[CircuitRoom::index] = circuitTone;

@@ -1199,3 +1199,85 @@ TEST_F (RoomPanels, ExampleMelodyWritesItsBeadsAndPostsOneReset)
     EXPECT_EQ (posted[0].code, 1);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The Mechanics panel by mechanism: what shows, the first length's caption and the harp's third
+// length from three links.
+TEST_F (RoomPanels, MechanicsShowsTheRowsOfItsMechanism)
+{
+    showExperiments();
+    choose (2);
+    auto& m = pages.mechanics;
+    auto& lab = access.particleLab();
+    struct Case
+    {
+        float style, coupled;
+        const char* caption;
+        std::vector<juce::Component*> shown, hidden;
+    };
+    const std::vector<Case> cases {
+        { 0.0f, 0.0f, "Base length (m)", { &m.spread.slider, &m.count.slider, &lab.gravity.slider, &lab.gravityReference },
+          { &m.coupling.slider, &m.ratio.slider, &m.width.slider } },
+        { 1.0f, 0.0f, "", { &m.width.slider, &m.axisRatio.slider, &m.rate.slider, &m.tracks.slider, &m.trackRadius.slider, &m.sensor.slider, &m.armMode.box },
+          { &m.firstLength.slider, &lab.gravity.slider, &m.armLength.slider, &m.armDamping.slider } },
+        { 2.0f, 0.0f, "First length (m)", { &m.firstLength.slider, &m.secondLength.slider, &m.ratio.slider, &m.links.slider },
+          { &m.thirdLength.slider, &m.spread.slider } },
+        { 0.0f, 1.0f, "Shared length (m)", { &m.firstLength.slider, &m.coupling.slider, &m.damping.slider }, { &m.count.slider, &m.links.slider } },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain ("mechanicStyle", c.style);
+        setPlain ("coupledMode", c.coupled);
+        editor->resized();
+        SCOPED_TRACE (m.mechanism.box.getText());
+        EXPECT_TRUE (m.mechanism.box.isVisible());
+        for (auto* shown : c.shown)
+            EXPECT_TRUE (shown->isVisible()) << shown->getName();
+        for (auto* hidden : c.hidden)
+            EXPECT_FALSE (hidden->isVisible()) << hidden->getName();
+        if (*c.caption != 0)
+        {
+            EXPECT_EQ (m.firstLength.caption.getText(), c.caption);
+        }
+    }
+
+    setPlain ("mechanicStyle", 2.0f);
+    setPlain ("coupledMode", 0.0f);
+    m.links.slider.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_TRUE (m.thirdLength.slider.isVisible());
+
+    setPlain ("mechanicStyle", 1.0f);
+    setPlain ("trammelArmMode", 2.0f);
+    editor->resized();
+    EXPECT_TRUE (m.armLength.slider.isVisible());
+    EXPECT_TRUE (m.armDamping.slider.isVisible());
+}
+
+TEST_F (RoomPanels, HarpRatioDragIsOneGestureOfRatioTimesFirstLength)
+{
+    showExperiments();
+    auto& m = pages.mechanics;
+    setPlain ("pendulumSpread", 0.25f);
+    setPlain ("pendulumLength", 0.8f);
+    setPlain ("harpSecondLength", 0.0f);
+    // Unset, both Faders show (spread + 1) x first length and the parameter stays 0.
+    EXPECT_NEAR (m.secondLength.slider.getValue(), 1.0, 1e-6);
+    EXPECT_NEAR (m.ratio.slider.getValue(), 1.25, 1e-3);
+    EXPECT_EQ (plain ("harpSecondLength"), 0.0f);
+    EXPECT_NEAR (m.ratio.slider.getMinimum(), 0.18 / 0.8, 1e-6);
+    EXPECT_NEAR (m.ratio.slider.getMaximum(), 2.45 / 0.8, 1e-6);
+
+    auto* second = processor.getParameterTree().getParameter ("harpSecondLength");
+    GestureCount gestures (*second);
+    m.ratio.slider.onDragStart();
+    for (const double ratio : { 1.5, 2.0, 0.5 })
+    {
+        m.ratio.slider.setValue (ratio, juce::sendNotificationSync);
+        EXPECT_NEAR (plain ("harpSecondLength"), ratio * 0.8, 2e-3);
+    }
+    m.ratio.slider.onDragEnd();
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_NEAR (m.secondLength.slider.getValue(), 0.4, 2e-3);
+}
+} // namespace kinetara::test

@@ -19,6 +19,7 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
+#include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
@@ -155,6 +156,18 @@ struct RoomRun
                 for (int i = ticks * 400 / 3; i < (ticks + 1) * 400 / 3; ++i)   // 48 kHz in ticks of 1/360 s
                     RhythmRoom::tick (rhythm.state, p, clock);
             RhythmRoom::display (p, rhythm.state, rhythm.view);
+            return;
+        }
+        if (model.room == MechanicsRoom::index)
+        {
+            // The three-link harp, as its benchmark swings it, with the builder's display points.
+            auto& room = model.section<MechanicsRoom>();
+            room.parameters.mechanism = MechanicsRoom::harp;
+            room.parameters.harpLinks = 3;
+            room.parameters.angles = room.parameters.harpStrings;
+            for (int k = 0; k < count; ++k, ++ticks)
+                MechanicsRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            MechanicsRoom::display (room.parameters, room.state, room.view);
             return;
         }
         if (model.room == LorenzRoom::index)
@@ -414,7 +427,7 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == RhythmRoom::index || room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
+    return room == RhythmRoom::index || room == MechanicsRoom::index || room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
