@@ -6,6 +6,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "editor/ProcessorViewLink.h"
 #include "editor/SoundWavesPage.h"
+#include "parameters/RoomSelection.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"
@@ -43,6 +44,18 @@ namespace
         // The tick moves the slider; parameter changes must not move it behind a drag.
         return std::make_unique<juce::ParameterAttachment> (parameter, [] (float) {}, nullptr);
     }
+
+    // "Hide" is the user's choice: the guide stays closed at any width until "Guide".
+    std::unique_ptr<LabGuide> makeLabGuide (Editor& editor, bool& guideOpen, bool& guideOpenChosen)
+    {
+        return std::make_unique<LabGuide> ([&editor, &guideOpen, &guideOpenChosen]
+        {
+            guideOpen = false;
+            guideOpenChosen = true;
+            editor.resized();
+            editor.repaint();
+        });
+    }
 } // namespace
 
 Editor::Editor (Processor& p)
@@ -56,7 +69,8 @@ Editor::Editor (Processor& p)
       waveScope (makeWaveScope()),
       experimentView (makeExperimentView (*viewLink)),
       soundScope (makeSoundScope (*viewLink)),
-      soundGuideView (makeSoundGuideView (*viewLink))
+      soundGuideView (makeSoundGuideView (*viewLink)),
+      labGuide (makeLabGuide (*this, guideOpen, guideOpenChosen))
 {
     setLookAndFeel (theme.get());
     addAndMakeVisible (*stage);
@@ -77,6 +91,7 @@ Editor::Editor (Processor& p)
     };
     addChildComponent (*soundScope);
     addChildComponent (*soundGuideView);
+    addChildComponent (*labGuide);
 
     soundWavesPage = std::make_unique<SoundWavesPage> (*this);
     buildHeader();
@@ -273,22 +288,6 @@ void Editor::openLibraryEntry (const Library::Entry& entry)
 {
     if (replaying)
         return;
-    // A control of a page by its component name: the Mechanism chooser belongs to its room.
-    const auto comboBoxNamed = [this] (const juce::String& name) -> juce::ComboBox*
-    {
-        std::function<juce::ComboBox* (juce::Component&)> find = [&] (juce::Component& parent) -> juce::ComboBox*
-        {
-            for (auto* child : parent.getChildren())
-            {
-                if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && child->getName() == name)
-                    return box;
-                if (auto* found = find (*child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find (*this);
-    };
     switch (entry.laboratory)
     {
         case 0:
@@ -310,8 +309,7 @@ void Editor::openLibraryEntry (const Library::Entry& entry)
             experimentsButton.onClick();
             experimentPages->roomChooser.box.setSelectedId (entry.index + 1, juce::sendNotificationSync);
             if (entry.index == 2)
-                if (auto* mechanism = comboBoxNamed ("Mechanism"))
-                    mechanism->setSelectedId (entry.subItem + 1, juce::sendNotificationSync);
+                experimentPages->mechanics.mechanism.box.setSelectedId (entry.subItem + 1, juce::sendNotificationSync);
             break;
         default:
             return;
@@ -319,6 +317,43 @@ void Editor::openLibraryEntry (const Library::Entry& entry)
     syncWithProcessor();
     layoutControls();
     repaint();
+}
+
+void Editor::updateLabGuide()
+{
+    constexpr const char* mechanismNames[] { "Pendulum keys", "Archimedes trammel", "Double pendulum harp", "Coupled pendulums" };
+    constexpr const char* waveTankNames[] { "Open tank", "Single slit", "Double slit", "Refraction", "Solid barrier", "Chladni plate" };
+    const auto comboIndex = [] (const juce::ComboBox& box) { return juce::jmax (0, box.getSelectedId() - 1); };
+
+    if (experimentsVisible)
+    {
+        const int room = juce::jlimit (0, roomCount - 1, replaying ? shownSnapshot.labModel.room : comboIndex (experimentPages->roomChooser.box));
+        const int mechanism = replaying ? shownSnapshot.labModel.section<MechanicsRoom>().parameters.mechanism
+                                        : comboIndex (experimentPages->mechanics.mechanism.box);
+        juce::String title;
+        if (room == 2)
+            title = mechanismNames[juce::jlimit (0, 3, mechanism)];
+        else if (room < firstWorkshopRoom)
+            title = room == 0 ? "Optics" : room == 1 ? "Rhythm" : room == 3 ? "Solar System" : "Lorenz Attractor";
+        else
+            title = workshopRooms[(size_t) juce::jmin (room - firstWorkshopRoom, workshopRoomCount - 1)].displayName;
+        labGuide->setGuide (title, experimentGuide (room, mechanism));
+    }
+    else if (soundWavesVisible)
+    {
+        const bool waveguide = waveguideShown(), effects = soundWavesPage->guideEffectsShown;
+        labGuide->setGuide (! waveguide ? "Sound Waves" : effects ? "Waveguide effects" : "Waveguide", soundWavesGuide (waveguide, effects));
+    }
+    else if (waveTankVisible)
+    {
+        const int experiment = juce::jlimit (0, 5, replaying ? shownSnapshot.tank.experiment : comboIndex (waveTankPages->experiment.box));
+        labGuide->setGuide (waveTankNames[experiment], waveTankGuide (experiment));
+    }
+    else
+    {
+        const int scene = juce::jlimit (0, (int) scenePresets.size() - 1, replaying ? shownSnapshot.scene : processor.getScene());
+        labGuide->setGuide (scenePresets[(size_t) scene].name, particleLabGuide (scene));
+    }
 }
 
 void Editor::visibilityChanged()

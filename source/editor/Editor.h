@@ -4,6 +4,7 @@
 #include "lab/LabSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "ui/Controls.h"
+#include "views/LabGuide.h"
 #include "views/Library.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,6 +99,8 @@ private:
     void openLibrary (int page);
     // The Library's open callback: switches the laboratory and loads the entry's experiment.
     void openLibraryEntry (const Library::Entry& entry);
+    // The guide for what is on screen (during a replay, what the recording shows).
+    void updateLabGuide();
 
     // Layout: the frame's boxes come from editorGeometry, for the view this returns.
     geometry::EditorView currentView() const;
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<ExperimentView> experimentView;
     std::unique_ptr<SoundScope> soundScope;
     std::unique_ptr<SoundGuideView> soundGuideView;
+    std::unique_ptr<LabGuide> labGuide;
     // One switch per row of the sound-event table, each bound to its row's switch parameter.
     std::array<juce::TextButton, eventTypeCount> eventSwitches;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, eventTypeCount> eventSwitchAttachments;

@@ -72,8 +72,9 @@ geometry::EditorView Editor::currentView() const
 
 void Editor::layoutControls()
 {
+    // The browser stays over the editor until it closes itself.
     for (auto* child : getChildren())
-        if (child != &tooltipWindow && dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+        if (child != &tooltipWindow && child != library.get() && dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
             child->setVisible (false);
 
     const auto g = geometry::editorGeometry (currentView());
@@ -157,6 +158,14 @@ void Editor::layoutHeader (const geometry::EditorGeometry& g)
 
     guideBounds = g.guidePanel;
     place (guideButton, g.guideButton);
+    if (! guideBounds.isEmpty())
+    {
+        place (*labGuide, guideBounds);
+        labGuide->toFront (false);
+        updateLabGuide();
+    }
+    if (library != nullptr && library->isVisible())
+        library->toFront (false);
 }
 
 void Editor::layoutTakeBar (const geometry::EditorGeometry& g)

@@ -118,6 +118,8 @@ void Editor::syncWithProcessor()
         experimentView->repaint();
     else if (stage->isVisible())
         stage->repaint();
+    if (labGuide->isVisible())
+        updateLabGuide();
     repaint (takeBarBounds);
 }
 } // namespace kinetara

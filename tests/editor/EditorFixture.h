@@ -50,6 +50,8 @@ struct EditorTestAccess
     Editor::Tank& tank() { return *e.tank; }
     Editor::WaveScope& waveScope() { return *e.waveScope; }
     juce::TextButton& eventSwitch (int row) { return e.eventSwitches[(size_t) row]; }
+    LabGuide& labGuide() { return *e.labGuide; }
+    Library* library() { return e.library.get(); }
 };
 
 namespace test
