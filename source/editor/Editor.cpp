@@ -98,6 +98,8 @@ Editor::Editor (Processor& p)
     buildTakeBar();
     buildGlobalTimeRow();
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
+    particleLabPages->newExperimentButton.onClick = [this] { randomiseScene(); };
+    particleLabPages->renameButton.onClick = [this] { askPoseName(); };
     waveTankPages = std::make_unique<WaveTankPages> (*this);
     buildEventSwitches();
     experimentPages = std::make_unique<ExperimentPages> (*this);
@@ -317,6 +319,71 @@ void Editor::openLibraryEntry (const Library::Entry& entry)
     syncWithProcessor();
     layoutControls();
     repaint();
+}
+
+void Editor::randomiseScene()
+{
+    auto& r = sceneRandom;
+    const auto set = [this] (const char* id, float value) { binder.setParameterAsGesture (id, value); };
+    const int scene = (processor.getScene() + r.nextInt (15) + 1) % 16;
+    processor.loadScene (scene);
+
+    set ("ball", (float) r.nextInt (4));
+    set ("wall", (float) r.nextInt (4));
+    set ("root", (float) r.nextInt (12));
+    set ("scale", (float) r.nextInt (5));
+    set ("wallResponse", (float) r.nextInt (4));
+    set ("mixedBodies", r.nextBool() ? 1.0f : 0.0f);
+    set ("wallNote1", (float) (48 + r.nextInt (24)));
+    set ("wallNote2", (float) (48 + r.nextInt (24)));
+    set ("sideVoicing1", (float) r.nextInt (3));
+    if (scene <= 5 && r.nextBool())
+        set ("shape", (float) r.nextInt (9));
+
+    // Only under gravity: a body to fall on, never zero gravity, and sometimes wind.
+    if (rawValue ("field") == 0.0f)
+    {
+        processor.setGravityReference (1 + r.nextInt (13));
+        const auto wind = [&r] (float base, float span) { return r.nextBool() ? base + span * r.nextFloat() : 0.0f; };
+        set ("wind", wind (8.0f, 19.0f));
+        set ("windB", wind (5.0f, 12.0f));
+        set ("windC", wind (4.0f, 10.0f));
+    }
+
+    if (! r.nextBool() || (scene > 5 && scene != 14))
+        return;
+    UiCommand barrier;
+    barrier.type = UiCommandType::addBarrierOfKind;
+    barrier.code = r.nextInt (7);
+    const float u = r.nextFloat(), side = r.nextBool() ? -1.0f : 1.0f;
+    barrier.x = 0.85f * side;
+    barrier.y = 1.0f;
+    barrier.x2 = 2.4f * side;
+    barrier.y2 = 1.0f + 0.6f * (u - 0.5f);
+    processor.postUiCommand (barrier);
+}
+
+void Editor::askPoseName()
+{
+    const int slot = particleLabPages->poseSlot.box.getSelectedId() - 1;
+    if (slot < 0 || poseNameDialog != nullptr)
+        return;
+    poseNameDialog = std::make_unique<juce::AlertWindow> ("Name the pose", "Choose a name for this snapshot.", juce::MessageBoxIconType::NoIcon);
+    poseNameDialog->setLookAndFeel (theme.get());
+    // The slot's display name is its letter, two blanks and the stored name.
+    poseNameDialog->addTextEditor ("pose", processor.getPoseDisplayName (slot).substring (3), "Snapshot name", false);
+    poseNameDialog->getTextEditor ("pose")->setInputRestrictions (24);
+    poseNameDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    poseNameDialog->addButton ("Save name", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    juce::Component::SafePointer<Editor> editor (this);
+    poseNameDialog->enterModalState (true, juce::ModalCallbackFunction::create ([editor, slot] (int result)
+    {
+        if (editor == nullptr)
+            return;
+        if (result == 1)
+            editor->processor.setPoseName (slot, editor->poseNameDialog->getTextEditorContents ("pose"));
+        editor->poseNameDialog.reset();
+    }), false);
 }
 
 void Editor::updateLabGuide()

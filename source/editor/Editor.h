@@ -101,6 +101,10 @@ private:
     void openLibraryEntry (const Library::Entry& entry);
     // The guide for what is on screen (during a replay, what the recording shows).
     void updateLabGuide();
+    // "New experiment": another scene with random voicing, materials and, sometimes, a barrier.
+    void randomiseScene();
+    // "Rename": a dialog naming the chosen pose slot; a second click while it is open does nothing.
+    void askPoseName();
 
     // Layout: the frame's boxes come from editorGeometry, for the view this returns.
     geometry::EditorView currentView() const;
@@ -125,6 +129,8 @@ private:
     std::unique_ptr<Theme> theme;
     // The experiment browser and about card, made on first use.
     std::unique_ptr<Library> library;
+    juce::Random sceneRandom;
+    std::unique_ptr<juce::AlertWindow> poseNameDialog;
     juce::TextButton browseButton, aboutButton;
     // The views (Stage, Tank, WaveScope, ExperimentView, SoundScope, SoundGuideView) and the
     // LabGuide come with their own units and are declared here, in that order.

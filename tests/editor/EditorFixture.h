@@ -52,6 +52,8 @@ struct EditorTestAccess
     juce::TextButton& eventSwitch (int row) { return e.eventSwitches[(size_t) row]; }
     LabGuide& labGuide() { return *e.labGuide; }
     Library* library() { return e.library.get(); }
+    juce::Random& sceneRandom() { return e.sceneRandom; }
+    juce::AlertWindow* poseNameDialog() { return e.poseNameDialog.get(); }
 };
 
 namespace test
