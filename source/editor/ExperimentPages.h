@@ -252,6 +252,14 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 31, Radioactive Decay: two pages, the sample and the detector.
+    struct DecayControls
+    {
+        Chooser chain, material, counter;
+        Fader halfLife, distance, aperture, efficiency, thickness, deadTime, sample, addition, seed;
+        juce::TextButton sampleTab, detectorTab, load, clear, stretch;
+    } decay;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

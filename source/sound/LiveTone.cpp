@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -336,6 +337,16 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+// The expected detector rate; the timbre follows the daughters' share of the radioactive nuclei.
+LiveToneTarget decayTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<DecayRoom>();
+    const auto& s = laboratory.states().of<DecayRoom>();
+    const double R = DecayRoom::expectedRate (s, p);
+    const double share = (double) s.daughterCount / (double) std::max (1, s.parentCount + s.daughterCount);
+    return makeToneTarget (root, R, std::log1p (8.0 * R) / 3.8, std::sqrt (std::max (R, 0.0)), share, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -366,6 +377,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[DecayRoom::index] = decayTone;
     return rules;
 }();
 

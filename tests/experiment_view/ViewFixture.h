@@ -10,6 +10,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -364,6 +365,25 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == DecayRoom::index)
+        {
+            // A full sample of the stretched Cs-137 chain, shielded by lead, every species showing.
+            auto& room = model.section<DecayRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.chain = 2;
+                room.parameters.stretch = true;
+                room.parameters.sample = DecayRoom::capacity;
+                room.parameters.halfLife = 3.0f;
+                room.parameters.material = DecayRoom::lead;
+                room.parameters.thickness = 4.0f;
+                room.parameters.counting = DecayRoom::configure (room.parameters);
+                DecayRoom::restart (room.state, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                DecayRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -401,7 +421,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == DecayRoom::index;
 }
 
 // The first room that has no panel yet.
