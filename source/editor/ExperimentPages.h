@@ -260,6 +260,14 @@ struct Editor::ExperimentPages
         juce::TextButton sampleTab, detectorTab, load, clear, stretch;
     } decay;
 
+    // Room 32, Tidal Forces.
+    struct TidesControls
+    {
+        Chooser response;
+        Fader distance, moonMass, spin, solar, basinPeriod, damping, gaugeA, gaugeB, clock, moonOffset;
+        juce::TextButton align, locked;
+    } tides;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

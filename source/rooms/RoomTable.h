@@ -25,6 +25,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 namespace kinetara
@@ -35,5 +37,5 @@ using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, Polar
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,
-                            DecayRoom>;
+                            DecayRoom, TidesRoom, SpinRoom>;
 } // namespace kinetara

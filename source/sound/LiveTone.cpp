@@ -24,6 +24,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <algorithm>
@@ -347,6 +349,24 @@ LiveToneTarget decayTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, R, std::log1p (8.0 * R) / 3.8, std::sqrt (std::max (R, 0.0)), share, 0.0);
 }
 
+// The water at gauge A; the timbre and the pan follow its difference from gauge B.
+LiveToneTarget tidesTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<TidesRoom>();
+    const auto& s = laboratory.states().of<TidesRoom>();
+    const double h = TidesRoom::elevationAt (p.forcing, p, s, TidesRoom::gaugeLongitude (s, p.gaugeA));
+    const double hB = TidesRoom::elevationAt (p.forcing, p, s, TidesRoom::gaugeLongitude (s, p.gaugeB));
+    return makeToneTarget (root, h, 0.5 + 0.5 * std::tanh (h / 0.6), 0.4 + 0.6 * std::abs (h), std::abs (h - hB), std::tanh (1.2 * (h - hB)));
+}
+
+// The final spin-up probability; loud with what A lets through, bright while the paths interfere.
+LiveToneTarget spinTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& a = laboratory.parameters<SpinRoom>().analysis;
+    const double P = a.finalPlusProbability;
+    return makeToneTarget (root, 100.0 * P, 0.12 + 0.76 * P, a.transmission, a.pathsResolved ? 0.12 : 0.65, 1.4 * (P - 0.5));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -378,6 +398,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
     rules[DecayRoom::index] = decayTone;
+    rules[TidesRoom::index] = tidesTone;
+    rules[SpinRoom::index] = spinTone;
     return rules;
 }();
 

@@ -7,6 +7,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DecayRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -432,6 +433,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.decay.load, 50 },       { &pages.decay.clear, 51 },
+                         { &pages.tides.align, 52 },
                          { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
@@ -1154,5 +1156,32 @@ TEST_F (RoomPanels, DecayPagesSplitTheSampleAndTheDetector)
     choose (DecayRoom::index);
     stacked (detectorPage, samplePage);
     EXPECT_TRUE (d.detectorTab.getToggleState());
+}
+// The day length is enabled only while the spin is free, the basin's period and damping only
+// for the damped basin; each follows its control at once, and the sliders pair by the recipe.
+TEST_F (RoomPanels, TidalForcesEnablingFollowsLockSpinAndOceanResponse)
+{
+    auto& t = pages.tides;
+    showExperiments();
+    choose (TidesRoom::index);
+    EXPECT_EQ (t.solar.slider.getY(), t.spin.slider.getY());
+    EXPECT_EQ (t.moonOffset.slider.getY(), t.clock.slider.getY());
+    EXPECT_GE (t.align.getY(), t.clock.slider.getBottom());
+    EXPECT_EQ (t.locked.getY(), t.align.getY());
+    const struct
+    {
+        bool locked;
+        int response;
+        bool spin, basin;
+    } cases[] { { false, 1, true, false }, { true, 1, false, false }, { true, 2, false, true }, { false, 2, true, true } };
+    for (const auto& c : cases)
+    {
+        t.locked.setToggleState (c.locked, juce::sendNotificationSync);
+        t.response.box.setSelectedId (c.response, juce::sendNotificationSync);
+        EXPECT_EQ (t.spin.slider.isEnabled(), c.spin) << c.locked << " " << c.response;
+        EXPECT_EQ (t.basinPeriod.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
+        EXPECT_EQ (t.damping.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
+        EXPECT_TRUE (t.distance.slider.isEnabled());
+    }
 }
 } // namespace kinetara::test

@@ -30,6 +30,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,22 @@ struct RoomRun
                 DecayRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == TidesRoom::index)
+        {
+            // 36 astronomical hours a second, the basin ringing near the semidiurnal period.
+            auto& room = model.section<TidesRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.clock = 36.0f;
+                room.parameters.response = TidesRoom::dampedBasin;
+                room.parameters.basinPeriod = 6.2f;
+                room.parameters.forcing = TidesRoom::configure (room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                TidesRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            TidesRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -422,7 +439,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == DecayRoom::index;
+        || room == DecayRoom::index || room == TidesRoom::index;
 }
 
 // The first room that has no panel yet.
