@@ -268,6 +268,14 @@ struct Editor::ExperimentPages
         juce::TextButton align, locked;
     } tides;
 
+    // Room 33, Stern-Gerlach: two pages, the axes and the beam.
+    struct SpinControls
+    {
+        Chooser layout;
+        Fader sourcePolar, sourceAzimuth, firstPolar, firstAzimuth, lastPolar, lastAzimuth, purity, phase, overlap, rate, burst;
+        juce::TextButton axesTab, beamTab, send, clear, openUp, openDown, tag, autoSource;
+    } spin;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

@@ -26,6 +26,7 @@
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/SpinPanel.h"
 #include "experiment_view/panels/TidesPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
 #include "parameters/ParameterDefinitions.h"
@@ -38,12 +39,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 26> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 27> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                                      &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
-                                                     &decayPanel,     &tidesPanel };
+                                                     &decayPanel,     &tidesPanel,     &spinPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

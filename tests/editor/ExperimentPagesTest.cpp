@@ -433,7 +433,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.decay.load, 50 },       { &pages.decay.clear, 51 },
-                         { &pages.tides.align, 52 },
+                         { &pages.tides.align, 52 },     { &pages.spin.send, 53 },        { &pages.spin.clear, 54 },
                          { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
@@ -1182,6 +1182,41 @@ TEST_F (RoomPanels, TidalForcesEnablingFollowsLockSpinAndOceanResponse)
         EXPECT_EQ (t.basinPeriod.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
         EXPECT_EQ (t.damping.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
         EXPECT_TRUE (t.distance.slider.isEnabled());
+    }
+}
+// The Stern-Gerlach pages split the axes from the beam, the protocol and the cue buttons on both;
+// the path phase and overlap are enabled each tick only for recombined, untagged, open paths.
+TEST_F (RoomPanels, SternGerlachPagesAndThePathControls)
+{
+    auto& sp = pages.spin;
+    showExperiments();
+    choose (SpinRoom::index);
+    for (auto* c : { (juce::Component*) &sp.layout.box, (juce::Component*) &sp.sourcePolar.slider, (juce::Component*) &sp.purity.slider,
+                     (juce::Component*) &sp.send })
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+    EXPECT_FALSE (sp.phase.slider.isVisible());
+    EXPECT_EQ (sp.clear.getY(), sp.send.getY());
+    sp.beamTab.onClick();
+    for (auto* c : { (juce::Component*) &sp.layout.box, (juce::Component*) &sp.phase.slider, (juce::Component*) &sp.autoSource,
+                     (juce::Component*) &sp.send })
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+    EXPECT_FALSE (sp.sourcePolar.slider.isVisible());
+
+    const struct
+    {
+        int layout;
+        bool tag, up, down, enabled;
+    } cases[] { { 1, false, true, true, false }, { 2, false, true, true, true }, { 2, true, true, true, false },
+                { 2, false, false, true, false }, { 2, false, true, false, false } };
+    for (const auto& c : cases)
+    {
+        sp.layout.box.setSelectedId (c.layout, juce::sendNotificationSync);
+        sp.tag.setToggleState (c.tag, juce::sendNotificationSync);
+        sp.openUp.setToggleState (c.up, juce::sendNotificationSync);
+        sp.openDown.setToggleState (c.down, juce::sendNotificationSync);
+        pages.sync();
+        EXPECT_EQ (sp.phase.slider.isEnabled(), c.enabled) << c.layout << c.tag << c.up << c.down;
+        EXPECT_EQ (sp.overlap.slider.isEnabled(), c.enabled) << c.layout << c.tag << c.up << c.down;
     }
 }
 } // namespace kinetara::test

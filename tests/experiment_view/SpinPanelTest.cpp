@@ -2,6 +2,8 @@
 
 #include "experiment_view/panels/SpinPanel.h"
 
+#include <cmath>
+
 namespace kinetara::test
 {
 TEST (SpinPanelTexts, PathStateFollowsTheAnalysis)
@@ -50,7 +52,9 @@ TEST (SpinPanelDials, AnglesFromThePointer)
         EXPECT_NEAR (a.polar, k.polar, 1e-4f);
         EXPECT_EQ (a.turnsAzimuth, k.turns);
         if (k.turns)
-            EXPECT_NEAR (a.azimuth, k.azimuth, 1e-4f);
+        {
+            EXPECT_NEAR (std::remainder (a.azimuth - k.azimuth, 360.0f), 0.0f, 1e-4f);   // -180 is 180
+        }
     }
 }
 
@@ -80,9 +84,9 @@ TEST_F (SpinPanelTest, DialsDragTheirAnalyzerAndTheSourceSends)
     EXPECT_EQ (view->dragState().dragId, spin_panel::dialDrag);
     EXPECT_NEAR (plain ("spinLabLastPolar"), 90.0f, 0.1f);
     EXPECT_NEAR (plain ("spinLabLastAzimuth"), 90.0f, 0.1f);
-    view->mouseDrag (press (B + juce::Point<float> (-30.0f, 0.0f), left()));
+    view->mouseDrag (press (B + juce::Point<float> (-30.0f, 30.0f), left()));
     EXPECT_NEAR (plain ("spinLabLastPolar"), 180.0f, 0.1f);
-    EXPECT_NEAR (plain ("spinLabLastAzimuth"), 180.0f, 0.1f);
+    EXPECT_NEAR (plain ("spinLabLastAzimuth"), -135.0f, 0.1f);
     EXPECT_NEAR (plain ("spinLabFirstPolar"), 0.0f, 1e-4f);
     view->mouseUp (press (B, left()));
 

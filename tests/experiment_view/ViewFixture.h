@@ -30,6 +30,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
@@ -401,6 +402,23 @@ struct RoomRun
             TidesRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == SpinRoom::index)
+        {
+            // The recombined beam from the continuous source at 18 atoms a second, topped up to 64
+            // in flight by a burst each snapshot.
+            auto& room = model.section<SpinRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.layout = SpinRoom::coherent;
+                room.parameters.autoSource = true;
+                room.parameters.rate = 18.0f;
+                room.parameters.analysis = SpinRoom::configure (room.parameters);
+            }
+            SpinRoom::fireBurst (room.state, room.parameters, 16, 0, 0.76f);
+            for (int k = 0; k < count; ++k, ++ticks)
+                SpinRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -439,7 +457,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == DecayRoom::index || room == TidesRoom::index;
+        || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index;
 }
 
 // The first room that has no panel yet.
