@@ -104,9 +104,9 @@ constexpr Workout workouts[] {
     { DecayRoom::index, 50, 0.1, { { { "decayChain", 2.0f }, { "decaySample", 384.0f }, { "decayHalfLife", 3.0f }, { "globalTime", 10.0f } } } },
     // 36 astronomical hours a second at the largest time scale, the basin ringing near resonance.
     { TidesRoom::index, -1, 0.0, { { { "tideClock", 36.0f }, { "tideResponse", 1.0f }, { "tideBasinPeriod", 6.2f }, { "globalTime", 10.0f } } } },
-    // The continuous source at 18 atoms a second at the largest time scale, kept at 64 in flight by a
-    // burst every block.
-    { SpinRoom::index, 53, 0.01, { { { "spinLabAuto", 1.0f }, { "spinLabRate", 18.0f }, { "spinLabBurst", 16.0f }, { "globalTime", 10.0f } } } },
+    // The continuous source at 18 atoms a second at the largest time scale, kept near 64 in flight by
+    // a burst of 16 every 25 ms.
+    { SpinRoom::index, 53, 0.025, { { { "spinLabAuto", 1.0f }, { "spinLabRate", 18.0f }, { "spinLabBurst", 16.0f }, { "globalTime", 10.0f } } } },
 };
 
 Workout workoutOf (int room)

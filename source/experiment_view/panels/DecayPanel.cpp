@@ -97,18 +97,43 @@ namespace decay_panel
             g.fillPath (dots[3]);
         }
 
+        // What depends only on the size and the chain: the titles, the grounds of the scene and the
+        // history, its header and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int chainIndex)
+        {
+            const auto& chain = DecayRoom::chains[(size_t) juce::jlimit (0, 2, chainIndex)];
+            const auto scene = sceneArea (b);
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float head = juce::jlimit (0.0f, 43.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, head);
+            drawFittedText (g, "RADIOACTIVE DECAY", { b.getX() + 24.0f, b.getY() + 13.0f, innerWidth, t }, parentColour, 13.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, juce::String (chain.parent) + "  /  " + chain.daughter + "  /  " + chain.stable,
+                            { b.getX() + 24.0f, b.getY() + 13.0f + t, innerWidth, head - t }, Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
+            g.setColour (sceneGround.withAlpha (0.82f));
+            g.fillRoundedRectangle (scene, 10.0f);
+
+            const float sx = scene.getX(), sw = scene.getWidth();
+            const float ht = scene.getBottom() + 15.0f, hh = b.getBottom() - scene.getBottom() - 51.0f;
+            g.setColour (plotGround);
+            g.fillRoundedRectangle ({ sx, ht, sw, juce::jmax (hh, 0.0f) }, 10.0f);
+            const float R = juce::jmax (sw - 24.0f, 0.0f), r = juce::jmin (juce::jmax (hh - 14.0f, 0.0f), 17.0f);
+            drawFittedText (g, "NUCLEI OVER TIME", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Points = expected populations", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.0f, false,
+                            juce::Justification::centredRight);
+
+            const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Click the sample to load parents  /  Right-click clears products  /  Drag the detector",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), innerWidth, juce::jmin (e, 18.0f) }, Colours::caption,
+                            10.5f, false, juce::Justification::centredLeft);
+        }
+
         void paintHistory (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const DecayRoom::Chain& chain,
                            const DecayRoom::State& s, const Memory* memory)
         {
             const float sx = scene.getX(), sw = scene.getWidth();
             const float ht = scene.getBottom() + 15.0f, hh = b.getBottom() - scene.getBottom() - 51.0f;
-            g.setColour (plotGround);
-            g.fillRoundedRectangle ({ sx, ht, sw, juce::jmax (hh, 0.0f) }, 10.0f);
-
             const float R = juce::jmax (sw - 24.0f, 0.0f), r = juce::jmin (juce::jmax (hh - 14.0f, 0.0f), 17.0f);
-            drawFittedText (g, "NUCLEI OVER TIME", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Points = expected populations", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.0f, false,
-                            juce::Justification::centredRight);
             const Sample now = sampleOf (s);
             const char* names[] { chain.parent, chain.daughter, chain.stable };
             for (int i = 0; i < 3; ++i)
@@ -251,17 +276,7 @@ namespace decay_panel
         const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
 
         view.drawFrame (g, { juce::Colour (0xff24352f), juce::Colour (0xff11141e), scene.getTopLeft(), b.getBottomRight(),
-                             parentColour.withAlpha (0.22f), 0.5f });
-        const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const float head = juce::jlimit (0.0f, 43.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, head);
-        drawFittedText (g, "RADIOACTIVE DECAY", { b.getX() + 24.0f, b.getY() + 13.0f, innerWidth, t }, parentColour, 13.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, juce::String (chain.parent) + "  /  " + chain.daughter + "  /  " + chain.stable,
-                        { b.getX() + 24.0f, b.getY() + 13.0f + t, innerWidth, head - t }, Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
-
-        g.setColour (sceneGround.withAlpha (0.82f));
-        g.fillRoundedRectangle (scene, 10.0f);
+                             parentColour.withAlpha (0.22f), 0.5f, &paintFixed, juce::jlimit (0, 2, (int) p.chain) });
 
         const auto box = sampleArea (scene);
         const float br = box.getRight(), cy = box.getCentreY();
@@ -339,12 +354,8 @@ namespace decay_panel
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());
-        paintReadouts (g, { sx + sw + 17.0f, sy, innerWidth, juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
+        paintReadouts (g, { sx + sw + 17.0f, sy, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
 
-        const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
-        drawFittedText (g, "Click the sample to load parents  /  Right-click clears products  /  Drag the detector",
-                        { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), innerWidth, juce::jmin (e, 18.0f) }, Colours::caption,
-                        10.5f, false, juce::Justification::centredLeft);
     }
 } // namespace decay_panel
 

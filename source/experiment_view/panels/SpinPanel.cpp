@@ -118,21 +118,11 @@ namespace spin_panel
                 const double polar = dial == 0 ? p.firstPolar : p.lastPolar;
                 const double azimuth = (dial == 0 ? p.firstAzimuth : p.lastAzimuth) * std::numbers::pi / 180.0;
                 const auto c = dialCentre (scene, dial);
-                g.setColour (dialFace);
-                g.fillEllipse (centredSquare (c, dialRadius));
-                g.setColour (colour.withAlpha (0.51f));
-                g.drawEllipse (centredSquare (c, dialRadius), 1.3f);
-                g.setColour (colour.withAlpha (0.24f));
-                g.drawEllipse (centredSquare (c, 12.0f), 0.75f);
-                g.drawLine (c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
-                g.drawLine (c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
                 const juce::Point<float> tip { c.x + (float) (std::cos (azimuth) * polar * 0.13333334),
                                                c.y - (float) (std::sin (azimuth) * polar * 0.13333334) };
                 g.setColour (colour.withAlpha (0.82f));
                 g.drawLine ({ c, tip }, 1.4f);
                 drawGlowDot (g, tip, colour, 3.4f);
-                drawFittedText (g, dial == 0 ? "ANALYZER A" : "ANALYZER B", { c.x - 57.0f, c.y - 42.0f, 114.0f, 16.0f }, colour, 10.1f, true,
-                                juce::Justification::centred);
                 const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
                 g.setColour (colour.withAlpha (0.17f));
                 g.fillRoundedRectangle (magnet, 4.0f);
@@ -166,16 +156,66 @@ namespace spin_panel
             }
         }
 
+        // What depends only on the size and the layout: the titles, the scene's ground and grid, the
+        // dial faces and the outcome box's ground. The opaque grounds cost most of a frame.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int layout)
+        {
+            const auto scene = sceneArea (b);
+            const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float hb = juce::jlimit (0.0f, 44.0f, b.getHeight() - 26.0f), th = juce::jmin (hb, 21.0f);
+            drawFittedText (g, "STERN-GERLACH", { b.getX() + 24.0f, b.getY() + 13.0f, innerWidth, th }, plus, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, layout == SpinRoom::coherent ? "Ideal coherent splitter and recombiner" : "Sequential spin-1/2 analyzers",
+                            { b.getX() + 24.0f, b.getY() + 13.0f + th, innerWidth, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill);
+            g.fillRoundedRectangle (scene, 11.0f);
+            g.setColour (plus.withAlpha (0.24f));
+            g.drawRoundedRectangle (scene, 11.0f, 1.0f);
+            g.setColour (Colours::caption.withAlpha (0.095f));
+            for (int i = 1; i <= 7; ++i)
+            {
+                const float x = std::round (sx + (float) i * sw / 8.0f);
+                g.drawLine (x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
+            }
+            const float yc = axisY (scene);
+            g.setColour (Colours::caption.withAlpha (0.21f));
+            g.drawLine (sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
+
+            for (int dial = 0; dial < 2; ++dial)
+            {
+                const auto& colour = dial == 0 ? plus : minus;
+                const auto c = dialCentre (scene, dial);
+                g.setColour (dialFace);
+                g.fillEllipse (centredSquare (c, dialRadius));
+                g.setColour (colour.withAlpha (0.51f));
+                g.drawEllipse (centredSquare (c, dialRadius), 1.3f);
+                g.setColour (colour.withAlpha (0.24f));
+                g.drawEllipse (centredSquare (c, 12.0f), 0.75f);
+                g.drawLine (c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
+                g.drawLine (c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
+                drawFittedText (g, dial == 0 ? "ANALYZER A" : "ANALYZER B", { c.x - 57.0f, c.y - 42.0f, 114.0f, 16.0f }, colour, 10.1f, true,
+                                juce::Justification::centred);
+            }
+
+            const float by = sy + sh + 14.0f, bh = b.getBottom() - (sy + sh) - 50.0f;
+            g.setColour (outcomeBox);
+            g.fillRoundedRectangle ({ sx, by, sw, juce::jmax (bh, 0.0f) }, 10.0f);
+            const juce::Rectangle<float> header { sx + 12.0f, by + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jlimit (0.0f, 18.0f, bh - 14.0f) };
+            drawFittedText (g, "FINAL OUTCOMES", header, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Bars measured  /  Markers predicted", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+
+            const float f = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Click the source to send atoms  /  Drag an analyzer dial to turn its measurement axis",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + f - juce::jmin (f, 18.0f), innerWidth, juce::jmin (f, 18.0f) }, Colours::caption, 10.5f,
+                            false, juce::Justification::centredLeft);
+        }
+
         void paintOutcomes (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<SpinRoom>& room)
         {
             const auto& s = room.state;
             const auto& a = room.parameters.analysis;
             const float bx = scene.getX(), by = scene.getBottom() + 14.0f, bw = scene.getWidth(), bh = b.getBottom() - scene.getBottom() - 50.0f;
-            g.setColour (outcomeBox);
-            g.fillRoundedRectangle ({ bx, by, bw, juce::jmax (bh, 0.0f) }, 10.0f);
-            const juce::Rectangle<float> header { bx + 12.0f, by + 7.0f, juce::jmax (bw - 24.0f, 0.0f), juce::jlimit (0.0f, 18.0f, bh - 14.0f) };
-            drawFittedText (g, "FINAL OUTCOMES", header, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Bars measured  /  Markers predicted", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
 
             const double n = (double) (s.finalPlusCount + s.finalMinusCount + s.blockedCount);
             const auto share = [n] (std::int64_t k) { return n > 0.0 ? (double) k / n : 0.0; };
@@ -278,25 +318,8 @@ namespace spin_panel
         const float yc = axisY (scene), d = 0.17f * sh;
         const bool coherent = p.layout == SpinRoom::coherent;
 
-        view.drawFrame (g, { juce::Colour (0xff292644), juce::Colour (0xff10121c), scene.getCentre(), b.getBottomRight(), plus.withAlpha (0.24f), 0.5f });
-        const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const float hb = juce::jlimit (0.0f, 44.0f, b.getHeight() - 26.0f), th = juce::jmin (hb, 21.0f);
-        drawFittedText (g, "STERN-GERLACH", { b.getX() + 24.0f, b.getY() + 13.0f, innerWidth, th }, plus, 13.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, coherent ? "Ideal coherent splitter and recombiner" : "Sequential spin-1/2 analyzers",
-                        { b.getX() + 24.0f, b.getY() + 13.0f + th, innerWidth, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
-
-        g.setColour (sceneFill);
-        g.fillRoundedRectangle (scene, 11.0f);
-        g.setColour (plus.withAlpha (0.24f));
-        g.drawRoundedRectangle (scene, 11.0f, 1.0f);
-        g.setColour (Colours::caption.withAlpha (0.095f));
-        for (int i = 1; i <= 7; ++i)
-        {
-            const float x = std::round (sx + (float) i * sw / 8.0f);
-            g.drawLine (x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
-        }
-        g.setColour (Colours::caption.withAlpha (0.21f));
-        g.drawLine (sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
+        view.drawFrame (g, { juce::Colour (0xff292644), juce::Colour (0xff10121c), scene.getCentre(), b.getBottomRight(), plus.withAlpha (0.24f), 0.5f,
+                             &paintFixed, coherent ? (int) SpinRoom::coherent : (int) SpinRoom::sequential });
 
         paintBeams (g, scene, p);
 
@@ -357,12 +380,8 @@ namespace spin_panel
         }
 
         paintOutcomes (g, b, scene, room);
-        paintReadouts (g, { sx + sw + 17.0f, sy + 2.0f, innerWidth, juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
+        paintReadouts (g, { sx + sw + 17.0f, sy + 2.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
 
-        const float f = juce::jmax (b.getHeight() - 16.0f, 0.0f);
-        drawFittedText (g, "Click the source to send atoms  /  Drag an analyzer dial to turn its measurement axis",
-                        { b.getX() + 24.0f, b.getY() + 8.0f + f - juce::jmin (f, 18.0f), innerWidth, juce::jmin (f, 18.0f) }, Colours::caption, 10.5f, false,
-                        juce::Justification::centredLeft);
     }
 } // namespace spin_panel
 

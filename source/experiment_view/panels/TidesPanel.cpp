@@ -84,12 +84,6 @@ namespace tides_panel
             const double mu = TidesRoom::moonAngle (p, s), sigma = s.orbitAngle, rho = s.rotationAngle;
             const auto at = [&] (double angle, float radius) { return pointAt (scene, angle, radius); };
 
-            g.setGradientFill ({ accent.withAlpha (0.12f), c, accent.withAlpha (0.0f), c - juce::Point<float> (2.0f * er, 2.0f * er), true });
-            g.fillEllipse (centredSquare (c, 2.0f * er));
-            g.setColour (Colours::caption.withAlpha (0.09f));
-            for (int i = 1; i <= 3; ++i)
-                g.drawEllipse (centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
-
             g.setColour (moonColour.withAlpha (0.29f));
             g.drawEllipse (centredSquare (c, ro), 1.0f);
             for (int i = 0; i < 36; ++i)
@@ -166,10 +160,40 @@ namespace tides_panel
             }
         }
 
-        void paintForecast (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        // What depends only on the size: the ground, halo and rings of the scene, its captions and
+        // the forecast's ground. The halo's gradient alone costs a third of a frame.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
-            const auto& p = room.parameters;
-            const auto& f = p.forcing;
+            const auto scene = sceneArea (b);
+            const auto c = scene.getCentre();
+            const float er = earthRadius (scene);
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float head = juce::jlimit (0.0f, 42.0f, b.getHeight() - 28.0f), t = juce::jmin (20.0f, head);
+            drawFittedText (g, "TIDAL FORCES", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, t }, accent, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Earth, Moon and Sun  /  Equatorial ocean", { b.getX() + 24.0f, b.getY() + 14.0f + t, innerWidth, head - t },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneGround.withAlpha (0.9f));
+            g.fillRoundedRectangle (scene, 11.0f);
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                juce::Path clip;
+                clip.addRoundedRectangle (scene, 11.0f);
+                g.reduceClipRegion (clip);
+                g.setGradientFill ({ accent.withAlpha (0.12f), c, accent.withAlpha (0.0f), c - juce::Point<float> (2.0f * er, 2.0f * er), true });
+                g.fillEllipse (centredSquare (c, 2.0f * er));
+                g.setColour (Colours::caption.withAlpha (0.09f));
+                for (int i = 1; i <= 3; ++i)
+                    g.drawEllipse (centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
+            }
+            g.setColour (accent.withAlpha (0.23f));
+            g.drawRoundedRectangle (scene, 11.0f, 1.0f);
+            const float e = juce::jmax (scene.getHeight() - 16.0f, 0.0f);
+            const juce::Rectangle<float> bottom { scene.getX() + 10.0f, scene.getY() + 8.0f + e - juce::jmin (e, 15.0f),
+                                                  juce::jmax (scene.getWidth() - 20.0f, 0.0f), juce::jmin (e, 15.0f) };
+            drawFittedText (g, "HEIGHT EXAGGERATED", bottom, Colours::caption, 9.3f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "ORBIT SCALED", bottom, Colours::caption, 9.3f, false, juce::Justification::centredRight);
+
             const float sx = scene.getX(), sw = scene.getWidth();
             const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
             g.setColour (forecastGround);
@@ -178,6 +202,18 @@ namespace tides_panel
             drawFittedText (g, "NEXT 36 ASTRONOMICAL HOURS", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Gauge A / B", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
 
+            const float hint = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Drag the Moon to change its orbit  /  Drag either gauge to change longitude",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + hint - juce::jmin (hint, 18.0f), innerWidth, juce::jmin (hint, 18.0f) }, Colours::caption,
+                            10.5f, false, juce::Justification::centredLeft);
+        }
+
+        void paintForecast (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto& f = p.forcing;
+            const float sx = scene.getX(), sw = scene.getWidth();
+            const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
             const float px = sx + 51.0f, pw = juce::jmax (juce::jmax (sw - 51.0f, 0.0f) - 16.0f, 0.0f);
             const float pt = ft + 32.0f, ph = juce::jmax (juce::jmax (fh - 32.0f, 0.0f) - 23.0f, 0.0f), pb = pt + ph, ym = pt + ph / 2.0f;
             const double K = juce::jmax (1.1 * (std::hypot (f.lunarResponse.re, f.lunarResponse.im) + std::hypot (f.solarResponse.re, f.solarResponse.im)), 0.1);
@@ -287,15 +323,8 @@ namespace tides_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto scene = sceneArea (b);
 
-        view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f });
-        const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const float head = juce::jlimit (0.0f, 42.0f, b.getHeight() - 28.0f), t = juce::jmin (20.0f, head);
-        drawFittedText (g, "TIDAL FORCES", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, t }, accent, 13.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Earth, Moon and Sun  /  Equatorial ocean", { b.getX() + 24.0f, b.getY() + 14.0f + t, innerWidth, head - t }, Colours::caption,
-                        11.0f, false, juce::Justification::centredLeft);
-
-        g.setColour (sceneGround.withAlpha (0.9f));
-        g.fillRoundedRectangle (scene, 11.0f);
+        view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
+                             &paintFixed });
         {
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
@@ -303,21 +332,10 @@ namespace tides_panel
             g.reduceClipRegion (clip);
             paintScene (g, scene, room);
         }
-        g.setColour (accent.withAlpha (0.23f));
-        g.drawRoundedRectangle (scene, 11.0f, 1.0f);
-        const float e = juce::jmax (scene.getHeight() - 16.0f, 0.0f);
-        const juce::Rectangle<float> bottom { scene.getX() + 10.0f, scene.getY() + 8.0f + e - juce::jmin (e, 15.0f), juce::jmax (scene.getWidth() - 20.0f, 0.0f),
-                                              juce::jmin (e, 15.0f) };
-        drawFittedText (g, "HEIGHT EXAGGERATED", bottom, Colours::caption, 9.3f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "ORBIT SCALED", bottom, Colours::caption, 9.3f, false, juce::Justification::centredRight);
 
         paintForecast (g, b, scene, room);
-        paintReadouts (g, { scene.getRight() + 18.0f, scene.getY() + 3.0f, innerWidth, juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
-
-        const float hint = juce::jmax (b.getHeight() - 16.0f, 0.0f);
-        drawFittedText (g, "Drag the Moon to change its orbit  /  Drag either gauge to change longitude",
-                        { b.getX() + 24.0f, b.getY() + 8.0f + hint - juce::jmin (hint, 18.0f), innerWidth, juce::jmin (hint, 18.0f) }, Colours::caption, 10.5f,
-                        false, juce::Justification::centredLeft);
+        paintReadouts (g, { scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) },
+                       room);
     }
 } // namespace tides_panel
 
