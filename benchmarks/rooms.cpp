@@ -112,6 +112,14 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // 384 Cs-137 nuclei at the shortest half-life, unstretched (every daughter gone at once), kept
+    // full by a load every 0.1 s, at the largest time scale.
+    { DecayRoom::index, 50, 0.1, { { { "decayChain", 2.0f }, { "decaySample", 384.0f }, { "decayHalfLife", 3.0f }, { "globalTime", 10.0f } } } },
+    // 36 astronomical hours a second at the largest time scale, the basin ringing near resonance.
+    { TidesRoom::index, -1, 0.0, { { { "tideClock", 36.0f }, { "tideResponse", 1.0f }, { "tideBasinPeriod", 6.2f }, { "globalTime", 10.0f } } } },
+    // The continuous source at 18 atoms a second at the largest time scale, kept near 64 in flight by
+    // a burst of 16 every 25 ms.
+    { SpinRoom::index, 53, 0.025, { { { "spinLabAuto", 1.0f }, { "spinLabRate", 18.0f }, { "spinLabBurst", 16.0f }, { "globalTime", 10.0f } } } },
 };
 
 Workout workoutOf (int room)

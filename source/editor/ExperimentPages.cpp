@@ -10,6 +10,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -31,6 +32,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <cmath>
@@ -851,6 +854,141 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (132, 136)),
                         {},
                         {} });
+    {
+        const auto sample = onPage (DecayRoom::index, 0), detector = onPage (DecayRoom::index, 1);
+        panels.push_back ({ DecayRoom::index,
+                            joined ({ togglePair25 (pageTab (DecayRoom::index, 0, decay.sampleTab, "Sample",
+                                                             "Adjust the isotope populations, simulated clock and experimental random seed."),
+                                                    pageTab (DecayRoom::index, 1, decay.detectorTab, "Detector",
+                                                             "Adjust the detector geometry, shield and time between counts.")),
+                                      chooserRow (withTooltip (chooser (decay.material, "decayMaterial", "Shield material"),
+                                                               "A flat metal sheet attenuates the selected gamma line. Choose Clear path to remove it."))
+                                          .onlyWhen (detector),
+                                      chooserRow (withTooltip (chooser (decay.counter, "decayCounter", "Detector recovery"),
+                                                               "An extending detector starts its busy time over after every interaction. A non-extending detector recovers on schedule."))
+                                          .onlyWhen (detector),
+                                      faderPair (fader (decay.distance, "decayDistance", "Distance (cm)",
+                                                        "Distance from the sealed point source to the face of the disk detector. Drag the detector to move it."),
+                                                 fader (decay.aperture, "decayAperture", "Radius (cm)",
+                                                        "Set the detector's active disk radius. A larger disk covers a larger solid angle."))
+                                          .onlyWhen (detector),
+                                      faderPair (fader (decay.thickness, "decayThickness", "Shield (mm)",
+                                                        "Thickness normal to the shield. Oblique rays travel farther in the metal."),
+                                                 fader (decay.efficiency, "decayEfficiency", "Efficiency",
+                                                        "Probability that a photon reaching the active area creates a detector interaction."))
+                                          .onlyWhen (detector),
+                                      faderRow (fader (decay.deadTime, "decayDeadTime", "Dead time (ms)",
+                                                       "Busy time of the simplified counter in accelerated lab milliseconds."))
+                                          .onlyWhen (detector),
+                                      chooserRow (withTooltip (chooser (decay.chain, "decayChain", "Isotope chain"),
+                                                               "Load one of three measured decay chains. The last listed isotope is treated as terminal at this timescale."))
+                                          .onlyWhen (sample),
+                                      faderPair (fader (decay.halfLife, "decayHalfLife", "Parent t1/2 (s)",
+                                                        "Set the time-compressed parent half-life in lab seconds. The daughter uses the evaluated ratio."),
+                                                 fader (decay.sample, "decaySample", "Initial nuclei",
+                                                        "Number of parent nuclei introduced at Reset motion or when switching isotope chains."))
+                                          .onlyWhen (sample),
+                                      faderPair (fader (decay.addition, "decayAddition", "Load size",
+                                                        "Number of parents introduced by Load parents or clicking the sample plate."),
+                                                 fader (decay.seed, "decaySeed", "Sample seed",
+                                                        "Reset motion repeats the experiment for the same seed and settings. Pick another seed for a different decay sequence."))
+                                          .onlyWhen (sample),
+                                      togglePair25 (commandButton (decay.load, "Load parents",
+                                                                   "Add a new batch of parent nuclei. MIDI note velocity scales the batch size.", 50),
+                                                    commandButton (decay.clear, "Clear product", "Remove the terminal population. MIDI C3 (note 48) does the same.", 51))
+                                          .onlyWhen (sample),
+                                      buttonRow (boundToggle (decay.stretch, "Stretch fast daughters", "decayStretch",
+                                                              "Use a minimum daughter half-life of 9% of the parent's. For example this makes the short Cs-137 daughter stage visible."))
+                                          .onlyWhen (sample) },
+                                    eventSwitchRows (158, 164)),
+                            {},
+                            {} });
+    }
+    {
+        // The day length means nothing under a locked spin, the basin nothing to the equilibrium tide.
+        const auto free = [this] { return ! tides.locked.getToggleState(); };
+        const auto basin = [this] { return tides.response.box.getSelectedId() == 2; };
+        panels.push_back ({ TidesRoom::index,
+                            joined ({ chooserRow (withTooltip (chooser (tides.response, "tideResponse", "Ocean response"),
+                                                               "Compare instantaneous equilibrium with an ideal ocean basin's damped harmonic response.")),
+                                      faderPair (fader (tides.distance, "tideDistance", "Orbit (Earth R)",
+                                                        "Set the orbital radius. Lunar tide amplitude follows the inverse cube of this distance."),
+                                                 fader (tides.moonMass, "tideMoonMass", "Moon mass",
+                                                        "Set the lunar mass as a multiple of the measured value. Use zero to isolate the solar tide.")),
+                                      faderPair (fader (tides.spin, "tideSpin", "Day length (h)", "Set the sidereal rotation period of the model Earth."),
+                                                 fader (tides.solar, "tideSolar", "Solar tide", "Scale the solar component. Use zero to isolate the lunar tide.")),
+                                      faderPair (fader (tides.basinPeriod, "tideBasinPeriod", "Basin period (h)",
+                                                        "Natural period of the illustrative basin mode. The response grows close to the semidiurnal forcing period."),
+                                                 fader (tides.damping, "tideDamping", "Damping",
+                                                        "Set the damping ratio that controls the basin's resonance width and phase lag.")),
+                                      faderPair (fader (tides.gaugeA, "tideGaugeA", "Gauge A (deg)",
+                                                        "Set the eastern longitude of the first gauge. Drag its ring on the Earth to relocate it."),
+                                                 fader (tides.gaugeB, "tideGaugeB", "Gauge B (deg)",
+                                                        "Set the eastern longitude of the second gauge. Its high and low water events have independent routes.")),
+                                      faderPair (fader (tides.clock, "tideClock", "Hours per sec", "Compressed astronomical time at 1x Global time scale."),
+                                                 fader (tides.moonOffset, "tideMoonOffset", "Moon offset (deg)",
+                                                        "Add a phase offset to the current lunar orbit. The Moon can also be dragged.")),
+                                      pairRow (25, 5,
+                                               commandButton (tides.align, "Align Moon",
+                                                              "Align Sun and Moon directions. Incoming MIDI pitch classes choose twelve lunar elongations.", 52),
+                                               boundToggle (tides.locked, "Lock spin", "tideLocked", "Set the Earth's sidereal day equal to the lunar orbital period.")
+                                                   .clicked ([this] { e.resized(); })) },
+                                    eventSwitchRows (165, 170)),
+                            { { &tides.spin.slider, free }, { &tides.basinPeriod.slider, basin }, { &tides.damping.slider, basin } },
+                            {} });
+    }
+    {
+        const auto axes = onPage (SpinRoom::index, 0), beam = onPage (SpinRoom::index, 1);
+        panels.push_back ({ SpinRoom::index,
+                            joined ({ togglePair25 (pageTab (SpinRoom::index, 0, spin.axesTab, "Axes", "Set the three orientations and polarization of the source."),
+                                                    pageTab (SpinRoom::index, 1, spin.beamTab, "Beam", "Set the phase, shutter state and source controls.")),
+                                      chooserRow (withTooltip (chooser (spin.layout, "spinLabLayout", "Analyzer protocol"),
+                                                               "Compare sequential projection with ideal coherent splitting and recombination.")),
+                                      faderPair (fader (spin.phase, "spinLabPhase", "Path phase (deg)",
+                                                        "Set the relative phase in Coherent recombination with both paths open and Read path off."),
+                                                 fader (spin.overlap, "spinLabOverlap", "Path overlap",
+                                                        "Set the overlap in Coherent recombination with both paths open and Read path off. One means full overlap."))
+                                          .onlyWhen (beam),
+                                      faderPair (fader (spin.rate, "spinLabRate", "Atoms per sec", "Automatic emission rate at 1x Global time scale."),
+                                                 fader (spin.burst, "spinLabBurst", "Atoms per trigger",
+                                                        "Size of the burst triggered by clicking the source or pressing Send atoms."))
+                                          .onlyWhen (beam),
+                                      togglePair25 (boundToggle (spin.openUp, "Upper path open", "spinLabOpenUp",
+                                                                 "Let the + spin branch pass through the slit in the first analyzer."),
+                                                    boundToggle (spin.openDown, "Lower path open", "spinLabOpenDown",
+                                                                 "Let the - spin branch pass through the slit in the first analyzer."))
+                                          .onlyWhen (beam),
+                                      togglePair25 (boundToggle (spin.tag, "Read path", "spinLabTag",
+                                                                 "Make a which-path measurement. This removes transverse coherence and reveals which branch the atom took."),
+                                                    boundToggle (spin.autoSource, "Auto source", "spinLabAuto", "Send a steady sequence of atoms at the selected rate."))
+                                          .onlyWhen (beam),
+                                      faderPair (fader (spin.sourcePolar, "spinLabSourcePolar", "Source polar (deg)",
+                                                        "Polar angle of the source Bloch vector from the positive Z axis."),
+                                                 fader (spin.sourceAzimuth, "spinLabSourceAzimuth", "Source azimuth", "Rotation of the source around the Z axis."))
+                                          .onlyWhen (axes),
+                                      faderPair (fader (spin.firstPolar, "spinLabFirstPolar", "A polar (deg)",
+                                                        "Incline the first analyzer or interferometer splitting axis."),
+                                                 fader (spin.firstAzimuth, "spinLabFirstAzimuth", "A azimuth", "Rotate the first analyzer around the reference Z axis."))
+                                          .onlyWhen (axes),
+                                      faderPair (fader (spin.lastPolar, "spinLabLastPolar", "B polar (deg)", "Incline the final spin-measurement axis."),
+                                                 fader (spin.lastAzimuth, "spinLabLastAzimuth", "B azimuth", "Rotate the final spin-measurement axis around Z."))
+                                          .onlyWhen (axes),
+                                      faderRow (fader (spin.purity, "spinLabPurity", "Polarization", "Bloch vector length. Zero produces an unpolarized beam."))
+                                          .onlyWhen (axes),
+                                      togglePair25 (commandButton (spin.send, "Send atoms",
+                                                                   "Send a train of atom packets. Each MIDI note sends one atom and is mapped to a transposed cue.", 53),
+                                                    commandButton (spin.clear, "Clear counts", "Restart the measurement and clear atoms currently in flight.", 54)) },
+                                    eventSwitchRows (171, 176)),
+                            {},
+                            // The path phase and overlap act only on recombined, untagged paths through both arms.
+                            [this]
+                            {
+                                const bool enabled = ! e.replaying && spin.layout.box.getSelectedId() == 2 && ! spin.tag.getToggleState()
+                                                  && spin.openUp.getToggleState() && spin.openDown.getToggleState();
+                                spin.phase.slider.setEnabled (enabled);
+                                spin.overlap.slider.setEnabled (enabled);
+                            } });
+    }
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)
@@ -908,6 +1046,7 @@ void Editor::ExperimentPages::buildRoomPanels()
     oil.viscosity.caption.setText (juce::CharPointer_UTF8 ("Air (\xc2\xb5Pa\xc2\xb7s)"), juce::dontSendNotification);
     // The binder takes captions as ASCII; the solar symbol comes after it.
     gravlens.mass.caption.setText (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)"), juce::dontSendNotification);
+    decay.halfLife.caption.setText (juce::CharPointer_UTF8 ("Parent t\xc2\xbd (s)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()

@@ -283,6 +283,30 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 31, Radioactive Decay: two pages, the sample and the detector.
+    struct DecayControls
+    {
+        Chooser chain, material, counter;
+        Fader halfLife, distance, aperture, efficiency, thickness, deadTime, sample, addition, seed;
+        juce::TextButton sampleTab, detectorTab, load, clear, stretch;
+    } decay;
+
+    // Room 32, Tidal Forces.
+    struct TidesControls
+    {
+        Chooser response;
+        Fader distance, moonMass, spin, solar, basinPeriod, damping, gaugeA, gaugeB, clock, moonOffset;
+        juce::TextButton align, locked;
+    } tides;
+
+    // Room 33, Stern-Gerlach: two pages, the axes and the beam.
+    struct SpinControls
+    {
+        Chooser layout;
+        Fader sourcePolar, sourceAzimuth, firstPolar, firstAzimuth, lastPolar, lastAzimuth, purity, phase, overlap, rate, burst;
+        juce::TextButton axesTab, beamTab, send, clear, openUp, openDown, tag, autoSource;
+    } spin;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

@@ -6,6 +6,7 @@
 #include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
+#include "experiment_view/panels/DecayPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
@@ -27,6 +28,8 @@
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/SpinPanel.h"
+#include "experiment_view/panels/TidesPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
@@ -38,11 +41,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 26> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
-                                                     &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
-                                                     &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
-                                                     &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+    constexpr std::array rows { &rhythmPanel,    &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+                                &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
+                                &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
+                                &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
+                                &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                &decayPanel,     &tidesPanel,     &spinPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

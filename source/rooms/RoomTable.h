@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -26,6 +27,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 namespace kinetara
@@ -35,5 +38,6 @@ namespace kinetara
 using BuiltRooms = RoomList<RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,
+                            DecayRoom, TidesRoom, SpinRoom>;
 } // namespace kinetara

@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -25,6 +26,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <algorithm>
@@ -406,6 +409,34 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+// The expected detector rate; the timbre follows the daughters' share of the radioactive nuclei.
+LiveToneTarget decayTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<DecayRoom>();
+    const auto& s = laboratory.states().of<DecayRoom>();
+    const double R = DecayRoom::expectedRate (s, p);
+    const double share = (double) s.daughterCount / (double) std::max (1, s.parentCount + s.daughterCount);
+    return makeToneTarget (root, R, std::log1p (8.0 * R) / 3.8, std::sqrt (std::max (R, 0.0)), share, 0.0);
+}
+
+// The water at gauge A; the timbre and the pan follow its difference from gauge B.
+LiveToneTarget tidesTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<TidesRoom>();
+    const auto& s = laboratory.states().of<TidesRoom>();
+    const double h = TidesRoom::elevationAt (p.forcing, p, s, TidesRoom::gaugeLongitude (s, p.gaugeA));
+    const double hB = TidesRoom::elevationAt (p.forcing, p, s, TidesRoom::gaugeLongitude (s, p.gaugeB));
+    return makeToneTarget (root, h, 0.5 + 0.5 * std::tanh (h / 0.6), 0.4 + 0.6 * std::abs (h), std::abs (h - hB), std::tanh (1.2 * (h - hB)));
+}
+
+// The final spin-up probability; loud with what A lets through, bright while the paths interfere.
+LiveToneTarget spinTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& a = laboratory.parameters<SpinRoom>().analysis;
+    const double P = a.finalPlusProbability;
+    return makeToneTarget (root, 100.0 * P, 0.12 + 0.76 * P, a.transmission, a.pathsResolved ? 0.12 : 0.65, 1.4 * (P - 0.5));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -438,6 +469,9 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[DecayRoom::index] = decayTone;
+    rules[TidesRoom::index] = tidesTone;
+    rules[SpinRoom::index] = spinTone;
     return rules;
 }();
 

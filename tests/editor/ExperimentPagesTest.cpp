@@ -6,6 +6,8 @@
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -430,7 +432,9 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.decay.load, 50 },       { &pages.decay.clear, 51 },
+                         { &pages.tides.align, 52 },     { &pages.spin.send, 53 },        { &pages.spin.clear, 54 },
+                         { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -575,22 +579,24 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
 
 TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
 {
-    // Two pages as a room with pages writes them: a tab per page, rows by page.
+    // Two pages as a room with pages writes them: a tab per page, rows by page, in a room that has
+    // no row of its own.
+    constexpr int room = 43;
     std::array<juce::TextButton, 2> tab;
     juce::TextButton first, second;
     std::vector<ControlRow> rows;
     for (int page = 0; page < 2; ++page)
     {
-        auto entry = pages.pageTab (31, page, tab[(size_t) page], page == 0 ? "Sample" : "Detector", "A page.");
+        auto entry = pages.pageTab (room, page, tab[(size_t) page], page == 0 ? "Sample" : "Detector", "A page.");
         tab[(size_t) page].onClick = entry.onClick;
         editor->addChildComponent (tab[(size_t) page]);
     }
     for (auto* b : { &first, &second })
         editor->addChildComponent (*b);
     rows.push_back (panelRows::togglePair25 (placed (tab[0]), placed (tab[1])));
-    rows.push_back (panelRows::buttonRow (placed (first)).onlyWhen (pages.onPage (31, 0)));
-    rows.push_back (panelRows::buttonRow (placed (second)).onlyWhen (pages.onPage (31, 1)));
-    pages.panels.push_back ({ 31, rows, {}, {} });
+    rows.push_back (panelRows::buttonRow (placed (first)).onlyWhen (pages.onPage (room, 0)));
+    rows.push_back (panelRows::buttonRow (placed (second)).onlyWhen (pages.onPage (room, 1)));
+    pages.panels.push_back ({ room, rows, {}, {} });
     const juce::ScopeGuard forget { [this]
     {
         pages.panels.pop_back();
@@ -598,7 +604,7 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
     } };
 
     showExperiments();
-    choose (31);
+    choose (room);
     EXPECT_TRUE (first.isVisible());
     EXPECT_FALSE (second.isVisible());
     EXPECT_TRUE (tab[0].getToggleState());
@@ -613,9 +619,9 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
 
     // Another room and back: the page stays where it was left.
     choose (5);
-    choose (31);
+    choose (room);
     EXPECT_TRUE (second.isVisible());
-    EXPECT_EQ (pages.pageIndex[31], 1);
+    EXPECT_EQ (pages.pageIndex[room], 1);
     EXPECT_EQ (pages.pageIndex[5], 0);
 }
 
@@ -1110,6 +1116,108 @@ TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSpher
         EXPECT_EQ (lens.core.readout.isEnabled(), profile > 0.0f);
     }
     EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
+}
+// The decay room's two pages each stack their controls in recipe order; the page in view
+// survives a visit to another room.
+TEST_F (RoomPanels, DecayPagesSplitTheSampleAndTheDetector)
+{
+    auto& d = pages.decay;
+    const std::vector<juce::Component*> samplePage { &d.chain.box, &d.halfLife.slider, &d.addition.slider, &d.load, &d.stretch };
+    const std::vector<juce::Component*> detectorPage { &d.material.box, &d.counter.box, &d.distance.slider, &d.thickness.slider,
+                                                       &d.deadTime.slider };
+    const auto stacked = [] (const std::vector<juce::Component*>& shown, const std::vector<juce::Component*>& hidden)
+    {
+        int previousBottom = 0;
+        for (auto* c : shown)
+        {
+            EXPECT_TRUE (c->isVisible()) << c->getName();
+            EXPECT_GE (c->getY(), previousBottom) << c->getName();
+            previousBottom = c->getBottom();
+        }
+        for (auto* c : hidden)
+            EXPECT_FALSE (c->isVisible()) << c->getName();
+    };
+
+    showExperiments();
+    choose (DecayRoom::index);
+    stacked (samplePage, detectorPage);
+    EXPECT_EQ (d.sample.slider.getY(), d.halfLife.slider.getY());   // paired
+    EXPECT_EQ (d.clear.getY(), d.load.getY());
+    EXPECT_EQ (d.halfLife.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Parent t\xc2\xbd (s)")));
+    EXPECT_TRUE (d.sampleTab.getToggleState());
+
+    d.detectorTab.onClick();
+    stacked (detectorPage, samplePage);
+    EXPECT_EQ (d.aperture.slider.getY(), d.distance.slider.getY());
+    EXPECT_EQ (d.material.box.getTooltip(), juce::String ("A flat metal sheet attenuates the selected gamma line. Choose Clear path to remove it."));
+
+    choose (5);
+    EXPECT_FALSE (d.distance.slider.isVisible());
+    choose (DecayRoom::index);
+    stacked (detectorPage, samplePage);
+    EXPECT_TRUE (d.detectorTab.getToggleState());
+}
+// The day length is enabled only while the spin is free, the basin's period and damping only
+// for the damped basin; each follows its control at once, and the sliders pair by the recipe.
+TEST_F (RoomPanels, TidalForcesEnablingFollowsLockSpinAndOceanResponse)
+{
+    auto& t = pages.tides;
+    showExperiments();
+    choose (TidesRoom::index);
+    EXPECT_EQ (t.solar.slider.getY(), t.spin.slider.getY());
+    EXPECT_EQ (t.moonOffset.slider.getY(), t.clock.slider.getY());
+    EXPECT_GE (t.align.getY(), t.clock.slider.getBottom());
+    EXPECT_EQ (t.locked.getY(), t.align.getY());
+    const struct
+    {
+        bool locked;
+        int response;
+        bool spin, basin;
+    } cases[] { { false, 1, true, false }, { true, 1, false, false }, { true, 2, false, true }, { false, 2, true, true } };
+    for (const auto& c : cases)
+    {
+        t.locked.setToggleState (c.locked, juce::sendNotificationSync);
+        t.response.box.setSelectedId (c.response, juce::sendNotificationSync);
+        EXPECT_EQ (t.spin.slider.isEnabled(), c.spin) << c.locked << " " << c.response;
+        EXPECT_EQ (t.basinPeriod.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
+        EXPECT_EQ (t.damping.slider.isEnabled(), c.basin) << c.locked << " " << c.response;
+        EXPECT_TRUE (t.distance.slider.isEnabled());
+    }
+}
+// The Stern-Gerlach pages split the axes from the beam, the protocol and the cue buttons on both;
+// the path phase and overlap are enabled each tick only for recombined, untagged, open paths.
+TEST_F (RoomPanels, SternGerlachPagesAndThePathControls)
+{
+    auto& sp = pages.spin;
+    showExperiments();
+    choose (SpinRoom::index);
+    for (auto* c : { (juce::Component*) &sp.layout.box, (juce::Component*) &sp.sourcePolar.slider, (juce::Component*) &sp.purity.slider,
+                     (juce::Component*) &sp.send })
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+    EXPECT_FALSE (sp.phase.slider.isVisible());
+    EXPECT_EQ (sp.clear.getY(), sp.send.getY());
+    sp.beamTab.onClick();
+    for (auto* c : { (juce::Component*) &sp.layout.box, (juce::Component*) &sp.phase.slider, (juce::Component*) &sp.autoSource,
+                     (juce::Component*) &sp.send })
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+    EXPECT_FALSE (sp.sourcePolar.slider.isVisible());
+
+    const struct
+    {
+        int layout;
+        bool tag, up, down, enabled;
+    } cases[] { { 1, false, true, true, false }, { 2, false, true, true, true }, { 2, true, true, true, false },
+                { 2, false, false, true, false }, { 2, false, true, false, false } };
+    for (const auto& c : cases)
+    {
+        sp.layout.box.setSelectedId (c.layout, juce::sendNotificationSync);
+        sp.tag.setToggleState (c.tag, juce::sendNotificationSync);
+        sp.openUp.setToggleState (c.up, juce::sendNotificationSync);
+        sp.openDown.setToggleState (c.down, juce::sendNotificationSync);
+        pages.sync();
+        EXPECT_EQ (sp.phase.slider.isEnabled(), c.enabled) << c.layout << c.tag << c.up << c.down;
+        EXPECT_EQ (sp.overlap.slider.isEnabled(), c.enabled) << c.layout << c.tag << c.up << c.down;
+    }
 }
 } // namespace kinetara::test
 

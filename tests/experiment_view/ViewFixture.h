@@ -10,6 +10,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -31,6 +32,8 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/SpinRoom.h"
+#include "rooms/TidesRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +398,58 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == DecayRoom::index)
+        {
+            // A full sample of the stretched Cs-137 chain, shielded by lead, every species showing.
+            auto& room = model.section<DecayRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.chain = 2;
+                room.parameters.stretch = true;
+                room.parameters.sample = DecayRoom::capacity;
+                room.parameters.halfLife = 3.0f;
+                room.parameters.material = DecayRoom::lead;
+                room.parameters.thickness = 4.0f;
+                room.parameters.counting = DecayRoom::configure (room.parameters);
+                DecayRoom::restart (room.state, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                DecayRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == TidesRoom::index)
+        {
+            // 36 astronomical hours a second, the basin ringing near the semidiurnal period.
+            auto& room = model.section<TidesRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.clock = 36.0f;
+                room.parameters.response = TidesRoom::dampedBasin;
+                room.parameters.basinPeriod = 6.2f;
+                room.parameters.forcing = TidesRoom::configure (room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                TidesRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            TidesRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
+        if (model.room == SpinRoom::index)
+        {
+            // The recombined beam from the continuous source at 18 atoms a second, topped up to 64
+            // in flight by a burst each snapshot.
+            auto& room = model.section<SpinRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.layout = SpinRoom::coherent;
+                room.parameters.autoSource = true;
+                room.parameters.rate = 18.0f;
+                room.parameters.analysis = SpinRoom::configure (room.parameters);
+            }
+            SpinRoom::fireBurst (room.state, room.parameters, 16, 0, 0.76f);
+            for (int k = 0; k < count; ++k, ++ticks)
+                SpinRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -432,7 +487,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index;
 }
 
 // The first room that has no panel yet.

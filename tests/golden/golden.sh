@@ -70,6 +70,9 @@ done
 "$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
+"$sim" room 31 --seconds 20 --notes 60@2,48@15 --command 50@8 > "$out/sim/room-31.txt"
+"$sim" room 32 --seconds 20 --notes 65@0.5,62@8 --command 52@14 > "$out/sim/room-32.txt"
+"$sim" room 33 --seconds 20 --notes 60@1,62@2,64@3,65@4,67@5,69@6 --command 53@8 > "$out/sim/room-33.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

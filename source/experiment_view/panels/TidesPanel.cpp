@@ -1,0 +1,352 @@
+#include "experiment_view/panels/TidesPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/ExperimentView.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kinetara
+{
+namespace tides_panel
+{
+    namespace
+    {
+        using Colours = ExperimentColours;
+        constexpr double pi = std::numbers::pi;
+
+        const juce::Colour accent { 0xff75dcec };   // also gauge A
+        const juce::Colour gaugeB { 0xffcc9ceb };
+        const juce::Colour moonColour { 0xffd0dff2 };
+        const juce::Colour sunColour { 0xffffcd8c };
+        const juce::Colour sceneGround { 0xff0c1725 };
+        const juce::Colour forecastGround { 0xff101a27 };
+
+        const RoomSection<TidesRoom>& section (const ExperimentView& view) { return view.shownModel().section<TidesRoom>(); }
+
+        double pointerAngle (juce::Rectangle<float> scene, juce::Point<float> at) noexcept
+        {
+            const auto c = scene.getCentre();
+            return std::atan2 (-(double) (at.y - c.y), (double) (at.x - c.x));
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (! e.mods.isLeftButtonDown())
+                return;
+            const auto& room = section (view);
+            const auto scene = sceneArea (view.getLocalBounds().toFloat());
+            const auto moon = pointAt (scene, TidesRoom::moonAngle (room.parameters, room.state), moonOrbitRadius (scene, room.parameters.distance));
+            if (e.position.getDistanceFrom (moon) < 20.0f)
+            {
+                if (view.beginParameterDrag (moonDrag, "tideMoonOffset", "tideDistance"))
+                    view.mouseDrag (e);
+                return;
+            }
+            const float tab = 0.227f * scene.getHeight() + 6.0f;
+            for (const auto& [degrees, id] : { std::pair { room.parameters.gaugeA, "tideGaugeA" }, std::pair { room.parameters.gaugeB, "tideGaugeB" } })
+                if (e.position.getDistanceFrom (pointAt (scene, TidesRoom::gaugeLongitude (room.state, degrees), tab)) < 13.0f)
+                {
+                    if (view.beginParameterDrag (gaugeDrag, id))
+                        view.mouseDrag (e);
+                    return;
+                }
+        }
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto& s = section (view).state;
+            const auto scene = sceneArea (view.getLocalBounds().toFloat());
+            if (view.dragState().dragId == moonDrag)
+            {
+                const auto [offset, distance] = moonSettingsAt (scene, s, e.position);
+                view.writeHeld (0, offset);
+                view.writeHeld (1, distance);
+                return;
+            }
+            view.writeHeld (0, gaugeLongitudeAt (scene, s, e.position));
+        }
+
+        const char* tooltip (const LabModel&)
+        {
+            return "Drag the Moon to alter orbital radius and phase. Drag either surface gauge around the Earth to change its longitude.";
+        }
+
+        constexpr const char* parameterIds[] { "tideMoonOffset", "tideDistance", "tideGaugeA", "tideGaugeB" };
+
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto& s = room.state;
+            const auto& f = p.forcing;
+            const auto c = scene.getCentre();
+            const float er = earthRadius (scene), ro = moonOrbitRadius (scene, p.distance);
+            const double mu = TidesRoom::moonAngle (p, s), sigma = s.orbitAngle, rho = s.rotationAngle;
+            const auto at = [&] (double angle, float radius) { return pointAt (scene, angle, radius); };
+
+            g.setColour (moonColour.withAlpha (0.29f));
+            g.drawEllipse (centredSquare (c, ro), 1.0f);
+            for (int i = 0; i < 36; ++i)
+            {
+                const bool major = i % 3 == 0;
+                const double a = (double) i * pi / 18.0;
+                g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
+                g.drawLine ({ at (a, ro), at (a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
+            }
+
+            if (f.solarEquilibrium > 0.0)
+            {
+                const auto end = at (sigma, ro + 11.0f), tip = at (sigma, ro + 21.0f);
+                g.setGradientFill ({ sunColour.withAlpha (0.06f), c, sunColour.withAlpha (0.64f), end, false });
+                g.drawLine ({ c, end }, 1.5f);
+                juce::Path arrow;
+                arrow.addArrow ({ end, tip }, 1.5f, 6.0f, 7.0f);
+                g.setColour (sunColour.withAlpha (0.84f));
+                g.fillPath (arrow);
+                drawFittedText (g, "SUN", { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }, sunColour, 9.5f, true, juce::Justification::centred);
+            }
+
+            const auto moon = at (mu, ro);
+            g.setColour (moonColour.withAlpha (0.27f));
+            g.drawLine ({ c, moon }, 1.0f);
+
+            const auto earth = centredSquare (c, er);
+            g.setGradientFill ({ juce::Colour (0xff3f92b3), at (0.9, 0.52f * er), juce::Colour (0xff112844), earth.getBottomLeft(), true });
+            g.fillEllipse (earth);
+            g.setColour (accent.withAlpha (0.63f));
+            g.drawEllipse (earth, 1.3f);
+            g.setColour (moonColour.withAlpha (0.18f));
+            for (const float k : { 0.38f, 0.72f })
+            {
+                g.drawEllipse (juce::Rectangle<float> (2.0f * er * k, 2.0f * er).withCentre (c), 0.75f);
+                g.drawEllipse (juce::Rectangle<float> (2.0f * er, 2.0f * er * k).withCentre (c), 0.75f);
+            }
+            for (int i = 0; i < 12; ++i)
+            {
+                const double a = rho + (double) i * pi / 6.0;
+                g.setColour (accent.withAlpha (i == 0 ? 0.56f : 0.24f));
+                g.drawLine ({ at (a, er - 10.0f), at (a, er - 1.5f) }, i == 0 ? 1.55f : 0.85f);
+            }
+
+            juce::Path ocean;
+            for (int i = 0; i <= 144; ++i)
+            {
+                const double a = 2.0 * pi * (double) i / 144.0;
+                const auto point = at (a, er + 21.0f * (float) std::tanh (TidesRoom::elevationAt (f, p, s, a) / 0.42));
+                if (i == 0)
+                    ocean.startNewSubPath (point);
+                else
+                    ocean.lineTo (point);
+            }
+            ocean.closeSubPath();
+            g.setColour (accent.withAlpha (0.089f));
+            g.fillPath (ocean);
+            drawGlowStroke (g, ocean, accent);
+
+            drawGlowDot (g, moon, moonColour, p.moonMass + 7.0f);
+
+            for (int gauge = 0; gauge < 2; ++gauge)
+            {
+                const auto& colour = gauge == 0 ? accent : gaugeB;
+                const double lambda = TidesRoom::gaugeLongitude (s, gauge == 0 ? p.gaugeA : p.gaugeB);
+                g.setColour (colour.withAlpha (0.68f));
+                g.drawLine ({ at (lambda, er - 9.0f), at (lambda, er + 13.0f) }, 1.0f);
+                const auto marker = at (lambda, er + 6.0f);
+                g.setColour (colour);
+                g.drawEllipse (centredSquare (marker, 8.9f), 1.15f);
+                drawGlowDot (g, marker, colour, 3.5f);
+                drawFittedText (g, gauge == 0 ? "A" : "B", juce::Rectangle<float> (20.0f, 20.0f).withCentre (at (lambda, er + 23.0f)), colour, 12.0f,
+                                true, juce::Justification::centred);
+            }
+        }
+
+        // What depends only on the size: the ground, halo and rings of the scene, its captions and
+        // the forecast's ground. The halo's gradient alone costs a third of a frame.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto scene = sceneArea (b);
+            const auto c = scene.getCentre();
+            const float er = earthRadius (scene);
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float head = juce::jlimit (0.0f, 42.0f, b.getHeight() - 28.0f), t = juce::jmin (20.0f, head);
+            drawFittedText (g, "TIDAL FORCES", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, t }, accent, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Earth, Moon and Sun  /  Equatorial ocean", { b.getX() + 24.0f, b.getY() + 14.0f + t, innerWidth, head - t },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneGround.withAlpha (0.9f));
+            g.fillRoundedRectangle (scene, 11.0f);
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                juce::Path clip;
+                clip.addRoundedRectangle (scene, 11.0f);
+                g.reduceClipRegion (clip);
+                g.setGradientFill ({ accent.withAlpha (0.12f), c, accent.withAlpha (0.0f), c - juce::Point<float> (2.0f * er, 2.0f * er), true });
+                g.fillEllipse (centredSquare (c, 2.0f * er));
+                g.setColour (Colours::caption.withAlpha (0.09f));
+                for (int i = 1; i <= 3; ++i)
+                    g.drawEllipse (centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
+            }
+            g.setColour (accent.withAlpha (0.23f));
+            g.drawRoundedRectangle (scene, 11.0f, 1.0f);
+            const float e = juce::jmax (scene.getHeight() - 16.0f, 0.0f);
+            const juce::Rectangle<float> bottom { scene.getX() + 10.0f, scene.getY() + 8.0f + e - juce::jmin (e, 15.0f),
+                                                  juce::jmax (scene.getWidth() - 20.0f, 0.0f), juce::jmin (e, 15.0f) };
+            drawFittedText (g, "HEIGHT EXAGGERATED", bottom, Colours::caption, 9.3f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "ORBIT SCALED", bottom, Colours::caption, 9.3f, false, juce::Justification::centredRight);
+
+            const float sx = scene.getX(), sw = scene.getWidth();
+            const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
+            g.setColour (forecastGround);
+            g.fillRoundedRectangle ({ sx, ft, sw, juce::jmax (fh, 0.0f) }, 10.0f);
+            const juce::Rectangle<float> header { sx + 12.0f, ft + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jmin (juce::jmax (fh - 14.0f, 0.0f), 18.0f) };
+            drawFittedText (g, "NEXT 36 ASTRONOMICAL HOURS", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Gauge A / B", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+
+            const float hint = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Drag the Moon to change its orbit  /  Drag either gauge to change longitude",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + hint - juce::jmin (hint, 18.0f), innerWidth, juce::jmin (hint, 18.0f) }, Colours::caption,
+                            10.5f, false, juce::Justification::centredLeft);
+        }
+
+        void paintForecast (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto& f = p.forcing;
+            const float sx = scene.getX(), sw = scene.getWidth();
+            const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
+            const float px = sx + 51.0f, pw = juce::jmax (juce::jmax (sw - 51.0f, 0.0f) - 16.0f, 0.0f);
+            const float pt = ft + 32.0f, ph = juce::jmax (juce::jmax (fh - 32.0f, 0.0f) - 23.0f, 0.0f), pb = pt + ph, ym = pt + ph / 2.0f;
+            const double K = juce::jmax (1.1 * (std::hypot (f.lunarResponse.re, f.lunarResponse.im) + std::hypot (f.solarResponse.re, f.solarResponse.im)), 0.1);
+            for (int i = 0; i <= 3; ++i)
+            {
+                const float x = px + (float) i * pw / 3.0f;
+                g.setColour (Colours::caption.withAlpha (0.16f));
+                g.drawLine (x, pt, x, pb, 1.0f);
+                drawFittedText (g, juce::String (12 * i) + " h", { x - 21.0f, pb + 3.0f, 42.0f, 15.0f }, Colours::caption, 9.7f, false,
+                                juce::Justification::centred);
+            }
+            for (int j = -1; j <= 1; ++j)
+            {
+                const float y = ym - 0.45f * (float) j * ph;
+                g.setColour (Colours::caption.withAlpha (j == 0 ? 0.3f : 0.13f));
+                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawFittedText (g, juce::String ((double) j * K, 2) + " m", { sx + 3.0f, y - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f, false,
+                                juce::Justification::centredRight);
+            }
+            for (int gauge = 0; gauge < 2; ++gauge)
+            {
+                juce::Path curve;
+                for (int k = 0; k <= 192; ++k)
+                {
+                    const double t = 36.0 * (double) k / 192.0;
+                    auto future = room.state;
+                    future.rotationAngle += t * f.rotationRate;
+                    future.moonOrbitAngle += t * f.moonRate;
+                    future.orbitAngle += t * f.earthOrbitRate;
+                    const double z = TidesRoom::elevationAt (f, p, future, TidesRoom::gaugeLongitude (future, gauge == 0 ? p.gaugeA : p.gaugeB));
+                    const juce::Point<float> point { px + (float) k / 192.0f * pw, ym - (float) (z / K) * 0.45f * ph };
+                    if (k == 0)
+                        curve.startNewSubPath (point);
+                    else
+                        curve.lineTo (point);
+                }
+                drawGlowStroke (g, curve, gauge == 0 ? accent : gaugeB);
+            }
+        }
+
+        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> column, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto& f = p.forcing;
+            const auto row = [&] (const char* caption, const juce::String& value, juce::Colour colour)
+            {
+                auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
+                const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
+                drawFittedText (g, caption, top, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
+            };
+            const double elongation = std::abs (std::remainder (TidesRoom::moonAngle (p, room.state) - room.state.orbitAngle, 2.0 * pi));
+            row ("MOON / SUN ANGLE", juce::String (elongation * 180.0 / pi, 1) + " deg", moonColour);
+            row ("LUNAR EQUILIBRIUM", juce::String (f.lunarEquilibrium, 3) + " m", accent);
+            row ("SOLAR EQUILIBRIUM", juce::String (f.solarEquilibrium, 3) + " m", sunColour);
+            row ("GAUGE A", juce::String (room.view.gaugeElevationA, 3) + " m", accent);
+            row ("GAUGE B", juce::String (room.view.gaugeElevationB, 3) + " m", gaugeB);
+            row ("LUNAR TIDE PERIOD", tidePeriodText (f), moonColour);
+            const double shift = f.lunarEquilibrium > 0.0 ? std::abs (std::atan2 (f.lunarResponse.im, f.lunarResponse.re)) * 180.0 / (2.0 * pi) : 0.0;
+            row ("LUNAR BULGE SHIFT", juce::String (shift, 1) + " deg", sunColour);
+        }
+    } // namespace
+
+    juce::Rectangle<float> sceneArea (juce::Rectangle<float> b) noexcept
+    {
+        const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f), ih = juce::jmax (b.getHeight() - 48.0f, 0.0f);
+        const float k = juce::jlimit (147.0f, 212.0f, 0.243f * iw);
+        return { b.getX() + 24.0f, b.getY() + 24.0f + 46.0f, iw - juce::jmin (iw, k), 0.59f * juce::jmax (juce::jmax (ih - 46.0f, 0.0f) - 29.0f, 0.0f) };
+    }
+
+    float earthRadius (juce::Rectangle<float> scene) noexcept { return 0.227f * scene.getHeight(); }
+
+    float moonOrbitRadius (juce::Rectangle<float> scene, float distance) noexcept
+    {
+        return scene.getHeight() * (0.325f + 0.125f * (distance - 28.0f) / 62.0f);
+    }
+
+    juce::Point<float> pointAt (juce::Rectangle<float> scene, double angle, float radius) noexcept
+    {
+        const auto c = scene.getCentre();
+        return { c.x + radius * (float) std::cos (angle), c.y - radius * (float) std::sin (angle) };
+    }
+
+    std::pair<float, float> moonSettingsAt (juce::Rectangle<float> scene, const TidesRoom::State& s, juce::Point<float> at) noexcept
+    {
+        const double offset = std::remainder (pointerAngle (scene, at) - s.moonOrbitAngle, 2.0 * pi) * 180.0 / pi;
+        const float h = scene.getHeight();
+        const float reach = h > 0.0f ? (at.getDistanceFrom (scene.getCentre()) / h - 0.325f) * 8.0f : 0.0f;
+        return { (float) offset, 28.0f + 62.0f * juce::jlimit (0.0f, 1.0f, reach) };
+    }
+
+    float gaugeLongitudeAt (juce::Rectangle<float> scene, const TidesRoom::State& s, juce::Point<float> at) noexcept
+    {
+        const double turns = (pointerAngle (scene, at) - s.rotationAngle) / (2.0 * pi);
+        return juce::jmin ((float) ((turns - std::floor (turns)) * 360.0), 359.9f);
+    }
+
+    juce::String tidePeriodText (const TidesRoom::Forcing& f)
+    {
+        const double r = std::abs (f.rotationRate - f.moonRate);
+        return r > 1e-7 ? juce::String (2.0 * pi / (2.0 * r), 2) + " h" : juce::String ("Synchronous");
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double)
+    {
+        const auto& room = section (view);
+        const auto b = view.getLocalBounds().toFloat();
+        const auto scene = sceneArea (b);
+
+        view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
+                             &paintFixed });
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            juce::Path clip;
+            clip.addRoundedRectangle (scene, 11.0f);
+            g.reduceClipRegion (clip);
+            paintScene (g, scene, room);
+        }
+
+        paintForecast (g, b, scene, room);
+        paintReadouts (g, { scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) },
+                       room);
+    }
+} // namespace tides_panel
+
+const PanelRow tidesPanel {
+    .room = TidesRoom::index,
+    .paint = &tides_panel::paint,
+    .press = &tides_panel::press,
+    .firstDragId = tides_panel::moonDrag,
+    .lastDragId = tides_panel::gaugeDrag,
+    .drag = &tides_panel::drag,
+    .tooltip = &tides_panel::tooltip,
+    .parameterIds = tides_panel::parameterIds,
+};
+} // namespace kinetara
