@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -112,22 +113,15 @@ namespace optics_panel
 
         std::int32_t mode (const LabModel& model) { return model.section<OpticsRoom>().view.shape; }
 
-        void paintScene (juce::Graphics& g, const ExperimentView& view, double)
+        juce::Colour rayColour (const OpticsRoom::Scene& scene, int ray)
         {
-            const auto& model = view.shownModel();
-            const auto& scene = model.section<OpticsRoom>().view;
-            const auto& shared = model.sharedView<OpticsRoom>();
-            const auto area = view.getModelArea();
-            const auto c = area.getCentre();
-            const float s = area.getWidth() / 10.0f;
+            const float hue = std::fmod (0.88f * (float) ray / (float) juce::jmax (1, scene.rays) + 0.47f, 1.0f);
+            return juce::Colour::fromHSV (hue, 0.6f, 1.0f, 1.0f);
+        }
 
-            g.setColour (Colours::teal.withAlpha (0.12f));
-            for (int i = -4; i <= 4; ++i)
-                for (int k = -2; k <= 2; ++k)
-                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
-            if (scene.outlineCount == 0)
-                return;
-
+        // The boundary and every segment's faint line, as they stand until the room traces again.
+        void drawPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
+        {
             juce::Path outline;
             for (int i = 0; i < scene.outlineCount; ++i)
             {
@@ -145,23 +139,83 @@ namespace optics_panel
             }
             drawGlowStroke (g, outline, Colours::teal);
 
+            for (int j = 0; j < scene.segmentCount; ++j)
+            {
+                const auto& segment = scene.segments[(size_t) j];
+                g.setColour (rayColour (scene, segment.ray).withAlpha (juce::jlimit (0.0f, 1.0f, (beads ? 0.22f : 0.14f) * segment.intensity)));
+                g.drawLine ({ view.modelToScreen ({ segment.x0, segment.y0 }), view.modelToScreen ({ segment.x1, segment.y1 }) }, 0.9f);
+            }
+        }
+
+        bool sameScene (const OpticsRoom::Scene& a, const OpticsRoom::Scene& b)
+        {
+            const auto same = [] (const auto& x, const auto& y, int count)
+            {
+                return count <= 0 || std::memcmp (x.data(), y.data(), (size_t) count * sizeof (x[0])) == 0;
+            };
+            return a.segmentCount == b.segmentCount && a.outlineCount == b.outlineCount && a.rays == b.rays && a.closed == b.closed
+                && same (a.segments, b.segments, a.segmentCount) && same (a.outline, b.outline, a.outlineCount);
+        }
+
+        // From the view's picture, drawn again when the scene, the place or the pixel density changed.
+        void paintPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
+        {
+            auto& picture = view.pictures();
+            const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+            const auto area = view.getModelArea().expanded (10.0f).getSmallestIntegerContainer();
+            if (area.isEmpty())
+                return;
+            if (picture.opticsPaths.isNull() || picture.opticsScale != scale || picture.opticsArea != area || picture.opticsBeads != beads
+                || picture.opticsScene == nullptr || ! sameScene (*picture.opticsScene, scene))
+            {
+                picture.opticsPaths = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                                   juce::roundToInt ((float) area.getHeight() * scale), true);
+                juce::Graphics paths (picture.opticsPaths);
+                paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+                drawPaths (paths, view, scene, beads);
+                if (picture.opticsScene == nullptr)
+                    picture.opticsScene = std::make_unique<OpticsRoom::Scene>();
+                *picture.opticsScene = scene;
+                picture.opticsScale = scale;
+                picture.opticsArea = area;
+                picture.opticsBeads = beads;
+            }
+            g.setOpacity (1.0f);
+            g.drawImage (picture.opticsPaths, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                         picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight());
+        }
+
+        void paintScene (juce::Graphics& g, const ExperimentView& view, double)
+        {
+            const auto& model = view.shownModel();
+            const auto& scene = model.section<OpticsRoom>().view;
+            const auto& shared = model.sharedView<OpticsRoom>();
+            const auto area = view.getModelArea();
+            const auto c = area.getCentre();
+            const float s = area.getWidth() / 10.0f;
+
+            g.setColour (Colours::teal.withAlpha (0.12f));
+            for (int i = -4; i <= 4; ++i)
+                for (int k = -2; k <= 2; ++k)
+                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
+            if (scene.outlineCount == 0)
+                return;
+
             const bool beads = shared.beads;
             const float pulse = shared.pulseTime;
+            paintPaths (g, view, scene, beads);
+
             const float front = beadRadius (beads, scene.rays);
             for (int j = 0; j < scene.segmentCount; ++j)
             {
                 const auto& segment = scene.segments[(size_t) j];
-                const float hue = std::fmod (0.88f * (float) segment.ray / (float) juce::jmax (1, scene.rays) + 0.47f, 1.0f);
-                const auto colour = juce::Colour::fromHSV (hue, 0.6f, 1.0f, 1.0f);
-                const float I = segment.intensity;
-                const juce::Point<float> a = view.modelToScreen ({ segment.x0, segment.y0 });
-                const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
-                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, (beads ? 0.22f : 0.14f) * I)));
-                g.drawLine ({ a, b }, 0.9f);
-
                 const auto part = litPart (segment, pulse, beads);
                 if (! part.lit)
                     continue;
+                const auto colour = rayColour (scene, segment.ray);
+                const float I = segment.intensity;
+                const juce::Point<float> a = view.modelToScreen ({ segment.x0, segment.y0 });
+                const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
                 const juce::Line<float> piece { a + (b - a) * part.from, a + (b - a) * part.to };
                 g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)));
                 g.drawLine (piece, 4.2f);
