@@ -46,6 +46,13 @@ void gasDrive (Processor& processor, long block)
     }
 }
 
+// Room 0: the beam turns a little every block, so that every display tick's permit retraces the
+// glass.
+void opticsDrive (Processor& processor, long block)
+{
+    setPlain (processor, "optAngle", (float) (block % 7) * 0.25f);
+}
+
 // Room 1: 24 steps on every ring and all sixteen extra beads on each, at the fastest free tempo.
 void crowdRhythmRings (Processor& processor, long block)
 {
@@ -71,6 +78,9 @@ struct Workout
 };
 
 constexpr Workout workouts[] {
+    // 96 rays through the stemmed glass without loss, rebuilt at every permit.
+    { OpticsRoom::index, -1, 0.0, { { { "optShape", 3.0f }, { "optDense", 96.0f }, { "optLoss", 0.0f } } },
+      UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &opticsDrive },
     { RhythmRoom::index, -1, 0.0, { { { "rhythmBpm", 320.0f }, { "rhythmBeadLimit", 16.0f } } }, UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, crowdRhythmRings },
     { MechanicsRoom::index, -1, 0.0, { { { "mechanicStyle", 2.0f }, { "harpLinks", 3.0f } } } },   // the three-link harp over its strings
     // Every moon at both ends of both gates, at the fastest orbits; no command of its own.
@@ -201,11 +211,16 @@ void roomBlock (benchmark::State& state, int room)
     for (int i = 0; i < (int) (5.0 * rate / blockSize); ++i)
         render();
 
+    // The worst block beside the mean: a rebuild or a burst lands in one block.
+    double worst = 0.0;
     for (auto _ : state)
     {
+        const double start = juce::Time::getMillisecondCounterHiRes();
         render();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        worst = std::max (worst, juce::Time::getMillisecondCounterHiRes() - start);
     }
+    state.counters["worstBlockUs"] = worst * 1000.0;
 
     state.counters["room"] = room;
     state.counters["realTimeFraction"] = benchmark::Counter ((double) blockSize / rate,

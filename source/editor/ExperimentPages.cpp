@@ -23,6 +23,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -243,6 +244,48 @@ void Editor::ExperimentPages::buildRoomPanels()
                             } });
     }
     buildCelestialBodySelector();
+
+    e.bindCombinedChooser (optics.geometry, "optShape", "optExtended", "Geometry", optics.geometryPair);
+    bindSlotToggle (0, optics.reference, "Reference points", "optFocus");
+    bindSlotToggle (1, optics.repeat, "Repeat pulse", "optLoop");
+    const auto geometryIs = [this] (int id) { return [this, id] { return opticsGeometry() == id; }; };
+    const auto notParabolic = [this] { return opticsGeometry() != 5; };
+    const auto beamShown = [this] { return opticsGeometry() == 5 || optics.parallel.getToggleState(); };
+    panels.push_back ({ OpticsRoom::index,
+                        { chooserRow (placed (optics.geometry)),
+                          faderRow (fader (optics.rays, "optRays", "Rays per pulse")),
+                          faderRow (fader (optics.dense, "optDense", "Ray override",
+                                           "Choose up to 96 rays. Set to zero to use the original rays-per-pulse control.")),
+                          faderRow (fader (optics.angle, "optAngle", "Beam direction")),
+                          faderRow (fader (optics.loss, "optLoss", "Boundary loss")),
+                          faderRow (fader (optics.egg, "optEgg", "Egg deformation")).onlyWhen (geometryIs (2)),
+                          faderRow (fader (optics.corner, "optCorner", "Mirror angle")).onlyWhen (geometryIs (3)),
+                          faderRow (fader (optics.index, "optIndex", "Glass index")).onlyWhen (geometryIs (4)),
+                          pairRow (28, 0, placed (optics.reference), placed (optics.repeat)),
+                          pairRow (27, 6,
+                                   boundToggle (optics.parallel, "Parallel rays", "optParallel",
+                                                "Emit a parallel beam across the beam width. A parabolic mirror always uses parallel rays."),
+                                   boundToggle (optics.beads, "Billiard beads", "optBeads",
+                                                "Show the moving ray fronts as beads with persistent paths. Reflecting billiards and ideal light rays share specular paths."))
+                              .onlyWhen (notParabolic),
+                          faderRow (fader (optics.aperture, "optAperture", "Beam width")).onlyWhen (beamShown),
+                          gapRow (6),
+                          gapRow (27).then (6),
+                          gapRow (27).then (6).onlyWhen (geometryIs (4)),   // refraction cues only through the glass
+                          gapRow (27).then (6) },
+                        {},
+                        {} });
+    // "Beam width" follows "Parallel rays", whoever switches it.
+    optics.parallel.onStateChange = [this, shown = false] () mutable
+    {
+        if (const bool on = optics.parallel.getToggleState(); on != shown)
+        {
+            shown = on;
+            if (e.getWidth() > 0)
+                e.resized();
+        }
+    };
+
     const auto orbit = onPage (SolarRoom::index, 0), notes = onPage (SolarRoom::index, 1);
     panels.push_back ({ SolarRoom::index,
                         joined ({ tabs (27, 5, { pageTab (SolarRoom::index, 0, solar.orbitTab, "Orbit", "Show orbital timing and crossing controls."),
@@ -1178,7 +1221,8 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
         return;
     }
 
-    // Items 2 and 3 are Rhythm and Mechanics; Optics stands for any other laboratory item.
+    // Items 2 and 3 are Rhythm and Mechanics; Optics stands for any item without a panel of its
+    // own, and for none.
     const int room = selectedRoom();
     if (room == MechanicsRoom::index)
     {
@@ -1186,7 +1230,10 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
         mechanics.firstLength.caption.setText (id == 4 ? "Shared length (m)" : id == 3 ? "First length (m)" : "Base length (m)",
                                                juce::dontSendNotification);
     }
-    if (const auto* panel = panelOf (juce::jmax (room, 0)))
+    const auto* panel = panelOf (room);
+    if (panel == nullptr && room != 1 && room != 2)
+        panel = panelOf (OpticsRoom::index);
+    if (panel != nullptr)
     {
         for (const auto& tab : pageTabs)
             if (tab.room == panel->room)

@@ -121,6 +121,17 @@ struct Editor::ExperimentPages
     // The page in view of each room with pages; editor state only.
     std::array<int, 44> pageIndex {};
 
+    // Room 0, Optics: what shows depends on the geometry the combined chooser holds.
+    struct OpticsControls
+    {
+        Chooser geometry;
+        CombinedChoiceAttachments geometryPair;
+        Fader rays, dense, aperture, angle, index, loss, corner, egg;
+        juce::TextButton reference, repeat, parallel, beads;
+    } optics;
+    // The combined chooser's item: 1-4 the original geometries, 5 the parabolic mirror and on.
+    int opticsGeometry() const { return optics.geometry.box.getSelectedId(); }
+
     // Room 1, Rhythm.
     struct RhythmControls
     {

@@ -63,6 +63,14 @@ struct PanelPictures
     std::array<juce::Image, 2> diffusionWalkers;
     float diffusionWalkerScale = 0.0f;
 
+    // Room 0's boundary and every traced segment's faint line: up to 1,536 lines cost four frames'
+    // time, and they change only when the room traces again.
+    juce::Image opticsPaths;
+    std::unique_ptr<OpticsRoom::Scene> opticsScene;   // what the picture shows
+    juce::Rectangle<int> opticsArea;
+    float opticsScale = 0.0f;
+    bool opticsBeads = false;
+
     // Room 21's field stretched to the screen by our own filter: the graphics context's
     // filtered stretch through the rounded clip costs half the panel's frame.
     juce::Image reactionField;

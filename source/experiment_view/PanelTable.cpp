@@ -19,6 +19,7 @@
 #include "experiment_view/panels/MechanicsPanel.h"
 #include "experiment_view/panels/MichelsonPanel.h"
 #include "experiment_view/panels/OilPanel.h"
+#include "experiment_view/panels/OpticsPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
@@ -41,7 +42,7 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array rows { &rhythmPanel,    &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array rows { &opticsPanel,    &rhythmPanel,    &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                 &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                 &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,

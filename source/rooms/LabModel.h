@@ -26,15 +26,31 @@ struct RoomSection
     [[no_unique_address]] typename RoomViewOf<Room>::type view {};
 };
 
+// Rooms that declare a `Room::SharedView` (Optics, Rhythm, Mechanics) show parts of each other:
+// whenever one of them is active, each fills its own part through `Room::fillSharedView`.
+template <class Room>
+concept SharesView = requires { typename Room::SharedView; };
+
+template <class Room>
+struct SharedViewSlot {};
+
+template <SharesView Room>
+struct SharedViewSlot<Room>
+{
+    typename Room::SharedView view {};
+};
+
 // What the experiment view draws from: the active room and one section per built room. Only the
 // active room's section carries live values; the others hold their defaults.
 struct LabModel
 {
     std::int32_t room = 0;
     PerRoom<RoomSection, BuiltRooms> sections {};
+    PerRoom<SharedViewSlot, BuiltRooms> shared {};   // the block of rooms 0 to 2
 
     template <class Room> RoomSection<Room>& section() noexcept { return sections.of<Room>(); }
     template <class Room> const RoomSection<Room>& section() const noexcept { return sections.of<Room>(); }
+    template <SharesView Room> const typename Room::SharedView& sharedView() const noexcept { return shared.of<Room>().view; }
 };
 
 static_assert (std::is_trivially_copyable_v<LabModel>);

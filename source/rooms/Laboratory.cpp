@@ -23,6 +23,8 @@ namespace
                 restart = Room::bind (roomRefs<Room> (lab), next, call, source);
             else if constexpr (requires { Room::bind (roomRefs<Room> (lab), next, call); })
                 restart = Room::bind (roomRefs<Room> (lab), next, call);
+            else if constexpr (requires { Room::bind (roomRefs<Room> (lab), lab.template heap<Room>(), next, call); })
+                restart = Room::bind (roomRefs<Room> (lab), lab.template heap<Room>(), next, call);
             lab.parameters<Room>() = next;
             return restart;
         }
@@ -49,9 +51,13 @@ namespace
             return wide;
         }
 
+        // A room with a heap block plays straight from it.
         static void tickSample (Laboratory& lab, const RoomSampleTick& sample, EventBatch& out) noexcept
         {
-            appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
+            if constexpr (HasHeapBlock<Room>)
+                Room::tickSample (roomRefs<Room> (lab), lab.template heap<Room>(), sample, out);
+            else
+                appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
         }
 
         static void restart (Laboratory& lab) noexcept
@@ -78,6 +84,8 @@ namespace
             section.state = lab.states().of<Room>();
             if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
+            else if constexpr (requires { Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view); })
+                Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view);
         }
 
         static void resetSection (LabModel& model, const LabModel& defaults) noexcept
@@ -100,7 +108,8 @@ namespace
             r.resetSection = &RowOf::resetSection;
             if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
-            if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); })
+            if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); }
+                          || requires (EventBatch& out) { Room::tickSample (std::declval<RoomRefs<Room>>(), std::declval<typename Room::Heap&>(), RoomSampleTick {}, out); })
                 r.tickSample = &RowOf::tickSample;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
@@ -241,5 +250,25 @@ void Laboratory::fillLabModel (LabModel& model) const noexcept
     model.room = activeRoomIndex;
     if (const auto& row = roomRow (activeRoomIndex); row.fillSection != nullptr)
         row.fillSection (*this, model);
+
+    // The rooms that share a view all fill it whenever one of them is active, and leave it at its
+    // defaults otherwise.
+    bool sharing = false;
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (SharesView<Room>)
+            sharing = sharing || Room::index == activeRoomIndex;
+    });
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (SharesView<Room>)
+        {
+            auto& view = model.shared.template of<Room>().view;
+            if (sharing)
+                Room::fillSharedView (parameters<Room>(), roomStates.of<Room>(), view);
+            else
+                view = typename Room::SharedView {};
+        }
+    });
 }
 } // namespace kinetara

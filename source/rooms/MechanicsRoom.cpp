@@ -290,7 +290,7 @@ void MechanicsRoom::releaseDrags (State& s) noexcept
     s.draggedLink = -1;
 }
 
-void MechanicsRoom::fillShared (const Parameters& p, const State& s, SharedView& view) noexcept
+void MechanicsRoom::fillSharedView (const Parameters& p, const State& s, SharedView& view) noexcept
 {
     const bool pair = p.mechanism == coupled;
     for (int i = 0; i < pendulumSlots; ++i)

@@ -141,7 +141,7 @@ struct MechanicsRoom
     static void startCoupled (State& s) noexcept;
     // Every drag ends: tracer, arm, pendulum and harp link.
     static void releaseDrags (State& s) noexcept;
-    static void fillShared (const Parameters& p, const State& s, SharedView& view) noexcept;
+    static void fillSharedView (const Parameters& p, const State& s, SharedView& view) noexcept;
 
     // Roles. The binding derives the mechanism, the angles, the minor axis and gravity, and starts
     // the coupled pair when that mechanism is entered; the room never restarts. Notes kick by
@@ -151,7 +151,7 @@ struct MechanicsRoom
     static void onCommand (RoomRefs<MechanicsRoom> room, const RoomCommand& command, ShortEventBatch& out) noexcept;
     static void onAnyRoomCommand (RoomRefs<MechanicsRoom> room, const RoomCommand& command, int activeRoom) noexcept;
     static void afterResetAll (RoomRefs<MechanicsRoom> room) noexcept;
-    static void display (const Parameters& p, const State& s, View& view) noexcept { fillShared (p, s, view); }
+    static void display (const Parameters& p, const State& s, View& view) noexcept { fillSharedView (p, s, view); }
 };
 
 template <class Io, RecordOf<MechanicsRoom::Parameters> P>

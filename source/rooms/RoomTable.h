@@ -17,6 +17,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -35,7 +36,7 @@ namespace kinetara
 {
 // The built rooms, one row each, in room order. A room's records, its place in `RoomStates` and in
 // the `LabModel`, and its dispatch row all follow from its row here; a room without a row is silent.
-using BuiltRooms = RoomList<RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
+using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,

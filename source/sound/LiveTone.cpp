@@ -17,6 +17,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -148,6 +149,19 @@ LiveToneTarget mechanicsTone (const Laboratory& laboratory, int root) noexcept
                                    0.77 * std::tanh (swing));
         }
     }
+}
+
+// The traced pulse's detector power, its spread of arrival times and where the detector sits.
+LiveToneTarget opticsTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& scene = laboratory.heap<OpticsRoom>().scene;
+    const double P = std::clamp ((double) scene.meanArrival, 0.0, 1.0);
+    const double R = std::max (0.0, (double) scene.arrivalSpread);
+    return makeToneTarget (root, 100.0 * P,
+                           0.15 + 0.58 * std::sqrt (P) + 0.24 * std::log (1.0 + 16.0 * R) / 3.8,
+                           0.15 + 0.78 * P,
+                           0.13 + 0.74 * P,
+                           0.25 * scene.detector.x / 4.8);
 }
 
 LiveToneTarget solarTone (const Laboratory& laboratory, int root) noexcept
@@ -443,6 +457,7 @@ using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
 {
     std::array<ToneRule, liveSoundRoomCount> rules {};
+    rules[OpticsRoom::index] = opticsTone;
     rules[RhythmRoom::index] = rhythmTone;
     rules[MechanicsRoom::index] = mechanicsTone;
     rules[SolarRoom::index] = solarTone;

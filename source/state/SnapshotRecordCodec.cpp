@@ -258,15 +258,18 @@ namespace
         // 22. The rooms, each behind the version its block arrived with, and the live tone.
         forEachRoom<BuiltRooms> ([&] (auto room) {
             using Room = typename decltype (room)::type;
-            if (Room::index > lastFramedRoom && version >= Room::snapshotGate)
+            if constexpr (Room::index > lastFramedRoom)
             {
-                io (laboratory.roomStates.template of<Room>());
-                if constexpr (HasHeapBlock<Room>)
+                if (version >= Room::snapshotGate)
                 {
-                    auto& copy = s.roomHeaps.template of<Room>();
-                    io (copy.valid);
-                    if (copy.valid)
-                        io (*copy.block);
+                    io (laboratory.roomStates.template of<Room>());
+                    if constexpr (HasHeapBlock<Room>)
+                    {
+                        auto& copy = s.roomHeaps.template of<Room>();
+                        io (copy.valid);
+                        if (copy.valid)
+                            io (*copy.block);
+                    }
                 }
             }
         });

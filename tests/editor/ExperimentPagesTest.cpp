@@ -1219,6 +1219,72 @@ TEST_F (RoomPanels, SternGerlachPagesAndThePathControls)
         EXPECT_EQ (sp.overlap.slider.isEnabled(), c.enabled) << c.layout << c.tag << c.up << c.down;
     }
 }
+// Optics: the geometry decides which shape's fader shows, the parabolic mirror always has its beam
+// width and no toggles, any other geometry shows the width only with parallel rays; items
+// without a panel of their own, and none, show the Optics panel.
+TEST_F (RoomPanels, OpticsPanelFollowsItsGeometry)
+{
+    showExperiments();
+    choose (0);
+    auto& o = pages.optics;
+    ASSERT_TRUE (o.geometry.box.isVisible());
+    EXPECT_EQ (o.geometry.box.getSelectedId(), 1);
+
+    const struct
+    {
+        float shape, extended;
+        bool parallel;
+        bool egg, corner, glass, toggles, width;
+    } cases[] {
+        { 0.0f, 0.0f, false, false, false, false, true, false },
+        { 1.0f, 0.0f, false, true, false, false, true, false },
+        { 2.0f, 0.0f, false, false, true, false, true, false },
+        { 3.0f, 0.0f, false, false, false, true, true, false },
+        { 3.0f, 0.0f, true, false, false, true, true, true },
+        { 0.0f, 1.0f, false, false, false, false, false, true },   // the parabolic mirror
+        { 0.0f, 1.0f, true, false, false, false, false, true },
+        { 0.0f, 4.0f, true, false, false, false, true, true },     // the flower
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.shape) + " " + juce::String (c.extended) + (c.parallel ? " parallel" : ""));
+        setPlain ("optParallel", c.parallel ? 1.0f : 0.0f);
+        setPlain ("optShape", c.shape);
+        setPlain ("optExtended", c.extended);
+        EXPECT_EQ (o.egg.slider.isVisible(), c.egg);
+        EXPECT_EQ (o.corner.slider.isVisible(), c.corner);
+        EXPECT_EQ (o.index.slider.isVisible(), c.glass);
+        EXPECT_EQ (o.parallel.isVisible(), c.toggles);
+        EXPECT_EQ (o.beads.isVisible(), c.toggles);
+        EXPECT_EQ (o.aperture.slider.isVisible(), c.width);
+        EXPECT_TRUE (o.reference.isVisible());
+        EXPECT_EQ (o.reference.getY(), o.repeat.getY());
+    }
+
+    // The glass and its index: the slot toggles sit one fader lower than for the ellipse.
+    setPlain ("optExtended", 0.0f);
+    setPlain ("optShape", 0.0f);
+    const int plainTop = o.reference.getY();
+    setPlain ("optShape", 3.0f);
+    EXPECT_EQ (o.reference.getY(), plainTop + 36);
+
+    // Choosing the geometry writes both parameters in one gesture each.
+    o.geometry.box.setSelectedId (6, juce::sendNotificationSync);   // "Butterfly"
+    EXPECT_EQ (plain ("optShape"), 3.0f);
+    EXPECT_EQ (plain ("optExtended"), 2.0f);
+    o.geometry.box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (plain ("optShape"), 1.0f);
+    EXPECT_EQ (plain ("optExtended"), 0.0f);
+
+    // A workshop room without a panel of its own shows the Optics panel; Rhythm does not.
+    choose (40);
+    EXPECT_TRUE (o.geometry.box.isVisible());
+    choose (1);
+    EXPECT_FALSE (o.geometry.box.isVisible());
+    chooser.setSelectedId (0, juce::dontSendNotification);
+    editor->resized();
+    EXPECT_TRUE (o.geometry.box.isVisible());
+}
 } // namespace kinetara::test
 
 namespace kinetara::test

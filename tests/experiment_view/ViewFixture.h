@@ -23,6 +23,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -88,8 +89,33 @@ struct RoomRun
 
     explicit RoomRun (int room, double releaseSeconds = 0.0) : releaseEvery (releaseSeconds) { model.room = room; }
 
+    // Room 0 at its busiest: 96 rays through the stemmed glass, the pulse looping.
+    std::unique_ptr<OpticsRoom::Heap> opticsHeap;
+    void advanceOptics (int count)
+    {
+        auto& optics = model.section<OpticsRoom>();
+        if (opticsHeap == nullptr)
+        {
+            optics.parameters.shapeChoice = 3;
+            optics.parameters.dense = 96;
+            opticsHeap = std::make_unique<OpticsRoom::Heap>();
+            OpticsRoom::configure (*opticsHeap, OpticsRoom::setupOf (optics.parameters));
+            OpticsRoom::display (optics.parameters, optics.state, *opticsHeap, optics.view);
+        }
+        auto& t = optics.state.pulseTime;
+        for (int k = 0; k < count; ++k, ++ticks)
+        {
+            t += 1.0 / roomTicksPerSecond;
+            if (t > optics.view.pulseLength + OpticsRoom::tail)
+                OpticsRoom::launch (optics.state);
+        }
+        OpticsRoom::fillSharedView (optics.parameters, optics.state, model.shared.of<OpticsRoom>().view);
+    }
+
     void advance (int count)
     {
+        if (model.room == OpticsRoom::index)
+            return advanceOptics (count);
         if (model.room == RelativityRoom::index)
         {
             auto& room = model.section<RelativityRoom>();
@@ -482,7 +508,8 @@ struct RoomRun
 
 inline bool hasRecipe (int room)
 {
-    return room == RhythmRoom::index || room == MechanicsRoom::index || room == SolarRoom::index || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
+    return room == OpticsRoom::index || room == RhythmRoom::index || room == MechanicsRoom::index || room == SolarRoom::index
+        || room == LorenzRoom::index || room == CircuitRoom::index || room == ProbeRoom::index
         || room == PolarRoom::index || room == MagnetRoom::index || room == GasRoom::index || room == IsingRoom::index
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index

@@ -44,6 +44,7 @@ done
 for tank in 0 1 2 3 4 5; do
     "$sim" tank "$tank" --seconds 6 > "$out/sim/tank-$tank.txt"
 done
+"$sim" room 0 --seconds 20 --notes 60@12 --command 0@5 > "$out/sim/room-0.txt"
 "$sim" room 1 --seconds 20 --notes 61@10 > "$out/sim/room-1.txt"
 "$sim" room 2 --seconds 20 --notes 60@0.5,65@6 --command 3@2,2@4 > "$out/sim/room-2.txt"
 "$sim" room 3 --seconds 20 --notes 60@10 > "$out/sim/room-3.txt"

@@ -85,7 +85,26 @@ const struct
          p.setParameterById ("workshopActive", 1.0f);
          p.setParameterById ("workshopMode", 1.0f);
      } },
+    { "optics", [] (Processor& p) { p.setParameterById ("workshopActive", 1.0f); } },   // room 0: no block of its own
 };
+
+// The Optics pulse travels with the laboratory's shared records; its heap block (the traced pulse)
+// is left to be rebuilt.
+TEST_F (SceneSnapshotCodec, OpticsPulseTravelsWithTheSharedRecords)
+{
+    run (areas[5].area);
+    capture();
+    const double pulse = snapshot->rooms.laboratory.roomStates.of<OpticsRoom>().pulseTime;
+    ASSERT_GT (pulse, 0.0);   // running since the last note launched it
+    for (const int version : { stateFormatVersion, 4 })
+    {
+        auto s = std::make_unique<SceneSnapshot>();
+        auto r = std::make_unique<WorldHistory>();
+        ASSERT_TRUE (read (write (*snapshot, *ring, version), version, *s, *r)) << version;
+        EXPECT_EQ (s->rooms.laboratory.roomStates.of<OpticsRoom>().pulseTime, pulse);
+        EXPECT_FALSE (s->roomHeaps.of<OpticsRoom>().valid);
+    }
+}
 
 TEST_F (SceneSnapshotCodec, EveryAreaRoundTripsAtEveryVersion)
 {

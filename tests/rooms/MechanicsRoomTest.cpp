@@ -328,7 +328,7 @@ TEST (MechanicsRoom, TheSharedDisplayFollowsTheRecords)
     Bench harp (Room::harp);
     harp.p.secondLength = 0.0f;
     Room::SharedView view;
-    Room::fillShared (harp.p, harp.s, view);
+    Room::fillSharedView (harp.p, harp.s, view);
     const double expected = 1.45 * (harp.p.spread + 1.0) * harp.p.length;
     EXPECT_NEAR (std::hypot (view.harpChain[2].x - view.harpChain[1].x, view.harpChain[2].y - view.harpChain[1].y), expected, 1e-5);
     EXPECT_NEAR (view.harpChain[0].y, -1.2, 1e-12);
@@ -336,7 +336,7 @@ TEST (MechanicsRoom, TheSharedDisplayFollowsTheRecords)
 
     Bench pair (Room::coupled);
     Room::startCoupled (pair.s);
-    Room::fillShared (pair.p, pair.s, view);
+    Room::fillSharedView (pair.p, pair.s, view);
     EXPECT_NEAR (view.pivots[0].x, -1.88, 1e-12);
     EXPECT_NEAR (view.bobs[1].y, -1.85 + 1.8 * pair.p.length, 1e-5);
     EXPECT_GT (view.leftEnergy, 0.0f);

@@ -22,12 +22,13 @@ namespace
         using type = ::testing::Types<Rooms...>;
     };
 
-    // The room's block as a take stores it: its state, and its heap record when it has one.
+    // The room's block as a take stores it: its state, and its heap record when it has one. A room
+    // without a block of its own stores only its state, among the laboratory's shared records.
     template <class Room, class Io>
     void describeBlock (Io& io, typename Room::State& state, Laboratory* lab)
     {
         io (state);
-        if constexpr (HasHeapBlock<Room>)
+        if constexpr (HasHeapBlock<Room> && Room::index > 2)
             io (lab->template heap<Room>());
     }
 

@@ -333,7 +333,7 @@ TEST (LiveToneRooms, SolarDistanceAndLorenzHeight)
 TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
 {
     auto lab = std::make_unique<Laboratory>();
-    for (const int room : { -1, 0, 28, 42, 43, 44 })
+    for (const int room : { -1, 28, 42, 43, 44 })
     {
         SCOPED_TRACE (room);
         const auto t = liveSoundValue (*lab, room, 0);

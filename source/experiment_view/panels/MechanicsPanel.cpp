@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/LaboratoryFrame.h"
 #include "parameters/ParameterIds.h"
 
 #include <cmath>
@@ -603,29 +604,11 @@ namespace mechanics_panel
     // The frame rooms 0-2 share, in room 2's colours, around the scene.
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
     {
-        const auto b = view.getLocalBounds().toFloat();
-        view.drawFrame (g, { juce::Colour (0xff30231b), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(),
-                             Colours::gold.withAlpha (0.24f), 0.75f });
         const int mechanism = section (view).parameters.mechanism;
-        const float x = b.getX() + 21.0f, y = b.getY() + 16.0f;
-        const float wi = juce::jmax (0.0f, b.getWidth() - 42.0f), hi = juce::jmax (0.0f, b.getHeight() - 32.0f);
-        const float th = juce::jmin (20.0f, hi);
-        drawFittedText (g, "KINEMATICS", { x, y, wi, th }, Colours::gold, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, modeName (mechanism), { x, y + th, wi, juce::jmin (34.0f, hi - th) }, Colours::ink, 25.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, juce::String::fromUTF8 (formula (mechanism)), { x, y, wi, juce::jmin (25.0f, hi) }, Colours::caption, 14.0f, false,
-                        juce::Justification::centredRight);
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            const auto area = view.getModelArea();
-            g.reduceClipRegion (juce::roundToInt (area.getX() - 10.0f), juce::roundToInt (area.getY() - 10.0f),
-                                juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 20.0f)),
-                                juce::roundToInt (juce::jmax (0.0f, area.getHeight() + 20.0f)));
-            paintScene (g, view);
-            view.drawEventRings (g, nowMs);
-        }
-        drawFittedText (g, juce::String::fromUTF8 (hint (mechanism)), { x, y + hi - 24.0f, wi, 24.0f }, Colours::caption, 12.0f, false,
-                        juce::Justification::centredLeft);
+        laboratory_frame::paint (g, view, nowMs,
+                                 { "KINEMATICS", modeName (mechanism), juce::String::fromUTF8 (formula (mechanism)),
+                                   juce::String::fromUTF8 (hint (mechanism)) },
+                                 [] (juce::Graphics& scene, const ExperimentView& v, double) { paintScene (scene, v); });
     }
 } // namespace mechanics_panel
 

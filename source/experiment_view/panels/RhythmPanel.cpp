@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/LaboratoryFrame.h"
 
 #include <bit>
 #include <cmath>
@@ -311,37 +312,16 @@ namespace rhythm_panel
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
     {
-        // The frame the three framed rooms share, in room 1's colours.
         const auto& p = shown (view).parameters;
-        const auto b = view.getLocalBounds().toFloat();
-        view.drawFrame (g, { juce::Colour (0xff211c39), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(),
-                             Colours::violet.withAlpha (0.24f), 0.75f });
-
-        const float x = b.getX() + 21.0f, y = b.getY() + 16.0f;
-        const float wi = juce::jmax (0.0f, b.getWidth() - 42.0f), hi = juce::jmax (0.0f, b.getHeight() - 32.0f);
-        const float th = juce::jmin (20.0f, hi);
         const bool melody = p.style == Room::melodyOrbits, euclid = p.style == Room::euclidean;
-        drawFittedText (g, "CIRCULAR SEQUENCER", { x, y, wi, th }, Colours::violet, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, melody ? "Melody orbits" : euclid ? "Euclidean rings" : "Rhythm rings", { x, y + th, wi, juce::jmin (34.0f, hi - th) },
-                        Colours::ink, 25.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, euclid ? juce::String (juce::CharPointer_UTF8 ("hit = (step \xc3\x97 hits) mod steps < hits"))
-                                  : juce::String (juce::CharPointer_UTF8 ("\xcf\x86 = t / T + \xcf\x86\xe2\x82\x80")),
-                        { x, y, wi, juce::jmin (25.0f, hi) }, Colours::caption, 14.0f, false, juce::Justification::centredRight);
-
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            const auto area = view.getModelArea();
-            g.reduceClipRegion (juce::roundToInt (area.getX() - 10.0f), juce::roundToInt (area.getY() - 10.0f),
-                                juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 20.0f)),
-                                juce::roundToInt (juce::jmax (0.0f, area.getHeight() + 20.0f)));
-            paintScene (g, view);
-            view.drawEventRings (g, nowMs);
-        }
-
-        drawFittedText (g,
-                        melody ? "Double-click to add a bead  /  Scroll over a bead to tune it  /  Right-click to remove"
-                               : "Double-click to add a bead  /  Right-click to remove  /  Drag to shift the ring",
-                        { x, y + hi - 24.0f, wi, 24.0f }, Colours::caption, 12.0f, false, juce::Justification::centredLeft);
+        laboratory_frame::paint (
+            g, view, nowMs,
+            { "CIRCULAR SEQUENCER", melody ? "Melody orbits" : euclid ? "Euclidean rings" : "Rhythm rings",
+              euclid ? juce::String (juce::CharPointer_UTF8 ("hit = (step \xc3\x97 hits) mod steps < hits"))
+                     : juce::String (juce::CharPointer_UTF8 ("\xcf\x86 = t / T + \xcf\x86\xe2\x82\x80")),
+              melody ? "Double-click to add a bead  /  Scroll over a bead to tune it  /  Right-click to remove"
+                     : "Double-click to add a bead  /  Right-click to remove  /  Drag to shift the ring" },
+            [] (juce::Graphics& scene, const ExperimentView& v, double) { paintScene (scene, v); });
     }
 } // namespace rhythm_panel
 

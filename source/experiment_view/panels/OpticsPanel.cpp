@@ -1,0 +1,325 @@
+#include "experiment_view/panels/OpticsPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+#include "experiment_view/ExperimentView.h"
+#include "experiment_view/panels/LaboratoryFrame.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace kinetara
+{
+namespace optics_panel
+{
+    namespace
+    {
+        using Colours = ExperimentColours;
+
+        constexpr float receiverReach = 18.0f;   // px around a receiver that take it
+        constexpr float handleReach = 24.0f;     // px around the source or detector
+
+        struct Receiver
+        {
+            const char* x;
+            const char* y;
+        };
+        constexpr std::array<Receiver, 2> receivers { { { "optProbeAX", "optProbeAY" }, { "optProbeBX", "optProbeBY" } } };
+        constexpr std::array<const char*, 10> ids { "optProbeMask", "optProbeAX", "optProbeAY", "optProbeBX", "optProbeBY",
+                                                    "optSourceX",   "optSourceY", "optSensorX", "optSensorY", "optFocus" };
+
+        const OpticsRoom::Scene& sceneOf (const ExperimentView& view) noexcept { return view.shownModel().section<OpticsRoom>().view; }
+
+        juce::Point<float> screenOf (const ExperimentView& view, OpticsRoom::Point p) { return view.modelToScreen ({ p.x, p.y }); }
+
+        juce::String text (const char* utf8) { return juce::String (juce::CharPointer_UTF8 (utf8)); }
+
+        laboratory_frame::Texts texts (const LabModel& model)
+        {
+            const int shape = model.section<OpticsRoom>().view.shape;
+            return { "GEOMETRIC OPTICS", model.sharedView<OpticsRoom>().beads ? "Billiard beads" : "Light paths",
+                     text (shape == 3 ? "n\xe2\x82\x81 sin \xce\xb8\xe2\x82\x81 = n\xe2\x82\x82 sin \xce\xb8\xe2\x82\x82"
+                           : shape == 4 ? "y = y\xe2\x82\x80 \xe2\x88\x92 x\xc2\xb2 / 4f"
+                                        : "\xce\xb8\xe1\xb5\xa2 = \xce\xb8\xe1\xb5\xa3"),
+                     "Drag source or receivers  /  Double-click to add  /  Right-click to remove" };
+        }
+
+        // A receiver press: a right press removes it, any other holds it; a double-click elsewhere
+        // places the first absent one.
+        bool editProbe (ExperimentView& view, const juce::MouseEvent& e, juce::Point<float> p)
+        {
+            const auto& scene = sceneOf (view);
+            const int mask = (int) view.plainParameter ("optProbeMask", 0.0f);
+            const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
+            for (int r = 0; r < 2; ++r)
+            {
+                if (((mask >> r) & 1) == 0 || screenOf (view, at[(size_t) r]).getDistanceFrom (e.position) > receiverReach)
+                    continue;
+                if (e.mods.isRightButtonDown())
+                    view.setParametersById ("optProbeMask", (float) (mask & ~(1 << r)));
+                else
+                    view.beginParameterDrag (0, receivers[(size_t) r].x, receivers[(size_t) r].y);
+                return true;
+            }
+            if (e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2)
+                return false;
+            for (int r = 0; r < 2; ++r)
+                if (((mask >> r) & 1) == 0)
+                {
+                    view.setParametersById (receivers[(size_t) r].x, p.x, receivers[(size_t) r].y, p.y);
+                    view.setParametersById ("optProbeMask", (float) (mask | (1 << r)));
+                    break;
+                }
+            return true;
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            if (! (e.mods.isLeftButtonDown() || e.mods.isRightButtonDown()) || ! laboratory_frame::pressArea (view).contains (e.position))
+                return;
+            const auto p = view.screenToModel (e.position);
+            if (editProbe (view, e, p) || e.mods.isRightButtonDown())
+                return;
+            const auto& scene = sceneOf (view);
+            if (scene.outlineCount == 0)
+                return;
+
+            const float dS = screenOf (view, scene.source).getDistanceFrom (e.position);
+            const float dD = screenOf (view, scene.detector).getDistanceFrom (e.position);
+            if (juce::jmin (dS, dD) > handleReach)
+            {
+                view.postRoomCommand (0);
+                return;
+            }
+            // Snapped handles are written where they were drawn before focus lets go of them.
+            if (view.plainParameter ("optFocus", 0.0f) >= 0.5f)
+            {
+                view.setParametersById ("optSourceX", scene.source.x, "optSourceY", scene.source.y);
+                view.setParametersById ("optSensorX", scene.detector.x, "optSensorY", scene.detector.y);
+                view.setParametersById ("optFocus", 0.0f);
+            }
+            if (dD >= dS)
+                view.beginParameterDrag (0, "optSourceX", "optSourceY");
+            else
+                view.beginParameterDrag (0, "optSensorX", "optSensorY");
+        }
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto p = view.screenToModel (e.position);
+            view.writeHeld (0, p.x);
+            view.writeHeld (1, p.y);
+        }
+
+        std::int32_t mode (const LabModel& model) { return model.section<OpticsRoom>().view.shape; }
+
+        juce::Colour rayColour (const OpticsRoom::Scene& scene, int ray)
+        {
+            const float hue = std::fmod (0.88f * (float) ray / (float) juce::jmax (1, scene.rays) + 0.47f, 1.0f);
+            return juce::Colour::fromHSV (hue, 0.6f, 1.0f, 1.0f);
+        }
+
+        // The boundary and every segment's faint line, as they stand until the room traces again.
+        void drawPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
+        {
+            juce::Path outline;
+            for (int i = 0; i < scene.outlineCount; ++i)
+            {
+                const auto q = screenOf (view, scene.outline[(size_t) i]);
+                if (i == 0)
+                    outline.startNewSubPath (q);
+                else
+                    outline.lineTo (q);
+            }
+            if (scene.closed)
+            {
+                outline.closeSubPath();
+                g.setColour (Colours::teal.withAlpha (0.045f));
+                g.fillPath (outline);
+            }
+            drawGlowStroke (g, outline, Colours::teal);
+
+            for (int j = 0; j < scene.segmentCount; ++j)
+            {
+                const auto& segment = scene.segments[(size_t) j];
+                g.setColour (rayColour (scene, segment.ray).withAlpha (juce::jlimit (0.0f, 1.0f, (beads ? 0.22f : 0.14f) * segment.intensity)));
+                g.drawLine ({ view.modelToScreen ({ segment.x0, segment.y0 }), view.modelToScreen ({ segment.x1, segment.y1 }) }, 0.9f);
+            }
+        }
+
+        bool sameScene (const OpticsRoom::Scene& a, const OpticsRoom::Scene& b)
+        {
+            const auto same = [] (const auto& x, const auto& y, int count)
+            {
+                return count <= 0 || std::memcmp (x.data(), y.data(), (size_t) count * sizeof (x[0])) == 0;
+            };
+            return a.segmentCount == b.segmentCount && a.outlineCount == b.outlineCount && a.rays == b.rays && a.closed == b.closed
+                && same (a.segments, b.segments, a.segmentCount) && same (a.outline, b.outline, a.outlineCount);
+        }
+
+        // From the view's picture, drawn again when the scene, the place or the pixel density changed.
+        void paintPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
+        {
+            auto& picture = view.pictures();
+            const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+            const auto area = view.getModelArea().expanded (10.0f).getSmallestIntegerContainer();
+            if (area.isEmpty())
+                return;
+            if (picture.opticsPaths.isNull() || picture.opticsScale != scale || picture.opticsArea != area || picture.opticsBeads != beads
+                || picture.opticsScene == nullptr || ! sameScene (*picture.opticsScene, scene))
+            {
+                picture.opticsPaths = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                                   juce::roundToInt ((float) area.getHeight() * scale), true);
+                juce::Graphics paths (picture.opticsPaths);
+                paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+                drawPaths (paths, view, scene, beads);
+                if (picture.opticsScene == nullptr)
+                    picture.opticsScene = std::make_unique<OpticsRoom::Scene>();
+                *picture.opticsScene = scene;
+                picture.opticsScale = scale;
+                picture.opticsArea = area;
+                picture.opticsBeads = beads;
+            }
+            g.setOpacity (1.0f);
+            g.drawImage (picture.opticsPaths, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                         picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight());
+        }
+
+        void paintScene (juce::Graphics& g, const ExperimentView& view, double)
+        {
+            const auto& model = view.shownModel();
+            const auto& scene = model.section<OpticsRoom>().view;
+            const auto& shared = model.sharedView<OpticsRoom>();
+            const auto area = view.getModelArea();
+            const auto c = area.getCentre();
+            const float s = area.getWidth() / 10.0f;
+
+            g.setColour (Colours::teal.withAlpha (0.12f));
+            for (int i = -4; i <= 4; ++i)
+                for (int k = -2; k <= 2; ++k)
+                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
+            if (scene.outlineCount == 0)
+                return;
+
+            const bool beads = shared.beads;
+            const float pulse = shared.pulseTime;
+            paintPaths (g, view, scene, beads);
+
+            const float front = beadRadius (beads, scene.rays);
+            for (int j = 0; j < scene.segmentCount; ++j)
+            {
+                const auto& segment = scene.segments[(size_t) j];
+                const auto part = litPart (segment, pulse, beads);
+                if (! part.lit)
+                    continue;
+                const auto colour = rayColour (scene, segment.ray);
+                const float I = segment.intensity;
+                const juce::Point<float> a = view.modelToScreen ({ segment.x0, segment.y0 });
+                const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
+                const juce::Line<float> piece { a + (b - a) * part.from, a + (b - a) * part.to };
+                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)));
+                g.drawLine (piece, 4.2f);
+                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)));
+                g.drawLine (piece, 1.4f);
+                if (part.to < 1.0f)
+                    drawGlowDot (g, piece.getEnd(), colour, front);
+            }
+
+            const auto source = screenOf (view, scene.source);
+            const auto detector = screenOf (view, scene.detector);
+            if (! scene.parallelBeam)
+                drawGlowDot (g, source, Colours::gold, 5.5f);
+
+            const float r = 0.27f * s;
+            g.setColour (Colours::teal.withAlpha (0.85f));
+            g.drawEllipse (centredSquare (detector, r), 1.5f);
+            g.drawEllipse (centredSquare (detector, r + 4.0f), 0.6f);
+            g.fillEllipse (centredSquare (detector, 2.0f));
+
+            const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
+            g.setColour (Colours::violet);
+            for (int k = 0; k < 2; ++k)
+                if ((scene.receiverMask >> k) & 1)
+                {
+                    const auto q = screenOf (view, at[(size_t) k]);
+                    g.drawEllipse (centredSquare (q, r), 1.55f);
+                    g.fillEllipse (centredSquare (q, 2.4f));
+                }
+
+            drawFittedText (g, scene.parallelBeam ? "BEAM" : "SOURCE", { source.x - 34.0f, source.y - 29.5f, 68.0f, 19.0f }, Colours::gold, 9.0f,
+                            true, juce::Justification::centred);
+            if (scene.parallelBeam)
+            {
+                g.setColour (Colours::gold);
+                g.drawEllipse (centredSquare (source, 5.0f), 1.0f);
+            }
+            drawFittedText (g, "DETECTOR", { detector.x - 36.0f, detector.y - 34.5f, 72.0f, 19.0f }, Colours::teal, 9.0f, true,
+                            juce::Justification::centred);
+
+            const float band = juce::jmin (23.0f, area.getHeight());
+            const juce::Rectangle<float> B { area.getX(), area.getBottom() - band, area.getWidth(), band };
+            drawFittedText (g, statusLine (scene), B, Colours::caption, 12.0f, false, juce::Justification::centredRight);
+
+            if (scene.shape == 2 && scene.outlineCount > 1)
+            {
+                const auto v = screenOf (view, scene.outline[1]);
+                drawFittedText (g, juce::String (scene.corner, 1) + text ("\xc2\xb0"), { v.x - 34.0f, v.y + 8.0f, 68.0f, 20.0f }, Colours::teal,
+                                12.0f, true, juce::Justification::centred);
+            }
+
+            if (scene.arrivalCount > 0)
+            {
+                const float K = juce::jmax (0.0f, band - 10.0f), y0 = B.getY() + 5.0f;
+                const float G = juce::jmax (0.0f, 0.31f * area.getWidth() - 2.0f), x0 = area.getX() + 1.0f;
+                const float window = juce::jmax (scene.pulseLength, 0.01f);
+                g.setColour (Colours::teal.withAlpha (0.28f));
+                g.drawLine (x0, y0 + K / 2.0f, x0 + G, y0 + K / 2.0f, 1.0f);
+                for (int i = 0; i < scene.arrivalCount; ++i)
+                {
+                    const float t = scene.arrivals[(size_t) i];
+                    const float x = x0 + t * G / window;
+                    g.setColour (t <= pulse ? Colours::gold : Colours::teal.withAlpha (0.68f));
+                    g.drawLine (x, y0, x, y0 + K, 1.35f);
+                }
+            }
+        }
+    } // namespace
+
+    juce::String statusLine (const OpticsRoom::Scene& scene)
+    {
+        juce::String line = juce::String (scene.arrivalCount) + " / " + juce::String (scene.rays) + text (" rays   \xc2\xb7   ");
+        if (scene.arrivalCount == 0)
+            return line + "No detector hit";
+        if (scene.arrivalCount == 1)
+            return line + "Single arrival";
+        return line + juce::String (scene.arrivalSpread * 1000.0f, 1) + " ms spread";
+    }
+
+    LitPart litPart (const OpticsRoom::RaySegment& segment, float pulseTime, bool beads) noexcept
+    {
+        if (! (segment.t0 <= pulseTime && pulseTime <= segment.t1 + 0.27f))
+            return {};
+        const float front = juce::jlimit (0.0f, 1.0f, (pulseTime - segment.t0) / juce::jmax (segment.t1 - segment.t0, 1e-4f));
+        return { true, beads ? juce::jlimit (0.0f, 1.0f, front - 0.18f) : 0.0f, front };
+    }
+
+    float beadRadius (bool beads, int rays) noexcept
+    {
+        return beads ? (rays < 49 ? 5.1f : 3.2f) : 2.45f;
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
+    {
+        laboratory_frame::paint (g, view, nowMs, texts (view.shownModel()), &paintScene);
+    }
+} // namespace optics_panel
+
+const PanelRow opticsPanel {
+    .room = OpticsRoom::index,
+    .paint = &optics_panel::paint,
+    .press = &optics_panel::press,
+    .drag = &optics_panel::drag,
+    .mode = &optics_panel::mode,
+    .parameterIds = optics_panel::ids,
+};
+} // namespace kinetara
