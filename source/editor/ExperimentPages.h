@@ -299,6 +299,14 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 27, Zeeman Spectrum.
+    struct ZeemanControls
+    {
+        Chooser source, filter;
+        Fader field, observer, temperature, resolution, span, sweep, probe;
+        juce::TextButton scan, read, repeat, sublevels;
+    } zeeman;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

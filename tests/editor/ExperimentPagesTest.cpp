@@ -10,6 +10,7 @@
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
 
 #include <set>
@@ -430,7 +431,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 },
+                         { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1110,5 +1112,51 @@ TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSpher
         EXPECT_EQ (lens.core.readout.isEnabled(), profile > 0.0f);
     }
     EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// Rows of one or two controls in recipe order: a pair shares its row, the second to the right.
+TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
+{
+    using Row = std::pair<juce::Component*, juce::Component*>;
+    auto& z = pages.zeeman;
+    const struct
+    {
+        int room;
+        std::vector<Row> rows;
+        const char* toggleId;
+        juce::Button* toggle;
+    } cases[] {
+        { ZeemanRoom::index,
+          { { &z.source.box, nullptr }, { &z.filter.box, nullptr }, { &z.field.slider, &z.observer.slider },
+            { &z.temperature.slider, &z.resolution.slider }, { &z.span.slider, &z.sweep.slider }, { &z.probe.slider, nullptr },
+            { &z.scan, &z.read }, { &z.repeat, &z.sublevels } },
+          "zeemanAutomatic", &z.repeat },
+    };
+    showExperiments();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.room);
+        choose (c.room);
+        int previousBottom = 0;
+        for (const auto& [first, second] : c.rows)
+        {
+            EXPECT_TRUE (first->isVisible()) << first->getName();
+            EXPECT_GE (first->getY(), previousBottom) << first->getName();
+            if (second != nullptr)
+            {
+                EXPECT_TRUE (second->isVisible()) << second->getName();
+                EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+                EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+            }
+            previousBottom = first->getBottom();
+        }
+        setPlain (c.toggleId, 1.0f);
+        EXPECT_TRUE (c.toggle->getToggleState());
+        setPlain (c.toggleId, 0.0f);
+        EXPECT_FALSE (c.toggle->getToggleState());
+    }
 }
 } // namespace kinetara::test

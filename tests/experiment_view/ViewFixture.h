@@ -30,6 +30,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,18 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == ZeemanRoom::index)
+        {
+            // The six D2 components repeating at the fastest scan.
+            auto& room = model.section<ZeemanRoom>();
+            room.parameters.source = 3;
+            room.parameters.automatic = true;
+            room.parameters.sweep = 2.0f;
+            room.parameters.pattern = ZeemanRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                ZeemanRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -401,7 +414,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == ZeemanRoom::index;
 }
 
 // The first room that has no panel yet.
