@@ -307,6 +307,13 @@ struct Editor::ExperimentPages
         juce::TextButton scan, read, repeat, sublevels;
     } zeeman;
 
+    // Room 28, Helmholtz Resonance.
+    struct HelmholtzControls
+    {
+        Fader volumeA, volumeB, radius, length, linkRadius, linkLength, quality, level, pickup;
+        juce::TextButton pulseA, pulseB, lower, upper, connected, monitor;
+    } helmholtz;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

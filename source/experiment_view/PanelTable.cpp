@@ -12,6 +12,7 @@
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/GravlensPanel.h"
+#include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -37,12 +38,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 25> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 26> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                                      &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
-                                                     &zeemanPanel };
+                                                     &zeemanPanel,    &helmholtzPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -9,6 +9,7 @@
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
@@ -432,7 +433,9 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 },
-                         { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 } };
+                         { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 },
+                         { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
+                         { &pages.helmholtz.upper, 44 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1122,6 +1125,7 @@ TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
 {
     using Row = std::pair<juce::Component*, juce::Component*>;
     auto& z = pages.zeeman;
+    auto& h = pages.helmholtz;
     const struct
     {
         int room;
@@ -1134,6 +1138,11 @@ TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
             { &z.temperature.slider, &z.resolution.slider }, { &z.span.slider, &z.sweep.slider }, { &z.probe.slider, nullptr },
             { &z.scan, &z.read }, { &z.repeat, &z.sublevels } },
           "zeemanAutomatic", &z.repeat },
+        { HelmholtzRoom::index,
+          { { &h.volumeA.slider, &h.volumeB.slider }, { &h.radius.slider, &h.length.slider }, { &h.linkRadius.slider, &h.linkLength.slider },
+            { &h.quality.slider, &h.level.slider }, { &h.pickup.slider, nullptr }, { &h.pulseA, &h.pulseB }, { &h.lower, &h.upper },
+            { &h.connected, &h.monitor } },
+          "helmholtzMonitor", &h.monitor },
     };
     showExperiments();
     for (const auto& c : cases)
