@@ -112,6 +112,9 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // Repeating at the fastest scan over the six D2 peaks, the slit read four times a second.
+    { ZeemanRoom::index, 40, 0.25, { { { "zeemanAutomatic", 1.0f }, { "zeemanSweep", 2.0f }, { "zeemanSource", 3.0f } } } },
+    { HelmholtzRoom::index, 41, 0.25 },   // chamber A struck four times a second keeps both modes ringing, heard
 };
 
 Workout workoutOf (int room)

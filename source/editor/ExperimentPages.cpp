@@ -16,6 +16,7 @@
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -32,6 +33,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <cmath>
 
@@ -849,6 +851,66 @@ void Editor::ExperimentPages::buildRoomPanels()
                                                         "Sweep the input force periodically to compare repeated buckling and unloading.")),
                                   buttonRow (boundToggle (buckling.guide, "Guides", "bucklingGuide", "Draw the opposite equilibrium and movable optical probes.")) },
                                 eventSwitchRows (132, 136)),
+                        {},
+                        {} });
+    panels.push_back ({ ZeemanRoom::index,
+                        joined ({ chooserRow (chooser (zeeman.source, "zeemanSource", "Atomic transition",
+                                                       "Compare a normal cadmium triplet, an anomalous cadmium line and the two sodium D lines.")),
+                                  chooserRow (chooser (zeeman.filter, "zeemanFilter", "Polarization",
+                                                       "Select which magnetic transition components reach the analyzer.")),
+                                  faderPair (fader (zeeman.field, "zeemanField", "Field (T)",
+                                                    "Set the signed magnetic field along the quantization axis. Reverse it to exchange positive and negative frequency offsets."),
+                                             fader (zeeman.observer, "zeemanObserver", "View (deg)",
+                                                    "Rotate the observer relative to the field. Pi light vanishes when looking along the field.")),
+                                  faderPair (fader (zeeman.temperature, "zeemanTemperature", "Gas (K)",
+                                                    "Set the gas temperature. Thermal Doppler broadening grows with the square root of temperature."),
+                                             fader (zeeman.resolution, "zeemanResolution", "Width (GHz)",
+                                                    "Set the instrument's full width at half maximum. Neighbouring components can merge into one detector event.")),
+                                  faderPair (fader (zeeman.span, "zeemanSpan", "Span (GHz)", "Set the positive and negative detuning endpoints of the spectrum and scan."),
+                                             fader (zeeman.sweep, "zeemanSweep", "Scan (Hz)", "Set how often the scan crosses the entire frequency window.")),
+                                  faderRow (fader (zeeman.probe, "zeemanProbe", "Slit detuning (GHz)",
+                                                   "Tune the manual detector relative to the unshifted line. Click or drag the spectrum to move it.")),
+                                  pairRow (26, 5,
+                                           commandButton (zeeman.scan, "Scan once",
+                                                          "Read the line from negative to positive frequency offset. MIDI notes start a scan and transpose the sonification.", 0),
+                                           commandButton (zeeman.read, "Read slit",
+                                                          "Sonify the detector at the selected detuning if enough light passes. MIDI C3 reads the slit.", 40)),
+                                  pairRow (26, 5,
+                                           boundToggle (zeeman.repeat, "Repeat scan", "zeemanAutomatic", "Continuously repeat the left-to-right frequency scan."),
+                                           boundToggle (zeeman.sublevels, "Sublevels", "zeemanSublevels",
+                                                        "Draw the magnetic sublevels of both atomic terms and their selected transitions.")) },
+                                eventSwitchRows (137, 141)),
+                        {},
+                        {} });
+    panels.push_back ({ HelmholtzRoom::index,
+                        joined ({ faderPair (fader (helmholtz.volumeA, "helmholtzVolumeA", "Volume A (L)",
+                                                    "Set the left air volume. A larger volume makes the air spring softer."),
+                                             fader (helmholtz.volumeB, "helmholtzVolumeB", "Volume B (L)",
+                                                    "Set the right air volume. Equal volumes reveal symmetric and antisymmetric pressure modes.")),
+                                  faderPair (fader (helmholtz.radius, "helmholtzRadius", "Neck r (mm)", "Set the bore radius of both exterior necks."),
+                                             fader (helmholtz.length, "helmholtzLength", "Neck L (mm)",
+                                                    "Set both exterior neck lengths before acoustic end corrections.")),
+                                  faderPair (fader (helmholtz.linkRadius, "helmholtzLinkRadius", "Bridge r (mm)",
+                                                    "Widen the bridge to reduce its acoustic inertia and increase coupling."),
+                                             fader (helmholtz.linkLength, "helmholtzLinkLength", "Bridge L (mm)",
+                                                    "Lengthen the bridge to increase the inertia of the air between the chambers.")),
+                                  faderPair (fader (helmholtz.quality, "helmholtzQuality", "Quality Q",
+                                                    "Increase the quality factor to make both pressure resonances narrower and longer lived."),
+                                             fader (helmholtz.level, "helmholtzLevel", "Monitor level",
+                                                    "Adjust the calculated pressure signal independently of the musical event levels.")),
+                                  faderRow (fader (helmholtz.pickup, "helmholtzPickup", "Mic balance",
+                                                   "Blend pressure at A and B. Equal opposite pressures cancel at the centre.")),
+                                  pairRow (26, 5, commandButton (helmholtz.pulseA, "Pulse A", "Excite chamber A. Even MIDI notes also drive A.", 41),
+                                           commandButton (helmholtz.pulseB, "Pulse B", "Excite chamber B. Odd MIDI notes also drive B.", 42)),
+                                  pairRow (26, 5,
+                                           commandButton (helmholtz.lower, "Play lower", "Excite only the lower mode. MIDI note 55 (G3) does the same.", 43),
+                                           commandButton (helmholtz.upper, "Play upper", "Excite only the upper mode. MIDI note 57 (A3) does the same.", 44)),
+                                  pairRow (26, 5,
+                                           boundToggle (helmholtz.connected, "Bridge open", "helmholtzConnected",
+                                                        "Open or close the bridge to compare coupled and independent cavities."),
+                                           boundToggle (helmholtz.monitor, "Pressure audio", "helmholtzMonitor",
+                                                        "Hear the simulated pressure at the microphone alongside any enabled musical events.")) },
+                                eventSwitchRows (142, 146)),
                         {},
                         {} });
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their

@@ -330,6 +330,21 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 27, Zeeman Spectrum.
+    struct ZeemanControls
+    {
+        Chooser source, filter;
+        Fader field, observer, temperature, resolution, span, sweep, probe;
+        juce::TextButton scan, read, repeat, sublevels;
+    } zeeman;
+
+    // Room 28, Helmholtz Resonance.
+    struct HelmholtzControls
+    {
+        Fader volumeA, volumeB, radius, length, linkRadius, linkLength, quality, level, pickup;
+        juce::TextButton pulseA, pulseB, lower, upper, connected, monitor;
+    } helmholtz;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

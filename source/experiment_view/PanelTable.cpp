@@ -12,6 +12,7 @@
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/GravlensPanel.h"
+#include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -28,6 +29,7 @@
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
+#include "experiment_view/panels/ZeemanPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -38,11 +40,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 26> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 28> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                                     &zeemanPanel,    &helmholtzPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

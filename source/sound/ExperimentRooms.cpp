@@ -156,6 +156,27 @@ void ExperimentRooms::play (const Batch& batch, bool midiOutput, int sampleOffse
         router.handleSoundEvent (event, midiOutput, sampleOffset);
     }
 }
+void ExperimentRooms::prepareChambers() noexcept
+{
+    if (lab.activeRoom() != HelmholtzRoom::index || ! controls.running)
+        return;
+    auto& p = lab.parameters<HelmholtzRoom>();
+    if (const double step = (double) controls.timeScale / clock.rate; step != p.resonatorStep)
+    {
+        p.resonators = HelmholtzRoom::resonatorCoefficients (p.modes, (double) p.quality, step);
+        p.resonatorStep = step;
+    }
+}
+
+float ExperimentRooms::renderChambers() noexcept
+{
+    if (lab.activeRoom() != HelmholtzRoom::index || ! controls.running)
+        return 0.0f;
+    const auto& p = lab.parameters<HelmholtzRoom>();
+    const auto pressures = HelmholtzRoom::renderSample (lab.states().of<HelmholtzRoom>(), p.modes, p.resonators, p.resonatorStep);
+    return p.monitor ? (float) ((double) p.level * HelmholtzRoom::microphoneMix (pressures, (double) p.pickup) * 0.34) : 0.0f;
+}
+
 ExperimentRooms::ToneSetting ExperimentRooms::toneSetting (bool experimentsActive) const noexcept
 {
     ToneSetting s;

@@ -91,6 +91,12 @@ public:
         return tone.render (lab, s.row, s.listening, s.gain, asInt (p.root), mask, clock.rate, s.smoothing);
     }
 
+    // The Helmholtz chambers ring at the audio rate while their room is active and run is on.
+    // Once per sub-block: the resonators follow the simulated time per sample.
+    void prepareChambers() noexcept;
+    // Once per sample: the chambers advance; what the microphone adds to both channels, 0 unheard.
+    float renderChambers() noexcept;
+
     // prepareToPlay: the tone falls silent at 110 Hz.
     void silenceTone() noexcept { tone = LiveTone {}; }
 

@@ -26,6 +26,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -406,6 +407,15 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+LiveToneTarget zeemanTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The slit's offset B places the tone; the pattern's spread sets its pitch.
+    const auto& p = laboratory.parameters<ZeemanRoom>();
+    const double s = ZeemanRoom::rmsShift (p.pattern), B = (double) p.probe;
+    return makeToneTarget (root, s, 0.22 + 0.49 * std::tanh (s / 9.0) + 0.24 * std::tanh (B / 16.0),
+                           std::sqrt (std::max (ZeemanRoom::spectrumAt (p.pattern, B, ZeemanRoom::allClasses), 0.0)), 0.18 + s / 16.0, B / 65.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -438,6 +448,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[ZeemanRoom::index] = zeemanTone;
     return rules;
 }();
 

@@ -19,6 +19,9 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
     if (areas.soundWavesActive && ! (replaying && replay.continues))
         soundWaves.beginSubBlock (control.controls().running);
 
+    if (areas.experimentsActive)
+        rooms.prepareChambers();
+
     if (buffer.getNumChannels() > 0)
         buffer.setNotClear();
 
@@ -84,6 +87,13 @@ void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool no
         const float wave = soundWaves.renderSample();
         dry.left += wave;
         dry.right += wave;
+    }
+
+    if (areas.experimentsActive)
+    {
+        const float chambers = rooms.renderChambers();
+        dry.left += chambers;
+        dry.right += chambers;
     }
 
     const StereoPair wind = (areas.particleLabActive() || areas.waveTankActive) ? helpers.renderWindPads() : StereoPair {};

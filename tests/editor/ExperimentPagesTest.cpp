@@ -9,7 +9,9 @@
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
 
 #include <set>
@@ -430,7 +432,10 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 },
+                         { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 },
+                         { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
+                         { &pages.helmholtz.upper, 44 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1279,5 +1284,54 @@ TEST_F (RoomPanels, HarpRatioDragIsOneGestureOfRatioTimesFirstLength)
     m.ratio.slider.onDragEnd();
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_NEAR (m.secondLength.slider.getValue(), 0.4, 2e-3);
+}
+
+// Rows of one or two controls in recipe order: a pair shares its row, the second to the right.
+TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
+{
+    using Row = std::pair<juce::Component*, juce::Component*>;
+    auto& z = pages.zeeman;
+    auto& h = pages.helmholtz;
+    const struct
+    {
+        int room;
+        std::vector<Row> rows;
+        const char* toggleId;
+        juce::Button* toggle;
+    } cases[] {
+        { ZeemanRoom::index,
+          { { &z.source.box, nullptr }, { &z.filter.box, nullptr }, { &z.field.slider, &z.observer.slider },
+            { &z.temperature.slider, &z.resolution.slider }, { &z.span.slider, &z.sweep.slider }, { &z.probe.slider, nullptr },
+            { &z.scan, &z.read }, { &z.repeat, &z.sublevels } },
+          "zeemanAutomatic", &z.repeat },
+        { HelmholtzRoom::index,
+          { { &h.volumeA.slider, &h.volumeB.slider }, { &h.radius.slider, &h.length.slider }, { &h.linkRadius.slider, &h.linkLength.slider },
+            { &h.quality.slider, &h.level.slider }, { &h.pickup.slider, nullptr }, { &h.pulseA, &h.pulseB }, { &h.lower, &h.upper },
+            { &h.connected, &h.monitor } },
+          "helmholtzMonitor", &h.monitor },
+    };
+    showExperiments();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.room);
+        choose (c.room);
+        int previousBottom = 0;
+        for (const auto& [first, second] : c.rows)
+        {
+            EXPECT_TRUE (first->isVisible()) << first->getName();
+            EXPECT_GE (first->getY(), previousBottom) << first->getName();
+            if (second != nullptr)
+            {
+                EXPECT_TRUE (second->isVisible()) << second->getName();
+                EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+                EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+            }
+            previousBottom = first->getBottom();
+        }
+        setPlain (c.toggleId, 1.0f);
+        EXPECT_TRUE (c.toggle->getToggleState());
+        setPlain (c.toggleId, 0.0f);
+        EXPECT_FALSE (c.toggle->getToggleState());
+    }
 }
 } // namespace kinetara::test

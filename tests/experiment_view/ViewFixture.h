@@ -16,6 +16,7 @@
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -32,6 +33,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,38 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == HelmholtzRoom::index)
+        {
+            // Chamber A struck four times a second: both modes ringing, advanced at 48 kHz.
+            auto& room = model.section<HelmholtzRoom>();
+            constexpr double step = 1.0 / 48000.0;
+            if (room.parameters.resonatorStep != step)
+            {
+                room.parameters.modes = HelmholtzRoom::configure (room.parameters);
+                room.parameters.resonators = HelmholtzRoom::resonatorCoefficients (room.parameters.modes, room.parameters.quality, step);
+                room.parameters.resonatorStep = step;
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 4) == 0)
+                    HelmholtzRoom::excite (room.state, room.parameters.modes, HelmholtzRoom::chamberA, 1.0f, 0);
+                for (int i = 0; i < 48000 / roomTicksPerSecond; ++i)
+                    HelmholtzRoom::renderSample (room.state, room.parameters.modes, room.parameters.resonators, step);
+            }
+            return;
+        }
+        if (model.room == ZeemanRoom::index)
+        {
+            // The six D2 components repeating at the fastest scan.
+            auto& room = model.section<ZeemanRoom>();
+            room.parameters.source = 3;
+            room.parameters.automatic = true;
+            room.parameters.sweep = 2.0f;
+            room.parameters.pattern = ZeemanRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                ZeemanRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -432,7 +466,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == ZeemanRoom::index || room == HelmholtzRoom::index;
 }
 
 // The first room that has no panel yet.

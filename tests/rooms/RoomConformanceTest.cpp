@@ -212,7 +212,8 @@ TYPED_TEST (RoomConformance, TwentySecondsAreTheSameAtEveryBlockSize)
     }
 }
 
-// Listening through the notes and commands: the rule's target stays finite and the tone sounds.
+// Listening through the notes and commands: the rule's target stays finite and the tone sounds; a
+// room heard through its own audio has no tone.
 TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
 {
     using Room = TypeParam;
@@ -223,7 +224,10 @@ TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
     EXPECT_GT (run.peak, 0.0f);
     const auto& shown = fixture.soundEngine().workingSnapshot();
     EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
-    EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    if (liveSoundMeasurement (Room::index) != nullptr)
+        EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    else
+        EXPECT_EQ (shown.liveSoundLevel, 0.0f);
 }
 
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)
