@@ -299,6 +299,14 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 34, Plasma Streams.
+    struct PlasmaControls
+    {
+        Chooser regime;
+        Fader waveNumber, drift, spread, thermal, seed, clock, gate, impulse, velocityView, probeA, probeB;
+        juce::TextButton impulseButton;
+    } plasma;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -18,6 +18,7 @@
 #include "experiment_view/panels/MichelsonPanel.h"
 #include "experiment_view/panels/OilPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
+#include "experiment_view/panels/PlasmaPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/ReactionPanel.h"
@@ -36,11 +37,11 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 24> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 25> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &plasmaPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

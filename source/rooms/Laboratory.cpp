@@ -29,12 +29,29 @@ namespace
             Room::tick (s, p, 0.0f, 0, 1.0f);
         };
 
+        // A room whose tick reaches its heap block takes all its records.
+        static constexpr bool tickTakesRefs = requires (RoomRefs<Room> refs) { Room::tick (refs, 0.0f, 0); };
+
         static EventBatch tick (Laboratory& lab, float dt, int root, float timeScale) noexcept
         {
-            if constexpr (tickTakesTimeScale)
+            if constexpr (tickTakesRefs)
+                return Room::tick (roomRefs<Room> (lab), dt, root);
+            else if constexpr (tickTakesTimeScale)
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
             else
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
+        }
+
+        static bool ownTick (Laboratory& lab, double seconds, int root, float timeScale, EventBatch& out) noexcept
+        {
+            auto refs = roomRefs<Room> (lab);
+            double& accumulator = Room::ownAccumulator (refs);
+            accumulator += Room::tickRate (refs.parameters, timeScale) * seconds;
+            if (! (accumulator >= 1.0))
+                return false;
+            accumulator -= 1.0;
+            out = tick (lab, (float) (1.0 / 360.0), root, timeScale);
+            return true;
         }
 
         static void restart (Laboratory& lab) noexcept
@@ -59,7 +76,11 @@ namespace
             auto& section = model.section<Room>();
             section.parameters = lab.parameters<Room>();
             section.state = lab.states().of<Room>();
-            if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
+            if constexpr (HasHeapBlock<Room>)
+                section.heap = lab.heap<Room>();
+            if constexpr (requires { Room::display (section.parameters, section.state, section.heap, section.view); })
+                Room::display (section.parameters, section.state, section.heap, section.view);
+            else if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
         }
 
@@ -81,8 +102,10 @@ namespace
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
-            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
+            if constexpr (tickTakesRefs || tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
+            if constexpr (Room::clock == RoomClock::own)
+                r.ownTick = &RowOf::ownTick;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
             if constexpr (requires { &Room::onNote; })
@@ -130,6 +153,12 @@ Laboratory::Laboratory()
     : defaultRoomStates (std::make_unique<const RoomStates>()),
       defaultLabModel (std::make_unique<const LabModel>())
 {
+    // What a room derives from its default parameters into its heap block, before any tick needs it.
+    forEachRoom<BuiltRooms> ([this] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (requires (RoomRefs<Room> refs) { Room::prepare (refs); })
+            Room::prepare (roomRefs<Room> (*this));
+    });
 }
 
 Laboratory::~Laboratory() = default;
@@ -144,6 +173,12 @@ EventBatch Laboratory::tickActiveRoom (float dt, int root, float timeScale) noex
 {
     const auto& row = roomRow (activeRoomIndex);
     return row.tick != nullptr ? row.tick (*this, dt, root, timeScale) : EventBatch {};
+}
+
+bool Laboratory::advanceOwnClock (double seconds, int root, float timeScale, EventBatch& out) noexcept
+{
+    const auto& row = roomRow (activeRoomIndex);
+    return row.ownTick != nullptr && row.ownTick (*this, seconds, root, timeScale, out);
 }
 
 void Laboratory::resetAll() noexcept

@@ -52,6 +52,9 @@ struct RoomRow
     // a restart.
     bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
     EventBatch (*tick) (Laboratory&, float dt, int root, float timeScale) noexcept = nullptr;
+    // A room with a clock of its own: its accumulator gains `seconds` of output time at the room's
+    // tick rate and, once it reaches a whole tick, loses it and the room ticks (true, into `out`).
+    bool (*ownTick) (Laboratory&, double seconds, int root, float timeScale, EventBatch& out) noexcept = nullptr;
     void (*restart) (Laboratory&) noexcept = nullptr;
     void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
     void (*command) (Laboratory&, const RoomCommand&, ShortEventBatch&) noexcept = nullptr;
@@ -96,6 +99,8 @@ public:
     // One tick of the active room (silent for a room without a tick); the time scale reaches the
     // rooms whose tick asks for it.
     EventBatch tickActiveRoom (float dt, int root, float timeScale = 1.0f) noexcept;
+    // One sample of `seconds` for an active room with its own clock: at most one tick.
+    bool advanceOwnClock (double seconds, int root, float timeScale, EventBatch& out) noexcept;
 
     // Every room's running state back to its defaults (counters a room keeps survive), then the
     // active room's restart.
@@ -129,6 +134,9 @@ static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
 {
-    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    RoomRefs<Room> refs { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    if constexpr (HasHeapBlock<Room>)
+        refs.heapBlock = &lab.heap<Room>();
+    return refs;
 }
 } // namespace kinetara

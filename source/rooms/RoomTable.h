@@ -16,6 +16,7 @@
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -33,5 +34,5 @@ namespace kinetara
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, PlasmaRoom>;
 } // namespace kinetara

@@ -68,7 +68,17 @@ void ExperimentRooms::updateRooms() noexcept
 void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcept
 {
     const auto& row = roomRow (lab.activeRoom());
-    if (row.tick == nullptr || row.clock != RoomClock::shared)
+    if (row.tick == nullptr)
+        return;
+    if (row.clock == RoomClock::own)
+    {
+        // At most one tick per sample.
+        EventBatch batch;
+        if (lab.advanceOwnClock (1.0 / clock.rate, asInt (p.root), controls.timeScale, batch))
+            play (batch, midiOutput, sampleOffset);
+        return;
+    }
+    if (row.clock != RoomClock::shared)
         return;
 
     // Whole ticks of 1/360 s; each tick's events sound before the next tick runs.

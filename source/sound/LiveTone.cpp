@@ -16,6 +16,7 @@
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -336,6 +337,16 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+// The field at probe A; the level follows the fundamental mode's amplitude |E1|.
+LiveToneTarget plasmaTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<PlasmaRoom>();
+    const auto& r = laboratory.heap<PlasmaRoom>();
+    const double EA = PlasmaRoom::measure (r.electricField, p.probeA), EB = PlasmaRoom::measure (r.electricField, p.probeB);
+    return makeToneTarget (root, EA, 0.5 + 0.5 * std::tanh (EA / 0.18), 0.35 + 2.0 * (double) r.fundamentalAmplitude, 3.0 * std::abs (EB),
+                           std::tanh (3.0 * (EA - EB)));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -366,6 +377,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[PlasmaRoom::index] = plasmaTone;
     return rules;
 }();
 

@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -1110,5 +1111,46 @@ TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSpher
         EXPECT_EQ (lens.core.readout.isEnabled(), profile > 0.0f);
     }
     EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The streams show their drift and spread, the packet its thermal speed in their place; the
+// impulse button posts code 55.
+TEST_F (RoomPanels, PlasmaPanelShowsTheRegimesOwnSpeedsAndSendsTheImpulse)
+{
+    showExperiments();
+    choose (PlasmaRoom::index);
+    auto& p = pages.plasma;
+    for (const float regime : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (regime);
+        setPlain ("plasmaRegime", regime);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool packet = regime > 0.0f;
+        EXPECT_EQ (p.thermal.slider.isVisible(), packet);
+        EXPECT_EQ (p.drift.slider.isVisible(), ! packet);
+        EXPECT_EQ (p.spread.slider.isVisible(), ! packet);
+        juce::Component* speeds = packet ? &p.thermal.slider : &p.drift.slider;
+        const std::vector<juce::Component*> order { &p.regime.box, &p.waveNumber.slider, speeds, &p.velocityView.slider,
+                                                    &p.gate.slider, &p.probeA.slider, &p.impulseButton };
+        int previousBottom = 0;
+        for (auto* component : order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        EXPECT_EQ (p.seed.slider.getY(), p.waveNumber.slider.getY());
+        EXPECT_EQ (p.probeB.slider.getY(), p.probeA.slider.getY());
+    }
+    drainCommands();
+    p.impulseButton.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 55);
+    EXPECT_EQ (posted[0].x, 0.0f);
 }
 } // namespace kinetara::test

@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -125,6 +126,21 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == PlasmaRoom::index)
+        {
+            // The streams from a quiet start, one kick at the start; a step per tick.
+            auto& plasma = model.section<PlasmaRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                {
+                    PlasmaRoom::restart (plasma.heap, plasma.parameters);
+                    PlasmaRoom::kick (plasma.heap, 0.25, 0.18, 60);
+                }
+                PlasmaRoom::tick (plasma.heap, plasma.parameters, 0);
+            }
             return;
         }
         if (model.room == BucklingRoom::index)
@@ -401,7 +417,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == PlasmaRoom::index;
 }
 
 // The first room that has no panel yet.
