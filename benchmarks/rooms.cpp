@@ -101,6 +101,8 @@ constexpr Workout workouts[] {
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
     // 720 steps a second, the cap, and a kick every half second.
     { PlasmaRoom::index, 55, 0.5, { { { "plasmaClock", 42.0f }, { "globalTime", 2.0f } } } },
+    // Ten times faster, a race every half second of output.
+    { CycloidRoom::index, 56, 0.5, { { { "globalTime", 10.0f } } } },
 };
 
 Workout workoutOf (int room)

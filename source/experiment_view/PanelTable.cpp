@@ -6,6 +6,7 @@
 #include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
+#include "experiment_view/panels/CycloidPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
@@ -37,11 +38,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 25> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 26> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &plasmaPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &plasmaPanel,
+                                                     &cycloidPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -34,5 +35,6 @@ namespace kinetara
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, PlasmaRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, PlasmaRoom,
+                            CycloidRoom>;
 } // namespace kinetara

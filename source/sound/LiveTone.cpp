@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -347,6 +348,17 @@ LiveToneTarget plasmaTone (const Laboratory& laboratory, int root) noexcept
                            std::tanh (3.0 * (EA - EB)));
 }
 
+// Bead A's speed now; the pitch leans on how fast it will arrive.
+LiveToneTarget cycloidTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CycloidRoom>();
+    const auto& tracks = laboratory.heap<CycloidRoom>();
+    const auto bead = CycloidRoom::beadStateAt (p, tracks, 0, laboratory.states().of<CycloidRoom>().raceTime);
+    const double v = std::abs ((double) bead.speed);
+    const double end = std::abs ((double) CycloidRoom::beadStateAt (p, tracks, 0, CycloidRoom::raceLength (tracks)).speed);
+    return makeToneTarget (root, v, 0.26 + v / 18.0 + 0.27 * softLog (end / 7.0), 0.28 + v / 12.0, v / 20.0, (double) bead.x / 12.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -378,6 +390,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
     rules[PlasmaRoom::index] = plasmaTone;
+    rules[CycloidRoom::index] = cycloidTone;
     return rules;
 }();
 

@@ -11,6 +11,7 @@
 #include "rooms/PlasmaRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -126,6 +127,20 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == CycloidRoom::index)
+        {
+            // A race launched at the start, ticked through, the builder's view with it.
+            auto& cycloid = model.section<CycloidRoom>();
+            if (ticks == 0)
+            {
+                cycloid.heap = CycloidRoom::configure (cycloid.parameters);
+                CycloidRoom::launch (cycloid.state, cycloid.parameters, cycloid.heap, 0, 1.0f);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                CycloidRoom::tick (cycloid.state, cycloid.parameters, cycloid.heap, 1.0 / roomTicksPerSecond);
+            CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
             return;
         }
         if (model.room == PlasmaRoom::index)
@@ -418,7 +433,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == PlasmaRoom::index;
+        || room == PlasmaRoom::index || room == CycloidRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -69,6 +69,7 @@ done
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
 "$sim" room 34 --seconds 20 --notes 60@0.5,67@9 --command 55@14 > "$out/sim/room-34.txt"
+"$sim" room 35 --seconds 20 --notes 60@0.5,67@6 --command 56@12 > "$out/sim/room-35.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
