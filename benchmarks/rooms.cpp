@@ -115,6 +115,10 @@ constexpr Workout workouts[] {
     // Repeating at the fastest scan over the six D2 peaks, the slit read four times a second.
     { ZeemanRoom::index, 40, 0.25, { { { "zeemanAutomatic", 1.0f }, { "zeemanSweep", 2.0f }, { "zeemanSource", 3.0f } } } },
     { HelmholtzRoom::index, 41, 0.25 },   // chamber A struck four times a second keeps both modes ringing, heard
+    // 720 steps a second, the cap, and a kick every half second.
+    { PlasmaRoom::index, 55, 0.5, { { { "plasmaClock", 42.0f }, { "globalTime", 2.0f } } } },
+    // Ten times faster, a race every half second of output.
+    { CycloidRoom::index, 56, 0.5, { { { "globalTime", 10.0f } } } },
 };
 
 Workout workoutOf (int room)

@@ -80,6 +80,13 @@ struct Editor::ExperimentPages
     void alignStar();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
+    // The track gravities of the preset box, ids 2 to 14 after "Custom".
+    struct GravityPreset
+    {
+        const char* name;
+        float gravity;
+    };
+    static const std::array<GravityPreset, 13> gravityPresets;
     void rebindOrbitalNote();
     // The Rhythm laboratory's own controls: the combined "Pattern" chooser, "Edit ring" and its
     // ring Faders, "DAW sync" and the example melody.
@@ -344,6 +351,26 @@ struct Editor::ExperimentPages
         Fader volumeA, volumeB, radius, length, linkRadius, linkLength, quality, level, pickup;
         juce::TextButton pulseA, pulseB, lower, upper, connected, monitor;
     } helmholtz;
+
+    // Room 34, Plasma Streams.
+    struct PlasmaControls
+    {
+        Chooser regime;
+        Fader waveNumber, drift, spread, thermal, seed, clock, gate, impulse, velocityView, probeA, probeB;
+        juce::TextButton impulseButton;
+    } plasma;
+
+    // Room 35, Cycloid Race.
+    struct CycloidControls
+    {
+        Chooser mode, body, gravityPreset;
+        Fader gravity, span, height, launchSpeed, curveX, curveY, gate, clock;
+        std::array<Fader, 3> starts;
+        juce::TextButton trackTab, cuesTab, release;
+    } cycloid;
+    // The gravity preset: its items and how it follows the gravity Fader.
+    void buildGravityPreset();
+    void followGravityPreset();
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -17,6 +18,7 @@
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -416,6 +418,27 @@ LiveToneTarget zeemanTone (const Laboratory& laboratory, int root) noexcept
                            std::sqrt (std::max (ZeemanRoom::spectrumAt (p.pattern, B, ZeemanRoom::allClasses), 0.0)), 0.18 + s / 16.0, B / 65.0);
 }
 
+// The field at probe A; the level follows the fundamental mode's amplitude |E1|.
+LiveToneTarget plasmaTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<PlasmaRoom>();
+    const auto& r = laboratory.heap<PlasmaRoom>();
+    const double EA = PlasmaRoom::measure (r.electricField, p.probeA), EB = PlasmaRoom::measure (r.electricField, p.probeB);
+    return makeToneTarget (root, EA, 0.5 + 0.5 * std::tanh (EA / 0.18), 0.35 + 2.0 * (double) r.fundamentalAmplitude, 3.0 * std::abs (EB),
+                           std::tanh (3.0 * (EA - EB)));
+}
+
+// Bead A's speed now; the pitch leans on how fast it will arrive.
+LiveToneTarget cycloidTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CycloidRoom>();
+    const auto& tracks = laboratory.heap<CycloidRoom>();
+    const auto bead = CycloidRoom::beadStateAt (p, tracks, 0, laboratory.states().of<CycloidRoom>().raceTime);
+    const double v = std::abs ((double) bead.speed);
+    const double end = std::abs ((double) CycloidRoom::beadStateAt (p, tracks, 0, CycloidRoom::raceLength (tracks)).speed);
+    return makeToneTarget (root, v, 0.26 + v / 18.0 + 0.27 * softLog (end / 7.0), 0.28 + v / 12.0, v / 20.0, (double) bead.x / 12.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -449,6 +472,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
     rules[ZeemanRoom::index] = zeemanTone;
+    rules[PlasmaRoom::index] = plasmaTone;
+    rules[CycloidRoom::index] = cycloidTone;
     return rules;
 }();
 

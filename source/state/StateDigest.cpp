@@ -53,7 +53,11 @@ std::uint64_t laboratoryDigest (const Laboratory& lab)
     forEachRoom<BuiltRooms> ([&] (auto room) {
         using Room = typename decltype (room)::type;
         if (counts<Room> (lab))
+        {
             digest.add (states.of<Room>());
+            if constexpr (HasStateHeap<Room>)
+                digest.add (lab.heap<Room>());
+        }
     });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);

@@ -5,6 +5,8 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/PlasmaRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -1203,6 +1205,44 @@ TEST_F (RoomPanels, ExampleMelodyWritesItsBeadsAndPostsOneReset)
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 1);
 }
+
+// The streams show their drift and spread, the packet its thermal speed in their place; the
+// impulse button posts code 55.
+TEST_F (RoomPanels, PlasmaPanelShowsTheRegimesOwnSpeedsAndSendsTheImpulse)
+{
+    showExperiments();
+    choose (PlasmaRoom::index);
+    auto& p = pages.plasma;
+    for (const float regime : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (regime);
+        setPlain ("plasmaRegime", regime);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool packet = regime > 0.0f;
+        EXPECT_EQ (p.thermal.slider.isVisible(), packet);
+        EXPECT_EQ (p.drift.slider.isVisible(), ! packet);
+        EXPECT_EQ (p.spread.slider.isVisible(), ! packet);
+        juce::Component* speeds = packet ? &p.thermal.slider : &p.drift.slider;
+        const std::vector<juce::Component*> order { &p.regime.box, &p.waveNumber.slider, speeds, &p.velocityView.slider,
+                                                    &p.gate.slider, &p.probeA.slider, &p.impulseButton };
+        int previousBottom = 0;
+        for (auto* component : order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        EXPECT_EQ (p.seed.slider.getY(), p.waveNumber.slider.getY());
+        EXPECT_EQ (p.probeB.slider.getY(), p.probeA.slider.getY());
+    }
+    drainCommands();
+    p.impulseButton.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 55);
+    EXPECT_EQ (posted[0].x, 0.0f);
+}
 } // namespace kinetara::test
 
 namespace kinetara::test
@@ -1333,5 +1373,89 @@ TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
         setPlain (c.toggleId, 0.0f);
         EXPECT_FALSE (c.toggle->getToggleState());
     }
+}
+
+// The preset follows the gravity Fader by the first row within 0.006, keeps a selection that still
+// matches, and writes a row's gravity as one gesture; "Custom" writes nothing.
+TEST_F (RoomPanels, CycloidGravityPresetFollowsAndWritesTheTrackGravity)
+{
+    showExperiments();
+    choose (CycloidRoom::index);
+    auto& box = pages.cycloid.gravityPreset.box;
+    EXPECT_EQ (box.getName(), "Track gravity preset");
+    EXPECT_EQ (box.getNumItems(), 14);
+    const auto idOf = [&box] (const char* name) {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                return box.getItemId (i);
+        return 0;
+    };
+
+    const struct
+    {
+        const char* from;   // the selection before
+        float gravity;
+        const char* shown;
+    } follows[] {
+        { "Custom", 9.81f, "Earth" },  { "Earth", 9.82f, "Custom" }, { "Venus", 8.87f, "Venus" },
+        { "Uranus", 8.87f, "Uranus" }, { "Custom", 8.87f, "Venus" },  { "Earth", 274.0f, "Sun" },
+    };
+    for (const auto& f : follows)
+    {
+        SCOPED_TRACE (testing::Message() << f.from << " " << f.gravity);
+        setPlain ("cycloidGravity", 20.0f);
+        box.setSelectedId (idOf (f.from), juce::dontSendNotification);
+        setPlain ("cycloidGravity", f.gravity);
+        EXPECT_EQ (box.getText(), juce::String (f.shown));
+    }
+
+    GestureCount gestures (*processor.getParameterTree().getParameter ("cycloidGravity"));
+    box.setSelectedId (idOf ("Mars"), juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("cycloidGravity"), 3.71f, 1e-3f);
+    EXPECT_EQ (gestures.begins, 1);
+    box.setSelectedId (idOf ("Custom"), juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("cycloidGravity"), 3.71f, 1e-3f);
+    EXPECT_EQ (gestures.begins, 1);
+}
+
+// Cues shows the event switches' rows in place of the track controls; the page survives a visit
+// to another room; the bowl trades the race's width and curve for the three starts.
+TEST_F (RoomPanels, CycloidPagesAndModesShowTheirControls)
+{
+    showExperiments();
+    choose (CycloidRoom::index);
+    auto& c = pages.cycloid;
+    c.cuesTab.onClick();
+    EXPECT_FALSE (c.gravity.slider.isVisible());
+    EXPECT_TRUE (c.release.isVisible());
+    choose (5);
+    choose (CycloidRoom::index);
+    EXPECT_FALSE (c.gravity.slider.isVisible());
+    EXPECT_TRUE (c.cuesTab.getToggleState());
+    c.trackTab.onClick();
+
+    for (const float mode : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (mode);
+        setPlain ("cycloidMode", mode);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool trough = mode > 0.0f;
+        for (auto& start : c.starts)
+            EXPECT_EQ (start.slider.isVisible(), trough);
+        EXPECT_EQ (c.span.slider.isVisible(), ! trough);
+        EXPECT_EQ (c.curveX.slider.isVisible(), ! trough);
+        EXPECT_TRUE (c.height.slider.isVisible());
+        EXPECT_TRUE (c.gravity.slider.isVisible());
+        EXPECT_TRUE (c.gravityPreset.box.isVisible());
+        // The drop sits beside the gravity in the trough and beside the width in the race.
+        EXPECT_EQ (c.height.slider.getY(), trough ? c.gravity.slider.getY() : c.span.slider.getY());
+        EXPECT_GE (c.release.getY(), c.gate.slider.getBottom());
+    }
+    drainCommands();
+    c.release.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 56);
 }
 } // namespace kinetara::test

@@ -8,8 +8,10 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -129,6 +131,35 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == CycloidRoom::index)
+        {
+            // A race launched at the start, ticked through, the builder's view with it.
+            auto& cycloid = model.section<CycloidRoom>();
+            if (ticks == 0)
+            {
+                cycloid.heap = CycloidRoom::configure (cycloid.parameters);
+                CycloidRoom::launch (cycloid.state, cycloid.parameters, cycloid.heap, 0, 1.0f);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                CycloidRoom::tick (cycloid.state, cycloid.parameters, cycloid.heap, 1.0 / roomTicksPerSecond);
+            CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
+            return;
+        }
+        if (model.room == PlasmaRoom::index)
+        {
+            // The streams from a quiet start, one kick at the start; a step per tick.
+            auto& plasma = model.section<PlasmaRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                {
+                    PlasmaRoom::restart (plasma.heap, plasma.parameters);
+                    PlasmaRoom::kick (plasma.heap, 0.25, 0.18, 60);
+                }
+                PlasmaRoom::tick (plasma.heap, plasma.parameters, 0);
+            }
             return;
         }
         if (model.room == BucklingRoom::index)
@@ -467,7 +498,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == ZeemanRoom::index || room == HelmholtzRoom::index;
+        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index;
 }
 
 // The first room that has no panel yet.

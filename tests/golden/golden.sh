@@ -72,6 +72,8 @@ done
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
 "$sim" room 27 --seconds 20 --notes 60@0.5,64@4,67@8 --command 40@12 > "$out/sim/room-27.txt"
 "$sim" room 28 --seconds 20 --notes 60@0.5,61@2,55@4,57@6 --command 43@9 > "$out/sim/room-28.txt"
+"$sim" room 34 --seconds 20 --notes 60@0.5,67@9 --command 55@14 > "$out/sim/room-34.txt"
+"$sim" room 35 --seconds 20 --notes 60@0.5,67@6 --command 56@12 > "$out/sim/room-35.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

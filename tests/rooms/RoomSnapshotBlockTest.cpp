@@ -27,7 +27,7 @@ namespace
     void describeBlock (Io& io, typename Room::State& state, Laboratory* lab)
     {
         io (state);
-        if constexpr (HasHeapBlock<Room>)
+        if constexpr (HasStateHeap<Room>)
             io (lab->template heap<Room>());
     }
 
