@@ -1205,44 +1205,6 @@ TEST_F (RoomPanels, ExampleMelodyWritesItsBeadsAndPostsOneReset)
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 1);
 }
-
-// The streams show their drift and spread, the packet its thermal speed in their place; the
-// impulse button posts code 55.
-TEST_F (RoomPanels, PlasmaPanelShowsTheRegimesOwnSpeedsAndSendsTheImpulse)
-{
-    showExperiments();
-    choose (PlasmaRoom::index);
-    auto& p = pages.plasma;
-    for (const float regime : { 1.0f, 0.0f })
-    {
-        SCOPED_TRACE (regime);
-        setPlain ("plasmaRegime", regime);
-        editor->syncWithProcessor();
-        editor->resized();
-        const bool packet = regime > 0.0f;
-        EXPECT_EQ (p.thermal.slider.isVisible(), packet);
-        EXPECT_EQ (p.drift.slider.isVisible(), ! packet);
-        EXPECT_EQ (p.spread.slider.isVisible(), ! packet);
-        juce::Component* speeds = packet ? &p.thermal.slider : &p.drift.slider;
-        const std::vector<juce::Component*> order { &p.regime.box, &p.waveNumber.slider, speeds, &p.velocityView.slider,
-                                                    &p.gate.slider, &p.probeA.slider, &p.impulseButton };
-        int previousBottom = 0;
-        for (auto* component : order)
-        {
-            EXPECT_TRUE (component->isVisible()) << component->getName();
-            EXPECT_GE (component->getY(), previousBottom) << component->getName();
-            previousBottom = component->getBottom();
-        }
-        EXPECT_EQ (p.seed.slider.getY(), p.waveNumber.slider.getY());
-        EXPECT_EQ (p.probeB.slider.getY(), p.probeA.slider.getY());
-    }
-    drainCommands();
-    p.impulseButton.onClick();
-    const auto posted = drainCommands();
-    ASSERT_EQ (posted.size(), 1u);
-    EXPECT_EQ (posted[0].code, 55);
-    EXPECT_EQ (posted[0].x, 0.0f);
-}
 } // namespace kinetara::test
 
 namespace kinetara::test
@@ -1373,6 +1335,44 @@ TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
         setPlain (c.toggleId, 0.0f);
         EXPECT_FALSE (c.toggle->getToggleState());
     }
+}
+
+// The streams show their drift and spread, the packet its thermal speed in their place; the
+// impulse button posts code 55.
+TEST_F (RoomPanels, PlasmaPanelShowsTheRegimesOwnSpeedsAndSendsTheImpulse)
+{
+    showExperiments();
+    choose (PlasmaRoom::index);
+    auto& p = pages.plasma;
+    for (const float regime : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (regime);
+        setPlain ("plasmaRegime", regime);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool packet = regime > 0.0f;
+        EXPECT_EQ (p.thermal.slider.isVisible(), packet);
+        EXPECT_EQ (p.drift.slider.isVisible(), ! packet);
+        EXPECT_EQ (p.spread.slider.isVisible(), ! packet);
+        juce::Component* speeds = packet ? &p.thermal.slider : &p.drift.slider;
+        const std::vector<juce::Component*> order { &p.regime.box, &p.waveNumber.slider, speeds, &p.velocityView.slider,
+                                                    &p.gate.slider, &p.probeA.slider, &p.impulseButton };
+        int previousBottom = 0;
+        for (auto* component : order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        EXPECT_EQ (p.seed.slider.getY(), p.waveNumber.slider.getY());
+        EXPECT_EQ (p.probeB.slider.getY(), p.probeA.slider.getY());
+    }
+    drainCommands();
+    p.impulseButton.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 55);
+    EXPECT_EQ (posted[0].x, 0.0f);
 }
 
 // The preset follows the gravity Fader by the first row within 0.006, keeps a selection that still

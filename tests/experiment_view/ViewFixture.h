@@ -133,35 +133,6 @@ struct RoomRun
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
-        if (model.room == CycloidRoom::index)
-        {
-            // A race launched at the start, ticked through, the builder's view with it.
-            auto& cycloid = model.section<CycloidRoom>();
-            if (ticks == 0)
-            {
-                cycloid.heap = CycloidRoom::configure (cycloid.parameters);
-                CycloidRoom::launch (cycloid.state, cycloid.parameters, cycloid.heap, 0, 1.0f);
-            }
-            for (int k = 0; k < count; ++k, ++ticks)
-                CycloidRoom::tick (cycloid.state, cycloid.parameters, cycloid.heap, 1.0 / roomTicksPerSecond);
-            CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
-            return;
-        }
-        if (model.room == PlasmaRoom::index)
-        {
-            // The streams from a quiet start, one kick at the start; a step per tick.
-            auto& plasma = model.section<PlasmaRoom>();
-            for (int k = 0; k < count; ++k, ++ticks)
-            {
-                if (ticks == 0)
-                {
-                    PlasmaRoom::restart (plasma.heap, plasma.parameters);
-                    PlasmaRoom::kick (plasma.heap, 0.25, 0.18, 60);
-                }
-                PlasmaRoom::tick (plasma.heap, plasma.parameters, 0);
-            }
-            return;
-        }
         if (model.room == BucklingRoom::index)
         {
             // Cycling at its fastest and deepest, as its benchmark does; the builder's elastica with it.
@@ -428,6 +399,18 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == ZeemanRoom::index)
+        {
+            // The six D2 components repeating at the fastest scan.
+            auto& room = model.section<ZeemanRoom>();
+            room.parameters.source = 3;
+            room.parameters.automatic = true;
+            room.parameters.sweep = 2.0f;
+            room.parameters.pattern = ZeemanRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                ZeemanRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
         if (model.room == HelmholtzRoom::index)
         {
             // Chamber A struck four times a second: both modes ringing, advanced at 48 kHz.
@@ -448,16 +431,33 @@ struct RoomRun
             }
             return;
         }
-        if (model.room == ZeemanRoom::index)
+        if (model.room == PlasmaRoom::index)
         {
-            // The six D2 components repeating at the fastest scan.
-            auto& room = model.section<ZeemanRoom>();
-            room.parameters.source = 3;
-            room.parameters.automatic = true;
-            room.parameters.sweep = 2.0f;
-            room.parameters.pattern = ZeemanRoom::configure (room.parameters);
+            // The streams from a quiet start, one kick at the start; a step per tick.
+            auto& plasma = model.section<PlasmaRoom>();
             for (int k = 0; k < count; ++k, ++ticks)
-                ZeemanRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            {
+                if (ticks == 0)
+                {
+                    PlasmaRoom::restart (plasma.heap, plasma.parameters);
+                    PlasmaRoom::kick (plasma.heap, 0.25, 0.18, 60);
+                }
+                PlasmaRoom::tick (plasma.heap, plasma.parameters, 0);
+            }
+            return;
+        }
+        if (model.room == CycloidRoom::index)
+        {
+            // A race launched at the start, ticked through, the builder's view with it.
+            auto& cycloid = model.section<CycloidRoom>();
+            if (ticks == 0)
+            {
+                cycloid.heap = CycloidRoom::configure (cycloid.parameters);
+                CycloidRoom::launch (cycloid.state, cycloid.parameters, cycloid.heap, 0, 1.0f);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                CycloidRoom::tick (cycloid.state, cycloid.parameters, cycloid.heap, 1.0 / roomTicksPerSecond);
+            CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
             return;
         }
         if (model.room != CircuitRoom::index)
