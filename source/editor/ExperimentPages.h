@@ -299,6 +299,14 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 37, Cavendish Balance.
+    struct TorsionControls
+    {
+        Fader arm, testMass, sourceMass, beamMass, poleX, poleY, spring, damping, inputG, mirror, gate, pluck, clock, magnify;
+        std::array<juce::TextButton, 3> tabs;   // Apparatus, Optics, Cues
+        juce::TextButton reveal, calibrate, pluckBeam, plus, minus;
+    } torsion;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

@@ -23,6 +23,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
 
 #include <algorithm>
@@ -336,6 +337,16 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+LiveToneTarget torsionTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The laser spot on the scale, in mm; the beam's swing rate brightens it.
+    const auto& p = laboratory.parameters<TorsionRoom>();
+    const auto& s = laboratory.states().of<TorsionRoom>();
+    const double d = 1000.0 * TorsionRoom::measure (p, s.beamAngle);
+    return makeToneTarget (root, d, 0.5 + 0.5 * std::tanh (d / 4.0), 0.38 + std::abs (d) / 22.0, 12000.0 * std::abs (s.angularVelocity),
+                           std::tanh (d / 6.0));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -366,6 +377,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[TorsionRoom::index] = torsionTone;
     return rules;
 }();
 

@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -430,7 +431,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.torsion.calibrate, 58 }, { &pages.torsion.plus, 59 },
+                         { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 },  { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1111,4 +1113,39 @@ TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSpher
     }
     EXPECT_EQ (lens.mass.caption.getText(), juce::String (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)")));
 }
+
+// Three pages: the apparatus and the optics keep the four buttons below them; the cues page shows
+// the nine cue switches alone.
+TEST_F (RoomPanels, TorsionPagesShowTheirControlsAndTheCuesAlone)
+{
+    showExperiments();
+    choose (TorsionRoom::index);
+    auto& t = pages.torsion;
+    const struct
+    {
+        int page;
+        std::vector<juce::Component*> shown, hidden;
+    } cases[] {
+        { 0, { &t.sourceMass.slider, &t.pluck.slider, &t.calibrate, &t.minus }, { &t.mirror.slider, &t.reveal } },
+        { 1, { &t.mirror.slider, &t.magnify.slider, &t.reveal, &t.calibrate, &t.plus }, { &t.sourceMass.slider } },
+        { 2, {}, { &t.sourceMass.slider, &t.mirror.slider, &t.calibrate, &t.pluckBeam, &t.plus, &t.minus } },
+    };
+    for (const auto& c : cases)
+    {
+        t.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (pages.pageIndex[TorsionRoom::index], c.page);
+        EXPECT_TRUE (t.tabs[(size_t) c.page].getToggleState());
+        for (auto* shown : c.shown)
+            EXPECT_TRUE (shown->isVisible()) << c.page << " " << shown->getName();
+        for (auto* hidden : c.hidden)
+            EXPECT_FALSE (hidden->isVisible()) << c.page << " " << hidden->getName();
+    }
+    // The buttons sit in two pairs below the last Fader pair of the apparatus.
+    t.tabs[0].onClick();
+    EXPECT_GT (t.calibrate.getY(), t.inputG.slider.getBottom());
+    EXPECT_EQ (t.pluckBeam.getY(), t.calibrate.getY());
+    EXPECT_GT (t.plus.getY(), t.calibrate.getBottom());
+    EXPECT_EQ (t.minus.getY(), t.plus.getY());
+}
+
 } // namespace kinetara::test

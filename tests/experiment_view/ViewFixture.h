@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -137,6 +138,19 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == TorsionRoom::index)
+        {
+            // Released every second at the fastest clock, about once a swing, so the record refits often.
+            auto& room = model.section<TorsionRoom>();
+            room.parameters.clock = 600.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % roomTicksPerSecond == 0)
+                    TorsionRoom::handleCommand (room.state, room.parameters, TorsionRoom::releaseCode, 0, 0.95f, 0.0);
+                TorsionRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
             return;
         }
         if (model.room == LorenzRoom::index)
@@ -401,7 +415,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == TorsionRoom::index;
 }
 
 // The first room that has no panel yet.
