@@ -99,6 +99,8 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // Supersonic passes launched faster than they end, so that all eight sound, in odd harmonics.
+    { DopplerRoom::index, 57, 0.1, { { { "dopplerSpeed", 700.0f }, { "dopplerShape", 2.0f }, { "dopplerCapture", 0.0f } } } },
     // Ten times faster at the fastest clock, released every second so the record refits on every turn.
     { TorsionRoom::index, 61, 1.0, { { { "globalTime", 10.0f }, { "torsionClock", 600.0f } } } },
 };

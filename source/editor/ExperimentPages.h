@@ -299,6 +299,15 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 36, Doppler & Mach.
+    struct DopplerControls
+    {
+        Chooser direction, shape, capture;
+        Fader span, pathY, speed, waveSpeed, pitch, clock, level, fronts, aX, aY, bX, bY;
+        std::array<juce::TextButton, 3> tabs;   // Flight, Listen, Cues
+        juce::TextButton monitor, start;
+    } doppler;
+
     // Room 37, Cavendish Balance.
     struct TorsionControls
     {

@@ -61,6 +61,8 @@ namespace
             section.state = lab.states().of<Room>();
             if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
+            if constexpr (requires { Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view); })
+                Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view);
         }
 
         static void resetSection (LabModel& model, const LabModel& defaults) noexcept

@@ -129,6 +129,9 @@ static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
 {
-    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    RoomRefs<Room> refs { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    if constexpr (HasHeapBlock<Room>)
+        refs.heap = &lab.heap<Room>();
+    return refs;
 }
 } // namespace kinetara

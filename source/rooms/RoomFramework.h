@@ -107,13 +107,31 @@ inline bool crossedUpward (double previous, double current, double level) noexce
 }
 
 //==============================================================================
-// What a room's roles reach of the laboratory: its own records and the shared room clock.
+// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
+// laboratory allocates one block for it at construction, keeps it for its life, and frees the
+// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
+// room rebuilds or restarts before it next runs.
+template <class Room>
+concept HasHeapBlock = requires { typename Room::Heap; };
+
+struct NoHeapBlock {};
+
+template <class Room>
+struct HeapBlockOf { using type = NoHeapBlock; };
+
+template <HasHeapBlock Room>
+struct HeapBlockOf<Room> { using type = typename Room::Heap; };
+
+// What a room's roles reach of the laboratory: its own records, its heap block if it has one,
+// and the shared room clock.
 template <class Room>
 struct RoomRefs
 {
     typename Room::Parameters& parameters;
     typename Room::State& state;
     double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
+    typename HeapBlockOf<Room>::type* heap = nullptr;
 };
 
 // An editor command for the active room: its code, point and payload point, the run switch and
@@ -189,14 +207,6 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
     template <class Room> Slot<Room>& of() noexcept { return *this; }
     template <class Room> const Slot<Room>& of() const noexcept { return *this; }
 };
-
-// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
-// laboratory allocates one block for it at construction, keeps it for its life, and frees the
-// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
-// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
-// room rebuilds or restarts before it next runs.
-template <class Room>
-concept HasHeapBlock = requires { typename Room::Heap; };
 
 template <class Room>
 struct HeapSlot {};

@@ -121,6 +121,33 @@ void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noex
     play (lab.handleNote (note, velocity, asInt (p.root)), controls.midiLive, sampleOffset);
 }
 
+void ExperimentRooms::fillLabModel (LabModel& model) const noexcept
+{
+    lab.fillLabModel (model);
+    // The monitor's time stretch and band limit, which the laboratory alone does not know.
+    if (model.room == DopplerRoom::index)
+    {
+        auto& view = model.section<DopplerRoom>().view;
+        view.monitorGain = lab.parameters<DopplerRoom>().clock * controls.timeScale;
+        view.monitorBandLimit = (float) (0.45 * clock.rate);
+    }
+}
+
+StereoPair ExperimentRooms::renderDoppler (int sampleOffset, bool midiOutput) noexcept
+{
+    auto& heap = lab.heap<DopplerRoom>();
+    if (lab.activeRoom() != DopplerRoom::index || ! heap.current.launched)
+        return {};
+    const auto& parameters = lab.parameters<DopplerRoom>();
+    dopplerEvents.count = 0;
+    const auto pressures = DopplerRoom::renderSample (heap, parameters, 1.0 / clock.rate, controls.timeScale, dopplerEvents);
+    play (dopplerEvents, midiOutput, sampleOffset);
+    if (! (parameters.monitor && isOn (p.audio)))
+        return {};
+    const auto mix = DopplerRoom::monitorMix (parameters, pressures);
+    return { mix[0], mix[1] };
+}
+
 template <class Batch>
 void ExperimentRooms::play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept
 {

@@ -115,7 +115,11 @@ public:
     }
 
     // Block end: the display model in the working snapshot.
-    void fillLabModel (LabModel& model) const noexcept { lab.fillLabModel (model); }
+    void fillLabModel (LabModel& model) const noexcept;
+
+    // Room 36 at the audio rate, while its current flight is launched: one sample of the flights'
+    // pressures, their events sounding at this sample. The monitor's pair, silent unless heard.
+    StereoPair renderDoppler (int sampleOffset, bool midiOutput) noexcept;
 
     // A direct interaction with one room (command types 31 to 34), only while that room is the
     // active one: `act (refs, root)` changes it and returns the events to play.
@@ -168,6 +172,7 @@ private:
     const float* values = ParameterSnapshot::zeros().data();
     std::vector<ParameterRange> ranges;   // by registry index
     RoomEventListener* eventListener = nullptr;
+    EventBatch dopplerEvents;   // one sample's, reused: a fresh batch each sample would cost its clearing
 
     bool rebuildPermit = true;
     bool keepRoomState = false;

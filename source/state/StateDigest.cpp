@@ -53,7 +53,12 @@ std::uint64_t laboratoryDigest (const Laboratory& lab)
     forEachRoom<BuiltRooms> ([&] (auto room) {
         using Room = typename decltype (room)::type;
         if (counts<Room> (lab))
+        {
             digest.add (states.of<Room>());
+            if constexpr (HasHeapBlock<Room>)
+                if (lab.activeRoom() == Room::index)
+                    digest.add (lab.heap<Room>());
+        }
     });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);

@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -431,7 +432,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.torsion.calibrate, 58 }, { &pages.torsion.plus, 59 },
+                         { &pages.buckling.pulse, 39 },   { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 }, { &pages.torsion.plus, 59 },
                          { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 },  { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
@@ -1148,4 +1149,25 @@ TEST_F (RoomPanels, TorsionPagesShowTheirControlsAndTheCuesAlone)
     EXPECT_EQ (t.minus.getY(), t.plus.getY());
 }
 
+// A stationary course has no speed to set; "Start pass" stays on every page, the cues too.
+TEST_F (RoomPanels, DopplerSpeedFollowsTheCourseAndStartStaysOnEveryPage)
+{
+    showExperiments();
+    choose (DopplerRoom::index);
+    auto& d = pages.doppler;
+    d.tabs[0].onClick();
+    for (const auto& [direction, enabled] : { std::pair { 2.0f, false }, { 1.0f, true }, { 0.0f, true } })
+    {
+        setPlain ("dopplerDirection", direction);
+        editor->syncWithProcessor();
+        EXPECT_EQ (d.speed.slider.isEnabled(), enabled) << direction;
+    }
+    for (int page = 0; page < 3; ++page)
+    {
+        d.tabs[(size_t) page].onClick();
+        EXPECT_TRUE (d.start.isVisible()) << page;
+        EXPECT_EQ (d.direction.box.isVisible(), page == 0);
+        EXPECT_EQ (d.monitor.isVisible(), page == 1);
+    }
+}
 } // namespace kinetara::test

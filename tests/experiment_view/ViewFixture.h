@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
@@ -138,6 +139,24 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == DopplerRoom::index)
+        {
+            // Eight supersonic passes in flight, a new one every tenth of a second once a slot is free.
+            auto& room = model.section<DopplerRoom>();
+            auto& heap = room.view.heap;
+            room.parameters.speed = 700.0f;
+            room.parameters.shape = DopplerRoom::oddHarmonics;
+            EventBatch events;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 10) == 0)
+                    DopplerRoom::launchTransmitter (heap, room.parameters, 220.0, 0, 1.0f);
+                for (int i = 0; i < 48000 / roomTicksPerSecond; ++i, events.count = 0)
+                    DopplerRoom::renderSample (heap, room.parameters, 1.0 / 48000.0, 1.0f, events);
+            }
+            DopplerRoom::buildDisplay (heap, room.parameters, room.view);
             return;
         }
         if (model.room == TorsionRoom::index)
@@ -416,7 +435,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == TorsionRoom::index;
+        || room == DopplerRoom::index || room == TorsionRoom::index;
 }
 
 // The first room that has no panel yet.

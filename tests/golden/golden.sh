@@ -68,6 +68,7 @@ done
 "$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
+"$sim" room 36 --seconds 20 --notes 60@0.5,72@4 --command 0@9,57@12 > "$out/sim/room-36.txt"
 "$sim" room 37 --seconds 20 --notes 48@0.5,50@12,61@18 --command 60@16 > "$out/sim/room-37.txt"
 
 if [ "$update" = "--update" ]; then

@@ -213,7 +213,9 @@ TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
     EXPECT_GT (run.peak, 0.0f);
     const auto& shown = fixture.soundEngine().workingSnapshot();
     EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
-    EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    // A room heard through its own audio has no measurement to follow.
+    if (liveSoundMeasurement (Room::index) != nullptr)
+        EXPECT_GT (shown.liveSoundLevel, 0.0f);
 }
 
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)
@@ -252,6 +254,10 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
     EXPECT_EQ (model.room, Room::index);
     EXPECT_EQ (digestOf (model.template section<Room>().state), digestOf (lab.states().template of<Room>()));
     EXPECT_EQ (digestOf (model.template section<Room>().parameters), digestOf (lab.template parameters<Room>()));
-    EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
+    // A heap room runs in its heap block.
+    if constexpr (HasHeapBlock<Room>)
+        EXPECT_NE (digestOf (lab.template heap<Room>()), digestOf (typename Room::Heap {}));
+    else
+        EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
 }
 } // namespace kinetara::test
