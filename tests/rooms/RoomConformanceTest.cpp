@@ -215,7 +215,9 @@ TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
     EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
     // A room heard through its own audio has no measurement to follow.
     if (liveSoundMeasurement (Room::index) != nullptr)
+    {
         EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    }
 }
 
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)
@@ -256,8 +258,12 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
     EXPECT_EQ (digestOf (model.template section<Room>().parameters), digestOf (lab.template parameters<Room>()));
     // A heap room runs in its heap block.
     if constexpr (HasHeapBlock<Room>)
+    {
         EXPECT_NE (digestOf (lab.template heap<Room>()), digestOf (typename Room::Heap {}));
+    }
     else
+    {
         EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
+    }
 }
 } // namespace kinetara::test
