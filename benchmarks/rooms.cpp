@@ -119,6 +119,10 @@ constexpr Workout workouts[] {
     { PlasmaRoom::index, 55, 0.5, { { { "plasmaClock", 42.0f }, { "globalTime", 2.0f } } } },
     // Ten times faster, a race every half second of output.
     { CycloidRoom::index, 56, 0.5, { { { "globalTime", 10.0f } } } },
+    // Supersonic passes launched faster than they end, so that all eight sound, in odd harmonics.
+    { DopplerRoom::index, 57, 0.1, { { { "dopplerSpeed", 700.0f }, { "dopplerShape", 2.0f }, { "dopplerCapture", 0.0f } } } },
+    // Ten times faster at the fastest clock, released every second so the record refits on every turn.
+    { TorsionRoom::index, 61, 1.0, { { { "globalTime", 10.0f }, { "torsionClock", 600.0f } } } },
 };
 
 Workout workoutOf (int room)

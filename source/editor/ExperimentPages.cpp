@@ -9,9 +9,11 @@
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -998,6 +1000,129 @@ void Editor::ExperimentPages::buildRoomPanels()
         rows.push_back (buttonRow (commandButton (cycloid.release, "Release beads",
                                                   "Release all three beads together. A MIDI note also releases them and transposes the cues.", 56)));
         panels.push_back ({ CycloidRoom::index, std::move (rows), {}, {} });
+    }
+    {
+        // Three pages; "Start pass" stays below each of them.
+        auto& d = doppler;
+        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Flight", "Set the rail, motion, source tone and propagation speed." },
+                                                                      { "Listen", "Set the receiver coordinates, pressure monitor and stereo selection." },
+                                                                      { "Cues", "Switch each launch and detector cue independently." } } };
+        std::vector<ControlEntry> tabButtons;
+        for (int page = 0; page < (int) pages.size(); ++page)
+            tabButtons.push_back (pageTab (DopplerRoom::index, page, d.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        const auto flight = onPage (DopplerRoom::index, 0), listen = onPage (DopplerRoom::index, 1), cues = onPage (DopplerRoom::index, 2);
+        constexpr const char* micTip = "Move the microphone in the uniform medium. You can also drag its marker while the sound plays.";
+        std::vector<ControlRow> rows {
+            panelRows::pageTabs (std::move (tabButtons)).then (5),
+            chooserRow (chooser (d.direction, "dopplerDirection", "Transmitter course",
+                                 "Choose either direction of travel along the rail or a stationary source for comparison."))
+                .onlyWhen (flight),
+            chooserRow (chooser (d.shape, "dopplerShape", "Emitted waveform",
+                                 "Choose the source spectrum for the next pass. The received waveform is calculated at each microphone."))
+                .onlyWhen (flight),
+            faderPair (fader (d.span, "dopplerSpan", "Distance (m)", "Set the rail length and the emitting distance for the next pass."),
+                       fader (d.pathY, "dopplerPathY", "Rail y (m)",
+                              "Set the rail's vertical coordinate for the next pass. Drag the rail handle in the scene as well."))
+                .onlyWhen (flight),
+            faderPair (fader (d.speed, "dopplerSpeed", "Speed (m/s)", "Set the emitter speed. Compare it to the wave speed to cross Mach 1."),
+                       fader (d.waveSpeed, "dopplerWaveSpeed", "Sound (m/s)",
+                              "Set the propagation speed in the ideal uniform medium. This changes the Mach number and the travel time."))
+                .onlyWhen (flight),
+            faderPair (fader (d.pitch, "dopplerPitch", "Pitch (Hz)",
+                              "Set the pitch for Start pass. Each MIDI note starts its own finite pass at that note's frequency."),
+                       fader (d.clock, "dopplerClock", "Local speed", "Slow or speed up time in the flight, the received waveform and the event cues."))
+                .onlyWhen (flight),
+            faderRow (fader (d.fronts, "dopplerFronts", "Front interval (s)",
+                             "Change the separation of the illustrated wavefronts. The pitch and the propagation calculation stay the same."))
+                .onlyWhen (flight),
+            chooserRow (chooser (d.capture, "dopplerCapture", "Pressure monitor",
+                                 "Monitor both microphone positions as a stereo pair or one microphone in the centre."))
+                .onlyWhen (listen),
+            faderPair (fader (d.aX, "dopplerAX", "Mic A x (m)", micTip), fader (d.aY, "dopplerAY", "Mic A y (m)", micTip)).onlyWhen (listen),
+            faderPair (fader (d.bX, "dopplerBX", "Mic B x (m)", micTip), fader (d.bY, "dopplerBY", "Mic B y (m)", micTip)).onlyWhen (listen),
+            faderRow (fader (d.level, "dopplerLevel", "Monitor level", "Set the level of the calculated wave pressure independently of the musical cues."))
+                .onlyWhen (listen),
+            buttonRow (boundToggle (d.monitor, "Hear wave pressure", "dopplerMonitor",
+                                    "Listen to the retarded acoustic signal. Musical event cues have independent switches."))
+                .onlyWhen (listen),
+        };
+        for (auto& cue : eventSwitchRows (189, 195))
+            rows.push_back (std::move (cue).onlyWhen (cues));
+        rows.push_back (buttonRow (commandButton (d.start, "Start pass",
+                                                  "Add a pass with the current settings. Up to eight passes can travel and reach the microphones at once.",
+                                                  DopplerRoom::launchCode)));
+        // A stationary source has no speed to set.
+        panels.push_back ({ DopplerRoom::index,
+                            std::move (rows),
+                            { { &d.speed.slider, [this] { return doppler.direction.box.getSelectedId() != 3; } } },
+                            {} });
+    }
+    {
+        // Three pages; the Cues page shows the cue switches alone.
+        auto& t = torsion;
+        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Apparatus", "Set sphere masses, the suspension and attractor geometry." },
+                                                                      { "Optics", "Set the clock, mirror, movable photogate and comparison reference." },
+                                                                      { "Cues", "Enable the nine physical cues independently." } } };
+        std::vector<ControlEntry> tabButtons;
+        for (int page = 0; page < (int) pages.size(); ++page)
+            tabButtons.push_back (pageTab (TorsionRoom::index, page, t.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        const auto apparatus = onPage (TorsionRoom::index, 0), optics = onPage (TorsionRoom::index, 1), cues = onPage (TorsionRoom::index, 2);
+        const auto notCues = [cues] { return ! cues(); };
+        std::vector<ControlRow> rows { panelRows::pageTabs (std::move (tabButtons)).then (8),
+                                       faderPair (fader (t.sourceMass, "torsionSourceMass", "Source mass (kg)",
+                                                         "Set the mass of each large lead attractor. Both test spheres feel both attractors."),
+                                                  fader (t.testMass, "torsionTestMass", "Test mass (kg)",
+                                                         "Set the mass of each of the two small lead spheres. This changes the inertia as well as their attraction."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.arm, "torsionArm", "Half arm (m)", "Set the distance from the torsion fibre to either small test sphere."),
+                                                  fader (t.beamMass, "torsionBeamMass", "Beam mass (kg)",
+                                                         "Set the mass of the uniform beam contributing to its rotational inertia."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.poleX, "torsionPoleX", "Attractor x (m)",
+                                                         "Set the positive-side attractor's horizontal location. The other attractor moves symmetrically."),
+                                                  fader (t.poleY, "torsionPoleY", "Gap (m)",
+                                                         "Set the lateral spacing between each large attractor and the beam. The model enforces clearance between the spheres."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.spring, "torsionSpring", "Fibre (\xc2\xb5Nm/rad)",
+                                                         "Set the torsion fibre stiffness. The calibration measures it independently from the free oscillation."),
+                                                  fader (t.damping, "torsionDamping", "Damping ratio",
+                                                         "Set the relative viscous damping. Three successive turning points yield the decrement and equilibrium centre."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.inputG, "torsionInputG", "Reference G scale",
+                                                         "Scale the gravitational constant used by the experiment. Infer it from the captured turning points."),
+                                                  fader (t.pluck, "torsionPluck", "Pluck (mrad)",
+                                                         "Set the initial beam displacement for calibration and the push from the release button."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.mirror, "torsionMirror", "Optical path (m)", "Set the distance from the rotating mirror to the laser spot detector."),
+                                                  fader (t.gate, "torsionGate", "Gate spot (mm)",
+                                                         "Place a single optical detector on the laser scale. It reports crossings in both directions independently."))
+                                           .onlyWhen (optics),
+                                       faderPair (fader (t.clock, "torsionClock", "Simulated s/s",
+                                                         "Set the physical time advanced per real second. The displayed periods use physical seconds."),
+                                                  fader (t.magnify, "torsionMagnify", "View gain",
+                                                         "Magnify the beam's angle in the drawing. The small spheres, forces and optical reading use the true angle."))
+                                           .onlyWhen (optics),
+                                       buttonRow (boundToggle (t.reveal, "Reveal reference G", "torsionReveal",
+                                                               "Show the simulated constant alongside the independently inferred reading."))
+                                           .onlyWhen (optics),
+                                       gapRow (8).onlyWhen (notCues),
+                                       pairRow (26, 5,
+                                                commandButton (t.calibrate, "Calibrate fibre",
+                                                               "Park both attractors and release the beam to measure its free period and decay. MIDI note 48 does the same.",
+                                                               TorsionRoom::calibrateCode),
+                                                commandButton (t.pluckBeam, "Pluck beam",
+                                                               "Deflect the beam and release it. Other MIDI notes apply a pluck scaled by their velocity.",
+                                                               TorsionRoom::releaseCode))
+                                           .onlyWhen (notCues),
+                                       pairRow (26, 5,
+                                                commandButton (t.plus, "Attractors +", "Bring the attractors in on the positive side. MIDI note 50 does the same.",
+                                                               TorsionRoom::placePlusCode),
+                                                commandButton (t.minus, "Attractors -", "Mirror the attractors to reverse the measured twist. MIDI note 52 does the same.",
+                                                               TorsionRoom::placeMinusCode))
+                                           .onlyWhen (notCues) };
+        for (auto& cue : eventSwitchRows (196, 204))
+            rows.push_back (std::move (cue).onlyWhen (cues));
+        panels.push_back ({ TorsionRoom::index, std::move (rows), {}, {} });
     }
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.

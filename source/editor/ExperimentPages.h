@@ -372,6 +372,23 @@ struct Editor::ExperimentPages
     void buildGravityPreset();
     void followGravityPreset();
 
+    // Room 36, Doppler & Mach.
+    struct DopplerControls
+    {
+        Chooser direction, shape, capture;
+        Fader span, pathY, speed, waveSpeed, pitch, clock, level, fronts, aX, aY, bX, bY;
+        std::array<juce::TextButton, 3> tabs;   // Flight, Listen, Cues
+        juce::TextButton monitor, start;
+    } doppler;
+
+    // Room 37, Cavendish Balance.
+    struct TorsionControls
+    {
+        Fader arm, testMass, sourceMass, beamMass, poleX, poleY, spring, damping, inputG, mirror, gate, pluck, clock, magnify;
+        std::array<juce::TextButton, 3> tabs;   // Apparatus, Optics, Cues
+        juce::TextButton reveal, calibrate, pluckBeam, plus, minus;
+    } torsion;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

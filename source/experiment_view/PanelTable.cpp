@@ -8,6 +8,7 @@
 #include "experiment_view/panels/CrystalPanel.h"
 #include "experiment_view/panels/CycloidPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
+#include "experiment_view/panels/DopplerPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
@@ -30,6 +31,7 @@
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/TorsionPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
 #include "experiment_view/panels/ZeemanPanel.h"
 #include "parameters/ParameterDefinitions.h"
@@ -42,12 +44,13 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 30> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 32> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                                      &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
-                                                     &zeemanPanel,    &helmholtzPanel, &plasmaPanel,     &cycloidPanel };
+                                                     &zeemanPanel,    &helmholtzPanel, &plasmaPanel,     &cycloidPanel,
+                                                     &dopplerPanel,   &torsionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -6,6 +6,7 @@
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -29,6 +30,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
 #include "rooms/ZeemanRoom.h"
 
@@ -40,5 +42,5 @@ using BuiltRooms = RoomList<RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, Ci
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            PlasmaRoom, CycloidRoom>;
+                            PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom>;
 } // namespace kinetara

@@ -27,6 +27,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
 #include "rooms/ZeemanRoom.h"
 
@@ -439,6 +440,16 @@ LiveToneTarget cycloidTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, v, 0.26 + v / 18.0 + 0.27 * softLog (end / 7.0), 0.28 + v / 12.0, v / 20.0, (double) bead.x / 12.0);
 }
 
+LiveToneTarget torsionTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The laser spot on the scale, in mm; the beam's swing rate brightens it.
+    const auto& p = laboratory.parameters<TorsionRoom>();
+    const auto& s = laboratory.states().of<TorsionRoom>();
+    const double d = 1000.0 * TorsionRoom::measure (p, s.beamAngle);
+    return makeToneTarget (root, d, 0.5 + 0.5 * std::tanh (d / 4.0), 0.38 + std::abs (d) / 22.0, 12000.0 * std::abs (s.angularVelocity),
+                           std::tanh (d / 6.0));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -474,6 +485,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ZeemanRoom::index] = zeemanTone;
     rules[PlasmaRoom::index] = plasmaTone;
     rules[CycloidRoom::index] = cycloidTone;
+    rules[TorsionRoom::index] = torsionTone;
     return rules;
 }();
 

@@ -7,6 +7,8 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/PlasmaRoom.h"
 #include "rooms/CycloidRoom.h"
+#include "rooms/DopplerRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -437,7 +439,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 },
                          { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 },
                          { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
-                         { &pages.helmholtz.upper, 44 } };
+                         { &pages.helmholtz.upper, 44 },  { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 },
+                         { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1457,5 +1460,61 @@ TEST_F (RoomPanels, CycloidPagesAndModesShowTheirControls)
     const auto posted = drainCommands();
     ASSERT_EQ (posted.size(), 1u);
     EXPECT_EQ (posted[0].code, 56);
+}
+
+// A stationary course has no speed to set; "Start pass" stays on every page, the cues too.
+TEST_F (RoomPanels, DopplerSpeedFollowsTheCourseAndStartStaysOnEveryPage)
+{
+    showExperiments();
+    choose (DopplerRoom::index);
+    auto& d = pages.doppler;
+    d.tabs[0].onClick();
+    for (const auto& [direction, enabled] : { std::pair { 2.0f, false }, { 1.0f, true }, { 0.0f, true } })
+    {
+        setPlain ("dopplerDirection", direction);
+        editor->syncWithProcessor();
+        EXPECT_EQ (d.speed.slider.isEnabled(), enabled) << direction;
+    }
+    for (int page = 0; page < 3; ++page)
+    {
+        d.tabs[(size_t) page].onClick();
+        EXPECT_TRUE (d.start.isVisible()) << page;
+        EXPECT_EQ (d.direction.box.isVisible(), page == 0);
+        EXPECT_EQ (d.monitor.isVisible(), page == 1);
+    }
+}
+
+// Three pages: the apparatus and the optics keep the four buttons below them; the cues page shows
+// the nine cue switches alone.
+TEST_F (RoomPanels, TorsionPagesShowTheirControlsAndTheCuesAlone)
+{
+    showExperiments();
+    choose (TorsionRoom::index);
+    auto& t = pages.torsion;
+    const struct
+    {
+        int page;
+        std::vector<juce::Component*> shown, hidden;
+    } cases[] {
+        { 0, { &t.sourceMass.slider, &t.pluck.slider, &t.calibrate, &t.minus }, { &t.mirror.slider, &t.reveal } },
+        { 1, { &t.mirror.slider, &t.magnify.slider, &t.reveal, &t.calibrate, &t.plus }, { &t.sourceMass.slider } },
+        { 2, {}, { &t.sourceMass.slider, &t.mirror.slider, &t.calibrate, &t.pluckBeam, &t.plus, &t.minus } },
+    };
+    for (const auto& c : cases)
+    {
+        t.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (pages.pageIndex[TorsionRoom::index], c.page);
+        EXPECT_TRUE (t.tabs[(size_t) c.page].getToggleState());
+        for (auto* shown : c.shown)
+            EXPECT_TRUE (shown->isVisible()) << c.page << " " << shown->getName();
+        for (auto* hidden : c.hidden)
+            EXPECT_FALSE (hidden->isVisible()) << c.page << " " << hidden->getName();
+    }
+    // The buttons sit in two pairs below the last Fader pair of the apparatus.
+    t.tabs[0].onClick();
+    EXPECT_GT (t.calibrate.getY(), t.inputG.slider.getBottom());
+    EXPECT_EQ (t.pluckBeam.getY(), t.calibrate.getY());
+    EXPECT_GT (t.plus.getY(), t.calibrate.getBottom());
+    EXPECT_EQ (t.minus.getY(), t.plus.getY());
 }
 } // namespace kinetara::test

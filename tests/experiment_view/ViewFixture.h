@@ -9,6 +9,8 @@
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
 #include "rooms/PlasmaRoom.h"
+#include "rooms/DopplerRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
@@ -460,6 +462,37 @@ struct RoomRun
             CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
             return;
         }
+        if (model.room == DopplerRoom::index)
+        {
+            // Eight supersonic passes in flight, a new one every tenth of a second once a slot is free.
+            auto& room = model.section<DopplerRoom>();
+            auto& heap = room.heap;
+            room.parameters.speed = 700.0f;
+            room.parameters.shape = DopplerRoom::oddHarmonics;
+            EventBatch events;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 10) == 0)
+                    DopplerRoom::launchTransmitter (heap, room.parameters, 220.0, 0, 1.0f);
+                for (int i = 0; i < 48000 / roomTicksPerSecond; ++i, events.count = 0)
+                    DopplerRoom::renderSample (heap, room.parameters, 1.0 / 48000.0, 1.0f, events);
+            }
+            DopplerRoom::buildDisplay (heap, room.parameters, room.view);
+            return;
+        }
+        if (model.room == TorsionRoom::index)
+        {
+            // Released every second at the fastest clock, about once a swing, so the record refits often.
+            auto& room = model.section<TorsionRoom>();
+            room.parameters.clock = 600.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % roomTicksPerSecond == 0)
+                    TorsionRoom::handleCommand (room.state, room.parameters, TorsionRoom::releaseCode, 0, 0.95f, 0.0);
+                TorsionRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -498,7 +531,8 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index;
+        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
+        || room == DopplerRoom::index || room == TorsionRoom::index;
 }
 
 // The first room that has no panel yet.

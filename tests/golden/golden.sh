@@ -74,6 +74,8 @@ done
 "$sim" room 28 --seconds 20 --notes 60@0.5,61@2,55@4,57@6 --command 43@9 > "$out/sim/room-28.txt"
 "$sim" room 34 --seconds 20 --notes 60@0.5,67@9 --command 55@14 > "$out/sim/room-34.txt"
 "$sim" room 35 --seconds 20 --notes 60@0.5,67@6 --command 56@12 > "$out/sim/room-35.txt"
+"$sim" room 36 --seconds 20 --notes 60@0.5,72@4 --command 0@9,57@12 > "$out/sim/room-36.txt"
+"$sim" room 37 --seconds 20 --notes 48@0.5,50@12,61@18 --command 60@16 > "$out/sim/room-37.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
