@@ -130,6 +130,17 @@ constexpr Workout workouts[] {
     // The continuous source at 18 atoms a second at the largest time scale, kept near 64 in flight by
     // a burst of 16 every 25 ms.
     { SpinRoom::index, 53, 0.025, { { { "spinLabAuto", 1.0f }, { "spinLabRate", 18.0f }, { "spinLabBurst", 16.0f }, { "globalTime", 10.0f } } } },
+    // Repeating at the fastest scan over the six D2 peaks, the slit read four times a second.
+    { ZeemanRoom::index, 40, 0.25, { { { "zeemanAutomatic", 1.0f }, { "zeemanSweep", 2.0f }, { "zeemanSource", 3.0f } } } },
+    { HelmholtzRoom::index, 41, 0.25 },   // chamber A struck four times a second keeps both modes ringing, heard
+    // 720 steps a second, the cap, and a kick every half second.
+    { PlasmaRoom::index, 55, 0.5, { { { "plasmaClock", 42.0f }, { "globalTime", 2.0f } } } },
+    // Ten times faster, a race every half second of output.
+    { CycloidRoom::index, 56, 0.5, { { { "globalTime", 10.0f } } } },
+    // Supersonic passes launched faster than they end, so that all eight sound, in odd harmonics.
+    { DopplerRoom::index, 57, 0.1, { { { "dopplerSpeed", 700.0f }, { "dopplerShape", 2.0f }, { "dopplerCapture", 0.0f } } } },
+    // Ten times faster at the fastest clock, released every second so the record refits on every turn.
+    { TorsionRoom::index, 61, 1.0, { { { "globalTime", 10.0f }, { "torsionClock", 600.0f } } } },
 };
 
 Workout workoutOf (int room)

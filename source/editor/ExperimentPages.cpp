@@ -10,13 +10,16 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -25,6 +28,7 @@
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -35,7 +39,9 @@
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
 #include "rooms/TidesRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <cmath>
 
@@ -1032,6 +1038,273 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 spin.overlap.slider.setEnabled (enabled);
                             } });
     }
+    panels.push_back ({ ZeemanRoom::index,
+                        joined ({ chooserRow (chooser (zeeman.source, "zeemanSource", "Atomic transition",
+                                                       "Compare a normal cadmium triplet, an anomalous cadmium line and the two sodium D lines.")),
+                                  chooserRow (chooser (zeeman.filter, "zeemanFilter", "Polarization",
+                                                       "Select which magnetic transition components reach the analyzer.")),
+                                  faderPair (fader (zeeman.field, "zeemanField", "Field (T)",
+                                                    "Set the signed magnetic field along the quantization axis. Reverse it to exchange positive and negative frequency offsets."),
+                                             fader (zeeman.observer, "zeemanObserver", "View (deg)",
+                                                    "Rotate the observer relative to the field. Pi light vanishes when looking along the field.")),
+                                  faderPair (fader (zeeman.temperature, "zeemanTemperature", "Gas (K)",
+                                                    "Set the gas temperature. Thermal Doppler broadening grows with the square root of temperature."),
+                                             fader (zeeman.resolution, "zeemanResolution", "Width (GHz)",
+                                                    "Set the instrument's full width at half maximum. Neighbouring components can merge into one detector event.")),
+                                  faderPair (fader (zeeman.span, "zeemanSpan", "Span (GHz)", "Set the positive and negative detuning endpoints of the spectrum and scan."),
+                                             fader (zeeman.sweep, "zeemanSweep", "Scan (Hz)", "Set how often the scan crosses the entire frequency window.")),
+                                  faderRow (fader (zeeman.probe, "zeemanProbe", "Slit detuning (GHz)",
+                                                   "Tune the manual detector relative to the unshifted line. Click or drag the spectrum to move it.")),
+                                  pairRow (26, 5,
+                                           commandButton (zeeman.scan, "Scan once",
+                                                          "Read the line from negative to positive frequency offset. MIDI notes start a scan and transpose the sonification.", 0),
+                                           commandButton (zeeman.read, "Read slit",
+                                                          "Sonify the detector at the selected detuning if enough light passes. MIDI C3 reads the slit.", 40)),
+                                  pairRow (26, 5,
+                                           boundToggle (zeeman.repeat, "Repeat scan", "zeemanAutomatic", "Continuously repeat the left-to-right frequency scan."),
+                                           boundToggle (zeeman.sublevels, "Sublevels", "zeemanSublevels",
+                                                        "Draw the magnetic sublevels of both atomic terms and their selected transitions.")) },
+                                eventSwitchRows (137, 141)),
+                        {},
+                        {} });
+    panels.push_back ({ HelmholtzRoom::index,
+                        joined ({ faderPair (fader (helmholtz.volumeA, "helmholtzVolumeA", "Volume A (L)",
+                                                    "Set the left air volume. A larger volume makes the air spring softer."),
+                                             fader (helmholtz.volumeB, "helmholtzVolumeB", "Volume B (L)",
+                                                    "Set the right air volume. Equal volumes reveal symmetric and antisymmetric pressure modes.")),
+                                  faderPair (fader (helmholtz.radius, "helmholtzRadius", "Neck r (mm)", "Set the bore radius of both exterior necks."),
+                                             fader (helmholtz.length, "helmholtzLength", "Neck L (mm)",
+                                                    "Set both exterior neck lengths before acoustic end corrections.")),
+                                  faderPair (fader (helmholtz.linkRadius, "helmholtzLinkRadius", "Bridge r (mm)",
+                                                    "Widen the bridge to reduce its acoustic inertia and increase coupling."),
+                                             fader (helmholtz.linkLength, "helmholtzLinkLength", "Bridge L (mm)",
+                                                    "Lengthen the bridge to increase the inertia of the air between the chambers.")),
+                                  faderPair (fader (helmholtz.quality, "helmholtzQuality", "Quality Q",
+                                                    "Increase the quality factor to make both pressure resonances narrower and longer lived."),
+                                             fader (helmholtz.level, "helmholtzLevel", "Monitor level",
+                                                    "Adjust the calculated pressure signal independently of the musical event levels.")),
+                                  faderRow (fader (helmholtz.pickup, "helmholtzPickup", "Mic balance",
+                                                   "Blend pressure at A and B. Equal opposite pressures cancel at the centre.")),
+                                  pairRow (26, 5, commandButton (helmholtz.pulseA, "Pulse A", "Excite chamber A. Even MIDI notes also drive A.", 41),
+                                           commandButton (helmholtz.pulseB, "Pulse B", "Excite chamber B. Odd MIDI notes also drive B.", 42)),
+                                  pairRow (26, 5,
+                                           commandButton (helmholtz.lower, "Play lower", "Excite only the lower mode. MIDI note 55 (G3) does the same.", 43),
+                                           commandButton (helmholtz.upper, "Play upper", "Excite only the upper mode. MIDI note 57 (A3) does the same.", 44)),
+                                  pairRow (26, 5,
+                                           boundToggle (helmholtz.connected, "Bridge open", "helmholtzConnected",
+                                                        "Open or close the bridge to compare coupled and independent cavities."),
+                                           boundToggle (helmholtz.monitor, "Pressure audio", "helmholtzMonitor",
+                                                        "Hear the simulated pressure at the microphone alongside any enabled musical events.")) },
+                                eventSwitchRows (142, 146)),
+                        {},
+                        {} });
+    {
+        // The streams' drift and spread, or the packet's thermal speed.
+        const auto packet = [this] { return plasma.regime.box.getSelectedId() == 2; };
+        const auto streams = [this] { return plasma.regime.box.getSelectedId() != 2; };
+        panels.push_back ({ PlasmaRoom::index,
+                            joined ({ chooserRow (chooser (plasma.regime, "plasmaRegime", "Electron distribution",
+                                                           "Compare two drifting electron streams with a single thermal Maxwellian population.")),
+                                      faderPair (fader (plasma.waveNumber, "plasmaWaveNumber", "Wave number",
+                                                        "Set the normalized fundamental k. The cell length is 2*pi/k. Changing the distribution restarts the particle trajectories."),
+                                                 fader (plasma.seed, "plasmaSeed", "Density seed",
+                                                        "Imprint the initial sinusoidal density modulation. At zero, the sampled initial positions are uniform.")),
+                                      faderRow (fader (plasma.thermal, "plasmaThermalSpeed", "Thermal speed",
+                                                       "Set the Maxwellian velocity standard deviation and therefore the normalized Debye length."))
+                                          .onlyWhen (packet),
+                                      faderPair (fader (plasma.drift, "plasmaDrift", "Drift speed", "Set the two average velocities to +u and -u in normalized units."),
+                                                 fader (plasma.spread, "plasmaBeamSpread", "Thermal spread",
+                                                        "Set the velocity standard deviation around each stream's average."))
+                                          .onlyWhen (streams),
+                                      faderPair (fader (plasma.velocityView, "plasmaVelocityRange", "Velocity view",
+                                                        "Zoom the vertical axis of phase space without changing the simulation."),
+                                                 fader (plasma.impulse, "plasmaImpulse", "Drive strength",
+                                                        "Set the amplitude of the sinusoidal kick applied to electron velocities.")),
+                                      faderPair (fader (plasma.gate, "plasmaThreshold", "Field gate",
+                                                        "Play separate cues above and below this fundamental field amplitude. The gate has hysteresis."),
+                                                 fader (plasma.clock, "plasmaClock", "Plasma clock",
+                                                        "Set the normalized plasma time advanced per real second at global time scale 1x.")),
+                                      faderPair (fader (plasma.probeA, "plasmaProbeA", "Probe A",
+                                                        "Move the first stationary electric probe across the periodic cell. It can also be dragged in the plot."),
+                                                 fader (plasma.probeB, "plasmaProbeB", "Probe B",
+                                                        "Move the second stationary electric probe across the periodic cell. It can also be dragged in the plot.")),
+                                      row (25, commandButton (plasma.impulseButton, "Send impulse",
+                                                              "Kick the electron distribution. Click the phase-space plot to choose the spatial phase or play MIDI to vary phase and strength.",
+                                                              55))
+                                          .then (5) },
+                                    eventSwitchRows (177, 181)),
+                            {},
+                            {} });
+    }
+    {
+        buildGravityPreset();
+        const auto track = onPage (CycloidRoom::index, 0), cues = onPage (CycloidRoom::index, 1);
+        const auto trough = [this, track] { return track() && cycloid.mode.box.getSelectedId() == 2; };
+        const auto race = [this, track] { return track() && cycloid.mode.box.getSelectedId() != 2; };
+        constexpr const char* startTip = "Position this bead along either side of the cycloidal trough. Its resting marker can also be dragged.";
+        std::vector<ControlRow> rows {
+            pairRow (25, 5, pageTab (CycloidRoom::index, 0, cycloid.trackTab, "Track", "Show the geometry, body, gravity and timing controls."),
+                     pageTab (CycloidRoom::index, 1, cycloid.cuesTab, "Cues", "Turn the launch, gate and arrival sounds on or off independently.")),
+            chooserRow (chooser (cycloid.mode, "cycloidMode", "Descent experiment",
+                                 "Race different paths with shared endpoints, or release three beads at different heights on one cycloid.")),
+            chooserRow (chooser (cycloid.body, "cycloidBody", "Moving body",
+                                 "Choose a sliding point or a rolling body. Rolling without slipping diverts some energy into rotation."))
+                .onlyWhen (track),
+            chooserRow (placed (cycloid.gravityPreset)).onlyWhen (track),
+            faderPair (fader (cycloid.height, "cycloidHeight", "Drop (m)",
+                              "Set the vertical drop to the finish or the maximum height above the trough bottom."),
+                       fader (cycloid.gravity, "cycloidGravity", "Gravity (m/s2)",
+                              "Set the downward gravitational acceleration independently of the other labs."))
+                .onlyWhen (trough),
+            faderPair (fader (cycloid.starts[0], "cycloidStartA", "Start A", startTip), fader (cycloid.starts[1], "cycloidStartB", "Start B", startTip))
+                .onlyWhen (trough),
+            faderRow (fader (cycloid.starts[2], "cycloidStartC", "Start C", startTip)).onlyWhen (trough),
+            faderPair (fader (cycloid.span, "cycloidSpan", "Width (m)", "Set the horizontal distance from the shared start to the shared finish."),
+                       placed (cycloid.height))
+                .onlyWhen (race),
+            faderPair (placed (cycloid.gravity),
+                       fader (cycloid.launchSpeed, "cycloidInitialSpeed", "Launch speed",
+                              "Give all three racers this initial speed in metres per second. The classical fastest descent starts at rest."))
+                .onlyWhen (race),
+            faderPair (fader (cycloid.curveX, "cycloidCurveX", "Curve handle x",
+                              "Move the custom curve's control handle horizontally. You can also drag the handle in the track view."),
+                       fader (cycloid.curveY, "cycloidCurveY", "Curve handle y",
+                              "Move the custom curve's control handle vertically in multiples of the vertical drop."))
+                .onlyWhen (race),
+            faderPair (fader (cycloid.gate, "cycloidGate", "Gate position",
+                              "Set the vertical gate position as a fraction of the track. The trough uses a symmetric pair of gates."),
+                       fader (cycloid.clock, "cycloidClock", "Local speed", "Speed up or slow down playback without changing the measured descent times."))
+                .onlyWhen (track),
+        };
+        for (auto& r : eventSwitchRows (182, 188))
+            rows.push_back (std::move (r).onlyWhen (cues));
+        rows.push_back (buttonRow (commandButton (cycloid.release, "Release beads",
+                                                  "Release all three beads together. A MIDI note also releases them and transposes the cues.", 56)));
+        panels.push_back ({ CycloidRoom::index, std::move (rows), {}, {} });
+    }
+    {
+        // Three pages; "Start pass" stays below each of them.
+        auto& d = doppler;
+        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Flight", "Set the rail, motion, source tone and propagation speed." },
+                                                                      { "Listen", "Set the receiver coordinates, pressure monitor and stereo selection." },
+                                                                      { "Cues", "Switch each launch and detector cue independently." } } };
+        std::vector<ControlEntry> tabButtons;
+        for (int page = 0; page < (int) pages.size(); ++page)
+            tabButtons.push_back (pageTab (DopplerRoom::index, page, d.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        const auto flight = onPage (DopplerRoom::index, 0), listen = onPage (DopplerRoom::index, 1), cues = onPage (DopplerRoom::index, 2);
+        constexpr const char* micTip = "Move the microphone in the uniform medium. You can also drag its marker while the sound plays.";
+        std::vector<ControlRow> rows {
+            panelRows::pageTabs (std::move (tabButtons)).then (5),
+            chooserRow (chooser (d.direction, "dopplerDirection", "Transmitter course",
+                                 "Choose either direction of travel along the rail or a stationary source for comparison."))
+                .onlyWhen (flight),
+            chooserRow (chooser (d.shape, "dopplerShape", "Emitted waveform",
+                                 "Choose the source spectrum for the next pass. The received waveform is calculated at each microphone."))
+                .onlyWhen (flight),
+            faderPair (fader (d.span, "dopplerSpan", "Distance (m)", "Set the rail length and the emitting distance for the next pass."),
+                       fader (d.pathY, "dopplerPathY", "Rail y (m)",
+                              "Set the rail's vertical coordinate for the next pass. Drag the rail handle in the scene as well."))
+                .onlyWhen (flight),
+            faderPair (fader (d.speed, "dopplerSpeed", "Speed (m/s)", "Set the emitter speed. Compare it to the wave speed to cross Mach 1."),
+                       fader (d.waveSpeed, "dopplerWaveSpeed", "Sound (m/s)",
+                              "Set the propagation speed in the ideal uniform medium. This changes the Mach number and the travel time."))
+                .onlyWhen (flight),
+            faderPair (fader (d.pitch, "dopplerPitch", "Pitch (Hz)",
+                              "Set the pitch for Start pass. Each MIDI note starts its own finite pass at that note's frequency."),
+                       fader (d.clock, "dopplerClock", "Local speed", "Slow or speed up time in the flight, the received waveform and the event cues."))
+                .onlyWhen (flight),
+            faderRow (fader (d.fronts, "dopplerFronts", "Front interval (s)",
+                             "Change the separation of the illustrated wavefronts. The pitch and the propagation calculation stay the same."))
+                .onlyWhen (flight),
+            chooserRow (chooser (d.capture, "dopplerCapture", "Pressure monitor",
+                                 "Monitor both microphone positions as a stereo pair or one microphone in the centre."))
+                .onlyWhen (listen),
+            faderPair (fader (d.aX, "dopplerAX", "Mic A x (m)", micTip), fader (d.aY, "dopplerAY", "Mic A y (m)", micTip)).onlyWhen (listen),
+            faderPair (fader (d.bX, "dopplerBX", "Mic B x (m)", micTip), fader (d.bY, "dopplerBY", "Mic B y (m)", micTip)).onlyWhen (listen),
+            faderRow (fader (d.level, "dopplerLevel", "Monitor level", "Set the level of the calculated wave pressure independently of the musical cues."))
+                .onlyWhen (listen),
+            buttonRow (boundToggle (d.monitor, "Hear wave pressure", "dopplerMonitor",
+                                    "Listen to the retarded acoustic signal. Musical event cues have independent switches."))
+                .onlyWhen (listen),
+        };
+        for (auto& cue : eventSwitchRows (189, 195))
+            rows.push_back (std::move (cue).onlyWhen (cues));
+        rows.push_back (buttonRow (commandButton (d.start, "Start pass",
+                                                  "Add a pass with the current settings. Up to eight passes can travel and reach the microphones at once.",
+                                                  DopplerRoom::launchCode)));
+        // A stationary source has no speed to set.
+        panels.push_back ({ DopplerRoom::index,
+                            std::move (rows),
+                            { { &d.speed.slider, [this] { return doppler.direction.box.getSelectedId() != 3; } } },
+                            {} });
+    }
+    {
+        // Three pages; the Cues page shows the cue switches alone.
+        auto& t = torsion;
+        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Apparatus", "Set sphere masses, the suspension and attractor geometry." },
+                                                                      { "Optics", "Set the clock, mirror, movable photogate and comparison reference." },
+                                                                      { "Cues", "Enable the nine physical cues independently." } } };
+        std::vector<ControlEntry> tabButtons;
+        for (int page = 0; page < (int) pages.size(); ++page)
+            tabButtons.push_back (pageTab (TorsionRoom::index, page, t.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        const auto apparatus = onPage (TorsionRoom::index, 0), optics = onPage (TorsionRoom::index, 1), cues = onPage (TorsionRoom::index, 2);
+        const auto notCues = [cues] { return ! cues(); };
+        std::vector<ControlRow> rows { panelRows::pageTabs (std::move (tabButtons)).then (8),
+                                       faderPair (fader (t.sourceMass, "torsionSourceMass", "Source mass (kg)",
+                                                         "Set the mass of each large lead attractor. Both test spheres feel both attractors."),
+                                                  fader (t.testMass, "torsionTestMass", "Test mass (kg)",
+                                                         "Set the mass of each of the two small lead spheres. This changes the inertia as well as their attraction."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.arm, "torsionArm", "Half arm (m)", "Set the distance from the torsion fibre to either small test sphere."),
+                                                  fader (t.beamMass, "torsionBeamMass", "Beam mass (kg)",
+                                                         "Set the mass of the uniform beam contributing to its rotational inertia."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.poleX, "torsionPoleX", "Attractor x (m)",
+                                                         "Set the positive-side attractor's horizontal location. The other attractor moves symmetrically."),
+                                                  fader (t.poleY, "torsionPoleY", "Gap (m)",
+                                                         "Set the lateral spacing between each large attractor and the beam. The model enforces clearance between the spheres."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.spring, "torsionSpring", "Fibre (\xc2\xb5Nm/rad)",
+                                                         "Set the torsion fibre stiffness. The calibration measures it independently from the free oscillation."),
+                                                  fader (t.damping, "torsionDamping", "Damping ratio",
+                                                         "Set the relative viscous damping. Three successive turning points yield the decrement and equilibrium centre."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.inputG, "torsionInputG", "Reference G scale",
+                                                         "Scale the gravitational constant used by the experiment. Infer it from the captured turning points."),
+                                                  fader (t.pluck, "torsionPluck", "Pluck (mrad)",
+                                                         "Set the initial beam displacement for calibration and the push from the release button."))
+                                           .onlyWhen (apparatus),
+                                       faderPair (fader (t.mirror, "torsionMirror", "Optical path (m)", "Set the distance from the rotating mirror to the laser spot detector."),
+                                                  fader (t.gate, "torsionGate", "Gate spot (mm)",
+                                                         "Place a single optical detector on the laser scale. It reports crossings in both directions independently."))
+                                           .onlyWhen (optics),
+                                       faderPair (fader (t.clock, "torsionClock", "Simulated s/s",
+                                                         "Set the physical time advanced per real second. The displayed periods use physical seconds."),
+                                                  fader (t.magnify, "torsionMagnify", "View gain",
+                                                         "Magnify the beam's angle in the drawing. The small spheres, forces and optical reading use the true angle."))
+                                           .onlyWhen (optics),
+                                       buttonRow (boundToggle (t.reveal, "Reveal reference G", "torsionReveal",
+                                                               "Show the simulated constant alongside the independently inferred reading."))
+                                           .onlyWhen (optics),
+                                       gapRow (8).onlyWhen (notCues),
+                                       pairRow (26, 5,
+                                                commandButton (t.calibrate, "Calibrate fibre",
+                                                               "Park both attractors and release the beam to measure its free period and decay. MIDI note 48 does the same.",
+                                                               TorsionRoom::calibrateCode),
+                                                commandButton (t.pluckBeam, "Pluck beam",
+                                                               "Deflect the beam and release it. Other MIDI notes apply a pluck scaled by their velocity.",
+                                                               TorsionRoom::releaseCode))
+                                           .onlyWhen (notCues),
+                                       pairRow (26, 5,
+                                                commandButton (t.plus, "Attractors +", "Bring the attractors in on the positive side. MIDI note 50 does the same.",
+                                                               TorsionRoom::placePlusCode),
+                                                commandButton (t.minus, "Attractors -", "Mirror the attractors to reverse the measured twist. MIDI note 52 does the same.",
+                                                               TorsionRoom::placeMinusCode))
+                                           .onlyWhen (notCues) };
+        for (auto& cue : eventSwitchRows (196, 204))
+            rows.push_back (std::move (cue).onlyWhen (cues));
+        panels.push_back ({ TorsionRoom::index, std::move (rows), {}, {} });
+    }
     // Every room control follows one pattern: Choosers re-run the layout, Faders read their
     // parameter's own text.
     for (const auto& panel : panels)
@@ -1070,6 +1343,14 @@ void Editor::ExperimentPages::buildRoomPanels()
     // The ring Faders follow "Edit ring", with their own readouts.
     rebindRingFader();
     wireHarpRatio();
+    // The preset follows the gravity Fader after its readout.
+    cycloid.gravity.slider.onValueChange = [this, readout = cycloid.gravity.slider.onValueChange]
+    {
+        if (readout)
+            readout();
+        followGravityPreset();
+    };
+    followGravityPreset();
     for (size_t i = 0; i < latitudePresets.size(); ++i)
         foucault.presets[i].setTooltip ("Set the latitude to " + juce::String (latitudePresets[i].caption) + ".");
     // Captions beyond ASCII, after the binder's.
@@ -1304,6 +1585,53 @@ void Editor::ExperimentPages::matchPhase()
 {
     const auto angle = CrystalRoom::phaseMatchingAngle (crystal.wavelength.slider.getValue());
     e.setParameterThroughAttachment ("crystalAngle", (float) angle);
+}
+
+const std::array<Editor::ExperimentPages::GravityPreset, 13> Editor::ExperimentPages::gravityPresets { {
+    { "Earth", 9.81f }, { "Moon", 1.62f }, { "Mars", 3.71f }, { "Mercury", 3.7f }, { "Venus", 8.87f }, { "Jupiter", 24.79f }, { "Saturn", 10.44f },
+    { "Uranus", 8.87f }, { "Neptune", 11.15f }, { "Pluto", 0.62f }, { "Ceres", 0.27f }, { "Titan", 1.35f }, { "Sun", 274.0f },
+} };
+
+void Editor::ExperimentPages::buildGravityPreset()
+{
+    auto& caption = cycloid.gravityPreset.caption;
+    caption.setText ("Gravity preset", juce::dontSendNotification);
+    caption.setFont (juce::Font (12.0f, juce::Font::plain));
+    auto& box = cycloid.gravityPreset.box;
+    box.setName ("Track gravity preset");
+    box.setTooltip ("Choose a celestial surface gravity for the track. Edit the gravity value for a custom setting.");
+    box.addItem ("Custom", 1);
+    for (size_t i = 0; i < gravityPresets.size(); ++i)
+        box.addItem (gravityPresets[i].name, (int) i + 2);
+    box.onChange = [this]
+    {
+        const int id = cycloid.gravityPreset.box.getSelectedId();
+        if (id >= 2 && id <= (int) gravityPresets.size() + 1)
+            if (auto* gravity = e.findParameter ("cycloidGravity"))
+            {
+                gravity->beginChangeGesture();
+                gravity->setValueNotifyingHost (gravity->convertTo0to1 (gravityPresets[(size_t) id - 2].gravity));
+                gravity->endChangeGesture();
+            }
+    };
+    e.addChildComponent (caption);
+    e.addChildComponent (box);
+}
+
+void Editor::ExperimentPages::followGravityPreset()
+{
+    // Venus and Uranus share 8.87: a selection that still matches stays.
+    const auto value = cycloid.gravity.slider.getValue();
+    const auto near = [value] (float g) { return std::abs (value - (double) g) < 0.006; };
+    auto& box = cycloid.gravityPreset.box;
+    const int selected = box.getSelectedId();
+    if (selected >= 2 && selected <= (int) gravityPresets.size() + 1 && near (gravityPresets[(size_t) selected - 2].gravity))
+        return;
+    int id = 1;
+    for (size_t i = 0; i < gravityPresets.size() && id == 1; ++i)
+        if (near (gravityPresets[i].gravity))
+            id = (int) i + 2;
+    box.setSelectedId (id, juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::buildCelestialBodySelector()

@@ -80,6 +80,13 @@ struct Editor::ExperimentPages
     void alignStar();
     // The Solar System's note Fader follows the celestial-body selector.
     void buildCelestialBodySelector();
+    // The track gravities of the preset box, ids 2 to 14 after "Custom".
+    struct GravityPreset
+    {
+        const char* name;
+        float gravity;
+    };
+    static const std::array<GravityPreset, 13> gravityPresets;
     void rebindOrbitalNote();
     // The Rhythm laboratory's own controls: the combined "Pattern" chooser, "Edit ring" and its
     // ring Faders, "DAW sync" and the example melody.
@@ -364,6 +371,58 @@ struct Editor::ExperimentPages
         Fader mass, core, distance, fraction, size, field, echo;
         juce::TextButton flash, align, guides;
     } gravlens;
+
+    // Room 27, Zeeman Spectrum.
+    struct ZeemanControls
+    {
+        Chooser source, filter;
+        Fader field, observer, temperature, resolution, span, sweep, probe;
+        juce::TextButton scan, read, repeat, sublevels;
+    } zeeman;
+
+    // Room 28, Helmholtz Resonance.
+    struct HelmholtzControls
+    {
+        Fader volumeA, volumeB, radius, length, linkRadius, linkLength, quality, level, pickup;
+        juce::TextButton pulseA, pulseB, lower, upper, connected, monitor;
+    } helmholtz;
+
+    // Room 34, Plasma Streams.
+    struct PlasmaControls
+    {
+        Chooser regime;
+        Fader waveNumber, drift, spread, thermal, seed, clock, gate, impulse, velocityView, probeA, probeB;
+        juce::TextButton impulseButton;
+    } plasma;
+
+    // Room 35, Cycloid Race.
+    struct CycloidControls
+    {
+        Chooser mode, body, gravityPreset;
+        Fader gravity, span, height, launchSpeed, curveX, curveY, gate, clock;
+        std::array<Fader, 3> starts;
+        juce::TextButton trackTab, cuesTab, release;
+    } cycloid;
+    // The gravity preset: its items and how it follows the gravity Fader.
+    void buildGravityPreset();
+    void followGravityPreset();
+
+    // Room 36, Doppler & Mach.
+    struct DopplerControls
+    {
+        Chooser direction, shape, capture;
+        Fader span, pathY, speed, waveSpeed, pitch, clock, level, fronts, aX, aY, bX, bY;
+        std::array<juce::TextButton, 3> tabs;   // Flight, Listen, Cues
+        juce::TextButton monitor, start;
+    } doppler;
+
+    // Room 37, Cavendish Balance.
+    struct TorsionControls
+    {
+        Fader arm, testMass, sourceMass, beamMass, poleX, poleY, spring, damping, inputG, mirror, gate, pluck, clock, magnify;
+        std::array<juce::TextButton, 3> tabs;   // Apparatus, Optics, Cues
+        juce::TextButton reveal, calibrate, pluckBeam, plus, minus;
+    } torsion;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

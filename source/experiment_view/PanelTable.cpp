@@ -6,13 +6,16 @@
 #include "experiment_view/panels/BucklingPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
+#include "experiment_view/panels/CycloidPanel.h"
 #include "experiment_view/panels/DecayPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
+#include "experiment_view/panels/DopplerPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/GravlensPanel.h"
+#include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -21,6 +24,7 @@
 #include "experiment_view/panels/OilPanel.h"
 #include "experiment_view/panels/OpticsPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
+#include "experiment_view/panels/PlasmaPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/ReactionPanel.h"
@@ -31,7 +35,9 @@
 #include "experiment_view/panels/SolarPanel.h"
 #include "experiment_view/panels/SpinPanel.h"
 #include "experiment_view/panels/TidesPanel.h"
+#include "experiment_view/panels/TorsionPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
+#include "experiment_view/panels/ZeemanPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -46,8 +52,9 @@ namespace
                                 &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                 &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
-                                &decayPanel,     &tidesPanel,     &spinPanel };
+                                &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
+                                &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -17,12 +17,23 @@ template <class Room>
     requires requires { typename Room::View; }
 struct RoomViewOf<Room> { using type = typename Room::View; };
 
-// One room's part of the display model: copies of its parameters and state, and its view data.
+// A room with a heap block shows a copy of it.
+struct NoHeapCopy {};
+
+template <class Room>
+struct HeapCopyOf { using type = NoHeapCopy; };
+
+template <HasHeapBlock Room>
+struct HeapCopyOf<Room> { using type = typename Room::Heap; };
+
+// One room's part of the display model: copies of its parameters, state and heap block, and its
+// view data.
 template <class Room>
 struct RoomSection
 {
     typename Room::Parameters parameters {};
     typename Room::State state {};
+    [[no_unique_address]] typename HeapCopyOf<Room>::type heap {};
     [[no_unique_address]] typename RoomViewOf<Room>::type view {};
 };
 

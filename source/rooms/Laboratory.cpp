@@ -33,9 +33,14 @@ namespace
             Room::tick (s, p, 0.0f, 0, 1.0f);
         };
 
+        // A room whose tick reaches its heap block takes all its records.
+        static constexpr bool tickTakesRefs = requires (RoomRefs<Room> refs) { Room::tick (refs, 0.0f, 0); };
+
         static EventBatch tick (Laboratory& lab, float dt, int root, float timeScale) noexcept
         {
-            if constexpr (tickTakesTimeScale)
+            if constexpr (tickTakesRefs)
+                return Room::tick (roomRefs<Room> (lab), dt, root);
+            else if constexpr (tickTakesTimeScale)
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
             else
                 return widened (Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root));
@@ -60,6 +65,20 @@ namespace
                 appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
         }
 
+        // A room that only declares the rate of its own clock ticks through its tick role: its
+        // accumulator gains one sample at that rate, and a whole tick, once reached, runs (at most
+        // one per sample).
+        static void ownClockSample (Laboratory& lab, const RoomSampleTick& sample, EventBatch& out) noexcept
+        {
+            auto refs = roomRefs<Room> (lab);
+            double& accumulator = Room::ownAccumulator (refs);
+            accumulator += Room::tickRate (refs.parameters, sample.timeScale) * sample.dt;
+            if (! (accumulator >= 1.0))
+                return;
+            accumulator -= 1.0;
+            appendAll (out, tick (lab, (float) (1.0 / 360.0), sample.root, sample.timeScale));
+        }
+
         static void restart (Laboratory& lab) noexcept
         {
             if constexpr (Room::clock == RoomClock::shared)
@@ -82,7 +101,11 @@ namespace
             auto& section = model.section<Room>();
             section.parameters = lab.parameters<Room>();
             section.state = lab.states().of<Room>();
-            if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
+            if constexpr (HasHeapBlock<Room>)
+                section.heap = lab.heap<Room>();
+            if constexpr (requires { Room::display (section.parameters, section.state, section.heap, section.view); })
+                Room::display (section.parameters, section.state, section.heap, section.view);
+            else if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
             else if constexpr (requires { Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view); })
                 Room::display (section.parameters, section.state, lab.template heap<Room>(), section.view);
@@ -106,11 +129,13 @@ namespace
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
-            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
+            if constexpr (tickTakesRefs || tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
             if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); }
                           || requires (EventBatch& out) { Room::tickSample (std::declval<RoomRefs<Room>>(), std::declval<typename Room::Heap&>(), RoomSampleTick {}, out); })
                 r.tickSample = &RowOf::tickSample;
+            else if constexpr (requires (RoomRefs<Room> refs) { Room::tickRate (refs.parameters, 1.0f); Room::ownAccumulator (refs); })
+                r.tickSample = &RowOf::ownClockSample;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
             if constexpr (requires { &Room::onNote; })
@@ -158,6 +183,12 @@ Laboratory::Laboratory()
     : defaultRoomStates (std::make_unique<const RoomStates>()),
       defaultLabModel (std::make_unique<const LabModel>())
 {
+    // What a room derives from its default parameters into its heap block, before any tick needs it.
+    forEachRoom<BuiltRooms> ([this] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (requires (RoomRefs<Room> refs) { Room::prepare (refs); })
+            Room::prepare (roomRefs<Room> (*this));
+    });
 }
 
 Laboratory::~Laboratory() = default;

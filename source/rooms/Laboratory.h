@@ -52,7 +52,8 @@ struct RoomRow
     // a restart.
     bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
     EventBatch (*tick) (Laboratory&, float dt, int root, float timeScale) noexcept = nullptr;
-    // Rooms on a clock of their own: one call per sample, appending what the room plays to `out`.
+    // Rooms on a clock of their own: one call per sample (the room's `tickSample`, or its tick at the
+    // rate it declares with `tickRate`), appending what the room plays to `out`.
     void (*tickSample) (Laboratory&, const RoomSampleTick&, EventBatch& out) noexcept = nullptr;
     void (*restart) (Laboratory&) noexcept = nullptr;
     void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
@@ -133,6 +134,9 @@ static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
 {
-    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    RoomRefs<Room> refs { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    if constexpr (HasHeapBlock<Room>)
+        refs.heapBlock = &lab.heap<Room>();
+    return refs;
 }
 } // namespace kinetara

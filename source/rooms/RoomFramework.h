@@ -107,13 +107,55 @@ inline bool crossedUpward (double previous, double current, double level) noexce
 }
 
 //==============================================================================
-// What a room's roles reach of the laboratory: its own records and the shared room clock.
+// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
+// laboratory allocates one block for it at construction, keeps it for its life, and frees the
+// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
+// room rebuilds or restarts before it next runs.
+template <class Room>
+concept HasHeapBlock = requires { typename Room::Heap; };
+
+// A block that holds only what the room derives from its parameters (`heapIsDerived`) is rebuilt
+// by the room and belongs to no snapshot, digest or take; any other heap block is running state.
+template <class Room>
+concept HasStateHeap = HasHeapBlock<Room> && ! requires { Room::heapIsDerived; };
+
+template <class Room>
+struct HeapSlot {};
+
+template <HasHeapBlock Room>
+struct HeapSlot<Room>
+{
+    std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
+};
+
+template <class Room>
+struct HeapOf
+{
+    using type = void;
+};
+
+template <HasHeapBlock Room>
+struct HeapOf<Room>
+{
+    using type = typename Room::Heap;
+};
+
+// What a room's roles reach of the laboratory: its own records, the shared room clock and, for a
+// room that declares one, its heap block.
 template <class Room>
 struct RoomRefs
 {
     typename Room::Parameters& parameters;
     typename Room::State& state;
     double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
+    typename HeapOf<Room>::type* heapBlock = nullptr;
+
+    auto& heap() const noexcept
+        requires HasHeapBlock<Room>
+    {
+        return *heapBlock;
+    }
 };
 
 // An editor command for the active room: its code, point and payload point, the run switch and
@@ -204,23 +246,6 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
 {
     template <class Room> Slot<Room>& of() noexcept { return *this; }
     template <class Room> const Slot<Room>& of() const noexcept { return *this; }
-};
-
-// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
-// laboratory allocates one block for it at construction, keeps it for its life, and frees the
-// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
-// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
-// room rebuilds or restarts before it next runs.
-template <class Room>
-concept HasHeapBlock = requires { typename Room::Heap; };
-
-template <class Room>
-struct HeapSlot {};
-
-template <HasHeapBlock Room>
-struct HeapSlot<Room>
-{
-    std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
 };
 
 } // namespace kinetara

@@ -4,13 +4,16 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -19,6 +22,7 @@
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -30,7 +34,9 @@
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
 #include "rooms/TidesRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 namespace kinetara
 {
@@ -39,6 +45,6 @@ namespace kinetara
 using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,
-                            DecayRoom, TidesRoom, SpinRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
+                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom>;
 } // namespace kinetara

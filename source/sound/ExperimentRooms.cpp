@@ -145,6 +145,33 @@ void ExperimentRooms::playNote (int note, float velocity, int sampleOffset) noex
     play (lab.handleNote (note, velocity, asInt (p.root)), controls.midiLive, sampleOffset);
 }
 
+void ExperimentRooms::fillLabModel (LabModel& model) const noexcept
+{
+    lab.fillLabModel (model);
+    // The monitor's time stretch and band limit, which the laboratory alone does not know.
+    if (model.room == DopplerRoom::index)
+    {
+        auto& view = model.section<DopplerRoom>().view;
+        view.monitorGain = lab.parameters<DopplerRoom>().clock * controls.timeScale;
+        view.monitorBandLimit = (float) (0.45 * clock.rate);
+    }
+}
+
+StereoPair ExperimentRooms::renderDoppler (int sampleOffset, bool midiOutput) noexcept
+{
+    auto& heap = lab.heap<DopplerRoom>();
+    if (! heap.current.launched)
+        return {};
+    const auto& parameters = lab.parameters<DopplerRoom>();
+    sampleEvents.count = 0;
+    const auto pressures = DopplerRoom::renderSample (heap, parameters, 1.0 / clock.rate, controls.timeScale, sampleEvents);
+    play (sampleEvents, midiOutput, sampleOffset);
+    if (! (parameters.monitor && isOn (p.audio)))
+        return {};
+    const auto mix = DopplerRoom::monitorMix (parameters, pressures);
+    return { mix[0], mix[1] };
+}
+
 template <class Batch>
 void ExperimentRooms::play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept
 {
@@ -156,6 +183,43 @@ void ExperimentRooms::play (const Batch& batch, bool midiOutput, int sampleOffse
         router.handleSoundEvent (event, midiOutput, sampleOffset);
     }
 }
+
+void ExperimentRooms::beginAudioRateSubBlock() noexcept
+{
+    if (controls.running && lab.activeRoom() == HelmholtzRoom::index)
+        prepareChambers();
+}
+
+StereoPair ExperimentRooms::renderAudioRateSample (int sampleOffset, bool midiOutput) noexcept
+{
+    if (! controls.running)
+        return {};
+    switch (lab.activeRoom())
+    {
+        case HelmholtzRoom::index: return renderChambers();
+        case DopplerRoom::index: return renderDoppler (sampleOffset, midiOutput);
+        default: return {};
+    }
+}
+
+void ExperimentRooms::prepareChambers() noexcept
+{
+    auto& p = lab.parameters<HelmholtzRoom>();
+    if (const double step = (double) controls.timeScale / clock.rate; step != p.resonatorStep)
+    {
+        p.resonators = HelmholtzRoom::resonatorCoefficients (p.modes, (double) p.quality, step);
+        p.resonatorStep = step;
+    }
+}
+
+StereoPair ExperimentRooms::renderChambers() noexcept
+{
+    const auto& p = lab.parameters<HelmholtzRoom>();
+    const auto pressures = HelmholtzRoom::renderSample (lab.states().of<HelmholtzRoom>(), p.modes, p.resonators, p.resonatorStep);
+    const float heard = p.monitor ? (float) ((double) p.level * HelmholtzRoom::microphoneMix (pressures, (double) p.pickup) * 0.34) : 0.0f;
+    return { heard, heard };
+}
+
 ExperimentRooms::ToneSetting ExperimentRooms::toneSetting (bool experimentsActive) const noexcept
 {
     ToneSetting s;

@@ -91,6 +91,13 @@ public:
         return tone.render (lab, s.row, s.listening, s.gain, asInt (p.root), mask, clock.rate, s.smoothing);
     }
 
+    // The audio-rate rooms, while the Experiments area runs with one of them active. Once per
+    // sub-block, before its samples: what the active room derives from the simulated time per
+    // sample. Once per sample: the room advances, its events sound at this sample, and what it
+    // adds to the dry mix comes back (silent unless heard).
+    void beginAudioRateSubBlock() noexcept;
+    StereoPair renderAudioRateSample (int sampleOffset, bool midiOutput) noexcept;
+
     // prepareToPlay: the tone falls silent at 110 Hz.
     void silenceTone() noexcept { tone = LiveTone {}; }
 
@@ -115,7 +122,7 @@ public:
     }
 
     // Block end: the display model in the working snapshot.
-    void fillLabModel (LabModel& model) const noexcept { lab.fillLabModel (model); }
+    void fillLabModel (LabModel& model) const noexcept;
 
     // A direct interaction with one room (command types 31 to 34), only while that room is the
     // active one: `act (refs, root)` changes it and returns the events to play.
@@ -153,6 +160,12 @@ private:
     void updateRooms() noexcept;
     void tickActiveRoom (int sampleOffset, bool midiOutput) noexcept;
     void tickOwnClock (int sampleOffset, bool midiOutput) noexcept;
+    // Each audio-rate room's own steps. The Helmholtz resonators follow the simulated time per
+    // sample; the chambers ring and the microphone hears them. The Doppler flights, while the
+    // current one is launched, sound their pressures at both microphones.
+    void prepareChambers() noexcept;
+    StereoPair renderChambers() noexcept;
+    StereoPair renderDoppler (int sampleOffset, bool midiOutput) noexcept;
     void playInteraction (const EventBatch& batch, int sampleOffset) noexcept;
     template <class Batch>
     void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
@@ -169,7 +182,9 @@ private:
     const float* values = ParameterSnapshot::zeros().data();
     std::vector<ParameterRange> ranges;   // by registry index
     RoomEventListener* eventListener = nullptr;
-    EventBatch sampleEvents;   // a room on its own clock plays into it, one sample at a time
+    // What the active room plays at one sample, on its own clock or at the audio rate; reused, as a
+    // fresh batch each sample would cost its clearing.
+    EventBatch sampleEvents;
 
     bool rebuildPermit = true;
     bool keepRoomState = false;

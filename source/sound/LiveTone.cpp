@@ -4,6 +4,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
@@ -19,6 +20,7 @@
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -29,7 +31,9 @@
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
 #include "rooms/TidesRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -451,6 +455,46 @@ LiveToneTarget spinTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, 100.0 * P, 0.12 + 0.76 * P, a.transmission, a.pathsResolved ? 0.12 : 0.65, 1.4 * (P - 0.5));
 }
 
+LiveToneTarget zeemanTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The slit's offset B places the tone; the pattern's spread sets its pitch.
+    const auto& p = laboratory.parameters<ZeemanRoom>();
+    const double s = ZeemanRoom::rmsShift (p.pattern), B = (double) p.probe;
+    return makeToneTarget (root, s, 0.22 + 0.49 * std::tanh (s / 9.0) + 0.24 * std::tanh (B / 16.0),
+                           std::sqrt (std::max (ZeemanRoom::spectrumAt (p.pattern, B, ZeemanRoom::allClasses), 0.0)), 0.18 + s / 16.0, B / 65.0);
+}
+
+// The field at probe A; the level follows the fundamental mode's amplitude |E1|.
+LiveToneTarget plasmaTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<PlasmaRoom>();
+    const auto& r = laboratory.heap<PlasmaRoom>();
+    const double EA = PlasmaRoom::measure (r.electricField, p.probeA), EB = PlasmaRoom::measure (r.electricField, p.probeB);
+    return makeToneTarget (root, EA, 0.5 + 0.5 * std::tanh (EA / 0.18), 0.35 + 2.0 * (double) r.fundamentalAmplitude, 3.0 * std::abs (EB),
+                           std::tanh (3.0 * (EA - EB)));
+}
+
+// Bead A's speed now; the pitch leans on how fast it will arrive.
+LiveToneTarget cycloidTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<CycloidRoom>();
+    const auto& tracks = laboratory.heap<CycloidRoom>();
+    const auto bead = CycloidRoom::beadStateAt (p, tracks, 0, laboratory.states().of<CycloidRoom>().raceTime);
+    const double v = std::abs ((double) bead.speed);
+    const double end = std::abs ((double) CycloidRoom::beadStateAt (p, tracks, 0, CycloidRoom::raceLength (tracks)).speed);
+    return makeToneTarget (root, v, 0.26 + v / 18.0 + 0.27 * softLog (end / 7.0), 0.28 + v / 12.0, v / 20.0, (double) bead.x / 12.0);
+}
+
+LiveToneTarget torsionTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The laser spot on the scale, in mm; the beam's swing rate brightens it.
+    const auto& p = laboratory.parameters<TorsionRoom>();
+    const auto& s = laboratory.states().of<TorsionRoom>();
+    const double d = 1000.0 * TorsionRoom::measure (p, s.beamAngle);
+    return makeToneTarget (root, d, 0.5 + 0.5 * std::tanh (d / 4.0), 0.38 + std::abs (d) / 22.0, 12000.0 * std::abs (s.angularVelocity),
+                           std::tanh (d / 6.0));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -487,6 +531,10 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[DecayRoom::index] = decayTone;
     rules[TidesRoom::index] = tidesTone;
     rules[SpinRoom::index] = spinTone;
+    rules[ZeemanRoom::index] = zeemanTone;
+    rules[PlasmaRoom::index] = plasmaTone;
+    rules[CycloidRoom::index] = cycloidTone;
+    rules[TorsionRoom::index] = torsionTone;
     return rules;
 }();
 

@@ -10,14 +10,18 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
 {
     tankHub.setTimeScale (control.controls().timeScale);
 
-    // Among the rooms only the Doppler room normalises, and it is not in place yet.
+    // Among the rooms only the Doppler room normalises.
     const auto& areas = control.areas();
-    const bool normaliseVoices = areas.particleLabActive() || areas.waveTankActive;
+    const bool doppler = areas.experimentsActive && rooms.activeRoomIndex() == DopplerRoom::index;
+    const bool normaliseVoices = areas.particleLabActive() || areas.waveTankActive || doppler;
     const float normaliseLimit = areas.waveTankActive ? 4.25f : 3.4f;
     const auto toneSetting = rooms.toneSetting (areas.experimentsActive);
 
     if (areas.soundWavesActive && ! (replaying && replay.continues))
         soundWaves.beginSubBlock (control.controls().running);
+
+    if (areas.experimentsActive)
+        rooms.beginAudioRateSubBlock();
 
     if (buffer.getNumChannels() > 0)
         buffer.setNotClear();
@@ -70,6 +74,8 @@ void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool no
     if (areas.waveTankActive && controls.running)
         tankHub.advance (i);
 
+    const StereoPair audioRate = areas.experimentsActive ? rooms.renderAudioRateSample (i, controls.midiLive) : StereoPair {};
+
     routing.releaseDue (i, controls.midiLive);
 
     if (voiceBank.hasDueMidiNotes())
@@ -78,7 +84,9 @@ void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool no
     // The voice pool adds the declick carry with the voices.
     StereoPair dry {};
 
-    // The audio-rate rooms join the mix here once they exist.
+    // The audio-rate rooms join the mix here.
+    dry.left += audioRate.left;
+    dry.right += audioRate.right;
     if (areas.soundWavesActive)
     {
         const float wave = soundWaves.renderSample();

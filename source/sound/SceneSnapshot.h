@@ -27,7 +27,7 @@ namespace kinetara
 template <class Room>
 struct RoomHeapCopy {};
 
-template <HasHeapBlock Room>
+template <HasStateHeap Room>
 struct RoomHeapCopy<Room>
 {
     RoomHeapCopy() = default;

@@ -94,7 +94,7 @@ void SoundEngine::captureSnapshot (SceneSnapshot& s, WorldHistory& ring) const n
     forEachRoom<BuiltRooms> ([&] (auto room)
     {
         using Room = typename decltype (room)::type;
-        if constexpr (HasHeapBlock<Room>)
+        if constexpr (HasStateHeap<Room>)
         {
             auto& copy = s.roomHeaps.template of<Room>();
             copy.valid = experiments && laboratory.activeRoom() == Room::index;
@@ -125,7 +125,7 @@ void SoundEngine::restoreSnapshot (const SceneSnapshot& s, const WorldHistory& r
     forEachRoom<BuiltRooms> ([&] (auto room)
     {
         using Room = typename decltype (room)::type;
-        if constexpr (HasHeapBlock<Room>)
+        if constexpr (HasStateHeap<Room>)
         {
             const auto& copy = s.roomHeaps.template of<Room>();
             auto& live = laboratory.template heap<Room>();

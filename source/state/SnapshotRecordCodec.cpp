@@ -263,7 +263,7 @@ namespace
                 if (version >= Room::snapshotGate)
                 {
                     io (laboratory.roomStates.template of<Room>());
-                    if constexpr (HasHeapBlock<Room>)
+                    if constexpr (HasStateHeap<Room>)
                     {
                         auto& copy = s.roomHeaps.template of<Room>();
                         io (copy.valid);

@@ -53,7 +53,12 @@ std::uint64_t laboratoryDigest (const Laboratory& lab)
     forEachRoom<BuiltRooms> ([&] (auto room) {
         using Room = typename decltype (room)::type;
         if (counts<Room> (lab))
+        {
             digest.add (states.of<Room>());
+            // Rooms 0 to 2 rebuild their blocks from their records.
+            if constexpr (HasStateHeap<Room> && Room::index > 2)
+                digest.add (lab.heap<Room>());
+        }
     });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);

@@ -5,13 +5,19 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/PlasmaRoom.h"
+#include "rooms/CycloidRoom.h"
+#include "rooms/DopplerRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
 
 #include <set>
@@ -434,7 +440,11 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.decay.load, 50 },       { &pages.decay.clear, 51 },
                          { &pages.tides.align, 52 },     { &pages.spin.send, 53 },        { &pages.spin.clear, 54 },
-                         { &pages.resetMotionButton, 1 } };
+                         { &pages.resetMotionButton, 1 },
+                         { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 },
+                         { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
+                         { &pages.helmholtz.upper, 44 },  { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 },
+                         { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1453,5 +1463,232 @@ TEST_F (RoomPanels, HarpRatioDragIsOneGestureOfRatioTimesFirstLength)
     m.ratio.slider.onDragEnd();
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_NEAR (m.secondLength.slider.getValue(), 0.4, 2e-3);
+}
+
+// Rows of one or two controls in recipe order: a pair shares its row, the second to the right.
+TEST_F (RoomPanels, SpectrumAndResonanceRowsPairTheirControlsInRecipeOrder)
+{
+    using Row = std::pair<juce::Component*, juce::Component*>;
+    auto& z = pages.zeeman;
+    auto& h = pages.helmholtz;
+    const struct
+    {
+        int room;
+        std::vector<Row> rows;
+        const char* toggleId;
+        juce::Button* toggle;
+    } cases[] {
+        { ZeemanRoom::index,
+          { { &z.source.box, nullptr }, { &z.filter.box, nullptr }, { &z.field.slider, &z.observer.slider },
+            { &z.temperature.slider, &z.resolution.slider }, { &z.span.slider, &z.sweep.slider }, { &z.probe.slider, nullptr },
+            { &z.scan, &z.read }, { &z.repeat, &z.sublevels } },
+          "zeemanAutomatic", &z.repeat },
+        { HelmholtzRoom::index,
+          { { &h.volumeA.slider, &h.volumeB.slider }, { &h.radius.slider, &h.length.slider }, { &h.linkRadius.slider, &h.linkLength.slider },
+            { &h.quality.slider, &h.level.slider }, { &h.pickup.slider, nullptr }, { &h.pulseA, &h.pulseB }, { &h.lower, &h.upper },
+            { &h.connected, &h.monitor } },
+          "helmholtzMonitor", &h.monitor },
+    };
+    showExperiments();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.room);
+        choose (c.room);
+        int previousBottom = 0;
+        for (const auto& [first, second] : c.rows)
+        {
+            EXPECT_TRUE (first->isVisible()) << first->getName();
+            EXPECT_GE (first->getY(), previousBottom) << first->getName();
+            if (second != nullptr)
+            {
+                EXPECT_TRUE (second->isVisible()) << second->getName();
+                EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+                EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+            }
+            previousBottom = first->getBottom();
+        }
+        setPlain (c.toggleId, 1.0f);
+        EXPECT_TRUE (c.toggle->getToggleState());
+        setPlain (c.toggleId, 0.0f);
+        EXPECT_FALSE (c.toggle->getToggleState());
+    }
+}
+
+// The streams show their drift and spread, the packet its thermal speed in their place; the
+// impulse button posts code 55.
+TEST_F (RoomPanels, PlasmaPanelShowsTheRegimesOwnSpeedsAndSendsTheImpulse)
+{
+    showExperiments();
+    choose (PlasmaRoom::index);
+    auto& p = pages.plasma;
+    for (const float regime : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (regime);
+        setPlain ("plasmaRegime", regime);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool packet = regime > 0.0f;
+        EXPECT_EQ (p.thermal.slider.isVisible(), packet);
+        EXPECT_EQ (p.drift.slider.isVisible(), ! packet);
+        EXPECT_EQ (p.spread.slider.isVisible(), ! packet);
+        juce::Component* speeds = packet ? &p.thermal.slider : &p.drift.slider;
+        const std::vector<juce::Component*> order { &p.regime.box, &p.waveNumber.slider, speeds, &p.velocityView.slider,
+                                                    &p.gate.slider, &p.probeA.slider, &p.impulseButton };
+        int previousBottom = 0;
+        for (auto* component : order)
+        {
+            EXPECT_TRUE (component->isVisible()) << component->getName();
+            EXPECT_GE (component->getY(), previousBottom) << component->getName();
+            previousBottom = component->getBottom();
+        }
+        EXPECT_EQ (p.seed.slider.getY(), p.waveNumber.slider.getY());
+        EXPECT_EQ (p.probeB.slider.getY(), p.probeA.slider.getY());
+    }
+    drainCommands();
+    p.impulseButton.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 55);
+    EXPECT_EQ (posted[0].x, 0.0f);
+}
+
+// The preset follows the gravity Fader by the first row within 0.006, keeps a selection that still
+// matches, and writes a row's gravity as one gesture; "Custom" writes nothing.
+TEST_F (RoomPanels, CycloidGravityPresetFollowsAndWritesTheTrackGravity)
+{
+    showExperiments();
+    choose (CycloidRoom::index);
+    auto& box = pages.cycloid.gravityPreset.box;
+    EXPECT_EQ (box.getName(), "Track gravity preset");
+    EXPECT_EQ (box.getNumItems(), 14);
+    const auto idOf = [&box] (const char* name) {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                return box.getItemId (i);
+        return 0;
+    };
+
+    const struct
+    {
+        const char* from;   // the selection before
+        float gravity;
+        const char* shown;
+    } follows[] {
+        { "Custom", 9.81f, "Earth" },  { "Earth", 9.82f, "Custom" }, { "Venus", 8.87f, "Venus" },
+        { "Uranus", 8.87f, "Uranus" }, { "Custom", 8.87f, "Venus" },  { "Earth", 274.0f, "Sun" },
+    };
+    for (const auto& f : follows)
+    {
+        SCOPED_TRACE (testing::Message() << f.from << " " << f.gravity);
+        setPlain ("cycloidGravity", 20.0f);
+        box.setSelectedId (idOf (f.from), juce::dontSendNotification);
+        setPlain ("cycloidGravity", f.gravity);
+        EXPECT_EQ (box.getText(), juce::String (f.shown));
+    }
+
+    GestureCount gestures (*processor.getParameterTree().getParameter ("cycloidGravity"));
+    box.setSelectedId (idOf ("Mars"), juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("cycloidGravity"), 3.71f, 1e-3f);
+    EXPECT_EQ (gestures.begins, 1);
+    box.setSelectedId (idOf ("Custom"), juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("cycloidGravity"), 3.71f, 1e-3f);
+    EXPECT_EQ (gestures.begins, 1);
+}
+
+// Cues shows the event switches' rows in place of the track controls; the page survives a visit
+// to another room; the bowl trades the race's width and curve for the three starts.
+TEST_F (RoomPanels, CycloidPagesAndModesShowTheirControls)
+{
+    showExperiments();
+    choose (CycloidRoom::index);
+    auto& c = pages.cycloid;
+    c.cuesTab.onClick();
+    EXPECT_FALSE (c.gravity.slider.isVisible());
+    EXPECT_TRUE (c.release.isVisible());
+    choose (5);
+    choose (CycloidRoom::index);
+    EXPECT_FALSE (c.gravity.slider.isVisible());
+    EXPECT_TRUE (c.cuesTab.getToggleState());
+    c.trackTab.onClick();
+
+    for (const float mode : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (mode);
+        setPlain ("cycloidMode", mode);
+        editor->syncWithProcessor();
+        editor->resized();
+        const bool trough = mode > 0.0f;
+        for (auto& start : c.starts)
+            EXPECT_EQ (start.slider.isVisible(), trough);
+        EXPECT_EQ (c.span.slider.isVisible(), ! trough);
+        EXPECT_EQ (c.curveX.slider.isVisible(), ! trough);
+        EXPECT_TRUE (c.height.slider.isVisible());
+        EXPECT_TRUE (c.gravity.slider.isVisible());
+        EXPECT_TRUE (c.gravityPreset.box.isVisible());
+        // The drop sits beside the gravity in the trough and beside the width in the race.
+        EXPECT_EQ (c.height.slider.getY(), trough ? c.gravity.slider.getY() : c.span.slider.getY());
+        EXPECT_GE (c.release.getY(), c.gate.slider.getBottom());
+    }
+    drainCommands();
+    c.release.onClick();
+    const auto posted = drainCommands();
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].code, 56);
+}
+
+// A stationary course has no speed to set; "Start pass" stays on every page, the cues too.
+TEST_F (RoomPanels, DopplerSpeedFollowsTheCourseAndStartStaysOnEveryPage)
+{
+    showExperiments();
+    choose (DopplerRoom::index);
+    auto& d = pages.doppler;
+    d.tabs[0].onClick();
+    for (const auto& [direction, enabled] : { std::pair { 2.0f, false }, { 1.0f, true }, { 0.0f, true } })
+    {
+        setPlain ("dopplerDirection", direction);
+        editor->syncWithProcessor();
+        EXPECT_EQ (d.speed.slider.isEnabled(), enabled) << direction;
+    }
+    for (int page = 0; page < 3; ++page)
+    {
+        d.tabs[(size_t) page].onClick();
+        EXPECT_TRUE (d.start.isVisible()) << page;
+        EXPECT_EQ (d.direction.box.isVisible(), page == 0);
+        EXPECT_EQ (d.monitor.isVisible(), page == 1);
+    }
+}
+
+// Three pages: the apparatus and the optics keep the four buttons below them; the cues page shows
+// the nine cue switches alone.
+TEST_F (RoomPanels, TorsionPagesShowTheirControlsAndTheCuesAlone)
+{
+    showExperiments();
+    choose (TorsionRoom::index);
+    auto& t = pages.torsion;
+    const struct
+    {
+        int page;
+        std::vector<juce::Component*> shown, hidden;
+    } cases[] {
+        { 0, { &t.sourceMass.slider, &t.pluck.slider, &t.calibrate, &t.minus }, { &t.mirror.slider, &t.reveal } },
+        { 1, { &t.mirror.slider, &t.magnify.slider, &t.reveal, &t.calibrate, &t.plus }, { &t.sourceMass.slider } },
+        { 2, {}, { &t.sourceMass.slider, &t.mirror.slider, &t.calibrate, &t.pluckBeam, &t.plus, &t.minus } },
+    };
+    for (const auto& c : cases)
+    {
+        t.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (pages.pageIndex[TorsionRoom::index], c.page);
+        EXPECT_TRUE (t.tabs[(size_t) c.page].getToggleState());
+        for (auto* shown : c.shown)
+            EXPECT_TRUE (shown->isVisible()) << c.page << " " << shown->getName();
+        for (auto* hidden : c.hidden)
+            EXPECT_FALSE (hidden->isVisible()) << c.page << " " << hidden->getName();
+    }
+    // The buttons sit in two pairs below the last Fader pair of the apparatus.
+    t.tabs[0].onClick();
+    EXPECT_GT (t.calibrate.getY(), t.inputG.slider.getBottom());
+    EXPECT_EQ (t.pluckBeam.getY(), t.calibrate.getY());
+    EXPECT_GT (t.plus.getY(), t.calibrate.getBottom());
+    EXPECT_EQ (t.minus.getY(), t.plus.getY());
 }
 } // namespace kinetara::test

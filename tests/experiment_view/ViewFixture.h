@@ -10,13 +10,16 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
+#include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -25,6 +28,7 @@
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
 #include "rooms/PhotoRoom.h"
+#include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
@@ -35,7 +39,9 @@
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
 #include "rooms/TidesRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/ZeemanRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +482,98 @@ struct RoomRun
                 SpinRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             return;
         }
+        if (model.room == ZeemanRoom::index)
+        {
+            // The six D2 components repeating at the fastest scan.
+            auto& room = model.section<ZeemanRoom>();
+            room.parameters.source = 3;
+            room.parameters.automatic = true;
+            room.parameters.sweep = 2.0f;
+            room.parameters.pattern = ZeemanRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                ZeemanRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == HelmholtzRoom::index)
+        {
+            // Chamber A struck four times a second: both modes ringing, advanced at 48 kHz.
+            auto& room = model.section<HelmholtzRoom>();
+            constexpr double step = 1.0 / 48000.0;
+            if (room.parameters.resonatorStep != step)
+            {
+                room.parameters.modes = HelmholtzRoom::configure (room.parameters);
+                room.parameters.resonators = HelmholtzRoom::resonatorCoefficients (room.parameters.modes, room.parameters.quality, step);
+                room.parameters.resonatorStep = step;
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 4) == 0)
+                    HelmholtzRoom::excite (room.state, room.parameters.modes, HelmholtzRoom::chamberA, 1.0f, 0);
+                for (int i = 0; i < 48000 / roomTicksPerSecond; ++i)
+                    HelmholtzRoom::renderSample (room.state, room.parameters.modes, room.parameters.resonators, step);
+            }
+            return;
+        }
+        if (model.room == PlasmaRoom::index)
+        {
+            // The streams from a quiet start, one kick at the start; a step per tick.
+            auto& plasma = model.section<PlasmaRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks == 0)
+                {
+                    PlasmaRoom::restart (plasma.heap, plasma.parameters);
+                    PlasmaRoom::kick (plasma.heap, 0.25, 0.18, 60);
+                }
+                PlasmaRoom::tick (plasma.heap, plasma.parameters, 0);
+            }
+            return;
+        }
+        if (model.room == CycloidRoom::index)
+        {
+            // A race launched at the start, ticked through, the builder's view with it.
+            auto& cycloid = model.section<CycloidRoom>();
+            if (ticks == 0)
+            {
+                cycloid.heap = CycloidRoom::configure (cycloid.parameters);
+                CycloidRoom::launch (cycloid.state, cycloid.parameters, cycloid.heap, 0, 1.0f);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                CycloidRoom::tick (cycloid.state, cycloid.parameters, cycloid.heap, 1.0 / roomTicksPerSecond);
+            CycloidRoom::display (cycloid.parameters, cycloid.state, cycloid.heap, cycloid.view);
+            return;
+        }
+        if (model.room == DopplerRoom::index)
+        {
+            // Eight supersonic passes in flight, a new one every tenth of a second once a slot is free.
+            auto& room = model.section<DopplerRoom>();
+            auto& heap = room.heap;
+            room.parameters.speed = 700.0f;
+            room.parameters.shape = DopplerRoom::oddHarmonics;
+            EventBatch events;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 10) == 0)
+                    DopplerRoom::launchTransmitter (heap, room.parameters, 220.0, 0, 1.0f);
+                for (int i = 0; i < 48000 / roomTicksPerSecond; ++i, events.count = 0)
+                    DopplerRoom::renderSample (heap, room.parameters, 1.0 / 48000.0, 1.0f, events);
+            }
+            DopplerRoom::buildDisplay (heap, room.parameters, room.view);
+            return;
+        }
+        if (model.room == TorsionRoom::index)
+        {
+            // Released every second at the fastest clock, about once a swing, so the record refits often.
+            auto& room = model.section<TorsionRoom>();
+            room.parameters.clock = 600.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % roomTicksPerSecond == 0)
+                    TorsionRoom::handleCommand (room.state, room.parameters, TorsionRoom::releaseCode, 0, 0.95f, 0.0);
+                TorsionRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            }
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -515,7 +613,9 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index;
+        || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index
+        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
+        || room == DopplerRoom::index || room == TorsionRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kinetara::test
@@ -175,10 +176,15 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
     lab.restartActiveRoom();
     const auto once = fixture.digest();
     const auto onceState = lab.states().template of<Room>();
+    std::unique_ptr<std::conditional_t<HasHeapBlock<Room>, typename HeapOf<Room>::type, int>> onceHeap;
+    if constexpr (HasHeapBlock<Room>)
+        onceHeap = std::make_unique<typename Room::Heap> (lab.template heap<Room>());
     lab.restartActiveRoom();
     // Counters a room keeps across resets count restarts; all else must come out the same.
     if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (onceState, s); })
         Room::keepAcrossReset (onceState, lab.states().template of<Room>());
+    if constexpr (requires { Room::keepAcrossRestart (*onceHeap, lab.template heap<Room>()); })
+        Room::keepAcrossRestart (*onceHeap, lab.template heap<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
@@ -212,7 +218,8 @@ TYPED_TEST (RoomConformance, TwentySecondsAreTheSameAtEveryBlockSize)
     }
 }
 
-// Listening through the notes and commands: the rule's target stays finite and the tone sounds.
+// Listening through the notes and commands: the rule's target stays finite and the tone sounds; a
+// room heard through its own audio has no tone.
 TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
 {
     using Room = TypeParam;
@@ -223,7 +230,10 @@ TYPED_TEST (RoomConformance, ListenedToneStaysFinite)
     EXPECT_GT (run.peak, 0.0f);
     const auto& shown = fixture.soundEngine().workingSnapshot();
     EXPECT_TRUE (std::isfinite (shown.liveSoundValue));
-    EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    if (liveSoundMeasurement (Room::index) != nullptr)
+        EXPECT_GT (shown.liveSoundLevel, 0.0f);
+    else
+        EXPECT_EQ (shown.liveSoundLevel, 0.0f);
 }
 
 TYPED_TEST (RoomConformance, BlocksDoNotAllocate)
@@ -262,6 +272,24 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
     EXPECT_EQ (model.room, Room::index);
     EXPECT_EQ (digestOf (model.template section<Room>().state), digestOf (lab.states().template of<Room>()));
     EXPECT_EQ (digestOf (model.template section<Room>().parameters), digestOf (lab.template parameters<Room>()));
-    EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
+    // A room's running state is its state record and, when it keeps one, its heap block.
+    const auto liveDigest = [] (const auto& state, const auto& heap) {
+        StateDigest digest;
+        digest.add (state);
+        digest.add (heap);
+        return digest.result();
+    };
+    // Rooms 0 to 2 rebuild their blocks from their records.
+    if constexpr (HasStateHeap<Room> && Room::index > 2)
+    {
+        EXPECT_EQ (digestOf (model.template section<Room>().heap), digestOf (lab.template heap<Room>()));
+        const auto defaults = std::make_unique<typename Room::Heap>();
+        EXPECT_NE (liveDigest (model.template section<Room>().state, model.template section<Room>().heap),
+                   liveDigest (typename Room::State {}, *defaults));
+    }
+    else
+    {
+        EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
+    }
 }
 } // namespace kinetara::test

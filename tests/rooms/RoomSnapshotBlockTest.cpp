@@ -28,7 +28,7 @@ namespace
     void describeBlock (Io& io, typename Room::State& state, Laboratory* lab)
     {
         io (state);
-        if constexpr (HasHeapBlock<Room> && Room::index > 2)
+        if constexpr (HasStateHeap<Room> && Room::index > 2)
             io (lab->template heap<Room>());
     }
 

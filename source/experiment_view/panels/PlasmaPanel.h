@@ -1,0 +1,50 @@
+#pragma once
+
+#include "experiment_view/ExperimentView.h"
+#include "experiment_view/HistoryRing.h"
+#include "experiment_view/PanelTable.h"
+#include "rooms/PlasmaRoom.h"
+
+namespace kinetara
+{
+// Room 34: the electrons' phase space with the two probe columns, the field and density along the
+// cell with the probe tabs, the fundamental amplitude's history on a log scale with the gate, and a
+// readout column. A click in phase space kicks the plasma at that phase; the probe tabs drag.
+extern const PanelRow plasmaPanel;
+
+namespace plasma_panel
+{
+    inline constexpr std::int32_t probeDrag = 51;
+
+    struct AmplitudeSample
+    {
+        double time = 0.0;    // plasma time
+        float amplitude = 0.0f;
+    };
+
+    // The fundamental amplitude at each new step of the run shown.
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = PlasmaRoom::index;
+
+        HistoryRing<AmplitudeSample, 900> history;
+        std::int64_t restarts = 0;
+        std::uint64_t steps = 0;
+    };
+
+    // Empties the ring when the view comes from another room, on a new run or a step count that
+    // went back; a sample when it is empty or the step count moved.
+    void record (Memory& memory, const PlasmaRoom& incoming, bool cameFromAnotherRoom) noexcept;
+
+    juce::Rectangle<float> phaseSpaceArea (juce::Rectangle<float> bounds) noexcept;
+    juce::Rectangle<float> fieldPlotArea (juce::Rectangle<float> bounds) noexcept;
+    // The centre of probe 0 (A) or 1 (B)'s tab at `position` along the cell.
+    juce::Point<float> probeTab (juce::Rectangle<float> bounds, int probe, float position) noexcept;
+    // The amplitude plot's height fraction of a level: 0.001 at the bottom, about 2.5 at the top.
+    float levelFraction (double amplitude) noexcept;
+    // "x.xxx %" of the total energy's drift from its reference, 0 without a reference.
+    juce::String energyDriftText (const PlasmaRoom& record);
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs);
+} // namespace plasma_panel
+} // namespace kinetara

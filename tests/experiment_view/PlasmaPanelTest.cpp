@@ -1,0 +1,156 @@
+#include "experiment_view/ViewFixture.h"
+
+#include "experiment_view/panels/PlasmaPanel.h"
+
+namespace kinetara::test
+{
+TEST (PlasmaPanelTexts, LevelScaleAndEnergyDrift)
+{
+    const struct
+    {
+        double amplitude;
+        float fraction;
+    } levels[] { { 0.0, 0.0f }, { 0.001, 0.0f }, { 0.01, 1.0f / 3.4f }, { 1.0, 3.0f / 3.4f }, { 2.6, 1.0f }, { 50.0, 1.0f } };
+    for (const auto& l : levels)
+        EXPECT_NEAR (plasma_panel::levelFraction (l.amplitude), l.fraction, 1e-6f) << l.amplitude;
+
+    const struct
+    {
+        float reference, kinetic, electric;
+        const char* text;
+    } drifts[] {
+        { 0.0f, 1.0f, 0.2f, "0.000 %" },
+        { -1.0f, 1.0f, 0.2f, "0.000 %" },
+        { 1.0f, 0.99f, 0.02f, "1.000 %" },
+        { 2.0f, 1.0f, 0.99f, "-0.500 %" },
+    };
+    for (const auto& d : drifts)
+    {
+        auto r = std::make_unique<PlasmaRoom>();
+        r->referenceEnergy = d.reference;
+        r->kineticEnergy = d.kinetic;
+        r->electricEnergy = d.electric;
+        EXPECT_EQ (plasma_panel::energyDriftText (*r), d.text);
+    }
+}
+
+class PlasmaPanelTest : public ViewTest
+{
+protected:
+    std::unique_ptr<LabModel> model = std::make_unique<LabModel>();
+
+    PlasmaPanelTest()
+    {
+        model->room = PlasmaRoom::index;
+        auto& room = model->section<PlasmaRoom>();
+        PlasmaRoom::restart (room.heap, room.parameters);
+        show (*model);
+    }
+
+    juce::Rectangle<float> bounds() const { return view->getLocalBounds().toFloat(); }
+};
+
+// The nearer tab wins; a press in phase space posts the phase; a press elsewhere does nothing.
+TEST_F (PlasmaPanelTest, PressesTakeTheNearerTabOrDriveAtThePhase)
+{
+    auto& p = model->section<PlasmaRoom>().parameters;
+    p.probeA = 0.5f;
+    p.probeB = 0.5f;
+    show (*model);
+    const auto a = plasma_panel::probeTab (bounds(), 0, 0.5f), b = plasma_panel::probeTab (bounds(), 1, 0.5f);
+    const auto inner = plasma_panel::phaseSpaceArea (bounds()).reduced (12.0f);
+    const struct
+    {
+        const char* what;
+        juce::Point<float> at;
+        const char* held;   // null: no drag
+        std::vector<float> posted;
+    } cases[] {
+        { "nearer A", a + juce::Point<float> { 0.0f, 4.0f }, "plasmaProbeA", {} },
+        { "nearer B", b - juce::Point<float> { 0.0f, 4.0f }, "plasmaProbeB", {} },
+        { "13 px from A", a + juce::Point<float> { 0.0f, 13.0f }, "plasmaProbeA", {} },
+        { "a quarter across phase space", { inner.getX() + 0.25f * inner.getWidth(), inner.getCentreY() }, nullptr, { 0.25f } },
+        { "the readout column", { inner.getRight() + 60.0f, inner.getCentreY() }, nullptr, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        link.posted.clear();
+        view->mouseDown (press (c.at, left()));
+        EXPECT_EQ (view->dragState().dragId, c.held != nullptr ? plasma_panel::probeDrag : 0);
+        if (c.held != nullptr)
+        {
+            EXPECT_EQ (view->dragState().heldParameters[0]->getParameterID(), c.held);
+        }
+        view->mouseUp (press (c.at, left()));
+        ASSERT_EQ (link.posted.size(), c.posted.size());
+        for (size_t i = 0; i < c.posted.size(); ++i)
+        {
+            EXPECT_EQ (link.posted[i].code, 55);
+            EXPECT_NEAR (link.posted[i].x, c.posted[i], 1e-5f);
+            EXPECT_EQ (link.posted[i].y, 0.0f);
+        }
+    }
+}
+
+TEST_F (PlasmaPanelTest, DraggingATabFollowsThePointerAlongTheCell)
+{
+    const auto field = plasma_panel::fieldPlotArea (bounds());
+    const float start = field.getX() + 12.0f, span = field.getWidth() - 24.0f;
+    const auto tab = plasma_panel::probeTab (bounds(), 1, model->section<PlasmaRoom>().parameters.probeB);
+    const struct
+    {
+        float x, value;
+    } moves[] { { start + 0.4f * span, 0.4f }, { start - 50.0f, 0.0f }, { start + 2.0f * span, 1.0f } };
+    view->mouseDown (press (tab, left()));
+    for (const auto& m : moves)
+    {
+        view->mouseDrag (press ({ m.x, tab.y }, left()));
+        EXPECT_NEAR (plain ("plasmaProbeB"), m.value, 1e-3f) << m.x;
+    }
+    view->mouseUp (press (tab, left()));
+    EXPECT_TRUE (view->dragState().idle());
+}
+
+// A view too narrow for the plots has no width to map a press or a drag onto: nothing is written.
+TEST_F (PlasmaPanelTest, ANarrowViewWritesNothing)
+{
+    view->setBounds (0, 0, 30, 740);
+    const auto before = plain ("plasmaProbeA");
+    const auto tab = plasma_panel::probeTab (bounds(), 0, model->section<PlasmaRoom>().parameters.probeA);
+    view->mouseDown (press (tab, left()));
+    view->mouseDrag (press (tab + juce::Point<float> { 8.0f, 0.0f }, left()));
+    view->mouseUp (press (tab, left()));
+    EXPECT_EQ (plain ("plasmaProbeA"), before);
+    EXPECT_TRUE (link.posted.empty());
+}
+
+TEST_F (PlasmaPanelTest, HistoryStartsAgainWithANewRunOrAfterAnotherRoom)
+{
+    auto& r = model->section<PlasmaRoom>().heap;
+    const auto count = [this] { return view->findPanelMemory<plasma_panel::Memory>()->history.count; };
+    const auto steps = [&] (int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            PlasmaRoom::tick (r, model->section<PlasmaRoom>().parameters, 60);
+            show (*model);
+        }
+    };
+    steps (5);
+    EXPECT_EQ (count(), 6);
+    show (*model);   // the same step again adds nothing
+    EXPECT_EQ (count(), 6);
+
+    const auto other = std::make_unique<LabModel>();
+    other->room = 37;
+    show (*other);
+    show (*model);
+    EXPECT_EQ (count(), 1);
+
+    steps (3);
+    PlasmaRoom::restart (r, model->section<PlasmaRoom>().parameters);
+    show (*model);
+    EXPECT_EQ (count(), 1);
+    EXPECT_EQ (view->findPanelMemory<plasma_panel::Memory>()->history.newest().time, 0.0);
+}
+} // namespace kinetara::test
