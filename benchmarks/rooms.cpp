@@ -111,6 +111,8 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // The clock at its cap of 1,800 steps a second, the bias sweeping, an impulse ten times a second.
+    { JunctionRoom::index, 0, 0.1, { { { "junctionClock", 55.0f }, { "junctionBeta", 0.1f }, { "junctionSweep", 1.0f } } } },
 };
 
 Workout workoutOf (int room)

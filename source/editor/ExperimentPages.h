@@ -267,6 +267,13 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 39, Josephson Junction.
+    struct JunctionControls
+    {
+        Fader bias, rf, frequency, beta, ic, resistance, pulse, clock, gate, sweepSpan, sweepPeriod, traceSpan;
+        juce::TextButton sweep, display, driveTab, circuitTab, cuesTab, positive, negative;
+    } junction;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

@@ -13,6 +13,7 @@
 #include "experiment_view/panels/GasPanel.h"
 #include "experiment_view/panels/GravlensPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
+#include "experiment_view/panels/JunctionPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
 #include "experiment_view/panels/MichelsonPanel.h"
@@ -37,11 +38,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 25> rows { &rhythmPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 26> rows { &rhythmPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                                     &junctionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

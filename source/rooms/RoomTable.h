@@ -11,6 +11,7 @@
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JunctionRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
@@ -34,5 +35,6 @@ namespace kinetara
 using BuiltRooms = RoomList<RhythmRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,
+                            JunctionRoom>;
 } // namespace kinetara

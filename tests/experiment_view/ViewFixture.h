@@ -12,6 +12,7 @@
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/ElectricRoom.h"
+#include "rooms/JunctionRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/GasRoom.h"
@@ -126,6 +127,18 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == JunctionRoom::index)
+        {
+            // Sweeping slowly with the current-voltage trace shown: one step a tick keeps the whole
+            // ring inside the window.
+            auto& junction = model.section<JunctionRoom>();
+            junction.parameters.sweep = junction.parameters.display = true;
+            junction.parameters.sweepPeriod = 1400.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+                JunctionRoom::tick (junction.state, junction.parameters, JunctionRoom::stepSize (junction.parameters), 0);
+            JunctionRoom::display (junction.parameters, junction.state, junction.view);
             return;
         }
         if (model.room == BucklingRoom::index)
@@ -419,7 +432,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == JunctionRoom::index;
 }
 
 // The first room that has no panel yet.
