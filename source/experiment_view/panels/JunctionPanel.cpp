@@ -111,38 +111,87 @@ namespace junction_panel
 
         constexpr const char* parameterIds[] { "junctionGate", "junctionBias" };
 
-        void drawScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<Room>& room)
+        // The inner area of the landscape: phases across, potentials up.
+        struct Landscape
         {
-            const auto& s = room.state;
+            float x0, J, xc, yt, K, yc;
+            explicit Landscape (juce::Rectangle<float> scene) noexcept
+                : x0 (scene.getX() + 14.0f), J (juce::jmax (scene.getWidth() - 28.0f, 0.0f)), xc (x0 + J / 2.0f), yt (scene.getY() + 22.0f),
+                  K (juce::jmax (scene.getHeight() - 44.0f, 0.0f)), yc (yt + K / 2.0f)
+            {
+            }
+            float x (double phi) const noexcept { return xc + (float) (phi / (3.0 * std::numbers::pi)) * J / 2.0f; }
+        };
+
+        // What does not move: the ground of the scene with its grid and captions, the card, the
+        // plot's ground and zero line, and the texts that only the trace switch changes.
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int traceShown)
+        {
+            const float H = b.getHeight(), e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float A = juce::jmax (H - 28.0f, 0.0f), G = juce::jmin (A, 44.0f), t = juce::jmin (G, 22.0f);
+            drawFittedText (g, "JOSEPHSON JUNCTION", { b.getX() + 24.0f, b.getY() + 14.0f, e, t }, accent, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "A driven superconducting junction  /  Dissipative phase model", { b.getX() + 24.0f, b.getY() + 14.0f + t, e, G - t },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            const auto scene = sceneArea (b);
             g.setColour (ground);
             g.fillRoundedRectangle (scene, 10.0f);
             g.setColour (lavender.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
+                const Landscape L (scene);
+                for (int i = -3; i <= 3; ++i)
+                {
+                    g.setColour (lavender.withAlpha (std::abs (i) == 1 ? 0.24f : 0.095f));
+                    g.drawLine (L.x (i * std::numbers::pi), L.yt, L.x (i * std::numbers::pi), L.yt + L.K, 1.0f);
+                }
+                const juce::Rectangle<float> captions { scene.getX() + 12.0f, scene.getY() + 7.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f),
+                                                        juce::jmin (juce::jmax (scene.getHeight() - 14.0f, 0.0f), 15.0f) };
+                drawFittedText (g, "PHASE POTENTIAL", captions, lavender, 9.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, "U / E_J", captions, Colours::caption, 9.0f, false, juce::Justification::centredRight);
+                for (int i = -2; i <= 2; ++i)
+                {
+                    g.setColour (lavender.withAlpha (i == 0 ? 0.19f : 0.08f));
+                    g.drawLine (L.x0, L.yc - (float) i * L.K / 4.0f, L.x0 + L.J, L.yc - (float) i * L.K / 4.0f, 1.0f);
+                }
+                const juce::Rectangle<float> footer { scene.getX() + 12.0f, scene.getBottom() - 17.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f), 13.0f };
+                drawFittedText (g, "Phase window follows current well", footer, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
+            }
 
+            g.setColour (card);
+            g.fillRoundedRectangle (cardArea (b), 9.0f);
+
+            const auto plot = plotArea (b);
+            const bool trace = traceShown != 0;
+            const juce::Rectangle<float> heading { plot.getX(), plot.getY() - 18.0f, plot.getWidth(), 16.0f };
+            drawFittedText (g, trace ? "CURRENT-VOLTAGE TRACE" : "VOLTAGE AND DRIVE", heading, Colours::caption, 9.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, trace ? "Bias I / I_c     Voltage V / (I_c R)" : "V / (I_c R)    I / I_c", heading, accent, 9.0f, false,
+                            juce::Justification::centredRight);
+            g.setColour (ground);
+            g.fillRoundedRectangle (plot, 9.0f);
+            const auto scale = plotScale (plot, 1.0f, 1.0f);
+            g.setColour (Colours::caption.withAlpha (0.24f));
+            g.drawLine (scale.O, scale.P, scale.O + scale.S, scale.P, 1.0f);
+
+            drawFittedText (g, trace ? "Teal rising bias   /   Amber falling bias" : "Teal voltage   /   Amber drive   /   Drag the voltage gate",
+                            { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f }, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
+        }
+
+        void drawScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<Room>& room)
+        {
+            const auto& s = room.state;
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
-            const float x0 = scene.getX() + 14.0f, J = juce::jmax (scene.getWidth() - 28.0f, 0.0f), xc = x0 + J / 2.0f;
-            const float yt = scene.getY() + 22.0f, K = juce::jmax (scene.getHeight() - 44.0f, 0.0f), yc = yt + K / 2.0f;
+            const Landscape L (scene);
             const double I = room.view.totalCurrent;
             const float M = juce::jmax ((float) std::abs (I) * 3.0f * pi + 1.32f, 1.55f);
-            const auto xOf = [&] (double phi) { return xc + (float) (phi / (3.0 * std::numbers::pi)) * J / 2.0f; };
-            const auto yOf = [&] (double u) { return yc - (float) u / M * K / 2.0f; };
+            const auto xOf = [&] (double phi) { return L.x (phi); };
+            const auto yOf = [&] (double u) { return L.yc - (float) u / M * L.K / 2.0f; };
             const auto potential = [I] (double phi) { return -std::cos (phi) - I * phi; };
 
-            for (int i = -3; i <= 3; ++i)
-            {
-                g.setColour (lavender.withAlpha (std::abs (i) == 1 ? 0.24f : 0.095f));
-                g.drawLine (xOf (i * std::numbers::pi), yt, xOf (i * std::numbers::pi), yt + K, 1.0f);
-            }
-            const juce::Rectangle<float> captions { scene.getX() + 12.0f, scene.getY() + 7.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f),
-                                                    juce::jmin (juce::jmax (scene.getHeight() - 14.0f, 0.0f), 15.0f) };
-            drawFittedText (g, "PHASE POTENTIAL", captions, lavender, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "U / E_J", captions, Colours::caption, 9.0f, false, juce::Justification::centredRight);
-            for (int i = -2; i <= 2; ++i)
-            {
-                g.setColour (lavender.withAlpha (i == 0 ? 0.19f : 0.08f));
-                g.drawLine (x0, yc - (float) i * K / 4.0f, x0 + J, yc - (float) i * K / 4.0f, 1.0f);
-            }
             juce::Path curve;
             for (int k = 0; k <= 240; ++k)
             {
@@ -164,7 +213,6 @@ namespace junction_panel
             g.drawEllipse (centredSquare (at, 10.0f), 1.0f);
 
             const juce::Rectangle<float> footer { scene.getX() + 12.0f, scene.getBottom() - 17.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f), 13.0f };
-            drawFittedText (g, "Phase window follows current well", footer, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
             drawFittedText (g, juce::String (s.winding) + " net turns", footer, particle, 9.0f, true, juce::Justification::centredRight);
         }
 
@@ -173,16 +221,6 @@ namespace junction_panel
             const auto& p = room.parameters;
             const auto& s = room.state;
             const auto scale = plotScale (plot, U, currentRange (p));
-            const juce::Rectangle<float> heading { plot.getX(), plot.getY() - 18.0f, plot.getWidth(), 16.0f };
-            drawFittedText (g, p.display ? "CURRENT-VOLTAGE TRACE" : "VOLTAGE AND DRIVE", heading, Colours::caption, 9.0f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, p.display ? "Bias I / I_c     Voltage V / (I_c R)" : "V / (I_c R)    I / I_c", heading, accent, 9.0f, false,
-                            juce::Justification::centredRight);
-
-            g.setColour (ground);
-            g.fillRoundedRectangle (plot, 9.0f);
-            g.setColour (Colours::caption.withAlpha (0.24f));
-            g.drawLine (scale.O, scale.P, scale.O + scale.S, scale.P, 1.0f);
             g.setColour (lavender.withAlpha (0.48f));
             for (const double level : { p.gate, -p.gate })
                 g.drawLine (scale.O, scale.y (level), scale.O + scale.S, scale.y (level), 1.0f);
@@ -200,7 +238,19 @@ namespace junction_panel
                 }
             }
 
-            juce::Path first, second;   // rising or voltage; falling or drive
+            // A slow sweep puts many samples on one pixel: a point closer than half a pixel to the
+            // last one drawn adds nothing to the stroke but its cost.
+            struct Trail
+            {
+                juce::Path path;
+                juce::Point<float> last;
+                void start (juce::Point<float> at) { path.startNewSubPath (last = at); }
+                void to (juce::Point<float> at)
+                {
+                    if (at.getDistanceSquaredFrom (last) >= 0.25f)
+                        path.lineTo (last = at);
+                }
+            } first, second;   // rising or voltage; falling or drive
             if (memory != nullptr)
             {
                 const double span = p.display ? juce::jmax (p.sweepPeriod, p.traceSpan) : p.traceSpan;
@@ -212,11 +262,11 @@ namespace junction_panel
                     if (p.display)
                     {
                         const juce::Point<float> at { scale.x (t.biasCurrent), scale.y (t.filteredVoltage) };
-                        auto& path = t.rising ? first : second;
+                        auto& trail = t.rising ? first : second;
                         if (any && lastRising == t.rising)
-                            path.lineTo (at);
+                            trail.to (at);
                         else
-                            path.startNewSubPath (at);
+                            trail.start (at);
                         lastRising = t.rising;
                     }
                     else
@@ -224,13 +274,13 @@ namespace junction_panel
                         const float x = scale.O + (float) ((t.time - start) / span) * scale.S;
                         if (any)
                         {
-                            first.lineTo (x, scale.y (t.voltage));
-                            second.lineTo (x, scale.y (t.totalCurrent));
+                            first.to ({ x, scale.y (t.voltage) });
+                            second.to ({ x, scale.y (t.totalCurrent) });
                         }
                         else
                         {
-                            first.startNewSubPath (x, scale.y (t.voltage));
-                            second.startNewSubPath (x, scale.y (t.totalCurrent));
+                            first.start ({ x, scale.y (t.voltage) });
+                            second.start ({ x, scale.y (t.totalCurrent) });
                         }
                     }
                     any = true;
@@ -238,8 +288,8 @@ namespace junction_panel
             }
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (plot.reduced (3.0f).getSmallestIntegerContainer());
-            drawGlowStroke (g, second, amber);
-            drawGlowStroke (g, first, accent);
+            drawGlowStroke (g, second.path, amber);
+            drawGlowStroke (g, first.path, accent);
             if (p.display)
                 drawGlowDot (g, { scale.x (room.view.biasCurrent), scale.y (s.filteredVoltage) }, accent, 3.3f);
         }
@@ -249,6 +299,12 @@ namespace junction_panel
     {
         const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f), c = juce::jlimit (138.0f, 185.0f, 0.236f * e);
         return { b.getX() + 24.0f, b.getY() + 63.0f, e - juce::jmin (e, c + 15.0f), juce::jmax (juce::jmax (b.getHeight() - 63.0f, 0.0f) - 152.0f, 0.0f) };
+    }
+
+    juce::Rectangle<float> cardArea (juce::Rectangle<float> b) noexcept
+    {
+        const auto scene = sceneArea (b);
+        return { scene.getRight() + 15.0f, scene.getY(), juce::jmax (b.getRight() - scene.getRight() - 39.0f, 0.0f), scene.getHeight() };
     }
 
     juce::Rectangle<float> plotArea (juce::Rectangle<float> b) noexcept
@@ -303,31 +359,24 @@ namespace junction_panel
     void paint (juce::Graphics& g, const ExperimentView& view, double)
     {
         const auto b = view.getLocalBounds().toFloat();
-        const float W = b.getWidth(), H = b.getHeight(), e = juce::jmax (W - 48.0f, 0.0f);
+        const float H = b.getHeight(), e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
         const auto& room = view.shownModel().section<Room>();
         const auto& p = room.parameters;
         const auto& s = room.state;
         const auto scene = sceneArea (b), plot = plotArea (b);
-        view.drawFrame (g, { glowInner, glowOuter, scene.getCentre(), b.getBottomRight(), lavender.withAlpha (0.25f), 0.5f });
+        view.drawFrame (g, { glowInner, glowOuter, scene.getCentre(), b.getBottomRight(), lavender.withAlpha (0.25f), 0.5f, &drawFixed, p.display ? 1 : 0 });
 
-        const float A = juce::jmax (H - 28.0f, 0.0f), G = juce::jmin (A, 44.0f), t = juce::jmin (G, 22.0f);
-        drawFittedText (g, "JOSEPHSON JUNCTION", { b.getX() + 24.0f, b.getY() + 14.0f, e, t }, accent, 14.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "A driven superconducting junction  /  Dissipative phase model", { b.getX() + 24.0f, b.getY() + 14.0f + t, e, G - t },
-                        Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+        const float A = juce::jmax (H - 28.0f, 0.0f);
         drawFittedText (g, statusText (s, p), { b.getX() + 24.0f, b.getY() + 14.0f, e, juce::jmin (A, 20.0f) }, s.locked ? accent : lavender, 9.0f, true,
                         juce::Justification::centredRight);
 
         drawScene (g, scene, room);
 
-        const juce::Rectangle<float> column { scene.getRight() + 15.0f, scene.getY(), juce::jmax (b.getRight() - scene.getRight() - 39.0f, 0.0f),
-                                              scene.getHeight() };
-        g.setColour (card);
-        g.fillRoundedRectangle (column, 9.0f);
+        const auto column = cardArea (b);
         auto rows = juce::Rectangle<float> (column.getX() + 11.0f, column.getY() + 8.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f),
                                             juce::jmax (column.getHeight() - 16.0f, 0.0f));
         const float rowHeight = rows.getHeight() / 6.0f;
-        const ReadoutRowStyle style { .rowHeight = rowHeight, .captionHeight = juce::jmin (rowHeight, 14.0f),
-                                      .valueHeight = 24.0f, .captionFontHeight = 9.0f,
+        const ReadoutRowStyle style { .rowHeight = rowHeight, .captionHeight = juce::jmin (rowHeight, 14.0f), .valueHeight = 24.0f, .captionFontHeight = 9.0f,
                                       .valueFontHeight = 15.0f };
         const auto values = readoutValues (room);
         const char* captions[] { "MEASURED DC", "LOCKED STEP", "MICROWAVE FREQ.", "DC BIAS CURRENT", "EQUIVALENT C", "JUNCTION VOLTAGE" };
@@ -338,10 +387,8 @@ namespace junction_panel
         const auto* memory = traceOf (view);
         drawPlot (g, plot, room, memory, voltageRange (view.shownModel(), memory));
 
-        const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f };
-        drawFittedText (g, p.display ? "Teal rising bias   /   Amber falling bias" : "Teal voltage   /   Amber drive   /   Drag the voltage gate", footer,
-                        Colours::caption, 9.5f, false, juce::Justification::centredLeft);
-        drawFittedText (g, "t " + juce::String (s.time, 2), footer, lavender, 9.5f, true, juce::Justification::centredRight);
+        drawFittedText (g, "t " + juce::String (s.time, 2), { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f }, lavender, 9.5f, true,
+                        juce::Justification::centredRight);
     }
 } // namespace junction_panel
 

@@ -34,6 +34,7 @@ namespace junction_panel
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
+    juce::Rectangle<float> cardArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> plotArea (juce::Rectangle<float> bounds) noexcept;
     // The plot's vertical half-range and the current-voltage trace's current half-range.
     float voltageRange (const LabModel& model, const Memory* memory) noexcept;
