@@ -40,7 +40,9 @@ void panelPaint (benchmark::State& state)
     RoomRun run (room);
     auto snapshot = std::make_unique<LabSnapshot>();
     double now = 1.0e6;
-    for (int frame = 0; frame < 5 * snapshotsPerSecond; ++frame, now += 1000.0 / snapshotsPerSecond)
+    // Room 39 fills its whole trace ring first.
+    const int warmUpFrames = room == JunctionRoom::index ? 4096 : 5 * snapshotsPerSecond;
+    for (int frame = 0; frame < warmUpFrames; ++frame, now += 1000.0 / snapshotsPerSecond)
     {
         run.advance (roomTicksPerSecond / snapshotsPerSecond);
         snapshot->labModel = run.model;

@@ -325,6 +325,13 @@ struct Editor::ExperimentPages
         juce::TextButton axesTab, beamTab, send, clear, openUp, openDown, tag, autoSource;
     } spin;
 
+    // Room 39, Josephson Junction.
+    struct JunctionControls
+    {
+        Fader bias, rf, frequency, beta, ic, resistance, pulse, clock, gate, sweepSpan, sweepPeriod, traceSpan;
+        juce::TextButton sweep, display, driveTab, circuitTab, cuesTab, positive, negative;
+    } junction;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

@@ -32,6 +32,7 @@ struct ExperimentDrag
     juce::Point<float> throwStart {}, throwNow {};
     std::int32_t heldElement = -1;   // room 7: the turned optic
     float tunnelDragScale = 0.0f;    // room 16: parameter units per pixel of a barrier drag
+    float heldAxisRange = 0.0f;      // room 39: the plot's half-range captured at the press
 
     bool idle() const noexcept
     {

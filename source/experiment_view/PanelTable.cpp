@@ -17,6 +17,7 @@
 #include "experiment_view/panels/GravlensPanel.h"
 #include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
+#include "experiment_view/panels/JunctionPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
 #include "experiment_view/panels/MechanicsPanel.h"
@@ -54,7 +55,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -13,6 +13,7 @@
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JunctionRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MechanicsRoom.h"
@@ -495,6 +496,17 @@ LiveToneTarget torsionTone (const Laboratory& laboratory, int root) noexcept
                            std::tanh (d / 6.0));
 }
 
+// The DC voltage the junction develops, in microvolts; a Shapiro lock darkens the tone.
+LiveToneTarget junctionTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<JunctionRoom>();
+    const auto& s = laboratory.states().of<JunctionRoom>();
+    const double V = 1e6 * JunctionRoom::characteristicVoltage (p) * s.filteredVoltage;
+    const double e = p.rf * p.ic;   // the microwave current, microampere
+    return makeToneTarget (root, V, 0.43 + 0.32 * std::tanh (V / 120.0) + 0.25 * std::tanh (std::log (1.0 + e / 5.0)),
+                           0.35 + 0.28 * std::clamp (e / 18.0, 0.0, 1.0), s.locked ? 0.12 : 0.58, 0.55 * std::tanh (s.phase));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -535,6 +547,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PlasmaRoom::index] = plasmaTone;
     rules[CycloidRoom::index] = cycloidTone;
     rules[TorsionRoom::index] = torsionTone;
+    rules[JunctionRoom::index] = junctionTone;
     return rules;
 }();
 

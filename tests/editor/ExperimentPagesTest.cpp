@@ -5,18 +5,19 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
-#include "rooms/PlasmaRoom.h"
-#include "rooms/CycloidRoom.h"
-#include "rooms/DopplerRoom.h"
-#include "rooms/TorsionRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
-#include "rooms/TidesRoom.h"
 #include "rooms/DiffusionRoom.h"
+#include "rooms/DopplerRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JunctionRoom.h"
+#include "rooms/PlasmaRoom.h"
+#include "rooms/TidesRoom.h"
+#include "rooms/TorsionRoom.h"
 #include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
 
@@ -1690,5 +1691,64 @@ TEST_F (RoomPanels, TorsionPagesShowTheirControlsAndTheCuesAlone)
     EXPECT_EQ (t.pluckBeam.getY(), t.calibrate.getY());
     EXPECT_GT (t.plus.getY(), t.calibrate.getBottom());
     EXPECT_EQ (t.minus.getY(), t.plus.getY());
+}
+// Three pages: each shows its own pairs, the pulse buttons stay under the first two, and the Cues
+// page holds only the event switches. A page survives a visit to another room.
+TEST_F (RoomPanels, JunctionPagesSplitDriveCircuitAndCues)
+{
+    showExperiments();
+    choose (JunctionRoom::index);
+    auto& j = pages.junction;
+    const std::vector<juce::Component*> drive { &j.bias.slider, &j.rf.slider, &j.frequency.slider, &j.beta.slider, &j.pulse.slider,
+                                                &j.clock.slider, &j.sweepSpan.slider, &j.sweepPeriod.slider, &j.sweep };
+    const std::vector<juce::Component*> circuit { &j.ic.slider, &j.resistance.slider, &j.gate.slider, &j.traceSpan.slider, &j.display };
+    const std::vector<juce::Component*> buttons { &j.positive, &j.negative };
+    const struct
+    {
+        juce::TextButton* tab;
+        int page;
+        std::vector<const std::vector<juce::Component*>*> shown, hidden;
+    } cases[] {
+        { &j.driveTab, 0, { &drive, &buttons }, { &circuit } },
+        { &j.circuitTab, 1, { &circuit, &buttons }, { &drive } },
+        { &j.cuesTab, 2, {}, { &drive, &circuit, &buttons } },
+    };
+    for (const auto& c : cases)
+    {
+        c.tab->onClick();
+        EXPECT_EQ (pages.pageIndex[(size_t) JunctionRoom::index], c.page);
+        EXPECT_TRUE (c.tab->getToggleState());
+        for (const auto* group : c.shown)
+        {
+            int top = 0;
+            for (auto* control : *group)
+            {
+                EXPECT_TRUE (control->isVisible()) << c.page << " " << control->getName();
+                EXPECT_GE (control->getY(), top) << c.page << " " << control->getName();
+                top = control->getY();
+            }
+        }
+        for (const auto* group : c.hidden)
+            for (auto* control : *group)
+                EXPECT_FALSE (control->isVisible()) << c.page << " " << control->getName();
+    }
+    EXPECT_EQ (j.bias.slider.getY(), j.rf.slider.getY());
+    EXPECT_EQ (j.positive.getY(), j.negative.getY());
+
+    choose (BucklingRoom::index);
+    choose (JunctionRoom::index);
+    EXPECT_EQ (pages.pageIndex[(size_t) JunctionRoom::index], 2);
+    EXPECT_TRUE (j.cuesTab.getToggleState());
+
+    j.driveTab.onClick();
+    drainCommands();
+    for (const auto& [button, code] : { std::pair { &j.positive, 64 }, std::pair { &j.negative, 65 } })
+    {
+        button->onClick();
+        const auto posted = drainCommands();
+        ASSERT_EQ (posted.size(), 1u);
+        EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+        EXPECT_EQ (posted[0].code, code);
+    }
 }
 } // namespace kinetara::test

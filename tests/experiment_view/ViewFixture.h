@@ -21,6 +21,7 @@
 #include "rooms/GravlensRoom.h"
 #include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JunctionRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
 #include "rooms/MechanicsRoom.h"
@@ -162,6 +163,18 @@ struct RoomRun
             }
             for (int k = 0; k < count; ++k, ++ticks)
                 SolarRoom::tick (solar.state, solar.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            return;
+        }
+        if (model.room == JunctionRoom::index)
+        {
+            // Sweeping slowly with the current-voltage trace shown: one step a tick keeps the whole
+            // ring inside the window.
+            auto& junction = model.section<JunctionRoom>();
+            junction.parameters.sweep = junction.parameters.display = true;
+            junction.parameters.sweepPeriod = 1400.0;
+            for (int k = 0; k < count; ++k, ++ticks)
+                JunctionRoom::tick (junction.state, junction.parameters, JunctionRoom::stepSize (junction.parameters), 0);
+            JunctionRoom::display (junction.parameters, junction.state, junction.view);
             return;
         }
         if (model.room == BucklingRoom::index)
@@ -615,7 +628,8 @@ inline bool hasRecipe (int room)
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
         || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index
         || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
-        || room == DopplerRoom::index || room == TorsionRoom::index;
+        || room == DopplerRoom::index || room == TorsionRoom::index
+        || room == JunctionRoom::index;
 }
 
 // The first room that has no panel yet.
