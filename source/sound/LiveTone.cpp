@@ -16,6 +16,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/PaulRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -406,6 +407,19 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+LiveToneTarget paulTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The selected ion's distance from the trap axis, in mm of the aperture.
+    const auto& p = laboratory.parameters<PaulRoom>();
+    const auto& s = laboratory.states().of<PaulRoom>();
+    const int species = PaulRoom::clampedSpecies (p.species);
+    const auto& ion = s.ions[(std::size_t) species];
+    const auto& sp = s.stability.species[(std::size_t) species];
+    const double r = std::hypot ((double) ion.x, (double) ion.y);
+    return makeToneTarget (root, r * p.radius, 0.14 + 0.6 * r + 0.15 * std::abs (sp.mathieuQ), ion.active != 0 ? 0.78 : 0.05,
+                           sp.confined() ? 0.16 : 0.7, (double) ion.x);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -438,6 +452,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[PaulRoom::index] = paulTone;
     return rules;
 }();
 
