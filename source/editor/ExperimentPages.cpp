@@ -854,12 +854,12 @@ void Editor::ExperimentPages::buildRoomPanels()
                         {} });
     {
         // The tabs come from one table: caption and sentence, the page in table order.
-        struct PageTab
+        struct TabText
         {
             const char* caption;
             const char* tooltip;
         };
-        constexpr std::array<PageTab, 3> paulPages { { { "Field", "Tune the quadrupole and display the RF samples." },
+        constexpr std::array<TabText, 3> paulPages { { { "Field", "Tune the quadrupole and display the RF samples." },
                                                       { "Ions", "Set the three masses, selected ion and detector positions." },
                                                       { "Cues", "Choose the seven sound events independently." } } };
         std::vector<ControlEntry> tabButtons;
@@ -869,7 +869,7 @@ void Editor::ExperimentPages::buildRoomPanels()
         const auto notCues = [cues] { return ! cues(); };
         const char* massTip = "Set the ion's mass in atomic mass units. Each ion carries the same positive elementary charge.";
         auto rows = std::vector<ControlRow> {
-            pageTabs (std::move (tabButtons)).then (7),
+            panelRows::pageTabs (std::move (tabButtons)).then (7),
             faderPair (fader (paul.drive, "paulDrive", "RF peak (V)", "Set the alternating quadrupole voltage. The three Mathieu q values scale directly with this amplitude."),
                        fader (paul.bias, "paulBias", "DC bias (V)", "Set the constant quadrupole bias, which focuses one radial axis while defocusing the other."))
                 .onlyWhen (field),

@@ -22,6 +22,7 @@
 #include "rooms/MechanicsRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/PaulRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -87,6 +88,13 @@ struct RoomRun
 
     void advance (int count)
     {
+        if (model.room == PaulRoom::index)
+        {
+            // Room 40 at its own clock's cap, 6,400 RF steps a second.
+            auto& room = model.section<PaulRoom>();
+            for (int i = 0; i < count * 160 / 9; ++i)
+                PaulRoom::tick (room.state, room.parameters, room.state.stability, 0);
+        }
         if (model.room == RelativityRoom::index)
         {
             auto& room = model.section<RelativityRoom>();
@@ -432,7 +440,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == PaulRoom::index;
 }
 
 // The first room that has no panel yet.
