@@ -112,6 +112,8 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // At the own clock's cap of 6,400 RF steps a second, the three ions relaunched twice a second.
+    { PaulRoom::index, 96, 0.5, { { { "paulRate", 24.0f }, { "globalTime", 2.0f } } } },
 };
 
 Workout workoutOf (int room)

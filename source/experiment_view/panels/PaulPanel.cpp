@@ -161,21 +161,55 @@ namespace paul_panel
             return "Drag in the chamber to aim the selected ion. Drag either detector tab, or set RF and DC by dragging in the Mathieu chart.";
         }
 
+        // The species cards below the chart card, sharing what is left of the column.
+        std::array<juce::Rectangle<float>, 3> speciesCards (juce::Rectangle<float> b)
+        {
+            const auto scene = sceneArea (b);
+            const float columnX = scene.getRight() + 14.0f;
+            const float columnW = std::max (b.getWidth() - 24.0f - columnX, 0.0f);
+            const float cardBottom = std::max (stabilityChart (b).getBottom() + 21.0f, scene.getY());
+            const float space = std::max (scene.getBottom() - cardBottom - 11.0f, 0.0f);
+            const float height = std::max ((space - 8.0f) / 3.0f, 0.0f);
+            float left = space, top = cardBottom + 11.0f;
+            std::array<juce::Rectangle<float>, 3> cards;
+            for (auto& r : cards)
+            {
+                const float h = std::min (left, height);
+                left -= h;
+                r = { columnX, top, columnW, h };
+                const float gap = std::min (4.0f, left);
+                left -= gap;
+                top += h + gap;
+            }
+            return cards;
+        }
+
+        // Each branch only inside the aperture: on x^2 - y^2 = L the radius reaches 1 at |t| = sqrt ((1 - L) / 2).
         void paintFieldLines (juce::Graphics& g, Circle c, bool xFamily, juce::Colour colour)
         {
             juce::Path path;
             for (const double L : { 0.19, 0.46, 0.74 })
+            {
+                const double edge = std::sqrt ((1.0 - L) / 2.0);
                 for (const double sign : { 1.0, -1.0 })
-                    for (int i = 0; i <= 40; ++i)
-                    {
-                        const double t = 0.044 * i - 0.88;
+                {
+                    bool started = false;
+                    const auto add = [&] (double t) {
                         const double other = sign * std::sqrt (t * t + L);
                         const auto pt = xFamily ? onScreen (c, (float) other, (float) t) : onScreen (c, (float) t, (float) other);
-                        if (i == 0)
-                            path.startNewSubPath (pt);
-                        else
+                        if (started)
                             path.lineTo (pt);
-                    }
+                        else
+                            path.startNewSubPath (pt);
+                        started = true;
+                    };
+                    add (-edge);
+                    for (int i = 0; i <= 40; ++i)
+                        if (const double t = 0.044 * i - 0.88; std::abs (t) < edge)
+                            add (t);
+                    add (edge);
+                }
+            }
             g.setColour (colour);
             g.strokePath (path, juce::PathStrokeType (1.0f));
         }
@@ -211,38 +245,24 @@ namespace paul_panel
             const auto c = trapCircle (b);
             const bool xFocus = k > 0.0;
 
-            g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
-            g.setColour (line);
-            g.drawRoundedRectangle (scene, 11.0f, 0.85f);
             const juce::Rectangle<float> head { scene.getX() + 11.0f, scene.getY() + 5.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 16.0f };
-            drawFittedText (g, "RADIAL MOTION", head, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, focusText (k), head, k >= 0.0 ? Colours::teal : Colours::gold, 9.0f, true, juce::Justification::centredRight);
 
             const auto disc = centredSquare ({ c.cx, c.cy }, c.r);
-            g.setGradientFill (juce::ColourGradient (discGlow, c.cx, c.cy, deep, c.cx + c.r, c.cy + c.r, true));
-            g.fillEllipse (disc);
             {
-                juce::Graphics::ScopedSaveState clip (g);
-                juce::Path discPath;
-                discPath.addEllipse (disc);
-                g.reduceClipRegion (discPath);
-                g.setColour (line.withAlpha (0.73f));
-                for (const float f : { 0.25f, 0.5f, 0.75f })
-                    g.drawEllipse (centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
-                g.drawLine (c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
-                g.drawLine (c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
-
                 const float strength = (float) std::min (0.19 * std::abs (k), 0.26);
                 paintFieldLines (g, c, xFocus, Colours::teal.withAlpha (0.95f * strength + 0.035f));
                 paintFieldLines (g, c, ! xFocus, Colours::gold.withAlpha (0.66f * strength + 0.035f));
 
+                // The detectors as the disc shows them: the chords of the aperture.
                 const float dashes[] { 4.0f, 5.0f };
                 const float gx = c.cx + c.r * p.gateX, gy = c.cy + c.r * p.gateY;
+                const float halfX = c.r * std::sqrt (std::max (1.0f - p.gateX * p.gateX, 0.0f));
+                const float halfY = c.r * std::sqrt (std::max (1.0f - p.gateY * p.gateY, 0.0f));
                 g.setColour (Colours::teal.withAlpha (0.52f));
-                g.drawDashedLine ({ gx, c.cy - c.r, gx, c.cy + c.r }, dashes, 2, 1.0f);
+                g.drawDashedLine ({ gx, c.cy - halfX, gx, c.cy + halfX }, dashes, 2, 1.0f);
                 g.setColour (Colours::violet.withAlpha (0.51f));
-                g.drawDashedLine ({ c.cx - c.r, gy, c.cx + c.r, gy }, dashes, 2, 1.0f);
+                g.drawDashedLine ({ c.cx - halfY, gy, c.cx + halfY, gy }, dashes, 2, 1.0f);
 
                 if (const auto* memory = findMemory (view))
                 {
@@ -336,13 +356,85 @@ namespace paul_panel
             const float columnX = scene.getRight() + 14.0f;
             const float columnW = std::max (b.getWidth() - 24.0f - columnX, 0.0f);
             const auto chart = stabilityChart (b);
+            const auto& chosen = s.stability.species[(size_t) selected];
+            g.setColour (Colours::caption.withAlpha (0.36f));
+            g.drawLine ({ chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
+            for (int j = 0; j < Room::speciesCount; ++j)
+            {
+                const auto& sp = s.stability.species[(size_t) j];
+                const auto colour = Colours::ionColours[(size_t) j];
+                const auto at = chartPoint (chart, std::clamp (sp.mathieuQ, 0.0, chartQ), std::clamp (sp.mathieuA, -chartA, chartA));
+                drawGlowDot (g, at, colour, j == selected ? 4.3f : 3.0f);
+                if (sp.mathieuQ > chartQ || std::abs (sp.mathieuA) > chartA)
+                    drawFittedText (g, ">", { at.x - 11.0f, at.y - 13.0f, 10.0f, 12.0f }, colour, 10.0f, true, juce::Justification::centredLeft);
+            }
 
+            const auto cards = speciesCards (b);
+            static constexpr const char* letters[] { "A", "B", "C" };
+            for (int j = 0; j < Room::speciesCount; ++j)
+            {
+                const auto& r = cards[(size_t) j];
+                const float h = r.getHeight();
+                const auto colour = Colours::ionColours[(size_t) j];
+                const auto& sp = s.stability.species[(size_t) j];
+                const auto& ion = s.ions[(size_t) j];
+                g.setColour (colour.withAlpha (j == selected ? 0.64f : 0.19f));
+                g.drawRoundedRectangle (r, 8.0f, 1.0f);
+                const float a = std::max (h - 8.0f, 0.0f);
+                const float tx = columnX + 10.0f, tw = std::max (columnW - 20.0f, 0.0f);
+                const juce::Rectangle<float> l1 { tx, r.getY() + 4.0f, tw, 0.34f * a };
+                const juce::Rectangle<float> l2 { tx, l1.getBottom(), tw, 0.33f * a };
+                const juce::Rectangle<float> l3 { tx, l2.getBottom(), tw, 0.33f * a };
+                drawFittedText (g, juce::String (letters[j]) + "   " + juce::String (p.mass[(size_t) j], 1) + " u", l1, colour, 12.0f, true,
+                                juce::Justification::centredLeft);
+                drawFittedText (g, ion.active != 0 ? "IN APERTURE" : "ESCAPED", l1, ion.active != 0 ? Colours::caption : warning, 8.0f, true,
+                                juce::Justification::centredRight);
+                drawFittedText (g, "a " + juce::String (sp.mathieuA, 3) + "    q " + juce::String (sp.mathieuQ, 3), l2, Colours::caption, 10.0f, false,
+                                juce::Justification::centredLeft);
+                drawFittedText (g, sp.confined() ? "CONFINED" : "UNSTABLE", l2, sp.confined() ? Colours::teal : warning, 8.0f, true,
+                                juce::Justification::centredRight);
+                drawFittedText (g, speciesFloquetText (p, sp), l3, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
+            }
+        }
+
+        // Everything that follows from the bounds alone, drawn once into the frame's picture: the
+        // chamber and its disc with the guides, the chart with its grid and region, the card
+        // grounds, the header and the footer.
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float e = std::max (b.getWidth() - 48.0f, 0.0f);
+            drawFittedText (g, "PAUL ION TRAP", { 24.0f, 12.0f, e, 22.0f }, Colours::teal, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "RADIAL QUADRUPOLE", { 24.0f, 12.0f, e, 22.0f }, Colours::violet, 9.0f, true, juce::Justification::centredRight);
+            drawFittedText (g, "Three masses in one alternating electric field", { 24.0f, 32.0f, e, 22.0f }, Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
+
+            const auto scene = sceneArea (b);
+            g.setColour (ground);
+            g.fillRoundedRectangle (scene, 11.0f);
+            g.setColour (line);
+            g.drawRoundedRectangle (scene, 11.0f, 0.85f);
+            drawFittedText (g, "RADIAL MOTION", { scene.getX() + 11.0f, scene.getY() + 5.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 16.0f },
+                            Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            const auto c = trapCircle (b);
+            if (c.r > 0.0f)
+            {
+                g.setGradientFill (juce::ColourGradient (discGlow, c.cx, c.cy, deep, c.cx + c.r, c.cy + c.r, true));
+                g.fillEllipse (centredSquare ({ c.cx, c.cy }, c.r));
+                g.setColour (line.withAlpha (0.73f));
+                for (const float f : { 0.25f, 0.5f, 0.75f })
+                    g.drawEllipse (centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
+                g.drawLine (c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
+                g.drawLine (c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
+            }
+
+            const float columnX = scene.getRight() + 14.0f;
+            const float columnW = std::max (b.getWidth() - 24.0f - columnX, 0.0f);
+            const auto chart = stabilityChart (b);
             const juce::Rectangle<float> card { columnX, scene.getY(), columnW, std::max (chart.getBottom() + 21.0f - scene.getY(), 0.0f) };
             g.setColour (ground);
             g.fillRoundedRectangle (card, 10.0f);
             drawFittedText (g, "MATHIEU STABILITY", { columnX + 10.0f, scene.getY() + 5.0f, std::max (columnW - 20.0f, 0.0f), 16.0f }, Colours::caption,
                             9.0f, true, juce::Justification::centredLeft);
-
             g.setColour (deep);
             g.fillRoundedRectangle (chart, 4.0f);
             for (int i = 0; i <= 5; ++i)
@@ -380,55 +472,14 @@ namespace paul_panel
             g.setColour (Colours::teal.withAlpha (0.69f));
             g.strokePath (region, juce::PathStrokeType (0.9f));
 
-            const auto& chosen = s.stability.species[(size_t) selected];
-            g.setColour (Colours::caption.withAlpha (0.36f));
-            g.drawLine ({ chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
-            for (int j = 0; j < Room::speciesCount; ++j)
-            {
-                const auto& sp = s.stability.species[(size_t) j];
-                const auto colour = Colours::ionColours[(size_t) j];
-                const auto at = chartPoint (chart, std::clamp (sp.mathieuQ, 0.0, chartQ), std::clamp (sp.mathieuA, -chartA, chartA));
-                drawGlowDot (g, at, colour, j == selected ? 4.3f : 3.0f);
-                if (sp.mathieuQ > chartQ || std::abs (sp.mathieuA) > chartA)
-                    drawFittedText (g, ">", { at.x - 11.0f, at.y - 13.0f, 10.0f, 12.0f }, colour, 10.0f, true, juce::Justification::centredLeft);
-            }
-
-            // The species cards fill what is left of the column.
-            const float space = std::max (scene.getBottom() - card.getBottom() - 11.0f, 0.0f);
-            float left = space;
-            float top = card.getBottom() + 11.0f;
-            const float cardHeight = std::max ((space - 8.0f) / 3.0f, 0.0f);
-            static constexpr const char* letters[] { "A", "B", "C" };
-            for (int j = 0; j < Room::speciesCount; ++j)
-            {
-                const float h = std::min (left, cardHeight);
-                left -= h;
-                const juce::Rectangle<float> r { columnX, top, columnW, h };
-                const float gap = std::min (4.0f, left);
-                left -= gap;
-                top += h + gap;
-                const auto colour = Colours::ionColours[(size_t) j];
-                const auto& sp = s.stability.species[(size_t) j];
-                const auto& ion = s.ions[(size_t) j];
-                g.setColour (ground);
+            g.setColour (ground);
+            for (const auto& r : speciesCards (b))
                 g.fillRoundedRectangle (r, 8.0f);
-                g.setColour (colour.withAlpha (j == selected ? 0.64f : 0.19f));
-                g.drawRoundedRectangle (r, 8.0f, 1.0f);
-                const float a = std::max (h - 8.0f, 0.0f);
-                const float tx = columnX + 10.0f, tw = std::max (columnW - 20.0f, 0.0f);
-                const juce::Rectangle<float> l1 { tx, r.getY() + 4.0f, tw, 0.34f * a };
-                const juce::Rectangle<float> l2 { tx, l1.getBottom(), tw, 0.33f * a };
-                const juce::Rectangle<float> l3 { tx, l2.getBottom(), tw, 0.33f * a };
-                drawFittedText (g, juce::String (letters[j]) + "   " + juce::String (p.mass[(size_t) j], 1) + " u", l1, colour, 12.0f, true,
-                                juce::Justification::centredLeft);
-                drawFittedText (g, ion.active != 0 ? "IN APERTURE" : "ESCAPED", l1, ion.active != 0 ? Colours::caption : warning, 8.0f, true,
-                                juce::Justification::centredRight);
-                drawFittedText (g, "a " + juce::String (sp.mathieuA, 3) + "    q " + juce::String (sp.mathieuQ, 3), l2, Colours::caption, 10.0f, false,
-                                juce::Justification::centredLeft);
-                drawFittedText (g, sp.confined() ? "CONFINED" : "UNSTABLE", l2, sp.confined() ? Colours::teal : warning, 8.0f, true,
-                                juce::Justification::centredRight);
-                drawFittedText (g, speciesFloquetText (p, sp), l3, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
-            }
+
+            drawFittedText (g, "Aim an ion by dragging   /   Move X or Y gate tabs   /   Drag the chart to tune RF and DC", { 24.0f, b.getHeight() - 20.0f, e, 14.0f },
+                            Colours::caption, 9.5f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "Rings sample the RF crest", { 24.0f, b.getHeight() - 20.0f, e, 14.0f }, Colours::violet, 9.0f, false,
+                            juce::Justification::centredRight);
         }
 
         void paint (juce::Graphics& g, const ExperimentView& view, double)
@@ -438,23 +489,12 @@ namespace paul_panel
             const auto& p = sec.parameters;
             const auto& s = sec.state;
             const auto scene = sceneArea (b);
-            view.drawFrame (g, { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f });
-
-            const float e = std::max (b.getWidth() - 48.0f, 0.0f);
-            drawFittedText (g, "PAUL ION TRAP", { 24.0f, 12.0f, e, 22.0f }, Colours::teal, 11.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "RADIAL QUADRUPOLE", { 24.0f, 12.0f, e, 22.0f }, Colours::violet, 9.0f, true, juce::Justification::centredRight);
-            drawFittedText (g, "Three masses in one alternating electric field", { 24.0f, 32.0f, e, 22.0f }, Colours::caption, 11.0f, false,
-                            juce::Justification::centredLeft);
+            view.drawFrame (g, { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f, &drawFixed });
 
             const auto& chosen = s.stability.species[(size_t) Room::clampedSpecies (p.species)];
             const double k = Room::mathieuCoefficientAt (chosen.mathieuA, chosen.mathieuQ, s.rfStep);
             paintChamber (g, view, scene, k);
             paintColumn (g, view, scene);
-
-            drawFittedText (g, "Aim an ion by dragging   /   Move X or Y gate tabs   /   Drag the chart to tune RF and DC", { 24.0f, b.getHeight() - 20.0f, e, 14.0f },
-                            Colours::caption, 9.5f, false, juce::Justification::centredLeft);
-            drawFittedText (g, "Rings sample the RF crest", { 24.0f, b.getHeight() - 20.0f, e, 14.0f }, Colours::violet, 9.0f, false,
-                            juce::Justification::centredRight);
         }
     } // namespace
 
