@@ -430,7 +430,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.paul.launch, 0 },       { &pages.paul.launchAll, 96 },
+                         { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -617,6 +618,36 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
     EXPECT_TRUE (second.isVisible());
     EXPECT_EQ (pages.pageIndex[31], 1);
     EXPECT_EQ (pages.pageIndex[5], 0);
+}
+
+// The ion trap's three pages: each shows its own controls, the launch buttons on all but "Cues",
+// the event switches only there; the page survives a visit to another room.
+TEST_F (RoomPanels, PaulPagesSplitFieldIonsAndCues)
+{
+    showExperiments();
+    choose (PaulRoom::index);
+    auto& paul = pages.paul;
+    const struct
+    {
+        int page;
+        bool field, ions, launch;
+    } cases[] { { 1, false, true, true }, { 2, false, false, false }, { 0, true, false, true } };
+    for (const auto& c : cases)
+    {
+        paul.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (paul.drive.slider.isVisible(), c.field) << c.page;
+        EXPECT_EQ (paul.strobe.isVisible(), c.field) << c.page;
+        EXPECT_EQ (paul.massC.slider.isVisible(), c.ions) << c.page;
+        EXPECT_EQ (paul.species.box.isVisible(), c.ions) << c.page;
+        EXPECT_EQ (paul.launch.isVisible(), c.launch) << c.page;
+        EXPECT_EQ (paul.launchAll.isVisible(), c.launch) << c.page;
+        EXPECT_TRUE (paul.tabs[(size_t) c.page].getToggleState()) << c.page;
+    }
+    paul.tabs[1].onClick();
+    choose (5);
+    choose (PaulRoom::index);
+    EXPECT_TRUE (paul.massA.slider.isVisible());
+    EXPECT_EQ (pages.pageIndex[PaulRoom::index], 1);
 }
 
 TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
