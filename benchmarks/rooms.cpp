@@ -143,6 +143,8 @@ constexpr Workout workouts[] {
     { TorsionRoom::index, 61, 1.0, { { { "globalTime", 10.0f }, { "torsionClock", 600.0f } } } },
     // The clock at its cap of 1,800 steps a second, the bias sweeping, an impulse ten times a second.
     { JunctionRoom::index, 0, 0.1, { { { "junctionClock", 55.0f }, { "junctionBeta", 0.1f }, { "junctionSweep", 1.0f } } } },
+    // At the own clock's cap of 6,400 RF steps a second, the three ions relaunched twice a second.
+    { PaulRoom::index, 96, 0.5, { { { "paulRate", 24.0f }, { "globalTime", 2.0f } } } },
 };
 
 Workout workoutOf (int room)

@@ -332,6 +332,15 @@ struct Editor::ExperimentPages
         juce::TextButton sweep, display, driveTab, circuitTab, cuesTab, positive, negative;
     } junction;
 
+    // Room 40, Paul Ion Trap: three pages.
+    struct PaulControls
+    {
+        Fader drive, bias, frequency, radius, rate, kick, massA, massB, massC, gateX, gateY;
+        Chooser species;
+        juce::TextButton strobe, launch, launchAll;
+        std::array<juce::TextButton, 3> tabs;
+    } paul;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

@@ -30,6 +30,7 @@ struct ExperimentDrag
     std::int32_t isingBrushValue = 0;    // room 10: 0 paints up, 1 down
     // The start and current point of a throw or aim, in the room's own units.
     juce::Point<float> throwStart {}, throwNow {};
+    std::int32_t heldSpecies = 0;    // room 40: the ion an aim or a chart drag was started for
     std::int32_t heldElement = -1;   // room 7: the turned optic
     float tunnelDragScale = 0.0f;    // room 16: parameter units per pixel of a barrier drag
     float heldAxisRange = 0.0f;      // room 39: the plot's half-range captured at the press

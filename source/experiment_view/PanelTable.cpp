@@ -24,6 +24,7 @@
 #include "experiment_view/panels/MichelsonPanel.h"
 #include "experiment_view/panels/OilPanel.h"
 #include "experiment_view/panels/OpticsPanel.h"
+#include "experiment_view/panels/PaulPanel.h"
 #include "experiment_view/panels/PhotoPanel.h"
 #include "experiment_view/panels/PlasmaPanel.h"
 #include "experiment_view/panels/PolarPanel.h"
@@ -55,7 +56,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel,   &paulPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

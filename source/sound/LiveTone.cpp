@@ -20,6 +20,7 @@
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
+#include "rooms/PaulRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
@@ -506,6 +507,18 @@ LiveToneTarget junctionTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, V, 0.43 + 0.32 * std::tanh (V / 120.0) + 0.25 * std::tanh (std::log (1.0 + e / 5.0)),
                            0.35 + 0.28 * std::clamp (e / 18.0, 0.0, 1.0), s.locked ? 0.12 : 0.58, 0.55 * std::tanh (s.phase));
 }
+LiveToneTarget paulTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The selected ion's distance from the trap axis, in mm of the aperture.
+    const auto& p = laboratory.parameters<PaulRoom>();
+    const auto& s = laboratory.states().of<PaulRoom>();
+    const int species = PaulRoom::clampedSpecies (p.species);
+    const auto& ion = s.ions[(std::size_t) species];
+    const auto& sp = s.stability.species[(std::size_t) species];
+    const double r = std::hypot ((double) ion.x, (double) ion.y);
+    return makeToneTarget (root, r * p.radius, 0.14 + 0.6 * r + 0.15 * std::abs (sp.mathieuQ), ion.active != 0 ? 0.78 : 0.05,
+                           sp.confined() ? 0.16 : 0.7, (double) ion.x);
+}
 
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
@@ -548,6 +561,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[CycloidRoom::index] = cycloidTone;
     rules[TorsionRoom::index] = torsionTone;
     rules[JunctionRoom::index] = junctionTone;
+    rules[PaulRoom::index] = paulTone;
     return rules;
 }();
 

@@ -445,7 +445,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.zeeman.scan, 0 },       { &pages.zeeman.read, 40 },
                          { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
                          { &pages.helmholtz.upper, 44 },  { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 },
-                         { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 } };
+                         { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 },
+                         { &pages.paul.launch, 0 },       { &pages.paul.launchAll, 96 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -634,6 +635,36 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
     EXPECT_TRUE (second.isVisible());
     EXPECT_EQ (pages.pageIndex[room], 1);
     EXPECT_EQ (pages.pageIndex[5], 0);
+}
+
+// The ion trap's three pages: each shows its own controls, the launch buttons on all but "Cues",
+// the event switches only there; the page survives a visit to another room.
+TEST_F (RoomPanels, PaulPagesSplitFieldIonsAndCues)
+{
+    showExperiments();
+    choose (PaulRoom::index);
+    auto& paul = pages.paul;
+    const struct
+    {
+        int page;
+        bool field, ions, launch;
+    } cases[] { { 1, false, true, true }, { 2, false, false, false }, { 0, true, false, true } };
+    for (const auto& c : cases)
+    {
+        paul.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (paul.drive.slider.isVisible(), c.field) << c.page;
+        EXPECT_EQ (paul.strobe.isVisible(), c.field) << c.page;
+        EXPECT_EQ (paul.massC.slider.isVisible(), c.ions) << c.page;
+        EXPECT_EQ (paul.species.box.isVisible(), c.ions) << c.page;
+        EXPECT_EQ (paul.launch.isVisible(), c.launch) << c.page;
+        EXPECT_EQ (paul.launchAll.isVisible(), c.launch) << c.page;
+        EXPECT_TRUE (paul.tabs[(size_t) c.page].getToggleState()) << c.page;
+    }
+    paul.tabs[1].onClick();
+    choose (5);
+    choose (PaulRoom::index);
+    EXPECT_TRUE (paul.massA.slider.isVisible());
+    EXPECT_EQ (pages.pageIndex[PaulRoom::index], 1);
 }
 
 TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
@@ -1288,7 +1319,7 @@ TEST_F (RoomPanels, OpticsPanelFollowsItsGeometry)
     EXPECT_EQ (plain ("optExtended"), 0.0f);
 
     // A workshop room without a panel of its own shows the Optics panel; Rhythm does not.
-    choose (40);
+    choose (42);
     EXPECT_TRUE (o.geometry.box.isVisible());
     choose (1);
     EXPECT_FALSE (o.geometry.box.isVisible());

@@ -28,6 +28,7 @@
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
 #include "rooms/OpticsRoom.h"
+#include "rooms/PaulRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PlasmaRoom.h"
 #include "rooms/PolarRoom.h"
@@ -123,6 +124,13 @@ struct RoomRun
     {
         if (model.room == OpticsRoom::index)
             return advanceOptics (count);
+        if (model.room == PaulRoom::index)
+        {
+            // Room 40 at its own clock's cap, 6,400 RF steps a second.
+            auto& room = model.section<PaulRoom>();
+            for (int i = 0; i < count * 160 / 9; ++i)
+                PaulRoom::tick (room.state, room.parameters, room.state.stability, 0);
+        }
         if (model.room == RelativityRoom::index)
         {
             auto& room = model.section<RelativityRoom>();
@@ -629,7 +637,8 @@ inline bool hasRecipe (int room)
         || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index
         || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
         || room == DopplerRoom::index || room == TorsionRoom::index
-        || room == JunctionRoom::index;
+        || room == JunctionRoom::index
+        || room == PaulRoom::index;
 }
 
 // The first room that has no panel yet.
