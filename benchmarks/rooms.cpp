@@ -112,6 +112,9 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    // Three solitons at the fastest clock, the encounter repeating: every tick scans all eight
+    // tau terms for crests.
+    { CanalRoom::index, -1, 0.0, { { { "canalCount", 3.0f }, { "canalClock", 165.0f }, { "canalLoop", 1.0f } } } },
 };
 
 Workout workoutOf (int room)

@@ -2,6 +2,7 @@
 
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -35,5 +36,5 @@ namespace kinetara
 using BuiltRooms = RoomList<RhythmRoom, MechanicsRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, CanalRoom>;
 } // namespace kinetara
