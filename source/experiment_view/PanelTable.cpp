@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/BlackbodyPanel.h"
 #include "experiment_view/panels/BucklingPanel.h"
+#include "experiment_view/panels/CanalPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
@@ -38,11 +39,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 26> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 27> rows { &rhythmPanel, &mechanicsPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                                     &canalPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -139,6 +140,25 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == CanalRoom::index)
+        {
+            // Three solitons repeating their encounter, as the room's benchmark runs them: 150
+            // ticks a second, so five seconds fill the whole space-time history.
+            auto& canal = model.section<CanalRoom>();
+            auto& p = canal.parameters;
+            if (ticks == 0)
+            {
+                p.count = 3;
+                p.loop = true;
+                p.solution = CanalRoom::configure (p);
+                CanalRoom::restart (canal.state, p, true);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (int i = ticks * 150 / roomTicksPerSecond; i < (ticks + 1) * 150 / roomTicksPerSecond; ++i)
+                    CanalRoom::tick (canal.state, p, 1.0, 0);
+            CanalRoom::display (p, canal.state, canal.view);
             return;
         }
         if (model.room == RhythmRoom::index)
@@ -432,7 +452,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == CanalRoom::index;
 }
 
 // The first room that has no panel yet.
