@@ -283,6 +283,14 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 43, Soliton Canal.
+    struct CanalControls
+    {
+        Fader depth, gravity, span, clock, drift, count, heightA, heightB, heightC, startA, startB, startC, gateA, gateB, level;
+        juce::TextButton reference, loop, launch, home;
+        std::array<juce::TextButton, 4> tabs;
+    } canal;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {
