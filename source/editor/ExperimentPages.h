@@ -341,6 +341,14 @@ struct Editor::ExperimentPages
         std::array<juce::TextButton, 3> tabs;
     } paul;
 
+    // Room 43, Soliton Canal.
+    struct CanalControls
+    {
+        Fader depth, gravity, span, clock, drift, count, heightA, heightB, heightC, startA, startB, startC, gateA, gateB, level;
+        juce::TextButton reference, loop, launch, home;
+        std::array<juce::TextButton, 4> tabs;
+    } canal;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

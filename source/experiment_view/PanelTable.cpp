@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/BlackbodyPanel.h"
 #include "experiment_view/panels/BucklingPanel.h"
+#include "experiment_view/panels/CanalPanel.h"
 #include "experiment_view/panels/CircuitPanel.h"
 #include "experiment_view/panels/CrystalPanel.h"
 #include "experiment_view/panels/CycloidPanel.h"
@@ -56,7 +57,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel,   &paulPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel,   &paulPanel,   &canalPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

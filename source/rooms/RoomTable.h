@@ -2,6 +2,7 @@
 
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
@@ -48,5 +49,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom, PaulRoom>;
+                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom, PaulRoom, CanalRoom>;
 } // namespace kinetara

@@ -2,6 +2,7 @@
 
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
@@ -372,6 +373,14 @@ LiveToneTarget bucklingTone (const Laboratory& laboratory, int root) noexcept
                            0.3 * e.curvature, std::tanh (D / 55.0));
 }
 
+LiveToneTarget canalTone (const Laboratory& laboratory, int root) noexcept
+{
+    // The wave height at gauge A in metres; Z is the shallow-water speed (2.8 m/s at the defaults).
+    const auto& p = laboratory.parameters<CanalRoom>();
+    const double H = p.depth * CanalRoom::gaugeElevation (p, laboratory.states().of<CanalRoom>(), p.gateA);
+    return makeToneTarget (root, H, 0.23 + 1.65 * H + 0.26 * softLog (p.solution.waveSpeed / 2.8), 0.2 + 2.3 * H, 2.2 * H, 1.2 * (p.gateA - 0.5));
+}
+
 LiveToneTarget crystalTone (const Laboratory& laboratory, int root) noexcept
 {
     const auto& p = laboratory.parameters<CrystalRoom>();
@@ -562,6 +571,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[TorsionRoom::index] = torsionTone;
     rules[JunctionRoom::index] = junctionTone;
     rules[PaulRoom::index] = paulTone;
+    rules[CanalRoom::index] = canalTone;
     return rules;
 }();
 

@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
@@ -593,7 +594,7 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
 {
     // Two pages as a room with pages writes them: a tab per page, rows by page, in a room that has
     // no row of its own.
-    constexpr int room = 43;
+    constexpr int room = 42;
     std::array<juce::TextButton, 2> tab;
     juce::TextButton first, second;
     std::vector<ControlRow> rows;
@@ -1065,6 +1066,60 @@ TEST_F (RoomPanels, BucklingPanelPairsItsControlsInRecipeOrder)
     setPlain ("bucklingCycle", 1.0f);
     EXPECT_TRUE (b.cycle.getToggleState());
     setPlain ("bucklingCycle", 0.0f);
+}
+
+// Four pages by their tabs: each shows only its own rows, the launch buttons stay below the first
+// three and leave with the cues; the page in view survives a visit to another room.
+TEST_F (RoomPanels, CanalPagesShowTheirRowsAndKeepThePage)
+{
+    showExperiments();
+    choose (CanalRoom::index);
+    auto& c = pages.canal;
+    const std::vector<std::vector<juce::Component*>> onPage {
+        { &c.depth.slider, &c.gravity.slider, &c.span.slider, &c.clock.slider, &c.drift.slider, &c.reference, &c.loop },
+        { &c.count.slider, &c.heightA.slider, &c.startA.slider, &c.heightB.slider, &c.startB.slider, &c.heightC.slider, &c.startC.slider },
+        { &c.gateA.slider, &c.gateB.slider, &c.level.slider },
+        {},
+    };
+    for (int page = 0; page < 4; ++page)
+    {
+        SCOPED_TRACE (page);
+        c.tabs[(size_t) page].onClick();
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_EQ (c.tabs[(size_t) tab].getToggleState(), tab == page);
+        for (int other = 0; other < 4; ++other)
+            for (auto* control : onPage[(size_t) other])
+                EXPECT_EQ (control->isVisible(), other == page) << control->getName();
+        EXPECT_EQ (c.launch.isVisible(), page != 3);
+        EXPECT_EQ (c.home.isVisible(), page != 3);
+        if (page != 3)
+        {
+            EXPECT_EQ (c.home.getY(), c.launch.getY());
+            EXPECT_GT (c.home.getX(), c.launch.getRight());
+            EXPECT_GE (c.launch.getY(), onPage[(size_t) page].back()->getBottom());
+        }
+    }
+    // Paired rows share their line.
+    c.tabs[1].onClick();
+    EXPECT_EQ (c.startB.slider.getY(), c.heightB.slider.getY());
+    EXPECT_GT (c.heightB.slider.getY(), c.heightA.slider.getY());
+
+    c.tabs[2].onClick();
+    choose (5);
+    choose (CanalRoom::index);
+    EXPECT_TRUE (c.level.slider.isVisible());
+    EXPECT_TRUE (c.tabs[2].getToggleState());
+
+    drainCommands();
+    for (const auto& [button, code] : { std::pair { &c.launch, 160 }, std::pair { &c.home, 161 } })
+    {
+        button->onClick();
+        const auto posted = drainCommands();
+        ASSERT_EQ (posted.size(), 1u);
+        EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+        EXPECT_EQ (posted[0].code, code);
+    }
+    c.tabs[0].onClick();
 }
 
 TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)

@@ -8,6 +8,7 @@
 #include "processor/Processor.h"
 #include "rooms/BlackbodyRoom.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/CycloidRoom.h"
@@ -195,6 +196,25 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == CanalRoom::index)
+        {
+            // Three solitons repeating their encounter, as the room's benchmark runs them: 150
+            // ticks a second, so five seconds fill the whole space-time history.
+            auto& canal = model.section<CanalRoom>();
+            auto& p = canal.parameters;
+            if (ticks == 0)
+            {
+                p.count = 3;
+                p.loop = true;
+                p.solution = CanalRoom::configure (p);
+                CanalRoom::restart (canal.state, p, true);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (int i = ticks * 150 / roomTicksPerSecond; i < (ticks + 1) * 150 / roomTicksPerSecond; ++i)
+                    CanalRoom::tick (canal.state, p, 1.0, 0);
+            CanalRoom::display (p, canal.state, canal.view);
             return;
         }
         if (model.room == RhythmRoom::index)
@@ -638,7 +658,8 @@ inline bool hasRecipe (int room)
         || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
         || room == DopplerRoom::index || room == TorsionRoom::index
         || room == JunctionRoom::index
-        || room == PaulRoom::index;
+        || room == PaulRoom::index
+        || room == CanalRoom::index;
 }
 
 // The first room that has no panel yet.

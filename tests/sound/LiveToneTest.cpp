@@ -1,3 +1,4 @@
+#include "rooms/CanalRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -333,7 +334,7 @@ TEST (LiveToneRooms, SolarDistanceAndLorenzHeight)
 TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
 {
     auto lab = std::make_unique<Laboratory>();
-    for (const int room : { -1, 28, 42, 43, 44 })
+    for (const int room : { -1, 28, 42, 44 })
     {
         SCOPED_TRACE (room);
         const auto t = liveSoundValue (*lab, room, 0);
@@ -342,6 +343,7 @@ TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
         EXPECT_EQ (t.value, 0.0);
     }
     EXPECT_GT (liveSoundValue (*lab, CircuitRoom::index, 0).level, 0.0f);
+    EXPECT_GT (liveSoundValue (*lab, CanalRoom::index, 0).level, 0.0f);
     EXPECT_EQ (liveSoundValue (*lab, 0).level, liveSoundValue (*lab, lab->activeRoom(), 0).level);
 }
 
