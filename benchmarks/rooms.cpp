@@ -99,6 +99,7 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
+    { VortexTunnelRoom::index, -1, 0.0, { { { "flowRate", 950.0f } } } },   // the shedding wake at the step cap
 };
 
 Workout workoutOf (int room)
@@ -190,6 +191,23 @@ void roomBlock (benchmark::State& state, int room)
     state.counters["realTimeFraction"] = benchmark::Counter ((double) blockSize / rate,
                                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// One step of the tunnel's lattice alone, shedding at the defaults: what the room's share of a core
+// is made of.
+void vortexStep (benchmark::State& state)
+{
+    auto ws = std::make_unique<VortexTunnelRoom::Workspace>();
+    auto lattice = std::make_unique<VortexTunnelRoom::Heap>();
+    VortexTunnelRoom::State detectors;
+    const VortexTunnelRoom::Parameters p;
+    VortexTunnelRoom::restart (*ws, *lattice, detectors, p);
+    for (int i = 0; i < 2000; ++i)
+        VortexTunnelRoom::stepLattice (*ws, *lattice, detectors, p);
+    for (auto _ : state)
+        if (! VortexTunnelRoom::stepLattice (*ws, *lattice, detectors, p))
+            VortexTunnelRoom::restart (*ws, *lattice, detectors, p);
+}
+BENCHMARK (vortexStep)->Name ("room/29/lattice-step")->Unit (benchmark::kMicrosecond);
 
 const bool registered = []
 {

@@ -252,6 +252,14 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 29, Vortex Tunnel.
+    struct VortexTunnelControls
+    {
+        Chooser view;
+        Fader reynolds, diameter, rate, lift, probeLevel, pulse, x, y;
+        juce::TextButton gustUp, gustDown, vectors;
+    } vortexTunnel;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

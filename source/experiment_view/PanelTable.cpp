@@ -26,6 +26,7 @@
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
+#include "experiment_view/panels/VortexTunnelPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
 
@@ -36,11 +37,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 24> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 25> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                                     &vortexTunnelPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -29,12 +29,22 @@ namespace
             Room::tick (s, p, 0.0f, 0, 1.0f);
         };
 
+        // A heap room's tick takes its blocks with the rest of its records.
+        static constexpr bool tickTakesRefs = requires (RoomRefs<Room> refs) { Room::tick (refs, 0.0f, 0, 1.0f); };
+
         static EventBatch tick (Laboratory& lab, float dt, int root, float timeScale) noexcept
         {
-            if constexpr (tickTakesTimeScale)
+            if constexpr (tickTakesRefs)
+                return Room::tick (roomRefs<Room> (lab), dt, root, timeScale);
+            else if constexpr (tickTakesTimeScale)
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
             else
                 return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
+        }
+
+        static bool due (Laboratory& lab, double seconds, float timeScale) noexcept
+        {
+            return Room::advanceClock (roomRefs<Room> (lab), seconds, timeScale);
         }
 
         static void restart (Laboratory& lab) noexcept
@@ -61,6 +71,8 @@ namespace
             section.state = lab.states().of<Room>();
             if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
+            else if constexpr (requires { Room::display (section.parameters, section.state, lab.template heap<Room>(), lab.template workspace<Room>(), section.view); })
+                Room::display (section.parameters, section.state, lab.template heap<Room>(), lab.template workspace<Room>(), section.view);
         }
 
         static void resetSection (LabModel& model, const LabModel& defaults) noexcept
@@ -81,8 +93,10 @@ namespace
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
-            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
+            if constexpr (tickTakesRefs || tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
+            if constexpr (Room::clock == RoomClock::own)
+                r.due = &RowOf::due;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;
             if constexpr (requires { &Room::onNote; })
@@ -156,6 +170,11 @@ void Laboratory::resetAll() noexcept
     });
 
     roomStates = *defaultRoomStates;
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (HasHeapBlock<Room>)
+            heap<Room>().valid = false;
+    });
 
     forEachRoom<BuiltRooms> ([&] (auto room) {
         using Room = typename decltype (room)::type;

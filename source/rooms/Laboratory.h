@@ -52,6 +52,8 @@ struct RoomRow
     // a restart.
     bool (*bind) (Laboratory&, const RoomParameterSource&, BindingCall) noexcept = nullptr;
     EventBatch (*tick) (Laboratory&, float dt, int root, float timeScale) noexcept = nullptr;
+    // A room on its own clock: advances it by `seconds` of output time; true when a tick is due.
+    bool (*due) (Laboratory&, double seconds, float timeScale) noexcept = nullptr;
     void (*restart) (Laboratory&) noexcept = nullptr;
     void (*note) (Laboratory&, int note, float velocity, int root, ShortEventBatch&) noexcept = nullptr;
     void (*command) (Laboratory&, const RoomCommand&, ShortEventBatch&) noexcept = nullptr;
@@ -88,6 +90,8 @@ public:
 
     template <HasHeapBlock Room> typename Room::Heap& heap() noexcept { return *heapBlocks.of<Room>().block; }
     template <HasHeapBlock Room> const typename Room::Heap& heap() const noexcept { return *heapBlocks.of<Room>().block; }
+    template <HasWorkspace Room> typename Room::Workspace& workspace() noexcept { return *workspaceBlocks.of<Room>().block; }
+    template <HasWorkspace Room> const typename Room::Workspace& workspace() const noexcept { return *workspaceBlocks.of<Room>().block; }
 
     // The active room's parameters into its record through its row; true when the row asks for a
     // restart.
@@ -97,8 +101,8 @@ public:
     // rooms whose tick asks for it.
     EventBatch tickActiveRoom (float dt, int root, float timeScale = 1.0f) noexcept;
 
-    // Every room's running state back to its defaults (counters a room keeps survive), then the
-    // active room's restart.
+    // Every room's running state back to its defaults (counters a room keeps survive) and every
+    // heap block marked not valid, then the active room's restart.
     void resetAll() noexcept;
     void restartActiveRoom() noexcept;
 
@@ -120,6 +124,7 @@ public:
 
 private:
     PerRoom<HeapSlot, BuiltRooms> heapBlocks;
+    PerRoom<WorkspaceSlot, BuiltRooms> workspaceBlocks;
     std::unique_ptr<const RoomStates> defaultRoomStates;
     std::unique_ptr<const LabModel> defaultLabModel;
 };
@@ -129,6 +134,11 @@ static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
 {
-    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    RoomRefs<Room> refs { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    if constexpr (HasHeapBlock<Room>)
+        refs.blocks.heap = &lab.heap<Room>();
+    if constexpr (HasWorkspace<Room>)
+        refs.blocks.workspace = &lab.workspace<Room>();
+    return refs;
 }
 } // namespace kinetara

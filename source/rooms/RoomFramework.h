@@ -106,15 +106,6 @@ inline bool crossedUpward (double previous, double current, double level) noexce
     return previous < level && current >= level;
 }
 
-//==============================================================================
-// What a room's roles reach of the laboratory: its own records and the shared room clock.
-template <class Room>
-struct RoomRefs
-{
-    typename Room::Parameters& parameters;
-    typename Room::State& state;
-    double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
-};
 
 // An editor command for the active room: its code, point and payload point, the run switch and
 // the root note.
@@ -198,6 +189,11 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
 template <class Room>
 concept HasHeapBlock = requires { typename Room::Heap; };
 
+// A room may also declare `Room::Workspace`: a second block, allocated and kept the same way, that
+// holds only what one step computes into (no state): snapshots neither copy nor store it.
+template <class Room>
+concept HasWorkspace = requires { typename Room::Workspace; };
+
 template <class Room>
 struct HeapSlot {};
 
@@ -207,4 +203,42 @@ struct HeapSlot<Room>
     std::unique_ptr<typename Room::Heap> block = std::make_unique<typename Room::Heap>();
 };
 
+template <class Room>
+struct WorkspaceSlot {};
+
+template <HasWorkspace Room>
+struct WorkspaceSlot<Room>
+{
+    std::unique_ptr<typename Room::Workspace> block = std::make_unique<typename Room::Workspace>();
+};
+
+// A heap room's blocks as its roles reach them; nothing for the other rooms.
+template <class Room>
+struct RoomBlocks {};
+
+template <HasHeapBlock Room>
+struct RoomBlocks<Room>
+{
+    typename Room::Heap* heap = nullptr;
+};
+
+template <HasHeapBlock Room>
+    requires HasWorkspace<Room>
+struct RoomBlocks<Room>
+{
+    typename Room::Heap* heap = nullptr;
+    typename Room::Workspace* workspace = nullptr;
+};
+
+//==============================================================================
+// What a room's roles reach of the laboratory: its own records, its heap blocks and the shared
+// room clock.
+template <class Room>
+struct RoomRefs
+{
+    typename Room::Parameters& parameters;
+    typename Room::State& state;
+    double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
+    [[no_unique_address]] RoomBlocks<Room> blocks {};
+};
 } // namespace kinetara

@@ -25,6 +25,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 
 namespace kinetara
 {
@@ -33,5 +34,5 @@ namespace kinetara
 using BuiltRooms = RoomList<SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, VortexTunnelRoom>;
 } // namespace kinetara

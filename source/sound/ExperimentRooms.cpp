@@ -68,12 +68,21 @@ void ExperimentRooms::updateRooms() noexcept
 void ExperimentRooms::tickActiveRoom (int sampleOffset, bool midiOutput) noexcept
 {
     const auto& row = roomRow (lab.activeRoom());
-    if (row.tick == nullptr || row.clock != RoomClock::shared)
+    if (row.tick == nullptr)
+        return;
+    const int root = asInt (p.root);
+    // A room on its own clock ticks at most once per sample, when its clock says so.
+    if (row.clock == RoomClock::own)
+    {
+        if (row.due != nullptr && row.due (lab, 1.0 / clock.rate, controls.timeScale))
+            play (row.tick (lab, 0.0f, root, controls.timeScale), midiOutput, sampleOffset);
+        return;
+    }
+    if (row.clock != RoomClock::shared)
         return;
 
     // Whole ticks of 1/360 s; each tick's events sound before the next tick runs.
     constexpr float step = 1.0f / 360.0f;
-    const int root = asInt (p.root);
     auto& accumulator = lab.states().sharedAccumulator;
     accumulator += controls.pace;
     while (accumulator >= 1.0)

@@ -24,6 +24,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -296,6 +297,18 @@ LiveToneTarget oilTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, v, 0.5 + 0.5 * std::tanh (v / 0.19), 0.34 + 1.6 * std::abs (v), 1.7 * std::abs (v), (double) s.x / 1.25);
 }
 
+// The lift coefficient on the cylinder; the shedding rate brightens it.
+LiveToneTarget vortexTunnelTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<VortexTunnelRoom>();
+    const auto& s = laboratory.states().of<VortexTunnelRoom>();
+    const double lift = s.lift;
+    return makeToneTarget (root, lift,
+                           0.42 + 0.12 * std::tanh (1.8 * lift) + 0.3 * std::log ((double) p.reynolds / 85.0)
+                               + 0.3 * softLog (0.085 * (double) p.rate / (double) p.diameter / 3.6),
+                           0.32 + std::abs (lift), 3.5 * (double) s.strouhal, std::tanh (1.3 * lift));
+}
+
 LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
 {
     // The radiance at the probe against an ideal emitter at the comparison (or the Sun's) temperature.
@@ -366,6 +379,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[VortexTunnelRoom::index] = vortexTunnelTone;
     return rules;
 }();
 

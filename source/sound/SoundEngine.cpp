@@ -90,14 +90,15 @@ void SoundEngine::captureSnapshot (SceneSnapshot& s, WorldHistory& ring) const n
     particleLab.captureHistory (ring);
     tankHub.capture (s.tank);
     rooms.capture (s.rooms);
-    // A heap room's block is kept only while it runs; any other is rebuilt when it next starts.
+    // A heap room's block is kept only while it runs and holds a valid record; any other is rebuilt
+    // when it next starts.
     forEachRoom<BuiltRooms> ([&] (auto room)
     {
         using Room = typename decltype (room)::type;
         if constexpr (HasHeapBlock<Room>)
         {
             auto& copy = s.roomHeaps.template of<Room>();
-            copy.valid = experiments && laboratory.activeRoom() == Room::index;
+            copy.valid = experiments && laboratory.activeRoom() == Room::index && laboratory.template heap<Room>().valid;
             if (copy.valid)
                 *copy.block = laboratory.template heap<Room>();
         }

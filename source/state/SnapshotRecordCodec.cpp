@@ -251,13 +251,21 @@ namespace
             using Room = typename decltype (room)::type;
             if (version >= Room::snapshotGate)
             {
-                io (laboratory.roomStates.template of<Room>());
+                // A heap room's block opens with its presence flag: its state and record follow
+                // only when the record was kept.
                 if constexpr (HasHeapBlock<Room>)
                 {
                     auto& copy = s.roomHeaps.template of<Room>();
                     io (copy.valid);
                     if (copy.valid)
+                    {
+                        io (laboratory.roomStates.template of<Room>());
                         io (*copy.block);
+                    }
+                }
+                else
+                {
+                    io (laboratory.roomStates.template of<Room>());
                 }
             }
         });

@@ -55,6 +55,13 @@ std::uint64_t laboratoryDigest (const Laboratory& lab)
         if (counts<Room> (lab))
             digest.add (states.of<Room>());
     });
+    // The active heap room's running record, while it holds one.
+    forEachRoom<BuiltRooms> ([&] (auto room) {
+        using Room = typename decltype (room)::type;
+        if constexpr (HasHeapBlock<Room>)
+            if (lab.activeRoom() == Room::index && lab.template heap<Room>().valid)
+                digest.add (lab.template heap<Room>());
+    });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);
     return digest.result();

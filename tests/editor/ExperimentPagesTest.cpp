@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/FaradayRoom.h"
@@ -430,7 +431,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.crystal.readProbe, 30 },
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
-                         { &pages.buckling.pulse, 39 },   { &pages.resetMotionButton, 1 } };
+                         { &pages.buckling.pulse, 39 },   { &pages.vortexTunnel.gustUp, 45 }, { &pages.vortexTunnel.gustDown, 46 },
+                         { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -1017,6 +1019,36 @@ TEST_F (RoomPanels, BucklingPanelPairsItsControlsInRecipeOrder)
     setPlain ("bucklingCycle", 1.0f);
     EXPECT_TRUE (b.cycle.getToggleState());
     setPlain ("bucklingCycle", 0.0f);
+}
+
+// The tunnel's column: the field chooser, four Fader pairs, the two gusts side by side, the vectors.
+TEST_F (RoomPanels, VortexTunnelPanelPairsItsControlsInRecipeOrder)
+{
+    showExperiments();
+    choose (VortexTunnelRoom::index);
+    auto& f = pages.vortexTunnel;
+    const std::vector<std::pair<juce::Component*, juce::Component*>> rows {
+        { &f.view.box, nullptr },           { &f.reynolds.slider, &f.diameter.slider }, { &f.rate.slider, &f.lift.slider },
+        { &f.probeLevel.slider, &f.pulse.slider }, { &f.x.slider, &f.y.slider },   { &f.gustUp, &f.gustDown },
+        { &f.vectors, nullptr },
+    };
+    int previousBottom = 0;
+    for (const auto& [first, second] : rows)
+    {
+        EXPECT_TRUE (first->isVisible()) << first->getName();
+        EXPECT_GE (first->getY(), previousBottom) << first->getName();
+        if (second != nullptr)
+        {
+            EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+            EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+        }
+        previousBottom = first->getBottom();
+    }
+    EXPECT_EQ (f.gustUp.getHeight(), 26);
+    setPlain ("flowVectors", 1.0f);
+    EXPECT_TRUE (f.vectors.getToggleState());
+    setPlain ("flowVectors", 0.0f);
+    EXPECT_EQ (f.rate.slider.getTooltip(), "Set the number of lattice steps per second at 1x. The audio thread caps the tunnel at 950 steps per second.");
 }
 
 TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)

@@ -30,6 +30,7 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,24 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == VortexTunnelRoom::index)
+        {
+            // The wake shedding at the step cap, its flow snapshot built as the laboratory builds it.
+            using Tunnel = VortexTunnelRoom;
+            auto& room = model.section<Tunnel>();
+            if (tunnel == nullptr)
+            {
+                tunnel = std::make_shared<TunnelBlocks>();
+                room.parameters.rate = 950.0f;
+                Tunnel::restart (tunnel->ws, tunnel->lattice, room.state, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (tunnel->due += 950.0 / roomTicksPerSecond; tunnel->due >= 1.0; tunnel->due -= 1.0)
+                    if (! Tunnel::stepLattice (tunnel->ws, tunnel->lattice, room.state, room.parameters))
+                        Tunnel::restart (tunnel->ws, tunnel->lattice, room.state, room.parameters);
+            Tunnel::buildDisplay (tunnel->ws, tunnel->lattice, room.state, room.parameters, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -377,6 +396,14 @@ struct RoomRun
     }
 
     // Room 10 from a random start at its fastest, the field cycling at full amplitude.
+    struct TunnelBlocks
+    {
+        VortexTunnelRoom::Workspace ws;
+        VortexTunnelRoom::Heap lattice;
+        double due = 0.0;
+    };
+    std::shared_ptr<TunnelBlocks> tunnel;
+
     void advanceIsing (int count)
     {
         auto& ising = model.section<IsingRoom>();
@@ -401,7 +428,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == VortexTunnelRoom::index;
 }
 
 // The first room that has no panel yet.
