@@ -100,6 +100,7 @@ constexpr Workout workouts[] {
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
     { VortexTunnelRoom::index, -1, 0.0, { { { "flowRate", 950.0f } } } },   // the shedding wake at the step cap
+    { StirlingRoom::index, 0, 0.25, { { { "stirlingSpeed", 3.0f } } } },   // 3 turns a second, spun four times a second
 };
 
 Workout workoutOf (int room)

@@ -260,6 +260,13 @@ struct Editor::ExperimentPages
         juce::TextButton gustUp, gustDown, vectors;
     } vortexTunnel;
 
+    // Room 30, Stirling Engine.
+    struct StirlingControls
+    {
+        Fader cold, hot, phase, charge, coldStroke, hotStroke, deadVolume, clearance, speed, gate;
+        juce::TextButton turn, repeat;
+    } stirling;
+
     // Room 24, Nonlinear Crystal.
     struct CrystalControls
     {

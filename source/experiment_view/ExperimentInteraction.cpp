@@ -34,6 +34,9 @@ void ExperimentView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 
 void ExperimentView::endInteraction()
 {
+    if (drag.dragId != 0)
+        if (const auto* row = findPanelOfDrag (drag.dragId); row != nullptr && row->finish != nullptr)
+            row->finish (*this);
     for (auto*& held : drag.heldParameters)
         if (held != nullptr)
         {

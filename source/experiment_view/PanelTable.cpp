@@ -25,6 +25,7 @@
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
+#include "experiment_view/panels/StirlingPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
 #include "experiment_view/panels/VortexTunnelPanel.h"
 #include "parameters/ParameterDefinitions.h"
@@ -37,12 +38,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 25> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 26> rows { &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                                      &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
-                                                     &vortexTunnelPanel };
+                                                     &vortexTunnelPanel, &stirlingPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -26,6 +26,8 @@ struct PanelRow
     std::int32_t lastDragId = -1;
     void (*drag) (ExperimentView&, const juce::MouseEvent&) = nullptr;
     void (*release) (ExperimentView&) = nullptr;
+    // What ending one of the room's drags does, however it ends (a release, another room).
+    void (*finish) (ExperimentView&) = nullptr;
     // The recorders: the first compares the view's old copy with the incoming model before the
     // copy, the second the new copy with what it remembered at its last sample.
     void (*recordBeforeCopy) (ExperimentView&, const LabModel& incoming) = nullptr;

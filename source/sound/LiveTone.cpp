@@ -23,6 +23,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TunnelingRoom.h"
 #include "rooms/VortexTunnelRoom.h"
 
@@ -309,6 +310,15 @@ LiveToneTarget vortexTunnelTone (const Laboratory& laboratory, int root) noexcep
                            0.32 + std::abs (lift), 3.5 * (double) s.strouhal, std::tanh (1.3 * lift));
 }
 
+// The gas pressure at the crank; the hot space's share of the gas brightens and pans it.
+LiveToneTarget stirlingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<StirlingRoom>();
+    const auto c = StirlingRoom::cycleStateAt (p, p.cycle, laboratory.states().of<StirlingRoom>().crankPhase);
+    const double r = c.hotGasFraction;
+    return makeToneTarget (root, c.pressure, std::log (1.0 + std::max (c.pressure, 0.0) / 45.0) / 3.1, 0.46 + c.pressure / 1600.0, r, 1.1 * (r - 0.5));
+}
+
 LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
 {
     // The radiance at the probe against an ideal emitter at the comparison (or the Sun's) temperature.
@@ -380,6 +390,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
     rules[VortexTunnelRoom::index] = vortexTunnelTone;
+    rules[StirlingRoom::index] = stirlingTone;
     return rules;
 }();
 

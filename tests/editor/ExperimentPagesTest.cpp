@@ -5,6 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomSelection.h"
 #include "rooms/BucklingRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/VortexTunnelRoom.h"
 #include "rooms/CrystalRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -432,6 +433,7 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.oil.timeFall, 32 },     { &pages.oil.timeField, 33 },    { &pages.oil.capture, 34 },
                          { &pages.oil.remove, 35 },       { &pages.buckling.upper, 37 },   { &pages.buckling.lower, 38 },
                          { &pages.buckling.pulse, 39 },   { &pages.vortexTunnel.gustUp, 45 }, { &pages.vortexTunnel.gustDown, 46 },
+                         { &pages.stirling.turn, 47 },
                          { &pages.resetMotionButton, 1 } };
     for (const auto& c : cases)
     {
@@ -548,12 +550,12 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     bool allowed = false;
     int ticks = 0;
     editor->addChildComponent (tune);
-    pages.panels.push_back ({ 30, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+    pages.panels.push_back ({ 40, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
                               [&ticks] { ++ticks; } });
     const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
 
     showExperiments();
-    choose (30);
+    choose (40);
     EXPECT_TRUE (tune.isVisible());
     EXPECT_FALSE (tune.isEnabled());
     allowed = true;
@@ -569,7 +571,7 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     EXPECT_EQ (ticks, 1);
 
     // The tick runs the room's part only while the rooms are shown.
-    choose (30);
+    choose (40);
     access.labButton (0).onClick();
     editor->syncWithProcessor();
     EXPECT_EQ (ticks, 1);
@@ -1049,6 +1051,32 @@ TEST_F (RoomPanels, VortexTunnelPanelPairsItsControlsInRecipeOrder)
     EXPECT_TRUE (f.vectors.getToggleState());
     setPlain ("flowVectors", 0.0f);
     EXPECT_EQ (f.rate.slider.getTooltip(), "Set the number of lattice steps per second at 1x. The audio thread caps the tunnel at 950 steps per second.");
+}
+
+// The engine's column: five Fader pairs, then the crank button beside the repeat toggle.
+TEST_F (RoomPanels, StirlingPanelPairsItsControlsInRecipeOrder)
+{
+    showExperiments();
+    choose (StirlingRoom::index);
+    auto& st = pages.stirling;
+    const std::vector<std::pair<juce::Component*, juce::Component*>> rows {
+        { &st.cold.slider, &st.hot.slider },          { &st.phase.slider, &st.charge.slider }, { &st.coldStroke.slider, &st.hotStroke.slider },
+        { &st.deadVolume.slider, &st.clearance.slider }, { &st.speed.slider, &st.gate.slider }, { &st.turn, &st.repeat },
+    };
+    int previousBottom = 0;
+    for (const auto& [first, second] : rows)
+    {
+        EXPECT_TRUE (first->isVisible()) << first->getName();
+        EXPECT_GE (first->getY(), previousBottom) << first->getName();
+        EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+        EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+        previousBottom = first->getBottom();
+    }
+    setPlain ("stirlingCycle", 0.0f);
+    EXPECT_FALSE (st.repeat.getToggleState());
+    setPlain ("stirlingCycle", 1.0f);
+    EXPECT_TRUE (st.repeat.getToggleState());
+    EXPECT_EQ (st.phase.caption.getText(), "Phase lead (deg)");
 }
 
 TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)

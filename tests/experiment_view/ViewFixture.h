@@ -29,6 +29,7 @@
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TunnelingRoom.h"
 #include "rooms/VortexTunnelRoom.h"
 
@@ -365,6 +366,17 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == StirlingRoom::index)
+        {
+            // Turning at 3 turns a second, the cycle made as the binding makes it.
+            auto& room = model.section<StirlingRoom>();
+            room.parameters.speed = 3.0f;
+            room.parameters.cycle = StirlingRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                StirlingRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            StirlingRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room == VortexTunnelRoom::index)
         {
             // The wake shedding at the step cap, its flow snapshot built as the laboratory builds it.
@@ -429,7 +441,7 @@ inline bool hasRecipe (int room)
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
-        || room == VortexTunnelRoom::index;
+        || room == VortexTunnelRoom::index || room == StirlingRoom::index;
 }
 
 // The first room that has no panel yet.

@@ -69,6 +69,7 @@ done
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
 "$sim" room 29 --seconds 20 --notes 60@3,50@5 --command 45@8 > "$out/sim/room-29.txt"
+"$sim" room 30 --seconds 20 --notes 62@3,67@9 --command 48@5,49@6,47@12 > "$out/sim/room-30.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"
