@@ -33,9 +33,11 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 
 namespace kinetara
@@ -46,5 +48,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom>;
+                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom>;
 } // namespace kinetara
