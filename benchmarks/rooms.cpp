@@ -133,6 +133,8 @@ constexpr Workout workouts[] {
     // Repeating at the fastest scan over the six D2 peaks, the slit read four times a second.
     { ZeemanRoom::index, 40, 0.25, { { { "zeemanAutomatic", 1.0f }, { "zeemanSweep", 2.0f }, { "zeemanSource", 3.0f } } } },
     { HelmholtzRoom::index, 41, 0.25 },   // chamber A struck four times a second keeps both modes ringing, heard
+    { VortexTunnelRoom::index, -1, 0.0, { { { "flowRate", 950.0f } } } },   // the shedding wake at the step cap
+    { StirlingRoom::index, 0, 0.25, { { { "stirlingSpeed", 3.0f } } } },   // 3 turns a second, spun four times a second
     // 720 steps a second, the cap, and a kick every half second.
     { PlasmaRoom::index, 55, 0.5, { { { "plasmaClock", 42.0f }, { "globalTime", 2.0f } } } },
     // Ten times faster, a race every half second of output.
@@ -244,6 +246,23 @@ void roomBlock (benchmark::State& state, int room)
     state.counters["realTimeFraction"] = benchmark::Counter ((double) blockSize / rate,
                                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// One step of the tunnel's lattice alone, shedding at the defaults: what the room's share of a core
+// is made of.
+void vortexStep (benchmark::State& state)
+{
+    auto ws = std::make_unique<VortexTunnelRoom::Workspace>();
+    auto lattice = std::make_unique<VortexTunnelRoom::Heap>();
+    VortexTunnelRoom::State detectors;
+    const VortexTunnelRoom::Parameters p;
+    VortexTunnelRoom::restart (*ws, *lattice, detectors, p);
+    for (int i = 0; i < 2000; ++i)
+        VortexTunnelRoom::stepLattice (*ws, *lattice, detectors, p);
+    for (auto _ : state)
+        if (! VortexTunnelRoom::stepLattice (*ws, *lattice, detectors, p))
+            VortexTunnelRoom::restart (*ws, *lattice, detectors, p);
+}
+BENCHMARK (vortexStep)->Name ("room/29/lattice-step")->Unit (benchmark::kMicrosecond);
 
 const bool registered = []
 {

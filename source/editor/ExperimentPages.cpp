@@ -41,9 +41,11 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 
 #include <cmath>
@@ -1101,6 +1103,55 @@ void Editor::ExperimentPages::buildRoomPanels()
                                 eventSwitchRows (142, 146)),
                         {},
                         {} });
+    {
+        auto& flow = vortexTunnel;
+        panels.push_back ({ VortexTunnelRoom::index,
+                            joined ({ chooserRow (withTooltip (chooser (flow.view, "flowView", "Tunnel field"),
+                                                               "View signed vorticity or local flow speed at each lattice point.")),
+                                      faderPair (fader (flow.reynolds, "flowReynolds", "Reynolds Re",
+                                                        "Adjust viscosity while holding inlet speed fixed. Lower Reynolds numbers dissipate disturbances faster."),
+                                                 fader (flow.diameter, "flowDiameter", "Diameter",
+                                                        "Set the cylinder diameter in grid cells. Changing its shape reinitializes the flow.")),
+                                      faderPair (fader (flow.rate, "flowRate", "Steps/s",
+                                                        "Set the number of lattice steps per second at 1x. The audio thread caps the tunnel at 950 steps per second."),
+                                                 fader (flow.lift, "flowLift", "Lift threshold",
+                                                        "Play each signed lift event after its coefficient crosses this magnitude, alternating positive and negative.")),
+                                      faderPair (fader (flow.probeLevel, "flowProbeLevel", "Probe threshold",
+                                                        "The probes ring when normalized vorticity exceeds this magnitude. Drag A and B to move your measurements."),
+                                                 fader (flow.pulse, "flowPulse", "Gust strength", "Set the transverse velocity pulse from a click or MIDI note.")),
+                                      faderPair (fader (flow.x, "flowX", "Cylinder X", "Slide the obstacle along the tunnel. This reinitializes the wake."),
+                                                 fader (flow.y, "flowY", "Cylinder Y", "Move the obstacle toward either wall. This reinitializes the wake.")),
+                                      pairRow (26, 5, commandButton (flow.gustUp, "Gust up", "Push a small patch of fluid upward behind the cylinder.", 45),
+                                               commandButton (flow.gustDown, "Gust down", "Push a small patch of fluid downward behind the cylinder.", 46)),
+                                      buttonRow (boundToggle (flow.vectors, "Velocity vectors", "flowVectors", "Overlay arrows from the computed local velocities.")) },
+                                    eventSwitchRows (147, 151)),
+                            {},
+                            {} });
+    }
+    {
+        auto& st = stirling;
+        panels.push_back ({ StirlingRoom::index,
+                            joined ({ faderPair (fader (st.cold, "stirlingCold", "Cold side (K)", "Temperature held fixed in the compression cylinder and cooler."),
+                                                 fader (st.hot, "stirlingHot", "Hot side (K)",
+                                                        "Temperature held fixed in the expansion cylinder and heater. Equal side temperatures give zero net cycle work.")),
+                                      faderPair (fader (st.phase, "stirlingPhase", "Phase lead (deg)",
+                                                        "Set the lead of the expansion piston. Reversing the phase lead reverses the sign of the cycle work."),
+                                                 fader (st.charge, "stirlingCharge", "Mean p (kPa)",
+                                                        "Set the mean absolute charge pressure. The sealed gas quantity is recomputed for the selected conditions.")),
+                                      faderPair (fader (st.coldStroke, "stirlingColdStroke", "Cold swept (cc)", "Set the volume swept by the compression piston."),
+                                                 fader (st.hotStroke, "stirlingHotStroke", "Hot swept (cc)", "Set the volume swept by the expansion piston.")),
+                                      faderPair (fader (st.deadVolume, "stirlingDeadVolume", "Regen void (cc)", "Set the constant volume occupied by gas in the regenerator."),
+                                                 fader (st.clearance, "stirlingClearance", "Clearance", "Set each minimum cylinder volume as a fraction of its swept volume.")),
+                                      faderPair (fader (st.speed, "stirlingSpeed", "Turns/s",
+                                                        "Set the crank rate at 1x Global time scale. Piston speed changes the time between events."),
+                                                 fader (st.gate, "stirlingGate", "Gate (deg)", "Set the angle where an optical sensor sounds. Drag the outer marker on the flywheel.")),
+                                      pairRow (26, 5, commandButton (st.turn, "Turn crank", "Turn from the current crank angle. With repeat off, it makes exactly one turn.", 47),
+                                               boundToggle (st.repeat, "Repeat cycle", "stirlingCycle",
+                                                            "Keep the flywheel moving after each cycle. A MIDI note starts from its pitch-class angle, with velocity controlling the first turn.")) },
+                                    eventSwitchRows (152, 157)),
+                            {},
+                            {} });
+    }
     {
         // The streams' drift and spread, or the packet's thermal speed.
         const auto packet = [this] { return plasma.regime.box.getSelectedId() == 2; };

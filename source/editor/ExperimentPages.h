@@ -301,6 +301,21 @@ struct Editor::ExperimentPages
         juce::TextButton upper, lower, pulse, cycle, guide;
     } buckling;
 
+    // Room 29, Vortex Tunnel.
+    struct VortexTunnelControls
+    {
+        Chooser view;
+        Fader reynolds, diameter, rate, lift, probeLevel, pulse, x, y;
+        juce::TextButton gustUp, gustDown, vectors;
+    } vortexTunnel;
+
+    // Room 30, Stirling Engine.
+    struct StirlingControls
+    {
+        Fader cold, hot, phase, charge, coldStroke, hotStroke, deadVolume, clearance, speed, gate;
+        juce::TextButton turn, repeat;
+    } stirling;
+
     // Room 31, Radioactive Decay: two pages, the sample and the detector.
     struct DecayControls
     {

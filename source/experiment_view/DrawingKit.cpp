@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kinetara
 {
@@ -188,5 +189,73 @@ EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept
     if (u >= 1.0)
         return {};
     return { true, 2.0f * (style.a * (float) u + style.b), style.k * (1.0f - (float) u) };
+}
+namespace
+{
+    // One axis of a centre-aligned linear stretch: for each screen pixel the two cells it
+    // lies between and the second one's weight out of 256.
+    struct Tap
+    {
+        int a, b, w;
+    };
+
+    void taps (std::vector<Tap>& out, int count, float start, float step, int cells)
+    {
+        out.resize ((size_t) count);
+        for (int k = 0; k < count; ++k)
+        {
+            const float u = juce::jlimit (0.0f, (float) (cells - 1), start + ((float) k + 0.5f) * step - 0.5f);
+            const int a = juce::jmin ((int) u, cells - 1);
+            out[(size_t) k] = { a, juce::jmin (a + 1, cells - 1), juce::roundToInt ((u - (float) a) * 256.0f) };
+        }
+    }
+
+    void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
+    {
+        const int columns = field.getWidth(), rows = field.getHeight();
+        std::vector<std::array<int, 3>> cell ((size_t) (columns * rows));
+        {
+            const juce::Image::BitmapData in (field, juce::Image::BitmapData::readOnly);
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < columns; ++i)
+                {
+                    const auto c = in.getPixelColour (i, j);
+                    cell[(size_t) (i + columns * j)] = { c.getRed(), c.getGreen(), c.getBlue() };
+                }
+        }
+        std::vector<Tap> across, down;
+        const float perPixel = 1.0f / scale;
+        taps (across, screen.getWidth(), ((float) area.getX() - grid.getX()) * columns / grid.getWidth(), perPixel * columns / grid.getWidth(),
+              columns);
+        taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * rows / grid.getHeight(), perPixel * rows / grid.getHeight(),
+              rows);
+        const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
+        std::vector<std::array<int, 3>> row ((size_t) columns);
+        for (int y = 0; y < screen.getHeight(); ++y)
+        {
+            const auto t = down[(size_t) y];
+            for (size_t i = 0; i < row.size(); ++i)
+                for (size_t c = 0; c < 3; ++c)
+                {
+                    const int top = cell[i + (size_t) (columns * t.a)][c], bottom = cell[i + (size_t) (columns * t.b)][c];
+                    row[i][c] = top * 256 + (bottom - top) * t.w;
+                }
+            auto* line = out.getLinePointer (y);
+            for (int x = 0; x < screen.getWidth(); ++x)
+            {
+                const auto s = across[(size_t) x];
+                const auto& l = row[(size_t) s.a];
+                const auto& r = row[(size_t) s.b];
+                const auto mix = [&] (size_t c) { return (juce::uint8) ((l[c] * 256 + (r[c] - l[c]) * s.w + 32768) >> 16); };
+                reinterpret_cast<juce::PixelRGB*> (line + x * out.pixelStride)->setARGB (255, mix (0), mix (1), mix (2));
+            }
+        }
+    }
+} // namespace
+
+void stretchCellImage (const juce::Image& cells, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
+{
+    if (cells.isValid() && screen.isValid() && grid.getWidth() > 0.0f && grid.getHeight() > 0.0f && scale > 0.0f)
+        stretchImage (cells, screen, grid, area, scale);
 }
 } // namespace kinetara

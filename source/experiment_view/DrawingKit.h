@@ -119,4 +119,9 @@ struct EventFlash
     float alpha = 0.0f;
 };
 EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept;
+
+// A small image of cells stretched by a centre-aligned linear filter into `screen`, an RGB picture
+// of `area` (the cells' grid rounded out to whole pixels) at `scale` pixels per unit. Cheaper than
+// the graphics context's filtered stretch through a clip, and the picture can be kept.
+void stretchCellImage (const juce::Image& cells, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale);
 } // namespace kinetara

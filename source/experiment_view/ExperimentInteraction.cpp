@@ -48,6 +48,9 @@ void ExperimentView::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 
 void ExperimentView::endInteraction()
 {
+    if (drag.dragId != 0)
+        if (const auto* row = findPanelOfDrag (drag.dragId); row != nullptr && row->finish != nullptr)
+            row->finish (*this);
     for (auto*& held : drag.heldParameters)
         if (held != nullptr)
         {

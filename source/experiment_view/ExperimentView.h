@@ -79,6 +79,12 @@ struct PanelPictures
     juce::Rectangle<float> reactionGrid;
     float reactionScale = 0.0f;
     int reactionRenders = -1;
+
+    // Room 29's flow image stretched the same way.
+    juce::Image vortexField;
+    juce::Rectangle<float> vortexGrid;
+    float vortexScale = 0.0f;
+    int vortexRenders = -1;
 };
 
 // What a panel keeps across updates (its histories and caches), one per room, made at first use.

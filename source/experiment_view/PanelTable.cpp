@@ -37,9 +37,11 @@
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
 #include "experiment_view/panels/SpinPanel.h"
+#include "experiment_view/panels/StirlingPanel.h"
 #include "experiment_view/panels/TidesPanel.h"
 #include "experiment_view/panels/TorsionPanel.h"
 #include "experiment_view/panels/TunnelingPanel.h"
+#include "experiment_view/panels/VortexTunnelPanel.h"
 #include "experiment_view/panels/ZeemanPanel.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/RoomSelection.h"
@@ -56,7 +58,7 @@ namespace
                                 &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
-                                &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
+                                &helmholtzPanel, &vortexTunnelPanel, &stirlingPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
                                 &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel,   &paulPanel,   &canalPanel };
 } // namespace
 

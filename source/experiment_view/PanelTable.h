@@ -30,6 +30,8 @@ struct PanelRow
     void (*wheel) (ExperimentView&, const juce::MouseEvent&, int step) = nullptr;
     // The room's mode: a change of it ends a drag, as a change of room does.
     std::int32_t (*mode) (const LabModel&) = nullptr;
+    // What ending one of the room's drags does, however it ends (a release, another room).
+    void (*finish) (ExperimentView&) = nullptr;
     // The recorders: the first compares the view's old copy with the incoming model before the
     // copy, the second the new copy with what it remembered at its last sample.
     void (*recordBeforeCopy) (ExperimentView&, const LabModel& incoming) = nullptr;

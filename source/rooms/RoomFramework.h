@@ -120,6 +120,11 @@ concept HasHeapBlock = requires { typename Room::Heap; };
 template <class Room>
 concept HasStateHeap = HasHeapBlock<Room> && ! requires { Room::heapIsDerived; };
 
+// A room whose state means nothing without its heap block (`stateTravelsWithHeap`) stores the
+// block's presence flag first in a snapshot; its state and block follow only when the block is kept.
+template <class Room>
+concept StateTravelsWithHeap = HasStateHeap<Room> && requires { Room::stateTravelsWithHeap; };
+
 template <class Room>
 struct HeapSlot {};
 

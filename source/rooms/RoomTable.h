@@ -36,9 +36,11 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 
 namespace kinetara
@@ -49,5 +51,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom, PaulRoom, CanalRoom>;
+                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom, PaulRoom, CanalRoom>;
 } // namespace kinetara

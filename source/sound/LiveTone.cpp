@@ -33,9 +33,11 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 
 #include <algorithm>
@@ -398,6 +400,27 @@ LiveToneTarget oilTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, v, 0.5 + 0.5 * std::tanh (v / 0.19), 0.34 + 1.6 * std::abs (v), 1.7 * std::abs (v), (double) s.x / 1.25);
 }
 
+// The lift coefficient on the cylinder; the shedding rate brightens it.
+LiveToneTarget vortexTunnelTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<VortexTunnelRoom>();
+    const auto& s = laboratory.states().of<VortexTunnelRoom>();
+    const double lift = s.lift;
+    return makeToneTarget (root, lift,
+                           0.42 + 0.12 * std::tanh (1.8 * lift) + 0.3 * std::log ((double) p.reynolds / 85.0)
+                               + 0.3 * softLog (0.085 * (double) p.rate / (double) p.diameter / 3.6),
+                           0.32 + std::abs (lift), 3.5 * (double) s.strouhal, std::tanh (1.3 * lift));
+}
+
+// The gas pressure at the crank; the hot space's share of the gas brightens and pans it.
+LiveToneTarget stirlingTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<StirlingRoom>();
+    const auto c = StirlingRoom::cycleStateAt (p, p.cycle, laboratory.states().of<StirlingRoom>().crankPhase);
+    const double r = c.hotGasFraction;
+    return makeToneTarget (root, c.pressure, std::log (1.0 + std::max (c.pressure, 0.0) / 45.0) / 3.1, 0.46 + c.pressure / 1600.0, r, 1.1 * (r - 0.5));
+}
+
 LiveToneTarget blackbodyTone (const Laboratory& laboratory, int root) noexcept
 {
     // The radiance at the probe against an ideal emitter at the comparison (or the Sun's) temperature.
@@ -562,6 +585,8 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[VortexTunnelRoom::index] = vortexTunnelTone;
+    rules[StirlingRoom::index] = stirlingTone;
     rules[DecayRoom::index] = decayTone;
     rules[TidesRoom::index] = tidesTone;
     rules[SpinRoom::index] = spinTone;

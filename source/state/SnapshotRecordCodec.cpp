@@ -260,7 +260,19 @@ namespace
             using Room = typename decltype (room)::type;
             if constexpr (Room::index > lastFramedRoom)
             {
-                if (version >= Room::snapshotGate)
+                if (version < Room::snapshotGate)
+                    return;
+                if constexpr (StateTravelsWithHeap<Room>)
+                {
+                    auto& copy = s.roomHeaps.template of<Room>();
+                    io (copy.valid);
+                    if (copy.valid)
+                    {
+                        io (laboratory.roomStates.template of<Room>());
+                        io (*copy.block);
+                    }
+                }
+                else
                 {
                     io (laboratory.roomStates.template of<Room>());
                     if constexpr (HasStateHeap<Room>)

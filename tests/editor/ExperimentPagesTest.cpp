@@ -17,8 +17,10 @@
 #include "rooms/IsingRoom.h"
 #include "rooms/JunctionRoom.h"
 #include "rooms/PlasmaRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 #include "views/Stage.h"
 
@@ -447,7 +449,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.helmholtz.pulseA, 41 }, { &pages.helmholtz.pulseB, 42 }, { &pages.helmholtz.lower, 43 },
                          { &pages.helmholtz.upper, 44 },  { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 },
                          { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 },
-                         { &pages.paul.launch, 0 },       { &pages.paul.launchAll, 96 } };
+                         { &pages.paul.launch, 0 },       { &pages.paul.launchAll, 96 },
+                         { &pages.vortexTunnel.gustUp, 45 }, { &pages.vortexTunnel.gustDown, 46 }, { &pages.stirling.turn, 47 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -563,12 +566,12 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     bool allowed = false;
     int ticks = 0;
     editor->addChildComponent (tune);
-    pages.panels.push_back ({ 30, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+    pages.panels.push_back ({ 42, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
                               [&ticks] { ++ticks; } });
     const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
 
     showExperiments();
-    choose (30);
+    choose (42);
     EXPECT_TRUE (tune.isVisible());
     EXPECT_FALSE (tune.isEnabled());
     allowed = true;
@@ -584,7 +587,7 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     EXPECT_EQ (ticks, 1);
 
     // The tick runs the room's part only while the rooms are shown.
-    choose (30);
+    choose (42);
     access.labButton (0).onClick();
     editor->syncWithProcessor();
     EXPECT_EQ (ticks, 1);
@@ -1120,6 +1123,61 @@ TEST_F (RoomPanels, CanalPagesShowTheirRowsAndKeepThePage)
         EXPECT_EQ (posted[0].code, code);
     }
     c.tabs[0].onClick();
+}
+// The tunnel's column: the field chooser, four Fader pairs, the two gusts side by side, the vectors.
+TEST_F (RoomPanels, VortexTunnelPanelPairsItsControlsInRecipeOrder)
+{
+    showExperiments();
+    choose (VortexTunnelRoom::index);
+    auto& f = pages.vortexTunnel;
+    const std::vector<std::pair<juce::Component*, juce::Component*>> rows {
+        { &f.view.box, nullptr },           { &f.reynolds.slider, &f.diameter.slider }, { &f.rate.slider, &f.lift.slider },
+        { &f.probeLevel.slider, &f.pulse.slider }, { &f.x.slider, &f.y.slider },   { &f.gustUp, &f.gustDown },
+        { &f.vectors, nullptr },
+    };
+    int previousBottom = 0;
+    for (const auto& [first, second] : rows)
+    {
+        EXPECT_TRUE (first->isVisible()) << first->getName();
+        EXPECT_GE (first->getY(), previousBottom) << first->getName();
+        if (second != nullptr)
+        {
+            EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+            EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+        }
+        previousBottom = first->getBottom();
+    }
+    EXPECT_EQ (f.gustUp.getHeight(), 26);
+    setPlain ("flowVectors", 1.0f);
+    EXPECT_TRUE (f.vectors.getToggleState());
+    setPlain ("flowVectors", 0.0f);
+    EXPECT_EQ (f.rate.slider.getTooltip(), "Set the number of lattice steps per second at 1x. The audio thread caps the tunnel at 950 steps per second.");
+}
+
+// The engine's column: five Fader pairs, then the crank button beside the repeat toggle.
+TEST_F (RoomPanels, StirlingPanelPairsItsControlsInRecipeOrder)
+{
+    showExperiments();
+    choose (StirlingRoom::index);
+    auto& st = pages.stirling;
+    const std::vector<std::pair<juce::Component*, juce::Component*>> rows {
+        { &st.cold.slider, &st.hot.slider },          { &st.phase.slider, &st.charge.slider }, { &st.coldStroke.slider, &st.hotStroke.slider },
+        { &st.deadVolume.slider, &st.clearance.slider }, { &st.speed.slider, &st.gate.slider }, { &st.turn, &st.repeat },
+    };
+    int previousBottom = 0;
+    for (const auto& [first, second] : rows)
+    {
+        EXPECT_TRUE (first->isVisible()) << first->getName();
+        EXPECT_GE (first->getY(), previousBottom) << first->getName();
+        EXPECT_EQ (second->getY(), first->getY()) << second->getName();
+        EXPECT_GT (second->getX(), first->getRight()) << second->getName();
+        previousBottom = first->getBottom();
+    }
+    setPlain ("stirlingCycle", 0.0f);
+    EXPECT_FALSE (st.repeat.getToggleState());
+    setPlain ("stirlingCycle", 1.0f);
+    EXPECT_TRUE (st.repeat.getToggleState());
+    EXPECT_EQ (st.phase.caption.getText(), "Phase lead (deg)");
 }
 
 TEST_F (RoomPanels, BlackbodyPresetsSetTheTemperatureAndPairsShareARow)

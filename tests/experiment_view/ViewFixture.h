@@ -41,9 +41,11 @@
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
 #include "rooms/SpinRoom.h"
+#include "rooms/StirlingRoom.h"
 #include "rooms/TidesRoom.h"
 #include "rooms/TorsionRoom.h"
 #include "rooms/TunnelingRoom.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 
 #include <gtest/gtest.h>
@@ -555,6 +557,35 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == VortexTunnelRoom::index)
+        {
+            // The wake shedding at the step cap, its flow snapshot built as the laboratory builds it.
+            using Tunnel = VortexTunnelRoom;
+            auto& room = model.section<Tunnel>();
+            if (tunnel == nullptr)
+            {
+                tunnel = std::make_shared<TunnelBlocks>();
+                room.parameters.rate = 950.0f;
+                Tunnel::restart (tunnel->lattice.work, tunnel->lattice, room.state, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (tunnel->due += 950.0 / roomTicksPerSecond; tunnel->due >= 1.0; tunnel->due -= 1.0)
+                    if (! Tunnel::stepLattice (tunnel->lattice.work, tunnel->lattice, room.state, room.parameters))
+                        Tunnel::restart (tunnel->lattice.work, tunnel->lattice, room.state, room.parameters);
+            Tunnel::buildDisplay (tunnel->lattice.work, tunnel->lattice, room.state, room.parameters, room.view);
+            return;
+        }
+        if (model.room == StirlingRoom::index)
+        {
+            // Turning at 3 turns a second, the cycle made as the binding makes it.
+            auto& room = model.section<StirlingRoom>();
+            room.parameters.speed = 3.0f;
+            room.parameters.cycle = StirlingRoom::configure (room.parameters);
+            for (int k = 0; k < count; ++k, ++ticks)
+                StirlingRoom::tick (room.state, room.parameters, 1.0f / (float) roomTicksPerSecond, 0);
+            StirlingRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room == PlasmaRoom::index)
         {
             // The streams from a quiet start, one kick at the start; a step per tick.
@@ -627,6 +658,13 @@ struct RoomRun
         }
     }
 
+    struct TunnelBlocks
+    {
+        VortexTunnelRoom::Heap lattice;
+        double due = 0.0;
+    };
+    std::shared_ptr<TunnelBlocks> tunnel;
+
     // Room 10 from a random start at its fastest, the field cycling at full amplitude.
     void advanceIsing (int count)
     {
@@ -655,7 +693,7 @@ inline bool hasRecipe (int room)
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
         || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index
-        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
+        || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == VortexTunnelRoom::index || room == StirlingRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
         || room == DopplerRoom::index || room == TorsionRoom::index
         || room == JunctionRoom::index
         || room == PaulRoom::index

@@ -76,6 +76,8 @@ done
 "$sim" room 33 --seconds 20 --notes 60@1,62@2,64@3,65@4,67@5,69@6 --command 53@8 > "$out/sim/room-33.txt"
 "$sim" room 27 --seconds 20 --notes 60@0.5,64@4,67@8 --command 40@12 > "$out/sim/room-27.txt"
 "$sim" room 28 --seconds 20 --notes 60@0.5,61@2,55@4,57@6 --command 43@9 > "$out/sim/room-28.txt"
+"$sim" room 29 --seconds 20 --notes 60@3,50@5 --command 45@8 > "$out/sim/room-29.txt"
+"$sim" room 30 --seconds 20 --notes 62@3,67@9 --command 48@5,49@6,47@12 > "$out/sim/room-30.txt"
 "$sim" room 34 --seconds 20 --notes 60@0.5,67@9 --command 55@14 > "$out/sim/room-34.txt"
 "$sim" room 35 --seconds 20 --notes 60@0.5,67@6 --command 56@12 > "$out/sim/room-35.txt"
 "$sim" room 36 --seconds 20 --notes 60@0.5,72@4 --command 0@9,57@12 > "$out/sim/room-36.txt"

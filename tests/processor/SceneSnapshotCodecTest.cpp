@@ -1,6 +1,9 @@
 // A take's start state as the codec stores it, captured from a running processor: every area, every
 // older version, the checks that refuse a damaged one and what the writer brings into range.
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
+#include "rooms/VortexTunnelRoom.h"
 #include "sound/SceneSnapshot.h"
 #include "state/SnapshotRecords.h"
 #include "support/ProcessorFixture.h"
@@ -145,6 +148,43 @@ TEST_F (SceneSnapshotCodec, RhythmStateTravelsFromVersionFour)
         EXPECT_EQ (restored.cycleTime, version >= 4 ? live.cycleTime : 0.0);
         EXPECT_EQ (restored.lastBead, version >= 4 ? live.lastBead : RhythmRoom::State {}.lastBead);
     }
+}
+
+// A heap room's block: the tunnel's detectors and lattice follow its presence flag only while the
+// tunnel runs; with another room running the flag is stored alone and reads back not kept.
+TEST_F (SceneSnapshotCodec, TheTunnelsLatticeTravelsOnlyWhileItRuns)
+{
+    processor = makeProcessor();
+    run ([] (Processor& p) {
+        p.setParameterById ("workshopActive", 1.0f);
+        const auto choice = roomChoiceWrites (VortexTunnelRoom::index);
+        for (int i = 0; i < choice.count; ++i)
+            p.setParameterById (registeredParameterIds[choice.writes[(size_t) i].parameter], choice.writes[(size_t) i].value);
+    });
+    capture();
+    const auto& kept = snapshot->roomHeaps.of<VortexTunnelRoom>();
+    ASSERT_TRUE (kept.valid);
+    ASSERT_GT (snapshot->rooms.laboratory.roomStates.of<VortexTunnelRoom>().steps, 0u);
+    const auto running = write (*snapshot, *ring, stateFormatVersion);
+    auto s = std::make_unique<SceneSnapshot>();
+    auto r = std::make_unique<WorldHistory>();
+    ASSERT_TRUE (read (running, stateFormatVersion, *s, *r));
+    const auto& back = s->roomHeaps.of<VortexTunnelRoom>();
+    EXPECT_TRUE (back.valid && back.block->valid);
+    EXPECT_EQ (std::memcmp (back.block->f.data(), kept.block->f.data(), sizeof (VortexTunnelRoom::Populations)), 0);
+    EXPECT_EQ (s->rooms.laboratory.roomStates.of<VortexTunnelRoom>().steps, snapshot->rooms.laboratory.roomStates.of<VortexTunnelRoom>().steps);
+
+    run ([] (Processor& p) {
+        const auto choice = roomChoiceWrites (CircuitRoom::index);
+        for (int i = 0; i < choice.count; ++i)
+            p.setParameterById (registeredParameterIds[choice.writes[(size_t) i].parameter], choice.writes[(size_t) i].value);
+    });
+    capture();
+    EXPECT_FALSE (snapshot->roomHeaps.of<VortexTunnelRoom>().valid);
+    const auto stopped = write (*snapshot, *ring, stateFormatVersion);
+    s = std::make_unique<SceneSnapshot>();
+    ASSERT_TRUE (read (stopped, stateFormatVersion, *s, *r));
+    EXPECT_FALSE (s->roomHeaps.of<VortexTunnelRoom>().valid);
 }
 
 // Where a value lies in the stream: the first byte at which two writes differ, the one with the

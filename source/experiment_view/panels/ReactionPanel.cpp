@@ -85,65 +85,6 @@ namespace reaction_panel
 
         constexpr const char* parameterIds[] { "reactionProbeAX", "reactionProbeAY", "reactionProbeBX", "reactionProbeBY" };
 
-        // One axis of a centre-aligned linear stretch: for each screen pixel the two cells it
-        // lies between and the second one's weight out of 256.
-        struct Tap
-        {
-            int a, b, w;
-        };
-
-        void taps (std::vector<Tap>& out, int count, float start, float step, int cells)
-        {
-            out.resize ((size_t) count);
-            for (int k = 0; k < count; ++k)
-            {
-                const float u = juce::jlimit (0.0f, (float) (cells - 1), start + ((float) k + 0.5f) * step - 0.5f);
-                const int a = juce::jmin ((int) u, cells - 1);
-                out[(size_t) k] = { a, juce::jmin (a + 1, cells - 1), juce::roundToInt ((u - (float) a) * 256.0f) };
-            }
-        }
-
-        void stretch (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
-        {
-            std::array<std::array<int, 3>, (size_t) Room::cells> cell;
-            {
-                const juce::Image::BitmapData in (field, juce::Image::BitmapData::readOnly);
-                for (int j = 0; j < Room::rows; ++j)
-                    for (int i = 0; i < Room::columns; ++i)
-                    {
-                        const auto c = in.getPixelColour (i, j);
-                        cell[(size_t) (i + Room::columns * j)] = { c.getRed(), c.getGreen(), c.getBlue() };
-                    }
-            }
-            std::vector<Tap> across, down;
-            const float perPixel = 1.0f / scale;
-            taps (across, screen.getWidth(), ((float) area.getX() - grid.getX()) * Room::columns / grid.getWidth(), perPixel * Room::columns / grid.getWidth(),
-                  Room::columns);
-            taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * Room::rows / grid.getHeight(), perPixel * Room::rows / grid.getHeight(),
-                  Room::rows);
-            const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
-            std::array<std::array<int, 3>, (size_t) Room::columns> row;
-            for (int y = 0; y < screen.getHeight(); ++y)
-            {
-                const auto t = down[(size_t) y];
-                for (size_t i = 0; i < row.size(); ++i)
-                    for (size_t c = 0; c < 3; ++c)
-                    {
-                        const int top = cell[i + (size_t) (Room::columns * t.a)][c], bottom = cell[i + (size_t) (Room::columns * t.b)][c];
-                        row[i][c] = top * 256 + (bottom - top) * t.w;
-                    }
-                auto* line = out.getLinePointer (y);
-                for (int x = 0; x < screen.getWidth(); ++x)
-                {
-                    const auto s = across[(size_t) x];
-                    const auto& l = row[(size_t) s.a];
-                    const auto& r = row[(size_t) s.b];
-                    const auto mix = [&] (size_t c) { return (juce::uint8) ((l[c] * 256 + (r[c] - l[c]) * s.w + 32768) >> 16); };
-                    reinterpret_cast<juce::PixelRGB*> (line + x * out.pixelStride)->setARGB (255, mix (0), mix (1), mix (2));
-                }
-            }
-        }
-
         void drawField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> grid)
         {
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -157,7 +98,7 @@ namespace reaction_panel
                 const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
                 if (picture.reactionField.getWidth() != w || picture.reactionField.getHeight() != h)
                     picture.reactionField = juce::Image (juce::Image::RGB, w, h, false);
-                stretch (memory.image, picture.reactionField, grid, area, scale);
+                stretchCellImage (memory.image, picture.reactionField, grid, area, scale);
                 picture.reactionScale = scale;
                 picture.reactionGrid = grid;
                 picture.reactionRenders = memory.renders;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "experiment_view/PanelTable.h"
+#include "rooms/StirlingRoom.h"
+
+namespace kinetara
+{
+// Room 30: the alpha engine with both cylinders following the crank, the duct and regenerator,
+// the flywheel with its crank pins and the optical gate, the pressure-volume loop with the live
+// state, and a readout column. Dragging the flywheel turns the crank; the outer marker (or any
+// right-drag) places the gate. Stateless.
+extern const PanelRow stirlingPanel;
+
+namespace stirling_panel
+{
+    inline constexpr std::int32_t crankDrag = 45;
+    inline constexpr std::int32_t gateDrag = 46;
+
+    juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
+    juce::Rectangle<float> flywheelArea (juce::Rectangle<float> scene) noexcept;
+    // The pointer's direction from the flywheel's centre as a fraction of a turn, clockwise from the top.
+    double turnAt (juce::Rectangle<float> flywheel, juce::Point<float> at) noexcept;
+    // The net work as the column reads it: 0 below half a millijoule.
+    double shownNetWork (const StirlingRoom::Cycle& cycle) noexcept;
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs);
+} // namespace stirling_panel
+} // namespace kinetara

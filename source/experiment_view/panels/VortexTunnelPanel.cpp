@@ -1,0 +1,337 @@
+#include "experiment_view/panels/VortexTunnelPanel.h"
+
+#include "experiment_view/DrawingKit.h"
+
+#include <cmath>
+
+namespace kinetara
+{
+namespace vortex_panel
+{
+    namespace
+    {
+        using Colours = ExperimentColours;
+        using Room = VortexTunnelRoom;
+
+        const juce::Colour accent { 0xff9ef0e1 }, probeB { 0xffdb97d1 };
+        const juce::Colour frameGlow { 0xff22313e }, frameGround { 0xff11141e }, fieldGround { 0xff10212d }, chartGround { 0xff101925 };
+        const juce::Colour imageGround { 0xff101e2a }, slow { 0xff428782 }, fast { 0xffb8e6e0 }, positive { 0xff6be9de }, negative { 0xffcf78ba };
+        constexpr const char* probeIds[2][2] { { "flowProbeAX", "flowProbeAY" }, { "flowProbeBX", "flowProbeBY" } };
+
+        // The cylinder under the pointer: closer than its radius plus 5 px to its centre.
+        bool onBody (juce::Rectangle<float> field, const Room::Parameters& p, juce::Point<float> at) noexcept
+        {
+            return at.getDistanceFrom (fieldToScreen (field, { p.x, p.y })) < field.getWidth() * p.diameter / 256.0f + 5.0f;
+        }
+
+        void drag (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto f = screenToField (sceneArea (view.getLocalBounds().toFloat()), e.position);
+            if (! (std::isfinite (f.x) && std::isfinite (f.y)))
+                return;
+            view.writeHeld (0, f.x);
+            view.writeHeld (1, f.y);
+        }
+
+        void press (ExperimentView& view, const juce::MouseEvent& e)
+        {
+            const auto field = sceneArea (view.getLocalBounds().toFloat());
+            if (! field.contains (e.position))
+                return;
+            const auto& p = view.shownModel().section<Room>().parameters;
+            if (e.mods.isLeftButtonDown())
+            {
+                const char* held[2] { nullptr, nullptr };
+                for (size_t k = 0; k < 2 && held[0] == nullptr; ++k)
+                    if (e.position.getDistanceFrom (fieldToScreen (field, { p.probes[k].x, p.probes[k].y })) < 14.0f)
+                        held[0] = probeIds[k][0], held[1] = probeIds[k][1];
+                if (held[0] == nullptr && onBody (field, p, e.position))
+                    held[0] = "flowX", held[1] = "flowY";
+                if (held[0] != nullptr)
+                {
+                    // The held handle jumps to the press at once.
+                    if (view.beginParameterDrag (handleDrag, held[0], held[1]))
+                        drag (view, e);
+                    return;
+                }
+            }
+            if (onBody (field, p, e.position))
+                return;
+            view.postRoomCommand (e.mods.isRightButtonDown() ? 45 : 46, screenToField (field, e.position));
+        }
+
+        void recordBeforeCopy (ExperimentView& view, const LabModel& incoming)
+        {
+            record (view.panelMemory<Memory>(), view.shownModel(), incoming);
+        }
+
+        const char* tooltip (const LabModel&)
+        {
+            return "Drag the cylinder or the vorticity probes. Left-click the flow for a downward gust, right-click for an upward gust.";
+        }
+
+        constexpr const char* parameterIds[] { "flowX", "flowY", "flowProbeAX", "flowProbeAY", "flowProbeBX", "flowProbeBY" };
+
+        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value, juce::Colour colour)
+        {
+            auto row = column.removeFromTop (juce::jmin (43.0f, column.getHeight()));
+            drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 15.0f)), Colours::caption, 10.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, value, row, colour, 17.0f, true, juce::Justification::centredLeft);
+        }
+
+        // The image stretched by our own filter into a kept screen-size picture, made again only when
+        // the image or the field's place changed.
+        void drawField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> field)
+        {
+            const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+            const auto area = field.getSmallestIntegerContainer();
+            if (area.isEmpty())
+                return;
+            auto& picture = view.pictures();
+            if (picture.vortexField.isNull() || picture.vortexScale != scale || picture.vortexGrid != field || picture.vortexRenders != memory.renders)
+            {
+                const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
+                if (picture.vortexField.getWidth() != w || picture.vortexField.getHeight() != h)
+                    picture.vortexField = juce::Image (juce::Image::RGB, w, h, false);
+                stretchCellImage (memory.image, picture.vortexField, field, area, scale);
+                picture.vortexScale = scale;
+                picture.vortexGrid = field;
+                picture.vortexRenders = memory.renders;
+            }
+            g.setOpacity (1.0f);
+            g.drawImage (picture.vortexField, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, picture.vortexField.getWidth(),
+                         picture.vortexField.getHeight());
+        }
+
+        void drawCylinder (juce::Graphics& g, juce::Rectangle<float> field, const Room::Parameters& p)
+        {
+            const auto c = fieldToScreen (field, { p.x, p.y });
+            const float d = p.diameter * field.getWidth() / 128.0f;
+            g.setColour (juce::Colour (0xff09131d).withAlpha (0.64f));
+            g.fillEllipse (centredSquare (c, (d + 10.0f) / 2.0f));
+            const auto disc = centredSquare (c, d / 2.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff729698), disc.getTopLeft(), juce::Colour (0xff172230), disc.getBottomRight(), false));
+            g.fillEllipse (disc);
+            g.setColour (Colours::ink.withAlpha (0.53f));
+            g.drawEllipse (disc, 1.4f);
+            g.drawEllipse (centredSquare (c, juce::jmax (d - 12.0f, 0.0f) / 2.0f), 0.75f);
+            g.drawLine (c.x - 4.0f, c.y, c.x + 4.0f, c.y, 1.0f);
+            g.drawLine (c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
+        }
+
+        void drawChart (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
+        {
+            const float bt = field.getBottom() + 15.0f, bh = b.getBottom() - field.getBottom() - 53.0f;
+            g.setColour (chartGround);
+            g.fillRoundedRectangle ({ field.getX(), bt, field.getWidth(), bh }, 10.0f);
+            const float cw = juce::jmax (field.getWidth() - 28.0f, 0.0f), left = field.getX() + 14.0f;
+            const juce::Rectangle<float> header { left, bt + 8.0f, cw, juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 19.0f) };
+            drawFittedText (g, "LIFT HISTORY", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "C L", header, Colours::ink, 11.0f, false, juce::Justification::centredRight);
+
+            const float ct = bt + 28.0f, ch = juce::jmax (juce::jmax (bh - 24.0f, 0.0f) - 16.0f, 0.0f), cy = ct + ch / 2.0f;
+            g.setColour (Colours::caption.withAlpha (0.22f));
+            g.drawLine (left, cy, left + cw, cy, 1.0f);
+            for (int i = 1; i <= 6; ++i)
+            {
+                const float x = left + (float) i * cw / 7.0f;
+                g.drawLine (x, ct, x, ct + ch, 1.0f);
+            }
+            if (memory == nullptr || memory->lift.empty())
+                return;
+            const auto& ring = memory->lift;
+            juce::Path trace;
+            const int n = ring.count;
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = left + cw - (float) (n - 1 - i) * cw / 239.0f;
+                const float y = cy - ch * juce::jlimit (-1.8f, 1.8f, ring.fromOldest (i)) / 3.6f;
+                if (i == 0)
+                    trace.startNewSubPath (x, y);
+                else
+                    trace.lineTo (x, y);
+            }
+            drawGlowStroke (g, trace, accent);
+        }
+    } // namespace
+
+    juce::Rectangle<float> sceneArea (juce::Rectangle<float> b) noexcept
+    {
+        const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f), ih = juce::jmax (b.getHeight() - 48.0f, 0.0f);
+        const float k = juce::jlimit (141.0f, 210.0f, 0.24f * iw);
+        const float fw = iw - juce::jmin (iw, k);
+        const float a = juce::jmax (juce::jmax (ih - 48.0f, 0.0f) - 27.0f, 0.0f);
+        return { b.getX() + 24.0f, b.getY() + 24.0f + 48.0f, fw, juce::jmin (a, juce::jmin (fw * 64.0f / 128.0f, 0.64f * a)) };
+    }
+
+    juce::Point<float> fieldToScreen (juce::Rectangle<float> field, juce::Point<float> f) noexcept
+    {
+        return { field.getX() + f.x * field.getWidth(), field.getY() + f.y * field.getHeight() };
+    }
+
+    juce::Point<float> screenToField (juce::Rectangle<float> field, juce::Point<float> at) noexcept
+    {
+        return { (at.x - field.getX()) / field.getWidth(), (at.y - field.getY()) / field.getHeight() };
+    }
+
+    juce::String strouhalText (float strouhal)
+    {
+        return strouhal > 0.0f ? juce::String (strouhal, 3) : juce::String ("Measuring");
+    }
+
+    juce::Colour cellColour (const std::array<std::int8_t, 3>& cell, bool speedView) noexcept
+    {
+        if (speedView)
+        {
+            const float s = std::hypot ((float) cell[0], (float) cell[1]) / 60.0f;
+            return imageGround.interpolatedWith (slow, juce::jmin (s, 1.0f)).interpolatedWith (fast, juce::jlimit (0.0f, 1.0f, 0.85f * (s - 1.0f)));
+        }
+        const float e = juce::jmin (std::abs ((float) cell[2]) / 93.0f, 1.0f);
+        return imageGround.interpolatedWith (cell[2] >= 0 ? positive : negative, std::sqrt (e));
+    }
+
+    void renderField (Memory& memory, const VortexTunnelRoom::View& flow, bool speedView)
+    {
+        if (! memory.image.isValid())
+            memory.image = juce::Image (juce::Image::RGB, Room::columns, Room::rows, false);
+        const juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::writeOnly);
+        for (int r = 0; r < Room::rows; ++r)
+            for (int c = 0; c < Room::columns; ++c)
+                pixels.setPixelColour (c, r, cellColour (flow.cells[(size_t) (r * Room::columns + c)], speedView));
+        ++memory.renders;
+    }
+
+    void record (Memory& memory, const LabModel& shown, const LabModel& incoming)
+    {
+        const auto& before = shown.section<Room>();
+        const auto& now = incoming.section<Room>();
+        const bool returned = shown.room != Room::index;
+        if (returned || now.view.steps < before.view.steps)
+            memory.lift.clear();
+        const bool stepped = now.view.steps != before.view.steps;
+        if (stepped)
+            memory.lift.append (now.view.lift);
+        const auto& p = now.parameters;
+        const auto& q = before.parameters;
+        if (! memory.image.isValid() || stepped || p.view != q.view || p.diameter != q.diameter || p.x != q.x || p.y != q.y)
+            renderField (memory, now.view, p.view != 0);
+    }
+
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
+    {
+        const auto& room = view.shownModel().section<Room>();
+        const auto& p = room.parameters;
+        const auto& flow = room.view;
+        const auto* memory = view.findPanelMemory<Memory>();
+        const auto b = view.getLocalBounds().toFloat();
+        const auto F = sceneArea (b);
+        const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+
+        view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
+        const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
+        drawFittedText (g, "VORTEX TUNNEL", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
+        drawFittedText (g, "Flow past a circular cylinder  /  Two-dimensional lattice Boltzmann model", { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t },
+                        Colours::caption, 10.8f, false, juce::Justification::centredLeft);
+
+        {
+            juce::Graphics::ScopedSaveState clip (g);
+            juce::Path rounded;
+            rounded.addRoundedRectangle (F, 11.0f);
+            g.reduceClipRegion (rounded);
+            // The opaque image covers the ground wherever it is drawn.
+            if (memory != nullptr && memory->image.isValid() && ! F.getSmallestIntegerContainer().isEmpty())
+            {
+                drawField (g, view, *memory, F);
+            }
+            else
+            {
+                g.setColour (fieldGround);
+                g.fillRect (F);
+            }
+
+            const float sx = F.getX() + 0.796875f * F.getWidth();
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, F.getY(), juce::Colour (0xb9151e2e), F.getRight(), F.getY(), false));
+            g.fillRect (juce::Rectangle<float> { sx, F.getY(), F.getRight() - sx, F.getHeight() });
+            g.setColour (Colours::caption.withAlpha (0.19f));
+            g.drawLine (sx, F.getY(), sx, F.getBottom(), 1.0f);
+
+            const juce::Rectangle<float> labels { F.getX() + 11.0f, F.getY() + 7.0f, juce::jmax (F.getWidth() - 22.0f, 0.0f),
+                                                  juce::jmin (juce::jmax (F.getHeight() - 14.0f, 0.0f), 18.0f) };
+            drawFittedText (g, "INFLOW", labels, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "OUTLET", labels, Colours::caption, 9.0f, true, juce::Justification::centredRight);
+
+            if (p.vectors)
+            {
+                g.setColour (Colours::ink.withAlpha (0.4f));
+                for (int r = 7; r < Room::rows; r += 7)
+                    for (int c = 5; c < Room::columns; c += 10)
+                    {
+                        const auto& cell = flow.cells[(size_t) (r * Room::columns + c)];
+                        const float du = 0.15f * (float) cell[0], dv = 0.15f * (float) cell[1];
+                        if (std::hypot (du, dv) <= 2.0f)
+                            continue;
+                        const juce::Point<float> at { F.getX() + (float) c * F.getWidth() / 128.0f, F.getY() + (float) r * F.getHeight() / 64.0f };
+                        juce::Path arrow;
+                        arrow.addArrow ({ at.x - du / 2.0f, at.y - dv / 2.0f, at.x + du / 2.0f, at.y + dv / 2.0f }, 0.8f, 3.0f, 4.0f);
+                        g.fillPath (arrow);
+                    }
+            }
+
+            drawCylinder (g, F, p);
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                const auto colour = k == 0 ? accent : probeB;
+                const auto at = fieldToScreen (F, { p.probes[k].x, p.probes[k].y });
+                drawGlowDot (g, at, colour, 3.9f);
+                g.setColour (colour.withAlpha (0.84f));
+                g.drawEllipse (centredSquare (at, 10.0f), 1.35f);
+                drawFittedText (g, k == 0 ? "A" : "B", { at.x + 5.0f, at.y - 20.0f, 24.0f, 24.0f }, Colours::ink, 12.0f, true, juce::Justification::centred);
+            }
+
+            for (const auto& e : view.recentEvents().entries)
+            {
+                if (e.serial == 0 || e.kind < kindNumber (EventKind::flowLiftUp) || e.kind > kindNumber (EventKind::flowGust))
+                    continue;
+                const double a = (nowMs - e.receivedMs) / 520.0;
+                if (! (a >= 0.0 && a < 1.0))
+                    continue;
+                const bool pink = e.kind == kindNumber (EventKind::flowLiftUp) || e.kind == kindNumber (EventKind::flowProbeB);
+                g.setColour ((pink ? probeB : accent).withAlpha ((float) (0.8 * (1.0 - a))));
+                const juce::Point<float> at { F.getX() + F.getWidth() * (0.5f + e.x / 5.0f), F.getY() + F.getHeight() * (0.5f + e.y / 3.0f) };
+                g.drawEllipse (centredSquare (at, (float) (11.0 + 19.0 * a)), 1.45f);
+            }
+        }
+        g.setColour (accent.withAlpha (0.45f));
+        g.drawRoundedRectangle (F, 11.0f, 1.0f);
+
+        drawChart (g, b, F, memory);
+
+        juce::Rectangle<float> column { F.getRight() + 17.0f, F.getY(), inner, juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+        drawReadout (g, column, "REYNOLDS", juce::String (p.reynolds, 1), accent);
+        drawReadout (g, column, "STROUHAL", strouhalText (flow.strouhal), Colours::ink);
+        drawReadout (g, column, "DRAG C D", juce::String (flow.drag, 3), Colours::ink);
+        drawReadout (g, column, "LIFT C L", juce::String (flow.lift, 3), flow.lift >= 0.0f ? accent : probeB);
+        drawReadout (g, column, "CURL A  /  B", juce::String (flow.curlA, 2) + "  /  " + juce::String (flow.curlB, 2), probeB);
+        drawReadout (g, column, "ADVECTIVE TIME", juce::String ((double) flow.steps * 0.085 / (double) p.diameter, 1), Colours::caption);
+
+        const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+        drawFittedText (g, "Drag the cylinder or either probe  /  Click for a gust  /  Right-click reverses it",
+                        { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), inner, juce::jmin (e, 18.0f) }, Colours::caption, 10.5f, false,
+                        juce::Justification::centredLeft);
+    }
+} // namespace vortex_panel
+
+const PanelRow vortexTunnelPanel {
+    .room = VortexTunnelRoom::index,
+    .paint = &vortex_panel::paint,
+    .press = &vortex_panel::press,
+    .firstDragId = vortex_panel::handleDrag,
+    .lastDragId = vortex_panel::handleDrag,
+    .drag = &vortex_panel::drag,
+    .recordBeforeCopy = &vortex_panel::recordBeforeCopy,
+    .tooltip = &vortex_panel::tooltip,
+    .parameterIds = vortex_panel::parameterIds,
+};
+} // namespace kinetara
