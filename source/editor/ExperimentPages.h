@@ -314,6 +314,13 @@ struct Editor::ExperimentPages
         juce::TextButton flash, align, guides;
     } gravlens;
 
+    // Room 38, Roche Limit.
+    struct RocheControls
+    {
+        Fader distance, density, cohesion, damping, clock, gate, spin, kick, zoom;
+        juce::TextButton orbitTab, cuesTab, disturb, loose, bonded, bonds, traces;
+    } roche;
+
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
 

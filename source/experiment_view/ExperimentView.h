@@ -32,6 +32,10 @@ struct ExperimentDrag
     juce::Point<float> throwStart {}, throwNow {};
     std::int32_t heldElement = -1;   // room 7: the turned optic
     float tunnelDragScale = 0.0f;    // room 16: parameter units per pixel of a barrier drag
+    // The scene transform at the press (origin, pixels per scene unit), so that a drag keeps the
+    // mapping it began with while the view refits.
+    juce::Point<float> grabOrigin {};
+    float grabScale = 0.0f;
 
     bool idle() const noexcept
     {

@@ -22,6 +22,7 @@
 #include "experiment_view/panels/ProbePanel.h"
 #include "experiment_view/panels/ReactionPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
+#include "experiment_view/panels/RochePanel.h"
 #include "experiment_view/panels/RhythmPanel.h"
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
@@ -37,11 +38,12 @@ namespace kinetara
 namespace
 {
     // One row per panel, in room order.
-    constexpr std::array<const PanelRow*, 25> rows { &rhythmPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
+    constexpr std::array<const PanelRow*, 26> rows { &rhythmPanel, &solarPanel,     &lorenzPanel,    &circuitPanel,   &probePanel,      &polarPanel,
                                                      &magnetPanel,    &gasPanel,       &isingPanel,     &relativityPanel, &photoPanel,
                                                      &seismicPanel,   &electricPanel,  &michelsonPanel, &tunnelingPanel,  &foucaultPanel,
                                                      &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
-                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel };
+                                                     &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,
+                                                     &rochePanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -22,7 +22,7 @@ template <class Room>
 struct RoomSection
 {
     typename Room::Parameters parameters {};
-    typename Room::State state {};
+    RunningState<Room> state {};
     [[no_unique_address]] typename RoomViewOf<Room>::type view {};
 };
 

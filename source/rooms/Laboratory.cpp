@@ -25,21 +25,21 @@ namespace
             return restart;
         }
 
-        static constexpr bool tickTakesTimeScale = requires (typename Room::State& s, const typename Room::Parameters& p) {
+        static constexpr bool tickTakesTimeScale = requires (RunningState<Room>& s, const typename Room::Parameters& p) {
             Room::tick (s, p, 0.0f, 0, 1.0f);
         };
 
         static EventBatch tick (Laboratory& lab, float dt, int root, float timeScale) noexcept
         {
             if constexpr (tickTakesTimeScale)
-                return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root, timeScale);
+                return Room::tick (lab.template running<Room>(), lab.parameters<Room>(), dt, root, timeScale);
             else
-                return Room::tick (lab.states().of<Room>(), lab.parameters<Room>(), dt, root);
+                return Room::tick (lab.template running<Room>(), lab.parameters<Room>(), dt, root);
         }
 
         static void tickSample (Laboratory& lab, const RoomSampleTick& sample, EventBatch& out) noexcept
         {
-            appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
+            appendAll (out, Room::tickSample (lab.template running<Room>(), lab.parameters<Room>(), sample));
         }
 
         static void restart (Laboratory& lab) noexcept
@@ -63,7 +63,7 @@ namespace
         {
             auto& section = model.section<Room>();
             section.parameters = lab.parameters<Room>();
-            section.state = lab.states().of<Room>();
+            section.state = lab.template running<Room>();
             if constexpr (requires { Room::display (section.parameters, section.state, section.view); })
                 Room::display (section.parameters, section.state, section.view);
         }
@@ -86,9 +86,9 @@ namespace
             r.bind = &RowOf::bind;
             r.fillSection = &RowOf::fillSection;
             r.resetSection = &RowOf::resetSection;
-            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
+            if constexpr (tickTakesTimeScale || requires { Room::tick (std::declval<RunningState<Room>&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
-            if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); })
+            if constexpr (requires { Room::tickSample (std::declval<RunningState<Room>&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); })
                 r.tickSample = &RowOf::tickSample;
             if constexpr (requires { Room::restart (std::declval<RoomRefs<Room>>()); })
                 r.restart = &RowOf::restart;

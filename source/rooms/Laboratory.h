@@ -91,6 +91,16 @@ public:
     template <HasHeapBlock Room> typename Room::Heap& heap() noexcept { return *heapBlocks.of<Room>().block; }
     template <HasHeapBlock Room> const typename Room::Heap& heap() const noexcept { return *heapBlocks.of<Room>().block; }
 
+    // What the room's roles run on: its heap block or its state.
+    template <class Room> RunningState<Room>& running() noexcept
+    {
+        if constexpr (HasHeapBlock<Room>) return heap<Room>(); else return roomStates.of<Room>();
+    }
+    template <class Room> const RunningState<Room>& running() const noexcept
+    {
+        if constexpr (HasHeapBlock<Room>) return heap<Room>(); else return roomStates.of<Room>();
+    }
+
     // The active room's parameters into its record through its row; true when the row asks for a
     // restart.
     bool bindActiveRoom (const RoomParameterSource& source, BindingCall call) noexcept;
@@ -133,6 +143,6 @@ static_assert (std::is_trivially_copyable_v<LaboratoryState>);
 template <class Room>
 RoomRefs<Room> roomRefs (Laboratory& lab) noexcept
 {
-    return { lab.parameters<Room>(), lab.states().of<Room>(), lab.states().sharedAccumulator };
+    return { lab.parameters<Room>(), lab.template running<Room>(), lab.states().sharedAccumulator };
 }
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EventKind.h"
+#include "core/RecordOf.h"
 #include "core/SoundEvent.h"
 
 #include <cmath>
@@ -107,12 +108,36 @@ inline bool crossedUpward (double previous, double current, double level) noexce
 }
 
 //==============================================================================
+// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
+// laboratory allocates one block for it at construction, keeps it for its life, and frees the
+// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
+// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
+// room rebuilds or restarts before it next runs.
+template <class Room>
+concept HasHeapBlock = requires { typename Room::Heap; };
+
+// What a room's roles run on: its heap block when it has one, else its `State`.
+template <class Room>
+struct RunningStateOf { using type = typename Room::State; };
+
+template <HasHeapBlock Room>
+struct RunningStateOf<Room> { using type = typename Room::Heap; };
+
+template <class Room>
+using RunningState = typename RunningStateOf<Room>::type;
+
+// A heap room keeps nothing in `RoomStates`.
+struct NoRoomState {};
+
+template <class Io, RecordOf<NoRoomState> S>
+void describe (Io&, S&) {}
+
 // What a room's roles reach of the laboratory: its own records and the shared room clock.
 template <class Room>
 struct RoomRefs
 {
     typename Room::Parameters& parameters;
-    typename Room::State& state;
+    RunningState<Room>& state;
     double& sharedAccumulator;   // fractions of a 1/360 s tick; a room's action that starts a run zeroes it
 };
 
@@ -205,14 +230,6 @@ struct PerRoom<Slot, RoomList<Rooms...>> : Slot<Rooms>...
     template <class Room> Slot<Room>& of() noexcept { return *this; }
     template <class Room> const Slot<Room>& of() const noexcept { return *this; }
 };
-
-// A room whose running state is too large for `RoomStates` declares it as `Room::Heap`: the
-// laboratory allocates one block for it at construction, keeps it for its life, and frees the
-// blocks in reverse room order (the slots are bases of PerRoom, built in list order).
-// The block carries `bool valid`: a scene restore that did not keep the block clears it, and the
-// room rebuilds or restarts before it next runs.
-template <class Room>
-concept HasHeapBlock = requires { typename Room::Heap; };
 
 template <class Room>
 struct HeapSlot {};

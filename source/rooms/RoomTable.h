@@ -19,6 +19,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
 #include "rooms/RoomFramework.h"
@@ -34,5 +35,6 @@ namespace kinetara
 using BuiltRooms = RoomList<RhythmRoom, SolarRoom, LorenzRoom, CircuitRoom, ProbeRoom, PolarRoom, MagnetRoom, GasRoom, IsingRoom, RelativityRoom,
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
-                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom>;
+                            RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom,
+                            RocheRoom>;
 } // namespace kinetara

@@ -19,6 +19,7 @@
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
 #include "rooms/ReactionRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
 #include "rooms/RotorRoom.h"
@@ -350,6 +351,16 @@ LiveToneTarget gravlensTone (const Laboratory& laboratory, int root) noexcept
     return makeToneTarget (root, angle, 0.46 + 0.36 * softLog (angle / 1.5), near, near, 0.25 * (double) p.sourceX);
 }
 
+// The radial tide at half the Hill radius; the pile's spin raises the pitch.
+LiveToneTarget rocheTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<RocheRoom>();
+    const auto& heap = laboratory.heap<RocheRoom>();
+    const double g = RocheRoom::measure (std::max (0.5 * (double) p.orbit.hillRadius, 0.03), 0.0, p, p.orbit).x;
+    return makeToneTarget (root, g, 0.14 + std::log1p (8.0 * std::abs (g)) / 3.2 + 0.25 * std::tanh (RocheRoom::meanSpin (heap) / 0.8), 0.47,
+                           heap.fragmented ? 0.82 : 0.15, 0.0);
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -381,6 +392,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[ReactionRoom::index] = reactionTone;
     rules[RotorRoom::index] = rotorTone;
     rules[GravlensRoom::index] = gravlensTone;
+    rules[RocheRoom::index] = rocheTone;
     return rules;
 }();
 

@@ -35,7 +35,8 @@ namespace
     {
         return lab.activeRoom() == Room::index
             || digestOf (lab.parameters<Room>()) != digestOf (typename Room::Parameters {})
-            || digestOf (lab.states().of<Room>()) != digestOf (lab.defaultStates().of<Room>());
+            || digestOf (lab.states().of<Room>()) != digestOf (lab.defaultStates().of<Room>())
+            || digestOf (lab.running<Room>()) != digestOf (RunningState<Room> {});
     }
 } // namespace
 
@@ -53,7 +54,7 @@ std::uint64_t laboratoryDigest (const Laboratory& lab)
     forEachRoom<BuiltRooms> ([&] (auto room) {
         using Room = typename decltype (room)::type;
         if (counts<Room> (lab))
-            digest.add (states.of<Room>());
+            digest.add (lab.running<Room>());
     });
     std::int32_t active = lab.activeRoom();
     digest.int32 (active);

@@ -21,6 +21,7 @@
 #include "rooms/MagnetRoom.h"
 #include "rooms/MichelsonRoom.h"
 #include "rooms/OilRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/PhotoRoom.h"
 #include "rooms/PolarRoom.h"
 #include "rooms/ProbeRoom.h"
@@ -382,6 +383,28 @@ struct RoomRun
             GravlensRoom::display (room.parameters, room.state, room.view);
             return;
         }
+        if (model.room == RocheRoom::index)
+        {
+            // Inside the limit with bonds that snap, kicked twice a second: traces, bonds and
+            // fragments all show. The room steps at 720 a second, twice per tick here.
+            auto& room = model.section<RocheRoom>();
+            if (ticks == 0)
+            {
+                room.parameters.distance = 1.3f;
+                room.parameters.cohesion = 0.6f;
+                room.parameters.orbit = RocheRoom::configure (room.parameters);
+                RocheRoom::restart (room.state, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 2) == 0)
+                    RocheRoom::disturb (room.state, { room.state.grains[0].x, room.state.grains[0].y + 0.65 }, { 0.0, 0.28 }, 60, 0.9f);
+                for (int step = 0; step < 2; ++step)
+                    RocheRoom::tick (room.state, room.parameters, room.parameters.orbit, 0);
+            }
+            RocheRoom::display (room.parameters, room.state, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -419,7 +442,8 @@ inline bool hasRecipe (int room)
         || room == RelativityRoom::index || room == PhotoRoom::index || room == SeismicRoom::index || room == ElectricRoom::index
         || room == MichelsonRoom::index || room == TunnelingRoom::index || room == FoucaultRoom::index || room == FaradayRoom::index
         || room == DiffusionRoom::index || room == BlackbodyRoom::index || room == ReactionRoom::index || room == RotorRoom::index
-        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index;
+        || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
+        || room == RocheRoom::index;
 }
 
 // The first room that has no panel yet.

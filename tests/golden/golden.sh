@@ -69,6 +69,7 @@ done
 "$sim" room 24 --seconds 6 --notes 60@0.5,62@2 --command 0@4 > "$out/sim/room-24.txt"
 "$sim" room 25 --seconds 10 --notes 60@0.5,62@4 > "$out/sim/room-25.txt"
 "$sim" room 26 --seconds 20 --notes 60@0.5,61@3,64@12 --command 0@6 > "$out/sim/room-26.txt"
+"$sim" room 38 --seconds 20 --notes 60@0.5,66@3,64@12 --command 0@6 > "$out/sim/room-38.txt"
 
 if [ "$update" = "--update" ]; then
     rm -rf "$here/states" "$here/sim"

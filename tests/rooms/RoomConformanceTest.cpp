@@ -174,11 +174,11 @@ TYPED_TEST (RoomConformance, RestartIsRepeatable)
 
     lab.restartActiveRoom();
     const auto once = fixture.digest();
-    const auto onceState = lab.states().template of<Room>();
+    const auto onceState = lab.template running<Room>();
     lab.restartActiveRoom();
     // Counters a room keeps across resets count restarts; all else must come out the same.
-    if constexpr (requires (typename Room::State& s) { Room::keepAcrossReset (onceState, s); })
-        Room::keepAcrossReset (onceState, lab.states().template of<Room>());
+    if constexpr (requires (RunningState<Room>& s) { Room::keepAcrossReset (onceState, s); })
+        Room::keepAcrossReset (onceState, lab.template running<Room>());
     EXPECT_EQ (fixture.digest(), once);
     if (roomRow (Room::index).restart == nullptr)
     {
@@ -260,8 +260,8 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
     const auto& model = fixture.publishedModel();
     const auto& lab = fixture.laboratory();
     EXPECT_EQ (model.room, Room::index);
-    EXPECT_EQ (digestOf (model.template section<Room>().state), digestOf (lab.states().template of<Room>()));
+    EXPECT_EQ (digestOf (model.template section<Room>().state), digestOf (lab.template running<Room>()));
     EXPECT_EQ (digestOf (model.template section<Room>().parameters), digestOf (lab.template parameters<Room>()));
-    EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (typename Room::State {}));
+    EXPECT_NE (digestOf (model.template section<Room>().state), digestOf (RunningState<Room> {}));
 }
 } // namespace kinetara::test
