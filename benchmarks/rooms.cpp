@@ -111,8 +111,9 @@ constexpr Workout workouts[] {
     { ReactionRoom::index, 26, 0.5, { { { "reactionRate", 300.0f } } } },   // an iteration every step, islands counted, a seed twice a second
     { RotorRoom::index, 0, 2.0, { { { "rotorSpin", 4.0f } } } },   // the fastest spin, flipping, the gate open
     { GravlensRoom::index, 0, 0.05, { { { "gravlensEcho", 0.65f } } } },   // flashes faster than the images arrive: all 18 pending
-    // Bonds pulling at 720 steps a second, inside the limit so that grains stream and bonds snap.
-    { RocheRoom::index, 0, 0.5, { { { "rocheCohesion", 0.6f }, { "rocheClock", 4.2f }, { "rocheDistance", 1.3f } } } },
+    // Bonds pulling at the cap of 720 steps a second, inside the limit so that grains stream and
+    // bonds snap, and a disturbance every half second.
+    { RocheRoom::index, 0, 0.5, { { { "rocheCohesion", 0.6f }, { "rocheClock", 4.2f }, { "rocheDistance", 1.3f }, { "globalTime", 2.0f } } } },
 };
 
 Workout workoutOf (int room)

@@ -813,9 +813,9 @@ void Editor::ExperimentPages::buildRoomPanels()
                  faderRow (fader (roche.zoom, "rocheZoom", "Local zoom", "Zoom the grain and fragment view around the tracked central grain.")),
                  gapRow (5),
                  togglePair25 (button (roche.loose, "Loose", "Use an aggregate held together by self-gravity and contacts.")
-                                   .clicked ([this] { e.setParameterThroughAttachment ("rocheCohesion", 0.0f); }),
+                                   .clicked ([this] { writeAsGesture ("rocheCohesion", 0.0f); }),
                                button (roche.bonded, "Bonded", "Compare the same orbit with strong cohesive bonds.")
-                                   .clicked ([this] { e.setParameterThroughAttachment ("rocheCohesion", 0.85f); })),
+                                   .clicked ([this] { writeAsGesture ("rocheCohesion", 0.85f); })),
                  togglePair25 (boundToggle (roche.bonds, "Show bonds", "rocheBonds", "Show unbroken cohesive links when cohesion is active."),
                                boundToggle (roche.traces, "Show trails", "rocheTraces", "Trace the most recent paths in the rotating frame.")) })
             rows.push_back (std::move (orbitRow).onlyWhen (orbit));
@@ -1027,6 +1027,17 @@ void Editor::ExperimentPages::sync()
 {
     if (const auto* panel = panelOf (selectedRoom()); panel != nullptr && panel->sync)
         panel->sync();
+}
+
+void Editor::ExperimentPages::writeAsGesture (const char* id, float plainValue)
+{
+    // A whole gesture on every click, also when the value is already there.
+    if (auto* parameter = e.findParameter (id))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        parameter->endChangeGesture();
+    }
 }
 
 void Editor::ExperimentPages::postRoomCommand (int code, float x)

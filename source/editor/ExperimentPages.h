@@ -72,6 +72,8 @@ struct Editor::ExperimentPages
 
     // Code N, and for the buttons that inject at an inlet its x.
     void postRoomCommand (int code, float x = 0.0f);
+    // Begins, writes and ends a gesture on the parameter.
+    void writeAsGesture (const char* id, float plainValue);
     void setCriticalResistance();
     void setStoppingVoltage();
     // Writes the resonant gap nearest to the present one, when one lies in the gap's range.

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kinetara
 {
@@ -406,13 +407,14 @@ namespace roche_panel
             const double t0 = juce::jmax (heap.time - 8.0, 0.0);
             const float span = juce::jmax (iw - 24.0f, 0.0f);
             juce::Path largest, captured;
+            bool started = false;
             memory->history.forEach ([&] (const HistorySample& sample)
             {
                 if (sample.time < t0)
                     return;
                 const float px = x + 36.0f + (float) ((sample.time - t0) / 8.0) * span;
                 const juce::Point<float> a { px, historyTop + 96.0f - (float) sample.largest }, c { px, historyTop + 96.0f - (float) sample.captured };
-                if (largest.isEmpty())
+                if (! std::exchange (started, true))
                 {
                     largest.startNewSubPath (a);
                     captured.startNewSubPath (c);
