@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -38,6 +39,39 @@ namespace roche_panel
         {
             const auto channel = [f] (juce::uint8 v) { return (juce::uint8) juce::roundToInt ((float) v / (1.0f + f)); };
             return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+        }
+
+        // A free grain: shaded by its index, lit from the upper left, with its outline.
+        void drawGrain (juce::Graphics& g, juce::Point<float> at, float gr, juce::Colour c, int shade)
+        {
+            const auto c2 = c.withMultipliedBrightness (0.63f + 0.032f * (float) shade);
+            g.setGradientFill (juce::ColourGradient (brightened (c2, 0.52f), { at.x - 0.26f * gr, at.y - 0.35f * gr }, darkened (c2, 0.88f),
+                                                     { at.x + 0.88f * gr, at.y + 0.68f * gr }, true));
+            g.fillEllipse (centredSquare (at, gr));
+            g.setColour (c.withAlpha (0.42f));
+            g.drawEllipse (centredSquare (at, gr), 0.85f);
+        }
+
+        const juce::Image& grainPicture (const Memory& memory, int colourFamily, int shade, float gr, float pixelScale)
+        {
+            if (memory.pictureRadius != gr || memory.pictureScale != pixelScale)
+            {
+                static const juce::Colour colours[] { accent, nearColour, farColour };
+                const float side = 2.0f * gr + 2.0f;
+                const int pixels = juce::jmax (1, (int) std::ceil (side * pixelScale));
+                for (int f = 0; f < 3; ++f)
+                    for (int v = 0; v < 11; ++v)
+                    {
+                        juce::Image image (juce::Image::ARGB, pixels, pixels, true);
+                        juce::Graphics ig (image);
+                        ig.addTransform (juce::AffineTransform::scale ((float) pixels / side));
+                        drawGrain (ig, { gr + 1.0f, gr + 1.0f }, gr, colours[f], v);
+                        memory.grainPictures[(size_t) (f * 11 + v)] = image;
+                    }
+                memory.pictureRadius = gr;
+                memory.pictureScale = pixelScale;
+            }
+            return memory.grainPictures[(size_t) (colourFamily * 11 + shade)];
         }
 
         // The dial's inner area and its pixels per primary radius.
@@ -263,17 +297,20 @@ namespace roche_panel
                 drawFittedText (g, label, tag, colour, 8.0f, true, juce::Justification::centred);
             }
 
-            // 6. Traces through the stored frames, mapped with the current core.
+            // 6. Traces through the stored frames, mapped with the current core. One path per
+            // grain: a path spanning the scene costs more to fill than sixty small ones.
             const auto* memory = view.findPanelMemory<Memory>();
             if (p.showTraces && memory != nullptr && memory->grainFrames.count > 1)
             {
                 const auto& frames = memory->grainFrames;
+                const juce::PathStrokeType stroke (1.05f);
                 for (int i = 0; i < Room::grainCount; ++i)
                 {
                     const auto& grain = heap.grains[(size_t) i];
                     if (grain.removed)
                         continue;
                     juce::Path trace;
+                    trace.preallocateSpace (3 * frames.count);
                     for (int k = 0; k < frames.count; ++k)
                     {
                         const auto at = frames.fromOldest (k).positions[(size_t) i];
@@ -284,14 +321,14 @@ namespace roche_panel
                             trace.lineTo (point);
                     }
                     g.setColour (familyColour (grain.gateFlags).withAlpha (0.27f));
-                    g.strokePath (trace, juce::PathStrokeType (1.05f));
+                    g.strokePath (trace, stroke);
                 }
             }
 
             // 7. Bonds, only while cohesion holds them.
             if (p.showBonds && p.cohesion > 0.0f)
             {
-                g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.22f + 0.34f * p.cohesion)));
+                juce::Path bonds;
                 for (std::int64_t k = 0; k < juce::jlimit<std::int64_t> (0, Room::bondSlots, heap.bondCount); ++k)
                 {
                     const auto& bond = heap.bonds[(size_t) k];
@@ -301,12 +338,16 @@ namespace roche_panel
                     const auto& gb = heap.grains[bond.b];
                     if (ga.removed || gb.removed)
                         continue;
-                    g.drawLine ({ toScreen (ga.x, ga.y), toScreen (gb.x, gb.y) }, 1.1f);
+                    bonds.startNewSubPath (toScreen (ga.x, ga.y));
+                    bonds.lineTo (toScreen (gb.x, gb.y));
                 }
+                g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.22f + 0.34f * p.cohesion)));
+                g.strokePath (bonds, juce::PathStrokeType (1.1f));
             }
 
             // 8. Grains.
             const float gr = juce::jlimit (2.1f, 13.0f, 0.92f * s / 9.0f);
+            const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
             const auto reach = scene.expanded (16.0f);
             for (int i = 0; i < Room::grainCount; ++i)
             {
@@ -320,13 +361,17 @@ namespace roche_panel
                     g.fillEllipse (centredSquare (at, 2.7f));
                     continue;
                 }
-                const auto c = familyColour (grain.gateFlags);
-                const auto c2 = c.withMultipliedBrightness (0.63f + 0.032f * (float) ((13 * i) % 11));
-                g.setGradientFill (juce::ColourGradient (brightened (c2, 0.52f), { at.x - 0.26f * gr, at.y - 0.35f * gr }, darkened (c2, 0.88f),
-                                                         { at.x + 0.88f * gr, at.y + 0.68f * gr }, true));
-                g.fillEllipse (centredSquare (at, gr));
-                g.setColour (c.withAlpha (0.42f));
-                g.drawEllipse (centredSquare (at, gr), 0.85f);
+                const int shade = (13 * i) % 11;
+                if (memory != nullptr)
+                {
+                    const auto& picture = grainPicture (*memory, family (grain.gateFlags), shade, gr, pixelScale);
+                    const float side = 2.0f * gr + 2.0f;
+                    g.setOpacity (1.0f);   // a picture takes the current colour's alpha
+                    g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth())
+                                                         .translated (std::round (at.x - gr - 1.0f), std::round (at.y - gr - 1.0f)));
+                }
+                else
+                    drawGrain (g, at, gr, familyColour (grain.gateFlags), shade);
                 if (i == 0)
                 {
                     g.setColour (Colours::ink.withAlpha (0.83f));

@@ -37,6 +37,12 @@ namespace roche_panel
 
         HistoryRing<HistorySample, 512> history;
         HistoryRing<GrainFrame, 28> grainFrames;
+
+        // The lit grains, one picture per colour family and shade, at the radius and pixel
+        // density they were drawn for; the painter keeps them (61 gradient fills cost more than
+        // the rest of the panel).
+        mutable std::array<juce::Image, 33> grainPictures;
+        mutable float pictureRadius = 0.0f, pictureScale = 0.0f;
     };
 
     // What the painter and the press rules share; every area empty-safe.
