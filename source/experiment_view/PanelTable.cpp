@@ -31,6 +31,7 @@
 #include "experiment_view/panels/ReactionPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/RhythmPanel.h"
+#include "experiment_view/panels/RochePanel.h"
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
@@ -55,7 +56,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

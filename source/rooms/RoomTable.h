@@ -29,6 +29,7 @@
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
@@ -47,5 +48,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom>;
+                            DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, RocheRoom, JunctionRoom>;
 } // namespace kinetara
