@@ -143,6 +143,9 @@ constexpr Workout workouts[] {
     { DopplerRoom::index, 57, 0.1, { { { "dopplerSpeed", 700.0f }, { "dopplerShape", 2.0f }, { "dopplerCapture", 0.0f } } } },
     // Ten times faster at the fastest clock, released every second so the record refits on every turn.
     { TorsionRoom::index, 61, 1.0, { { { "globalTime", 10.0f }, { "torsionClock", 600.0f } } } },
+    // Bonds pulling at the cap of 720 steps a second, inside the limit so that grains stream and
+    // bonds snap, and a disturbance every half second.
+    { RocheRoom::index, 0, 0.5, { { { "rocheCohesion", 0.6f }, { "rocheClock", 4.2f }, { "rocheDistance", 1.3f }, { "globalTime", 2.0f } } } },
     // The clock at its cap of 1,800 steps a second, the bias sweeping, an impulse ten times a second.
     { JunctionRoom::index, 0, 0.1, { { { "junctionClock", 55.0f }, { "junctionBeta", 0.1f }, { "junctionSweep", 1.0f } } } },
     // At the own clock's cap of 6,400 RF steps a second, the three ions relaunched twice a second.

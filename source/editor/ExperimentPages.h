@@ -72,6 +72,8 @@ struct Editor::ExperimentPages
 
     // Code N, and for the buttons that inject at an inlet its x.
     void postRoomCommand (int code, float x = 0.0f);
+    // Begins, writes and ends a gesture on the parameter.
+    void writeAsGesture (const char* id, float plainValue);
     void setCriticalResistance();
     void setStoppingVoltage();
     // Writes the resonant gap nearest to the present one, when one lies in the gap's range.
@@ -462,6 +464,13 @@ struct Editor::ExperimentPages
         std::array<juce::TextButton, 3> tabs;   // Apparatus, Optics, Cues
         juce::TextButton reveal, calibrate, pluckBeam, plus, minus;
     } torsion;
+
+    // Room 38, Roche Limit.
+    struct RocheControls
+    {
+        Fader distance, density, cohesion, damping, clock, gate, spin, kick, zoom;
+        juce::TextButton orbitTab, cuesTab, disturb, loose, bonded, bonds, traces;
+    } roche;
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;

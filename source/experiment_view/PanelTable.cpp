@@ -33,6 +33,7 @@
 #include "experiment_view/panels/ReactionPanel.h"
 #include "experiment_view/panels/RelativityPanel.h"
 #include "experiment_view/panels/RhythmPanel.h"
+#include "experiment_view/panels/RochePanel.h"
 #include "experiment_view/panels/RotorPanel.h"
 #include "experiment_view/panels/SeismicPanel.h"
 #include "experiment_view/panels/SolarPanel.h"
@@ -59,7 +60,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &vortexTunnelPanel, &stirlingPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &junctionPanel,   &paulPanel,   &canalPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel,   &paulPanel,   &canalPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

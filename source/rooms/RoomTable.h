@@ -31,6 +31,7 @@
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RoomFramework.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
@@ -51,5 +52,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, JunctionRoom, PaulRoom, CanalRoom>;
+                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, RocheRoom, JunctionRoom, PaulRoom, CanalRoom>;
 } // namespace kinetara

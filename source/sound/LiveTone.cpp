@@ -29,6 +29,7 @@
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -529,6 +530,16 @@ LiveToneTarget torsionTone (const Laboratory& laboratory, int root) noexcept
                            std::tanh (d / 6.0));
 }
 
+// The radial tide at half the Hill radius; the pile's spin raises the pitch.
+LiveToneTarget rocheTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<RocheRoom>();
+    const auto& heap = laboratory.heap<RocheRoom>();
+    const double g = RocheRoom::measure (std::max (0.5 * (double) p.orbit.hillRadius, 0.03), 0.0, p, p.orbit).x;
+    return makeToneTarget (root, g, 0.14 + std::log1p (8.0 * std::abs (g)) / 3.2 + 0.25 * std::tanh (RocheRoom::meanSpin (heap) / 0.8), 0.47,
+                           heap.fragmented ? 0.82 : 0.15, 0.0);
+}
+
 // The DC voltage the junction develops, in microvolts; a Shapiro lock darkens the tone.
 LiveToneTarget junctionTone (const Laboratory& laboratory, int root) noexcept
 {
@@ -594,6 +605,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[PlasmaRoom::index] = plasmaTone;
     rules[CycloidRoom::index] = cycloidTone;
     rules[TorsionRoom::index] = torsionTone;
+    rules[RocheRoom::index] = rocheTone;
     rules[JunctionRoom::index] = junctionTone;
     rules[PaulRoom::index] = paulTone;
     rules[CanalRoom::index] = canalTone;

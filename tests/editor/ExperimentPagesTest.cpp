@@ -450,7 +450,8 @@ TEST_F (RoomPanels, ButtonsPostTheirRoomCommands)
                          { &pages.helmholtz.upper, 44 },  { &pages.doppler.start, 57 },    { &pages.torsion.calibrate, 58 },
                          { &pages.torsion.plus, 59 },     { &pages.torsion.minus, 60 },    { &pages.torsion.pluckBeam, 61 },
                          { &pages.paul.launch, 0 },       { &pages.paul.launchAll, 96 },
-                         { &pages.vortexTunnel.gustUp, 45 }, { &pages.vortexTunnel.gustDown, 46 }, { &pages.stirling.turn, 47 } };
+                         { &pages.vortexTunnel.gustUp, 45 }, { &pages.vortexTunnel.gustDown, 46 }, { &pages.stirling.turn, 47 },
+                         { &pages.roche.disturb, 0 } };
     for (const auto& c : cases)
     {
         c.button->onClick();
@@ -712,6 +713,49 @@ TEST_F (RoomPanels, SolarPagesSplitOrbitAndNotes)
     EXPECT_TRUE (solar.note.slider.isVisible());
     EXPECT_FALSE (solar.focus.box.isVisible());
     EXPECT_EQ (solar.body.box.getText(), "Jupiter");
+}
+
+// Orbit holds the settings and the cohesion presets, Cues the event switches; the disturbance
+// button is on both. Each preset click writes the cohesion as one whole gesture, even when the
+// value is already there.
+TEST_F (RoomPanels, RochePagesAndCohesionPresets)
+{
+    showExperiments();
+    choose (38);
+    auto& roche = pages.roche;
+    const std::initializer_list<juce::Component*> orbitOnly { &roche.distance.slider, &roche.density.slider, &roche.cohesion.slider,
+                                                                &roche.damping.slider, &roche.spin.slider,    &roche.kick.slider,
+                                                                &roche.gate.slider,     &roche.clock.slider,   &roche.zoom.slider,
+                                                                &roche.loose,           &roche.bonded,         &roche.bonds,
+                                                                &roche.traces };
+    EXPECT_TRUE (roche.orbitTab.getToggleState());
+    for (auto* c : orbitOnly)
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+    EXPECT_TRUE (roche.disturb.isVisible());
+    const int disturbOnOrbit = roche.disturb.getY();
+
+    roche.cuesTab.onClick();
+    EXPECT_TRUE (roche.cuesTab.getToggleState());
+    for (auto* c : orbitOnly)
+        EXPECT_FALSE (c->isVisible()) << c->getName();
+    EXPECT_TRUE (roche.disturb.isVisible());
+    EXPECT_NE (roche.disturb.getY(), disturbOnOrbit);
+    roche.orbitTab.onClick();
+
+    auto* cohesion = processor.getParameterTree().getParameter ("rocheCohesion");
+    GestureCount gestures (*cohesion);
+    const struct
+    {
+        juce::Button* button;
+        float cohesion;
+    } cases[] { { &roche.bonded, 0.85f }, { &roche.bonded, 0.85f }, { &roche.loose, 0.0f }, { &roche.loose, 0.0f } };
+    int expected = 0;
+    for (const auto& c : cases)
+    {
+        c.button->onClick();
+        EXPECT_NEAR (plain ("rocheCohesion"), c.cohesion, 1e-6f);
+        EXPECT_EQ (gestures.begins, ++expected);
+    }
 }
 
 TEST_F (RoomPanels, LorenzPanelIsSevenFadersAndTheSecondTrajectory)

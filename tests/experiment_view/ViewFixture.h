@@ -37,6 +37,7 @@
 #include "rooms/ReactionRoom.h"
 #include "rooms/RelativityRoom.h"
 #include "rooms/RhythmRoom.h"
+#include "rooms/RocheRoom.h"
 #include "rooms/RotorRoom.h"
 #include "rooms/SeismicRoom.h"
 #include "rooms/SolarRoom.h"
@@ -646,6 +647,29 @@ struct RoomRun
             }
             return;
         }
+        if (model.room == RocheRoom::index)
+        {
+            // Inside the limit with bonds that snap, kicked twice a second: traces, bonds and
+            // fragments all show. The room steps at 720 a second, twice per tick here.
+            auto& room = model.section<RocheRoom>();
+            auto& heap = room.heap;
+            if (ticks == 0)
+            {
+                room.parameters.distance = 1.3f;
+                room.parameters.cohesion = 0.6f;
+                room.parameters.orbit = RocheRoom::configure (room.parameters);
+                RocheRoom::restart (heap, room.parameters);
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (ticks % (roomTicksPerSecond / 2) == 0)
+                    RocheRoom::disturb (heap, { heap.grains[0].x, heap.grains[0].y + 0.65 }, { 0.0, 0.28 }, 60, 0.9f);
+                for (int step = 0; step < 2; ++step)
+                    RocheRoom::tick (heap, room.parameters, room.parameters.orbit, 0);
+            }
+            RocheRoom::display (room.parameters, room.state, heap, room.view);
+            return;
+        }
         if (model.room != CircuitRoom::index)
             return;
         auto& circuit = model.section<CircuitRoom>();
@@ -694,7 +718,7 @@ inline bool hasRecipe (int room)
         || room == GravlensRoom::index || room == CrystalRoom::index || room == OilRoom::index || room == BucklingRoom::index
         || room == DecayRoom::index || room == TidesRoom::index || room == SpinRoom::index
         || room == ZeemanRoom::index || room == HelmholtzRoom::index || room == VortexTunnelRoom::index || room == StirlingRoom::index || room == PlasmaRoom::index || room == CycloidRoom::index
-        || room == DopplerRoom::index || room == TorsionRoom::index
+        || room == DopplerRoom::index || room == TorsionRoom::index || room == RocheRoom::index
         || room == JunctionRoom::index
         || room == PaulRoom::index
         || room == CanalRoom::index;

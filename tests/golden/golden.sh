@@ -82,6 +82,7 @@ done
 "$sim" room 35 --seconds 20 --notes 60@0.5,67@6 --command 56@12 > "$out/sim/room-35.txt"
 "$sim" room 36 --seconds 20 --notes 60@0.5,72@4 --command 0@9,57@12 > "$out/sim/room-36.txt"
 "$sim" room 37 --seconds 20 --notes 48@0.5,50@12,61@18 --command 60@16 > "$out/sim/room-37.txt"
+"$sim" room 38 --seconds 20 --notes 60@0.5,66@3,64@12 --command 0@6 > "$out/sim/room-38.txt"
 "$sim" room 39 --seconds 20 --notes 60@0.5,48@4,72@12 --command 65@8 > "$out/sim/room-39.txt"
 "$sim" room 40 --seconds 20 --notes 60@0.5,61@3,64@9 --command 96@6,97@12 > "$out/sim/room-40.txt"
 "$sim" room 43 --seconds 20 --notes 60@8 > "$out/sim/room-43.txt"
