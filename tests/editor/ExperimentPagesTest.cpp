@@ -804,10 +804,7 @@ TEST_F (RoomPanels, EveryParameterTheRoomsNameIsInTheLayout)
     for (const auto& id : ids)
         EXPECT_EQ (layout.count (id), 1u) << id;
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // The stopping voltage of the controls as shown, rounded up onto the voltage's 0.001 V grid.
 TEST_F (RoomPanels, StoppingVoltageComesFromTheControlsAsOneGesture)
 {
@@ -924,10 +921,7 @@ TEST_F (RoomPanels, RoomRowsPlaceTheirControlsInRecipeOrder)
             EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (component)->getTooltip(), juce::String::fromUTF8 (text));
     }
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // The input axis matters only for linear light, the middle axis only with an optic fitted; the
 // motor toggle follows its switch, and the reading posts code 0.
 TEST_F (RoomPanels, PolarizationBenchEnablesItsAxesAndReads)
@@ -1002,10 +996,7 @@ TEST_F (RoomPanels, MatchPhaseWritesTheMatchingAngleOfThePump)
         EXPECT_EQ (gestures.begins, 1);
     }
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // The pendulum's controls in their order, the latitude presets in even slots, each writing its
 // latitude, and the release posting code 0.
 TEST_F (RoomPanels, FoucaultPresetsSetTheLatitudeAndTheBobIsReleased)
@@ -1051,10 +1042,7 @@ TEST_F (RoomPanels, FoucaultPresetsSetTheLatitudeAndTheBobIsReleased)
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 0);
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // The coil's controls in their order, captions beyond ASCII included, and the release posting
 // code 0.
 TEST_F (RoomPanels, FaradayControlsStackAndTheMagnetIsReleased)
@@ -1285,10 +1273,7 @@ TEST_F (RoomPanels, ReactionRecipesWriteFeedThenDecay)
     EXPECT_TRUE (pages.reaction.wrap.isVisible());
     EXPECT_FALSE (pages.blackbody.stream.isVisible());
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // "Align star" writes the lens's x, then its y, to the star, and nothing once they coincide; the
 // core radius is enabled only for the Plummer sphere.
 TEST_F (RoomPanels, GravlensAlignsTheStarAndEnablesTheCoreOnlyForThePlummerSphere)
@@ -1484,10 +1469,7 @@ TEST_F (RoomPanels, OpticsPanelFollowsItsGeometry)
     editor->resized();
     EXPECT_TRUE (o.geometry.box.isVisible());
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // "Pattern" decides which ring controls show; "Free tempo" waits while the host leads.
 TEST_F (RoomPanels, RhythmPanelFollowsItsPattern)
 {
@@ -1571,10 +1553,7 @@ TEST_F (RoomPanels, ExampleMelodyWritesItsBeadsAndPostsOneReset)
     EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
     EXPECT_EQ (posted[0].code, 1);
 }
-} // namespace kinetara::test
 
-namespace kinetara::test
-{
 // The Mechanics panel by mechanism: what shows, the first length's caption and the harp's third
 // length from three links.
 TEST_F (RoomPanels, MechanicsShowsTheRowsOfItsMechanism)

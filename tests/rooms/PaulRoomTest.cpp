@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -122,7 +123,7 @@ TEST (PaulRoom, NoDriveNoStrobes)
     EXPECT_EQ (s.rfCycles, 3);
     for (const auto& ion : s.ions)
         EXPECT_EQ (ion.strobeValid, 0);
-    const double tau = 3.0 * M_PI;
+    const double tau = 3.0 * std::numbers::pi;
     EXPECT_NEAR (s.ions[1].x, start.x + start.vx * tau, 1e-5);
     EXPECT_NEAR (s.ions[1].y, start.y + start.vy * tau, 1e-5);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kinetara
 {
@@ -340,7 +341,7 @@ namespace paul_panel
             }
 
             const juce::Rectangle<float> foot { scene.getX() + 11.0f, scene.getBottom() - 20.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 15.0f };
-            const double volts = p.drive * std::cos (2.0 * M_PI * s.rfStep / Room::stepsPerPeriod);
+            const double volts = p.drive * std::cos (2.0 * std::numbers::pi * s.rfStep / Room::stepsPerPeriod);
             drawFittedText (g, "RF " + juce::String (volts, 2) + " V  /  " + juce::String (p.radius, 3) + " mm aperture", foot, Colours::caption, 9.0f,
                             false, juce::Justification::centredLeft);
             drawFittedText (g, juce::String (s.rfCycles) + " cycles", foot, Colours::caption, 9.0f, true, juce::Justification::centredRight);
@@ -565,7 +566,7 @@ namespace paul_panel
         if (s.confined())
             return "Floquet X/Y   " + juce::String (p.frequency * 500.0 * s.floquetX.secularRatio, 1) + " / "
                  + juce::String (p.frequency * 500.0 * s.floquetY.secularRatio, 1) + " kHz";
-        return "Growth / RF cycle   " + juce::String (std::exp (M_PI * std::max (s.floquetX.growthRate, s.floquetY.growthRate)), 2) + "x";
+        return "Growth / RF cycle   " + juce::String (std::exp (std::numbers::pi * std::max (s.floquetX.growthRate, s.floquetY.growthRate)), 2) + "x";
     }
 
     const Memory* findMemory (const ExperimentView& view) noexcept { return view.findPanelMemory<Memory>(); }
