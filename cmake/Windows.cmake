@@ -10,6 +10,9 @@ enable_language(RC)
 # rcx) when it reuses them across calls under the Windows calling convention; the inter-procedural
 # register allocation that does so stays off.
 add_compile_options(-fno-ipa-ra)
+# The tests hold display models of the rooms (over 1 MB each) on their stacks; Windows gives a
+# program 1 MB unless its executable asks for more. The plug-in's own code keeps them on the heap.
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -Wl,--stack,33554432")
 
 # Debian's JUCE decodes images with the system's zlib, libpng and libjpeg; on Windows these are
 # the static libraries from scripts/setup-windows.sh, so the module imports only system DLLs.
