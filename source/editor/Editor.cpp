@@ -388,8 +388,6 @@ void Editor::askPoseName()
 
 void Editor::updateLabGuide()
 {
-    constexpr const char* mechanismNames[] { "Pendulum keys", "Archimedes trammel", "Double pendulum harp", "Coupled pendulums" };
-    constexpr const char* waveTankNames[] { "Open tank", "Single slit", "Double slit", "Refraction", "Solid barrier", "Chladni plate" };
     const auto comboIndex = [] (const juce::ComboBox& box) { return juce::jmax (0, box.getSelectedId() - 1); };
 
     if (experimentsVisible)
@@ -397,14 +395,7 @@ void Editor::updateLabGuide()
         const int room = juce::jlimit (0, roomCount - 1, replaying ? shownSnapshot.labModel.room : comboIndex (experimentPages->roomChooser.box));
         const int mechanism = replaying ? shownSnapshot.labModel.section<MechanicsRoom>().parameters.mechanism
                                         : comboIndex (experimentPages->mechanics.mechanism.box);
-        juce::String title;
-        if (room == 2)
-            title = mechanismNames[juce::jlimit (0, 3, mechanism)];
-        else if (room < firstWorkshopRoom)
-            title = room == 0 ? "Optics" : room == 1 ? "Rhythm" : room == 3 ? "Solar System" : "Lorenz Attractor";
-        else
-            title = workshopRooms[(size_t) juce::jmin (room - firstWorkshopRoom, workshopRoomCount - 1)].displayName;
-        labGuide->setGuide (title, experimentGuide (room, mechanism));
+        labGuide->setGuide (experimentTitle (room, mechanism), experimentGuide (room, mechanism));
     }
     else if (soundWavesVisible)
     {
@@ -414,7 +405,7 @@ void Editor::updateLabGuide()
     else if (waveTankVisible)
     {
         const int experiment = juce::jlimit (0, 5, replaying ? shownSnapshot.tank.experiment : comboIndex (waveTankPages->experiment.box));
-        labGuide->setGuide (waveTankNames[experiment], waveTankGuide (experiment));
+        labGuide->setGuide (waveTankTitle (experiment), waveTankGuide (experiment));
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "views/GuideTexts.h"
 
+#include "parameters/ParameterTables.h"
+
 #include <algorithm>
 
 namespace kinetara
@@ -12,6 +14,22 @@ namespace
         return &table[(std::size_t) std::clamp (index, 0, (int) size - 1)];
     }
 } // namespace
+
+const char* experimentTitle (int room, int mechanism) noexcept
+{
+    constexpr const char* mechanismNames[] { "Pendulum keys", "Archimedes trammel", "Double pendulum harp", "Coupled pendulums" };
+    constexpr const char* laboratoryRooms[] { "Optics", "Rhythm", "", "Solar System", "Lorenz Attractor" };
+    const int r = std::clamp (room, 0, (int) roomGuides.size() - 1);
+    if (r == 2)
+        return mechanismNames[std::clamp (mechanism, 0, 3)];
+    return r < firstWorkshopRoom ? laboratoryRooms[r] : workshopRooms[(std::size_t) (r - firstWorkshopRoom)].displayName;
+}
+
+const char* waveTankTitle (int scene) noexcept
+{
+    constexpr const char* names[] { "Open tank", "Single slit", "Double slit", "Refraction", "Solid barrier", "Chladni plate" };
+    return names[std::clamp (scene, 0, (int) waveTankGuides.size() - 1)];
+}
 
 const GuideText* experimentGuide (int room, int mechanism) noexcept
 {

@@ -28,4 +28,8 @@ const GuideText* experimentGuide (int room, int mechanism) noexcept;
 const GuideText* particleLabGuide (int scene) noexcept;
 const GuideText* waveTankGuide (int scene) noexcept;
 const GuideText* soundWavesGuide (bool waveguideOn, bool effectsOn) noexcept;
+
+// The names the guide and the browser show, their indexes brought into range the same way.
+const char* experimentTitle (int room, int mechanism) noexcept;
+const char* waveTankTitle (int scene) noexcept;
 } // namespace kinetara

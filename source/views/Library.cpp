@@ -1,6 +1,5 @@
 #include "views/Library.h"
 
-#include "parameters/ParameterTables.h"
 #include "rooms/Laboratory.h"
 
 #include <array>
@@ -20,10 +19,8 @@ namespace
     constexpr std::array<const char*, 16> sceneNames { "Free Fall", "Ricochet", "Fission", "Orbit", "Pulse Circle", "Plinko Lab",
                                                        "Pendulum Wave", "Charge Lab", "Newton's Cradle", "Harmonograph", "Cyclotron",
                                                        "Wormhole", "Chaos Pendulum", "Escape Arena", "Domino Chain", "Coupled Springs" };
-    constexpr std::array<const char*, 6> tankNames { "Open tank", "Single slit", "Double slit", "Refraction", "Solid barrier", "Chladni plate" };
     constexpr std::array<const char*, 5> demonstrationNames { "Single sine", "Slow beats", "Phase cancellation", "Harmonic stack",
                                                               "Pulse and triangle" };
-    constexpr std::array<const char*, 4> mechanismNames { "Pendulum keys", "Archimedes trammel", "Double pendulum harp", "Coupled pendulums" };
 
     juce::Font font (float height, bool bold) { return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain); }
 
@@ -77,25 +74,24 @@ std::vector<Library::Entry> Library::buildCatalogue (const std::function<bool (i
     };
     for (int scene = 0; scene < (int) sceneNames.size(); ++scene)
         add (0, scene, 0, sceneNames[(size_t) scene], "", particleLabGuide (scene));
-    for (int scene = 0; scene < (int) tankNames.size(); ++scene)
-        add (1, scene, 0, tankNames[(size_t) scene], "", waveTankGuide (scene));
+    for (int scene = 0; scene < (int) waveTankGuides.size(); ++scene)
+        add (1, scene, 0, waveTankTitle (scene), "", waveTankGuide (scene));
     add (2, 0, -1, "Oscilloscope", "", soundWavesGuide (false, false));
     add (2, 1, -1, "Waveguide", "", soundWavesGuide (true, false));
     add (2, 2, -1, "Waveguide effects", "", soundWavesGuide (true, true));
     for (int demo = 0; demo < (int) demonstrationNames.size(); ++demo)
         add (2, 0, demo, demonstrationNames[(size_t) demo], "demo", soundWavesGuide (false, false));
-    for (const auto& [room, name] : { std::pair { 0, "Optics" }, std::pair { 1, "Rhythm" } })
-        if (roomBuilt (room))
-            add (3, room, 0, name, "", experimentGuide (room, 0));
-    if (roomBuilt (2))
-        for (int mechanism = 0; mechanism < (int) mechanismNames.size(); ++mechanism)
-            add (3, 2, mechanism, mechanismNames[(size_t) mechanism], "mechanics", experimentGuide (2, mechanism));
-    for (const auto& [room, name] : { std::pair { 3, "Solar System" }, std::pair { 4, "Lorenz Attractor" } })
-        if (roomBuilt (room))
-            add (3, room, 0, name, "", experimentGuide (room, 0));
-    for (int k = 0; k < workshopRoomCount; ++k)
-        if (const int room = firstWorkshopRoom + k; roomBuilt (room))
-            add (3, room, 0, workshopRooms[(size_t) k].displayName, "", experimentGuide (room, 0));
+    // Rooms 0 and 1, the four mechanisms of room 2, then every other room, as the table builds them.
+    for (int room = 0; room < (int) roomGuides.size(); ++room)
+    {
+        if (! roomBuilt (room))
+            continue;
+        if (room != 2)
+            add (3, room, 0, experimentTitle (room, 0), "", experimentGuide (room, 0));
+        else
+            for (int mechanism = 0; mechanism < (int) mechanismGuides.size(); ++mechanism)
+                add (3, 2, mechanism, experimentTitle (2, mechanism), "mechanics", experimentGuide (2, mechanism));
+    }
     return out;
 }
 
