@@ -74,6 +74,11 @@ public:
     // -1 custom, 0..13 a body of gravityReferences; other values are ignored.
     void setGravityReference (int reference);
     void resetGravityDirection();
+    // "Reset defaults": the page the laboratory switches name goes back to its start, as host
+    // gestures for what differs, and its simulation is told to restart. Nothing during a replay.
+    void resetPageDefaults();
+    // The switch, channel, instrument and note of event kinds first to last, back to their defaults.
+    void resetEventRoutes (int firstKind, int lastKind);
     juce::String getPoseDisplayName (int slot) const;
     void setPoseName (int slot, const juce::String& name);
     // The Wave Tank pose slots as the state stores them ("WAVE_POSES"), and a loaded tree handed to
