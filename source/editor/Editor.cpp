@@ -97,6 +97,7 @@ Editor::Editor (Processor& p)
     buildHeader();
     buildTakeBar();
     buildGlobalTimeRow();
+    eventRouting = std::make_unique<EventRoutingRow> (binder);
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
     particleLabPages->newExperimentButton.onClick = [this] { randomiseScene(); };
     particleLabPages->renameButton.onClick = [this] { askPoseName(); };
@@ -188,10 +189,14 @@ void Editor::buildTakeBar()
     takeStatusLabel.setColour (juce::Label::textColourId, EditorPalette::mutedText);
     addAndMakeVisible (takeStatusLabel);
 
-    // Its page reset is the processor's Processor::resetPageDefaults, which joins with the pages.
     addButton (*this, resetDefaultsButton, "Reset defaults");
+    resetDefaultsButton.setTooltip ("Restore the selected experiment's controls and starting state.");
     resetDefaultsButton.onClick = [this]
     {
+        // A replay owns the parameters and the views alike.
+        if (replaying || processor.getTakeStatus().state.load (std::memory_order_relaxed) == TakeStatus::playing)
+            return;
+        processor.resetPageDefaults();
         if (soundWavesVisible)
             soundWavesPage->resetViews();
     };
@@ -261,6 +266,15 @@ void Editor::buildEventSwitches()
 void Editor::selectPickup (int pickup)
 {
     waveTankPages->selectPickup (pickup);
+}
+
+void Editor::fillEventTypeChoices()
+{
+    if (experimentsVisible && experimentPages != nullptr)
+        eventRouting->fill (eventTypeChoices (EventArea::experiments, experimentPages->roomChooser.box.getSelectedId(),
+                                              experimentPages->mechanics.mechanism.box.getSelectedId()));
+    else
+        eventRouting->fill (eventTypeChoices (waveTankVisible ? EventArea::waveTank : EventArea::particleLab));
 }
 
 void Editor::selectLaboratory (int lab, bool workshop, bool soundWaves)
@@ -516,9 +530,10 @@ void Editor::paintSectionHeading (juce::Graphics& g)
 
     if (experimentsVisible)
     {
-        // The routing ComboBoxes' captions come with the event routing row.
         drawTextIn (g, experimentPages->routingShown ? "EVENT ROUTING" : "CONTROLS", heading, makeHeadingFont (11.5f),
                     EditorPalette::cyan, left);
+        if (experimentPages->routingShown)
+            eventRouting->paintCaptions (g, 19, 16);
         return;
     }
 
@@ -531,13 +546,14 @@ void Editor::paintSectionHeading (juce::Graphics& g)
             drawTextIn (g, "WAVE SURFACE", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
             return;
         }
-        // The routing row's captions come with the routing row.
         const char* title = pages.routingPageShown           ? "ROUTING"
                             : pages.oscTab.getToggleState() ? "WAVE OSCILLATORS"
                             : pages.pickupsPageShown        ? "PICKUPS"
                             : pages.tankSoundPageShown      ? "RESONANCE"
                                                             : "WAVE TANK";
         drawTextIn (g, title, heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
+        if (pages.routingPageShown)
+            eventRouting->paintCaptions (g, 20, 18);
         if (pages.tankSoundPageShown && ! pages.routingPageShown)
         {
             const auto first = eventSwitches[17].getBounds();

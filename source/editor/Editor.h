@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorGeometry.h"
+#include "editor/EventRoutingRow.h"
 #include "lab/LabSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "ui/Controls.h"
@@ -60,6 +61,10 @@ public:
     void syncWithProcessor();
     // The Wave Tank pickup 0..3 whose level, pan and crest note the Pickups page edits.
     void selectPickup (int pickup);
+    // The routing row offers the events of the laboratory, room and mechanism on screen.
+    void fillEventTypeChoices();
+    // The routing row edits the event chosen in "Event type".
+    void rebindEventRouting() { eventRouting->rebind(); }
 
     // Binders: every control bound to a parameter goes through one of these (ControlBinder).
     void bindChooser (Chooser& chooser, const char* id, const char* caption) { binder.bindChooser (chooser, id, caption); }
@@ -144,6 +149,8 @@ private:
     // One switch per row of the sound-event table, each bound to its row's switch parameter.
     std::array<juce::TextButton, eventTypeCount> eventSwitches;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, eventTypeCount> eventSwitchAttachments;
+    // Made before the pages that place it.
+    std::unique_ptr<EventRoutingRow> eventRouting;
     // The Particle Lab column, its transport and pose block.
     std::unique_ptr<ParticleLabPages> particleLabPages;
     // The Wave Tank column and its take-strip tools.

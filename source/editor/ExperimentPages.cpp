@@ -48,6 +48,8 @@
 #include "rooms/TunnelingRoom.h"
 #include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
+#include "sound/LiveTone.h"
+#include "ui/DrawingHelpers.h"
 
 #include <cmath>
 
@@ -121,6 +123,7 @@ namespace
 
 Editor::ExperimentPages::ExperimentPages (Editor& editor) : e (editor)
 {
+    buildLiveSound();
     buildRoomChooser();
     buildRoomPanels();
     setChooserTooltips();
@@ -871,11 +874,12 @@ void Editor::ExperimentPages::buildRoomPanels()
             pairRow (24, 4, boundToggle (oil.brownian, "Thermal motion", "oilBrownian", "Use Einstein diffusion to include Brownian measurement scatter."),
                      boundToggle (oil.reveal, "Show charge", "oilReveal",
                                   "Show the exact simulated charge and the balancing voltage alongside the charge estimated from timing.")),
-            // The event switches take these rows when they join: three pairs and one alone.
             gapRow (8),
         };
-        for (int pairs = 0; pairs < 4; ++pairs)
-            rows.push_back (gapRow (24).then (4));
+        // Its events as toggle pairs, the last one alone.
+        for (int kind = 125; kind <= 131; kind += 2)
+            rows.push_back (kind < 131 ? togglePair24 (placed (e.eventSwitches[(size_t) kind]), placed (e.eventSwitches[(size_t) kind + 1]))
+                                       : toggle24 (placed (e.eventSwitches[(size_t) kind])));
         panels.push_back ({ OilRoom::index, std::move (rows), {}, {} });
     }
     panels.push_back ({ BucklingRoom::index,
@@ -1643,19 +1647,42 @@ void Editor::ExperimentPages::setChooserTooltips()
 void Editor::ExperimentPages::buildRoutingPage()
 {
     using namespace panelRows;
-    // The routing page. The event routing row, the chord buttons, "Timing" and the live-sound
-    // controls take the empty rows when they join.
     auto& lab = *e.particleLabPages;
-    routingRows = {
-        leading (52, 64, 7, placed (lab.rootKey), placed (lab.scale)),
-        gapRow (20), gapRow (28),              // "Event type"
-        gapRow (26), gapRow (28),              // "MIDI channel" | "Instrument override"
-        gapRow (6), gapRow (36),               // "Event note"
-        gapRow (5), gapRow (27),               // "Follow chord" | "Constrain notes"
-        gapRow (5), gapRow (52),               // "Timing" | "Cue density"
-        faderPair (placed (lab.level), placed (lab.decay)),
-        chooserRow (placed (lab.instrument)),
+    auto& routing = *e.eventRouting;
+    const auto live = [this] { return hasLiveSound (selectedRoom()); };
+    routingRows = joined (joined ({ leading (52, 64, 7, placed (lab.rootKey), placed (lab.scale)) }, routing.roomRows()),
+                          { gapRow (5),
+                            pair (52, 7, placed (routing.timing), placed (liveSound.cueDensity)),
+                            faderPair (placed (lab.level), placed (lab.decay)),
+                            faderRow (placed (liveSound.level)).onlyWhen (live),
+                            buttonRow (placed (liveSound.tune)).onlyWhen (live),
+                            chooserRow (placed (lab.instrument)) });
+}
+
+void Editor::ExperimentPages::buildLiveSound()
+{
+    buildControl (e.binder,
+                  boundToggle (liveSound.toggle, "Live sound", "workshopListen",
+                               "Listen to the measured quantity as a changing tone. Set its level in Routing. Event sounds have their own switches."),
+                  liveSound.attachments);
+    liveSound.reading.setFont (makeFont (12.0f, juce::Font::plain));
+    liveSound.reading.setTooltip ("The left number is a physical reading. The right number is the audible pitch. Other readings from the "
+                                  "same model can also affect the tone.");
+    e.addChildComponent (liveSound.reading);
+    const ControlEntry rest[] {
+        fader (liveSound.level, "workshopListenGain", "Live sound level"),
+        chooser (liveSound.cueDensity, "workshopCueDensity", "Cue density",
+                 "Balanced spaces frequent cues and shortens their tails in dense rooms. Full rate plays every enabled event."),
+        boundToggle (liveSound.tune, "Tune live sound", "workshopTuneLive",
+                     "Snap the Live sound pitch to the selected scale or the incoming chord. The simulation and its measurements use the same physics."),
     };
+    for (const auto& entry : rest)
+        buildControl (e.binder, entry, liveSound.attachments);
+}
+
+bool Editor::ExperimentPages::hasLiveSound (int room)
+{
+    return room >= 0 && room < roomCount && liveSoundMeasurement (room) != nullptr;
 }
 
 ControlEntry Editor::ExperimentPages::commandButton (juce::TextButton& b, const char* text, const char* tooltip, int code, float x)
@@ -1681,10 +1708,9 @@ std::function<bool()> Editor::ExperimentPages::onPage (int room, int page) const
 
 std::vector<ControlRow> Editor::ExperimentPages::eventSwitchRows (int firstKind, int lastKind) const
 {
-    // The event switches take these rows when they join.
     std::vector<ControlRow> rows { gapRow (6) };
     for (int kind = firstKind; kind <= lastKind; ++kind)
-        rows.push_back (gapRow (27).then (6));
+        rows.push_back (row (27, placed (e.eventSwitches[(size_t) kind])).then (6));
     return rows;
 }
 
@@ -1747,7 +1773,11 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
     auto& lab = *e.particleLabPages;
     show (lab.pauseButton, g.pause);
     show (resetMotionButton, g.resetMotion);
-    // The live-sound toggle and reading take g.liveSound and g.liveSoundReading when they join.
+    if (hasLiveSound (selectedRoom()))
+    {
+        show (liveSound.toggle, g.liveSound);
+        show (liveSound.reading, g.liveSoundReading);
+    }
 
     show (controlsTab, g.controlsTab);
     controlsTab.setToggleState (! routingShown, juce::dontSendNotification);
@@ -1759,6 +1789,7 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
     auto area = g.content;
     if (routingShown)
     {
+        e.fillEventTypeChoices();
         layoutRows (area, routingRows, panelRows::single);
         return;
     }

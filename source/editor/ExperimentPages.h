@@ -57,6 +57,10 @@ struct Editor::ExperimentPages
     // The Choosers' own sentences, where a room gives one.
     void setChooserTooltips();
     void buildRoutingPage();
+    // "Live sound" and its reading in the take bar, its level, cue density and tuning on the routing page.
+    void buildLiveSound();
+    // A room with a measured quantity to listen to.
+    static bool hasLiveSound (int room);
 
     // The room the chooser shows, 0 to 43; -1 with nothing selected.
     int selectedRoom() const;
@@ -474,6 +478,14 @@ struct Editor::ExperimentPages
 
     // Shared by the rooms.
     juce::TextButton resetMotionButton, controlsTab, routingTab;
+    struct LiveSound
+    {
+        juce::TextButton toggle, tune;
+        juce::Label reading;
+        Fader level;
+        Chooser cueDensity;
+        ButtonAttachments attachments;
+    } liveSound;
 
     std::vector<RoomPanel> panels;
     std::vector<ControlRow> routingRows;

@@ -162,13 +162,14 @@ void Editor::ParticleLabPages::makeTables()
         row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)),
     };
 
-    // The shared event-routing controls come first when they join; the wall controls follow.
-    wallRows = {
+    // The shared event-routing controls, then the walls'.
+    wallRows = e.eventRouting->labRows();
+    wallRows.insert (wallRows.end(), {
         gapRow (10),
         leading (28, 112, 6, placed (wallSide), placed (sideResponse)),
         row (31, fader (wallNote, "wallNote1", "Wall MIDI note")),
         pair (27, 6, placed (sideMaterial), placed (sideVoicing)),
-    };
+    });
 
     motionRows = {
         row (27, button (spherePhysicsButton, "Sphere physics")).then (8),
@@ -580,6 +581,8 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
         motionButton.setButtonText (motionRoutingShown ? "Event routing" : "Motion / sphere");
         if (motionRoutingShown)
             spherePhysicsButton.setButtonText (spherePhysicsShown ? "Motion routing" : "Sphere physics");
+        if (! motionRoutingShown)
+            e.fillEventTypeChoices();
         layoutRows (area, motionRoutingShown ? motionRows : wallRows, columnMetrics);
     }
 

@@ -22,6 +22,8 @@ const std::array<Editor::WaveTankPages::PickupRow, 4> Editor::WaveTankPages::pic
 namespace
 {
     constexpr int movingToneSourceId = 4, planarId = 1, beadsId = 2;
+    // The crest event of each pickup, L, R, C, D: L and R share one.
+    constexpr int crestEventRows[] { 29, 29, 33, 34 };
 
     // How the Tank and Sound pages' Choosers and Faders fill their rows; the Surface, Pickups and
     // oscillator pages have narrower readouts of their own.
@@ -134,6 +136,8 @@ void Editor::WaveTankPages::makeTables()
         // Hidden again after the layout for the pickups that do not exist.
         pair (22, 7, eventSwitch (33), eventSwitch (34)),
     };
+
+    routingRows = e.eventRouting->labRows();
 
     pickupFaderRows = {
         row (29, placed (selectedPickupBox)).then (7),
@@ -251,8 +255,9 @@ Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
     removeButton.onClick = [this] { e.processor.placeWavePickup (selectedPickup, {}, false); };
     crestRoutingButton.onClick = [this]
     {
-        // The routing row then shows the selected pickup's crest event (crestEventRows), once it joins.
+        // The page's layout fills the routing row with the tank's events before one is chosen.
         showPage (false, false, false, true);
+        e.eventRouting->eventType.setSelectedId (crestEventRows[(size_t) selectedPickup] + 1, juce::sendNotificationSync);
     };
     e.tank->onPickupSelected = [this] (int pickup) { selectPickup (pickup); };
 
@@ -406,7 +411,9 @@ void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
     }
     else if (routingPageShown)
     {
-        // The routing row joins here; the pose block sits above the column foot.
+        e.fillEventTypeChoices();
+        layoutRows (area, routingRows, columnMetrics);
+        // The pose block sits above the column foot.
         const auto inner = e.rightColumnBounds.reduced (13);
         auto block = juce::Rectangle<int> (inner.getX(), inner.getBottom() - 53 - 90, inner.getWidth(), 90);
         auto holdRow = block.removeFromTop (29);

@@ -87,7 +87,7 @@ struct Editor::WaveTankPages
     juce::TextButton contoursButton, grainsButton, holdExcitationButton, scatterGrainsButton;
     juce::Label grainCountLabel;
 
-    std::vector<ControlRow> tankRows, soundRows, oscillatorButtonRows, oscillatorRows, pickupFaderRows, surfaceRows;
+    std::vector<ControlRow> tankRows, soundRows, oscillatorButtonRows, oscillatorRows, pickupFaderRows, surfaceRows, routingRows;
 
     // Attachments after their controls, so that they go first.
     ButtonAttachments buttonAttachments;

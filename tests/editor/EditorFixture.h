@@ -50,6 +50,7 @@ struct EditorTestAccess
     Editor::Tank& tank() { return *e.tank; }
     Editor::WaveScope& waveScope() { return *e.waveScope; }
     juce::TextButton& eventSwitch (int row) { return e.eventSwitches[(size_t) row]; }
+    EventRoutingRow& eventRouting() { return *e.eventRouting; }
     LabGuide& labGuide() { return *e.labGuide; }
     Library* library() { return e.library.get(); }
     juce::Random& sceneRandom() { return e.sceneRandom; }

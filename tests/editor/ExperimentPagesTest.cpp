@@ -414,15 +414,35 @@ TEST_F (RoomPanels, RoutingTabShowsTheRoutingPageInPlaceOfThePanel)
     EXPECT_FALSE (pages.circuit.discharge.isVisible());
 
     using R = juce::Rectangle<int>;
+    auto& routing = access.eventRouting();
     EXPECT_EQ (lab.rootKey.caption.getBounds(), R (916, 196, 64, 17));
     EXPECT_EQ (lab.rootKey.box.getBounds(), R (916, 213, 64, 28));
     EXPECT_EQ (lab.scale.box.getBounds(), R (987, 213, 166, 28));
-    // The routing row keeps its places for its controls: Level | Decay come 233 px below the band.
+    EXPECT_EQ (routing.eventType.getBounds(), R (916, 268, 237, 28));
+    EXPECT_EQ (routing.channel.getBounds(), R (916, 322, 78, 28));
+    EXPECT_EQ (routing.instrument.getBounds(), R (1002, 322, 151, 28));
+    EXPECT_EQ (routing.note.slider.getBounds(), R (916, 373, 237, 19));
+    EXPECT_EQ (routing.followChord.getBounds(), R (916, 397, 116, 27));
+    EXPECT_EQ (routing.constrainNotes.getBounds(), R (1037, 397, 116, 27));
+    EXPECT_EQ (routing.timing.box.getBounds(), R (916, 446, 115, 28));
+    EXPECT_EQ (pages.liveSound.cueDensity.box.getBounds(), R (1038, 446, 115, 28));
     EXPECT_EQ (lab.level.readout.getBounds(), R (987, 481, 43, 17));
     EXPECT_EQ (lab.level.slider.getBounds(), R (916, 498, 114, 19));
     EXPECT_EQ (lab.decay.slider.getBounds(), R (1038, 498, 115, 19));
+    // The circuit has live sound: its level and tuning come before the instrument.
+    EXPECT_EQ (pages.liveSound.level.slider.getBounds(), R (916, 534, 237, 19));
+    EXPECT_EQ (pages.liveSound.tune.getBounds(), R (916, 553, 237, 27));
+    EXPECT_EQ (lab.instrument.box.getBounds(), R (916, 603, 237, 28));
+    EXPECT_TRUE (pages.liveSound.toggle.isVisible());
+
+    // A room heard through its own audio ends with Level | Decay and the instrument.
+    choose (HelmholtzRoom::index);
+    EXPECT_FALSE (pages.liveSound.tune.isVisible());
+    EXPECT_FALSE (pages.liveSound.level.slider.isVisible());
+    EXPECT_FALSE (pages.liveSound.toggle.isVisible());
     EXPECT_EQ (lab.instrument.box.getBounds(), R (916, 534, 237, 28));
 
+    choose (5);
     pages.controlsTab.onClick();
     EXPECT_FALSE (lab.rootKey.box.isVisible());
     EXPECT_TRUE (pages.circuit.discharge.isVisible());

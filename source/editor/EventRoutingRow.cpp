@@ -1,0 +1,181 @@
+#include "editor/EventRoutingRow.h"
+
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterTables.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
+
+#include <algorithm>
+
+namespace kinetara
+{
+namespace
+{
+    struct EventRows
+    {
+        int first, last;
+    };
+
+    // The fixed laboratories' events: rooms 0 to 4 by their items, Mechanics by its mechanism.
+    constexpr EventRows fixedRoomEvents[] { { 21, 23 }, { 24, 25 }, { -1, -1 }, { 37, 38 }, { 39, 40 } };
+    constexpr EventRows mechanismEvents[] { { 26, 26 }, { 27, 28 }, { 31, 31 }, { 35, 36 } };
+    constexpr int trammelArmRow = 32;
+    constexpr int waveTankRows[] { 17, 18, 19, 20, 29, 30, 33, 34 };
+
+    void addRows (std::vector<int>& ids, EventRows rows)
+    {
+        for (int row = rows.first; row <= rows.last; ++row)
+            ids.push_back (row + 1);
+    }
+
+    void fillWithValueStrings (juce::ComboBox& box, juce::RangedAudioParameter* parameter)
+    {
+        box.clear (juce::dontSendNotification);
+        if (parameter != nullptr)
+            box.addItemList (parameter->getAllValueStrings(), 1);
+    }
+} // namespace
+
+std::vector<int> eventTypeChoices (EventArea area, int roomItem, int mechanismItem)
+{
+    std::vector<int> ids;
+    if (area == EventArea::particleLab)
+        addRows (ids, { 0, 16 });
+    else if (area == EventArea::waveTank)
+        for (const int row : waveTankRows)
+            ids.push_back (row + 1);
+    else
+    {
+        const int room = std::max (roomItem, 1) - 1;
+        if (room == 2)
+        {
+            const int mechanism = std::clamp (mechanismItem, 1, 4) - 1;
+            addRows (ids, mechanismEvents[mechanism]);
+            if (mechanism == 1)
+                addRows (ids, { trammelArmRow, trammelArmRow });
+        }
+        else if (room < firstWorkshopRoom)
+            addRows (ids, fixedRoomEvents[room]);
+        else if (room - firstWorkshopRoom < workshopRoomCount)
+        {
+            const auto& row = workshopRooms[(size_t) (room - firstWorkshopRoom)];
+            addRows (ids, { row.firstEventKind, row.lastEventKind });
+        }
+    }
+    return ids;
+}
+
+EventRoutingRow::EventRoutingRow (ControlBinder& b) : binder (b)
+{
+    for (auto [box, name] : { std::pair { &eventType, "Event type" }, std::pair { &channel, "MIDI channel" },
+                              std::pair { &instrument, "Instrument override" } })
+    {
+        box->setName (name);
+        box->setTooltip ("Set " + juce::String (name).toLowerCase() + " for the selected event.");
+        binder.parent.addChildComponent (*box);
+    }
+    for (const auto& type : eventTypes)
+        eventType.addItem (type.name, type.index + 1);
+    eventType.onChange = [this] { rebind(); };
+    eventType.setSelectedId (1, juce::dontSendNotification);
+    choiceIds.resize ((size_t) eventTypeCount);
+    for (int row = 0; row < eventTypeCount; ++row)
+        choiceIds[(size_t) row] = row + 1;
+
+    binder.bindNoteFader (note, eventParameterId (0, "Note"), "Event note");
+    note.slider.setTooltip ("Auto uses the source note or position mapping. An explicit MIDI note overrides this event type.");
+
+    const ControlEntry shared[] {
+        chooser (timing, "quantize", "Timing"),
+        boundToggle (followChord, "Follow incoming chord", "chord"),
+        boundToggle (constrainNotes, "Constrain assigned notes", "constrainExplicit"),
+    };
+    for (const auto& entry : shared)
+        buildControl (binder, entry, toggleAttachments);
+    // The routing pages are the only places they show, always with these shorter texts.
+    followChord.setButtonText ("Follow chord");
+    constrainNotes.setButtonText ("Constrain notes");
+
+    rebind();
+}
+
+EventRoutingRow::~EventRoutingRow() = default;
+
+void EventRoutingRow::fill (const std::vector<int>& ids)
+{
+    if (ids == choiceIds)
+        return;
+
+    const int chosen = eventType.getSelectedId();
+    eventType.clear (juce::dontSendNotification);
+    for (const int id : ids)
+        eventType.addItem (eventTypes[(size_t) (id - 1)].name, id);
+    choiceIds = ids;
+
+    const bool kept = std::find (ids.begin(), ids.end(), chosen) != ids.end();
+    eventType.setSelectedId (kept ? chosen : ids.empty() ? 0 : ids.front(), juce::dontSendNotification);
+    rebind();
+}
+
+void EventRoutingRow::rebind()
+{
+    const int id = eventType.getSelectedId();
+    if (id < 1 || id > eventTypeCount)
+        return;
+    const int kind = id - 1;
+
+    // The old attachments go before the boxes change: a live one would write the new event's
+    // values into the old event's parameters.
+    channelAttachment.reset();
+    instrumentAttachment.reset();
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    for (auto [box, ending, attachment] : { std::tuple { &channel, "Channel", &channelAttachment },
+                                            std::tuple { &instrument, "Instrument", &instrumentAttachment } })
+    {
+        const auto parameterId = eventParameterId (kind, ending);
+        auto* parameter = binder.findParameter (parameterId);
+        fillWithValueStrings (*box, parameter);
+        if (parameter != nullptr)
+            *attachment = std::make_unique<ComboBoxAttachment> (binder.parameters, parameterId, *box);
+    }
+
+    note.attachment.reset();
+    const auto noteId = eventParameterId (kind, "Note");
+    if (binder.findParameter (noteId) != nullptr)
+        note.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (binder.parameters, noteId, note.slider);
+    if (note.slider.onValueChange)
+        note.slider.onValueChange();
+}
+
+std::vector<ControlRow> EventRoutingRow::labRows()
+{
+    return {
+        gapRow (20),
+        row (30, placed (eventType)).then (30),
+        row (30, placed (channel)).then (30),
+        row (30, placed (instrument)).then (6),
+        row (35, placed (note)).then (13),
+        row (51, placed (timing)),
+        pair (28, 5, placed (followChord), placed (constrainNotes)),
+    };
+}
+
+std::vector<ControlRow> EventRoutingRow::roomRows()
+{
+    return {
+        gapRow (20),
+        row (28, placed (eventType)).then (26),
+        leading (28, 78, 8, placed (channel), placed (instrument)).then (6),
+        row (36, placed (note)).then (5),
+        pair (27, 5, placed (followChord), placed (constrainNotes)),
+    };
+}
+
+void EventRoutingRow::paintCaptions (juce::Graphics& g, int above, int height) const
+{
+    for (const auto* box : { &eventType, &channel, &instrument })
+        if (box->isVisible())
+            drawTextIn (g, box->getName(), { box->getX(), box->getY() - above, box->getWidth(), height },
+                        makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText, juce::Justification::centredLeft);
+}
+} // namespace kinetara
