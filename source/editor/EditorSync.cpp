@@ -103,6 +103,7 @@ void Editor::syncWithProcessor()
     if (! globalTimeFader.readout.isBeingEdited())
         globalTimeFader.readout.setText (juce::String (slider.getValue(), 2) + "x", juce::dontSendNotification);
 
+    experimentPages->syncLiveSound (replaying != wasReplaying);
     // Room-specific enabling, for the room the chooser shows.
     if (experimentsVisible)
         experimentPages->sync();

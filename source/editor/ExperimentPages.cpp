@@ -52,6 +52,7 @@
 #include "ui/DrawingHelpers.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace kinetara
 {
@@ -99,6 +100,14 @@ namespace
         for (auto& r : more)
             rows.push_back (std::move (r));
         return rows;
+    }
+
+    // Six significant digits without trailing zeros, as a stream prints a number.
+    juce::String streamNumber (double value)
+    {
+        std::ostringstream out;
+        out << value;
+        return out.str();
     }
 
     // The harp's second length, heard by the controls that show it: no undo manager.
@@ -1815,6 +1824,40 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
         for (const auto& rule : panel->enabled)
             rule.control->setEnabled (rule.condition());
     }
+}
+
+void Editor::ExperimentPages::syncLiveSound (bool replayChanged)
+{
+    const bool replaying = e.replaying;
+    for (juce::Component* c : { (juce::Component*) &liveSound.toggle, (juce::Component*) &liveSound.level.slider,
+                                (juce::Component*) &liveSound.tune, (juce::Component*) &liveSound.cueDensity.box,
+                                (juce::Component*) &e.eventRouting->note.slider, (juce::Component*) &solar.note.slider })
+        c->setEnabled (! replaying);
+    if (! liveSound.level.readout.isBeingEdited())
+        liveSound.level.readout.setText (streamNumber (e.rawValue ("workshopListenGain") * 100.0) + "%", juce::dontSendNotification);
+
+    if (! liveSound.reading.isVisible())
+        return;
+    const auto& snapshot = e.shownSnapshot;
+    const int room = selectedRoom();
+    const auto* row = liveSoundMeasurement (replaying ? snapshot.labModel.room : room);
+    if (replaying)
+        liveSound.toggle.setToggleState (snapshot.liveMeasurementShown != 0, juce::dontSendNotification);
+    else if (replayChanged)
+        liveSound.toggle.setToggleState (e.rawValue ("workshopListen") >= 0.5f, juce::dontSendNotification);
+    if (row == nullptr)
+        return;
+
+    juce::String text (row->name);
+    if (snapshot.liveMeasurementShown != 0 && (replaying || snapshot.labModel.room == room))
+    {
+        const double value = snapshot.liveSoundValue;
+        text << "   " << juce::String (value, std::abs (value) < 0.1 ? 4 : 2);
+        if (*row->unit != 0)
+            text << " " << row->unit;
+        text << "   /   " << streamNumber (snapshot.liveSoundFrequency) << " Hz";
+    }
+    liveSound.reading.setText (text, juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::sync()

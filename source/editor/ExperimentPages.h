@@ -73,6 +73,9 @@ struct Editor::ExperimentPages
     void layout (const geometry::ExperimentsGeometry& geometry);
     // The tick's room-specific enabling, for the room shown.
     void sync();
+    // Every tick: the live-sound controls enabled outside a replay, and the reading of the room
+    // shown (during a replay, of the recorded room).
+    void syncLiveSound (bool replayChanged);
 
     // Code N, and for the buttons that inject at an inlet its x.
     void postRoomCommand (int code, float x = 0.0f);

@@ -211,7 +211,9 @@ TEST_F (EventRouting, ARoomShowsItsOwnSwitchesInItsPanel)
         EXPECT_EQ (button.getWidth(), 237) << row;
         EXPECT_EQ (button.getHeight(), 27) << row;
         if (row > 41)
+        {
             EXPECT_EQ (button.getY() - access.eventSwitch (row - 1).getBottom(), 6) << row;
+        }
     }
     EXPECT_FALSE (access.eventSwitch (40).isVisible());
     EXPECT_FALSE (access.eventSwitch (44).isVisible());
@@ -278,5 +280,20 @@ TEST_F (EventRouting, ResetDefaultsResetsThePageAndDoesNothingDuringAReplay)
     access.resetDefaults().onClick();
     EXPECT_EQ (parameter ("gain").getValue(), parameter ("gain").getDefaultValue());
     EXPECT_EQ (sound.chordTypeBox.getSelectedId(), 0);
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+TEST_F (EventRouting, TheRowAndTheLiveSoundBindParametersThatExist)
+{
+    routing.eventType.setSelectedId (246, juce::sendNotificationSync);
+    const auto& bound = editor->boundParameterIds();
+    for (const char* id : { "quantize", "chord", "constrainExplicit", "workshopListen", "workshopListenGain", "workshopCueDensity",
+                            "workshopTuneLive", "evtWallNote", "evtCanalReferenceChannel", "evtCanalReferenceInstrument",
+                            "evtCanalReferenceNote" })
+        EXPECT_TRUE (bound.contains (id)) << id;
+    for (const auto& id : bound)
+        EXPECT_NE (processor.getParameterTree().getParameter (id), nullptr) << id;
 }
 } // namespace kinetara::test
