@@ -88,14 +88,17 @@ TEST_F (Composites, TypedReadoutValuesFollowTheReadoutsScale)
     EXPECT_EQ (typeInto (fader, "0.5"), "0.3");
     EXPECT_NEAR (plain ("waveDamp"), 0.5f, 1.0e-6f);
 
-    struct Case { const char* typed; float expected; };
+    // Bad text is ignored: no value and no gesture reach the host.
+    struct Case { const char* typed; float expected; bool written; };
     fader.readout.plainNumber = false;
-    const Case cases[] { { "0,75", 0.75f }, { "1.2.3", 0.75f }, { "abc", 0.75f }, { " 0.2 ", 0.2f } };
+    const Case cases[] { { "0,75", 0.75f, true }, { "1.2.3", 0.75f, false }, { "abc", 0.75f, false }, { " 0.2 ", 0.2f, true } };
     for (const auto& c : cases)
     {
         fader.readout.setText ("x", juce::dontSendNotification);
+        const int before = gestures.begins;
         typeInto (fader, c.typed);
         EXPECT_NEAR (plain ("waveDamp"), c.expected, 1.0e-6f) << c.typed;
+        EXPECT_EQ (gestures.begins - before, c.written ? 1 : 0) << c.typed;
     }
 
     // A disabled slider takes no typing.
