@@ -561,6 +561,11 @@ void Editor::paintSectionHeading (juce::Graphics& g)
                         makeHeadingFont (11.0f), EditorPalette::cyan, left);
         }
     }
+    else if (particleLabPages->routingPageShown[0] && ! particleLabPages->motionRoutingShown)
+    {
+        drawTextIn (g, "ROUTING", heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
+        eventRouting->paintCaptions (g, 20, 18);
+    }
     else
         drawTextIn (g, "MOTION", heading, makeHeadingFont (11.0f), EditorPalette::peach, left);
 }
