@@ -6,6 +6,7 @@
 #include "editor/WaveTankPages.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
+#include "sound/LiveTone.h"
 #include "support/OnScreen.h"
 
 #include <numeric>
@@ -295,5 +296,49 @@ TEST_F (EventRouting, TheRowAndTheLiveSoundBindParametersThatExist)
         EXPECT_TRUE (bound.contains (id)) << id;
     for (const auto& id : bound)
         EXPECT_NE (processor.getParameterTree().getParameter (id), nullptr) << id;
+}
+} // namespace kinetara::test
+
+namespace kinetara::test
+{
+TEST_F (EventRouting, TheLiveSoundReadingShowsTheRoomsMeasurementAndPitch)
+{
+    editor->setSize (1184, 740);
+    access.labButton (3).onClick();
+    auto& pages = access.experimentPages();
+    pages.roomChooser.box.setSelectedId (6, juce::sendNotificationSync);   // RLC Circuit
+    const auto* row = liveSoundMeasurement (5);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (pages.liveSound.reading.isVisible());
+    const juce::String unit = *row->unit != 0 ? juce::String (" ") + row->unit : juce::String();
+
+    struct Case { double value; bool heard; int room; juce::String reading; };
+    const Case cases[] {
+        { 0.05, true, 5, juce::String (row->name) + "   0.0500" + unit + "   /   220.5 Hz" },
+        { -12.5, true, 5, juce::String (row->name) + "   -12.50" + unit + "   /   220.5 Hz" },
+        // Not heard, or another room's reading: the name alone.
+        { 0.05, false, 5, row->name },
+        { 0.05, true, 6, row->name },
+    };
+    auto snapshot = std::make_unique<LabSnapshot>();
+    for (const auto& c : cases)
+    {
+        snapshot->experimentsActive = 1;
+        snapshot->labModel.room = c.room;
+        snapshot->liveMeasurementShown = c.heard ? 1 : 0;
+        snapshot->liveSoundValue = c.value;
+        snapshot->liveSoundFrequency = 220.5f;
+        publish (*snapshot);
+        editor->syncWithProcessor();
+        EXPECT_EQ (pages.liveSound.reading.getText(), c.reading) << c.value << " " << c.room;
+    }
+
+    // A replay owns the live-sound controls.
+    EXPECT_TRUE (pages.liveSound.toggle.isEnabled());
+    setTake (TakeStatus::playing, 4.0, 1.0, true);
+    for (juce::Component* c : { (juce::Component*) &pages.liveSound.toggle, (juce::Component*) &pages.liveSound.level.slider,
+                                (juce::Component*) &pages.liveSound.tune, (juce::Component*) &pages.liveSound.cueDensity.box,
+                                (juce::Component*) &routing.note.slider })
+        EXPECT_FALSE (c->isEnabled()) << c->getName();
 }
 } // namespace kinetara::test
