@@ -117,6 +117,15 @@ private:
     bool waveguideShown() const;
 
     void paintSectionHeading (juce::Graphics& g);
+    void paintRoutingCaptions (juce::Graphics& g);
+    // SPHERES, IMPACTS and LAST NOTE left of "Vectors" in the Particle Lab's take bar.
+    void paintStatsStrip (juce::Graphics& g);
+
+public:
+    // The stats strip's last note: its name (60 is C4), or an em dash when none has sounded.
+    static juce::String lastNoteText (int note);
+
+private:
 
     Processor& processor;
     ControlBinder binder;
@@ -170,6 +179,8 @@ private:
     juce::Rectangle<int> rightColumnBounds, mainViewBounds;
     std::array<juce::Rectangle<int>, 2> sectionHeadingBounds;
     juce::Rectangle<int> takeBarBounds, guideBounds;
+    // The event routing row of the Routing page shown; empty on every other page.
+    juce::Rectangle<int> routingRowBounds;
     int selectedSceneId = -1;
     juce::TextButton resetDefaultsButton, recordButton, replayButton;
     juce::Label takeStatusLabel;

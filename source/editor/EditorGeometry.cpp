@@ -139,13 +139,29 @@ namespace
         inner.removeFromTop (29);
         p.column = inner;
 
-        // Column foot.
-        auto foot = p.column.withTop (p.column.getBottom() - 28);
-        p.newExperiment = foot.removeFromLeft (juce::jmax (0, foot.getWidth() - 2 * 58 - 10));
-        foot.removeFromLeft (5);
-        p.audio = foot.removeFromLeft (58);
-        foot.removeFromLeft (5);
-        p.midi = foot;
+        auto content = inner;
+        const auto sectionRow = [] (Box row)
+        {
+            const auto first = row.removeFromLeft ((row.getWidth() - 6) / 2);
+            row.removeFromLeft (6);
+            return std::pair { first, row };
+        };
+        std::tie (p.sections[0], p.sections[1]) = sectionRow (content.removeFromTop (24));
+        content.removeFromTop (4);
+        std::tie (p.sections[2], p.sections[3]) = sectionRow (content.removeFromTop (24));
+        p.motion = { rightColumn.getRight() - 129, rightColumn.getY() + 56, 114, 23 };
+        p.spherePhysics = inner.withHeight (juce::jmin (27, inner.getHeight()));
+        p.routingRow = inner.withHeight (juce::jmin (eventRoutingRowHeight, inner.getHeight()));
+
+        // Column foot: "New experiment" at the bottom, "Audio" | "MIDI" 8 px above it; both may
+        // cover the last rows of a short column.
+        auto foot = rightColumn.reduced (13);
+        p.newExperiment = foot.removeFromBottom (32);
+        foot.removeFromBottom (8);
+        auto switches = foot.removeFromBottom (32);
+        p.audio = switches.removeFromLeft (juce::jmax (0, (switches.getWidth() - 8) / 2));
+        switches.removeFromLeft (8);
+        p.midi = switches;
         return p;
     }
 
@@ -187,6 +203,7 @@ namespace
         inner.removeFromTop (9);
         inner.removeFromTop (29);
         t.column = inner;
+        t.routingRow = inner.withHeight (juce::jmin (eventRoutingRowHeight, inner.getHeight()));
         if (view.tankPage && ! view.plate)
         {
             // Under two rows of Chooser pairs and the pair polarity row.
@@ -493,6 +510,26 @@ namespace
         return g.particleLab->tabs[index];
     }
 
+    // A fixed button of one Particle Lab page.
+    template <size_t index>
+    std::optional<Box> rulesSection (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules)
+            return std::nullopt;
+        return g.particleLab->sections[index];
+    }
+
+    template <Box ParticleLabGeometry::*member, bool motion, bool sphere = false>
+    std::optional<Box> routingButton (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::routing || view.motionShown != motion
+            || (member == &ParticleLabGeometry::spherePhysics && view.spherePhysics != sphere))
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
     template <size_t index>
     std::optional<Box> labButton (const EditorView& view)
     {
@@ -563,6 +600,14 @@ namespace
         { "Drop sphere", [] (const EditorView& v)
           { return either (particleLabBox<&ParticleLabGeometry::drop> (v), waveTankBox<&WaveTankGeometry::dropSphere> (v)); } },
         { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
+        { "Environment", rulesSection<0> },
+        { "Particles", rulesSection<1> },
+        { "Wind", rulesSection<2> },
+        { "Collisions", rulesSection<3> },
+        { "Motion / sphere", routingButton<&ParticleLabGeometry::motion, false> },
+        { "Event routing", routingButton<&ParticleLabGeometry::motion, true> },
+        { "Sphere physics", routingButton<&ParticleLabGeometry::spherePhysics, true, false> },
+        { "Motion routing", routingButton<&ParticleLabGeometry::spherePhysics, true, true> },
         { "Audio", [] (const EditorView& v)
           {
               const auto box = either (shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> (v), waveTankBox<&WaveTankGeometry::audio> (v));

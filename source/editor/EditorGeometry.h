@@ -51,7 +51,26 @@ struct EditorView
     bool playKeys = true;
     // The experiment browser over the whole editor: -1 hidden, 0 its search page, 1 the about card.
     int libraryPage = -1;
+    // The Particle Lab's column page and the sub-pages whose buttons sit at fixed places.
+    enum class LabPage
+    {
+        physics,
+        rules,
+        sound,
+        routing
+    };
+    LabPage labPage = LabPage::physics;
+    bool motionShown = false;     // the Routing page shows motion and the sphere editor
+    bool spherePhysics = false;   // ... the sphere editor rather than motion routing
 };
+
+// The event routing row of a Routing page, from the top: gap 20, "Event type" 30, gap 30,
+// "MIDI channel" 30, gap 30, "Instrument override" 30, gap 6, "Event note" 35, gap 13, "Timing" 51,
+// "Follow chord" | "Constrain notes" 28.
+constexpr int eventRoutingRowHeight = 303;
+// Where the three routing ComboBoxes start inside that row; paint writes their captions above them.
+constexpr int eventRoutingBoxOffsets[] { 20, 80, 140 };
+constexpr int eventRoutingBoxHeight = 30;
 
 // The guide is open from this width on until the user chooses otherwise.
 bool guideOpensByDefault (int editorWidth) noexcept;
@@ -62,6 +81,10 @@ struct ParticleLabGeometry
     std::array<Box, 4> tabs;   // Physics, Rules, Sound, Routing
     Box vectors, log, pause, reset, drop;
     Box column;                // under the section heading: the pages' rows
+    std::array<Box, 4> sections;   // the Rules page's first rows: Environment, Particles, Wind, Collisions
+    Box motion;                // "Motion / sphere" in the Routing page's heading strip
+    Box spherePhysics;         // the motion sub-page's first row
+    Box routingRow;            // the Routing page's event routing row
     Box newExperiment, audio, midi;
 };
 
@@ -72,6 +95,7 @@ struct WaveTankGeometry
     Box measure, clearWaves, excitePair, pause;
     std::array<Box, 6> tabs;   // Tank, Surface, Osc., Pickups, Sound, Routing
     Box column;                // under the section heading: the pages' rows
+    Box routingRow;            // the Routing page's event routing row
     std::optional<Box> dropSphere;   // the main page's falling-sphere toggle, not on the plate
     Box audio, midi;
 };

@@ -67,6 +67,17 @@ geometry::EditorView Editor::currentView() const
     }
     if (library != nullptr && library->isVisible())
         view.libraryPage = library->shownPage();
+    if (particleLabPages != nullptr)
+    {
+        const auto& pages = *particleLabPages;
+        using LabPage = geometry::EditorView::LabPage;
+        view.labPage = pages.routingPageShown[0] ? LabPage::routing
+                       : pages.soundPageShown    ? LabPage::sound
+                       : pages.rulesPageShown    ? LabPage::rules
+                                                 : LabPage::physics;
+        view.motionShown = pages.motionRoutingShown;
+        view.spherePhysics = pages.spherePhysicsShown;
+    }
     return view;
 }
 
@@ -101,6 +112,7 @@ void Editor::layoutControls()
         if (! g.experiments.has_value())
             sectionHeadingBounds[1] = *g.sectionHeading;
     }
+    routingRowBounds = {};
     if (g.particleLab.has_value())
         particleLabPages->layout (*g.particleLab);
     if (g.waveScope.has_value())

@@ -1,5 +1,6 @@
 #include "editor/ParticleLabPages.h"
 
+#include "editor/ReadoutFormats.h"
 #include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
@@ -162,9 +163,9 @@ void Editor::ParticleLabPages::makeTables()
         row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)),
     };
 
-    // The shared event-routing controls come first when they join; the wall controls follow.
+    // The event routing row (placed as one row), then the wall controls.
     wallRows = {
-        gapRow (10),
+        gapRow (geometry::eventRoutingRowHeight).then (10),
         leading (28, 112, 6, placed (wallSide), placed (sideResponse)),
         row (31, fader (wallNote, "wallNote1", "Wall MIDI note")),
         pair (27, 6, placed (sideMaterial), placed (sideVoicing)),
@@ -508,8 +509,86 @@ void Editor::ParticleLabPages::sync()
     for (juce::Component* c : { (juce::Component*) &dropButton, (juce::Component*) &resetButton,
                                 (juce::Component*) &pauseButton, (juce::Component*) &newExperimentButton,
                                 (juce::Component*) e.stage.get(), (juce::Component*) &saveButton,
-                                (juce::Component*) &recallButton, (juce::Component*) &rewindButton })
+                                (juce::Component*) &rewindButton })
         c->setEnabled (! e.replaying);
+
+    syncGravityStatus();
+    syncReadouts();
+
+    // What the last snapshot allows: the sphere slot edited must exist, a pose must be stored.
+    const auto& shown = e.stage->shownSnapshot();
+    fissionThreshold.slider.setEnabled (splitButton.getToggleState());
+    const bool sphereExists = (double) shown.sphereCount >= sphereSlot.slider.getValue();
+    applySphereButton.setEnabled (sphereExists);
+    applyNoteButton.setEnabled (sphereExists && ! e.replaying);
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto name = e.processor.getPoseDisplayName (slot);
+        if (poseSlot.box.getItemText (slot) != name)
+            poseSlot.box.changeItemText (slot + 1, name);
+    }
+    // The Wave Tank asks the processor about its own poses.
+    if (! e.waveTankVisible)
+    {
+        const int slot = juce::jlimit (0, 2, poseSlot.box.getSelectedId() - 1);
+        recallButton.setEnabled (! e.replaying && shown.poseAvailable[(size_t) slot] != 0);
+    }
+}
+
+void Editor::ParticleLabPages::syncGravityStatus()
+{
+    gravityStatusLabel.setText (gravityStatusText (e.rawValue ("gravitySpin"), gravityClock.box.getSelectedId(), e.rawValue ("angle")),
+                                juce::dontSendNotification);
+    const bool physics = ! soundPageShown && ! rulesPageShown && ! routingPageShown[0];
+    const bool shown = ! e.replaying && ! e.waveTankVisible && ! e.soundWavesVisible && ! e.experimentsVisible && physics
+                       && gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty();
+    pointDownButton.setEnabled (! e.replaying);
+    // The row is there either way; the layout shows the two while there is a status.
+    if (shown != gravityStatusLabel.isVisible())
+        e.resized();
+}
+
+void Editor::ParticleLabPages::syncReadouts()
+{
+    const bool spring = forceField.box.getSelectedId() == 2;
+    const auto show = [spring] (Fader& fader, const juce::String& id)
+    {
+        if (fader.readout.isBeingEdited())
+            return;
+        if (const auto text = readoutText (id, fader.slider.getValue(), spring))
+            fader.readout.setText (*text, juce::dontSendNotification);
+    };
+    const auto ownText = [] (Fader& fader)
+    {
+        if (! fader.readout.isBeingEdited())
+            fader.readout.setText (fader.slider.getTextFromValue (fader.slider.getValue()), juce::dontSendNotification);
+    };
+
+    // In panel order; the re-bound Faders by the parameter they hold now.
+    const std::pair<Fader*, const char*> fixedIds[] {
+        { &fieldStrength, "strength" }, { &gravity, "gravity" }, { &gravityAngle, "angle" }, { &bounce, "bounce" },
+        { &airResistance, "drag" }, { &decay, "decay" }, { &level, "gain" }, { &depthAmbience, "space" },
+        { &stringTension, "tension" }, { &gravityRotation, "gravitySpin" }, { &vortex, "vortex" },
+        { &fissionThreshold, "splitSpeed" }, { &hitsBeforeRespawn, "life" }, { &ghostEncounters, "ghosts" },
+        { &growthPerHit, "growth" }, { &massPerHit, "massGrowth" }, { &centreMass, "cradleMass" },
+        { &frequencyRatio, "curveRatio" }, { &exitVelocity, "portalGain" }, { &exitTurn, "portalAngle" },
+        { &springCoupling, "coupling" }, { &gateWidth, "ringGap" }, { &laserAngle, "laserAngle" },
+        { &attraction, "sunAWeight" }, { &windPad, "windPadMix" }, { &tunnelling, "tunnelling" },
+        { &gateRegisters[0], "innerGateRegister" }, { &gateRegisters[1], "middleGateRegister" },
+        { &gateRegisters[2], "outerGateRegister" }, { &sphereSlot, "motionBody" }, { &motionChannel, "motionChannel" },
+        { &firstCC, "motionCCStart" }, { &editRadius, "bodyEditRadius" }, { &editCharge, "bodyEditCharge" },
+        { &editMass, "bodyEditMass" }, { &editRestitution, "bodyEditRestitution" }, { &sparkDrum, "sparkDrum" },
+    };
+    for (const auto& [fader, id] : fixedIds)
+        show (*fader, id);
+    ownText (maxDrops);
+    ownText (fissionCap);
+
+    const int zone = selectedIndex (windZone, 3);
+    for (size_t i = 0; i < windFaders.size(); ++i)
+        show (windFaders[i], windZoneIds[(size_t) zone * 6 + i]);
+    show (windNote, windNoteIds[(size_t) zone]);
+    show (wallNote, "wallNote" + juce::String (juce::jmax (1, wallSide.getSelectedId())));
 }
 
 void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
@@ -576,11 +655,13 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
     }
     else if (routingPageShown[0])
     {
-        show (motionButton, { column.getRight() - 114, e.sectionHeadingBounds[0].getY(), 114, 23 });
+        show (motionButton, g.motion);
         motionButton.setButtonText (motionRoutingShown ? "Event routing" : "Motion / sphere");
         if (motionRoutingShown)
             spherePhysicsButton.setButtonText (spherePhysicsShown ? "Motion routing" : "Sphere physics");
         layoutRows (area, motionRoutingShown ? motionRows : wallRows, columnMetrics);
+        if (! motionRoutingShown)
+            e.routingRowBounds = g.routingRow;
     }
 
     // Column foot.

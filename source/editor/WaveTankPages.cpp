@@ -406,7 +406,8 @@ void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
     }
     else if (routingPageShown)
     {
-        // The routing row joins here; the pose block sits above the column foot.
+        // The event routing row from the top of the column; the pose block above the column foot.
+        e.routingRowBounds = g.routingRow;
         const auto inner = e.rightColumnBounds.reduced (13);
         auto block = juce::Rectangle<int> (inner.getX(), inner.getBottom() - 53 - 90, inner.getWidth(), 90);
         auto holdRow = block.removeFromTop (29);
