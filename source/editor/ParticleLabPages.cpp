@@ -144,7 +144,7 @@ void Editor::ParticleLabPages::makeTables()
         row (35, fader (windFaders[5], windZoneIds[5], "Direction")),
         row (35, fader (windPad, "windPadMix", "Continuous pad")),
         row (35, fader (windNote, "windNote1", "Wind MIDI note")),
-        row (28, placed (windFieldNote)),
+        row (28, placed (windFieldNote)).onlyWhen (otherField),
     };
 
     const auto layer = [this] (int m) { return boundToggle (layerButtons[(size_t) m], layerTexts[m], layerIds[m], layerTooltip); };
@@ -190,7 +190,8 @@ void Editor::ParticleLabPages::makeTables()
         row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere),
         row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
             .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }),
-        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note")).onlyWhen (sphere),
+        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note"))
+            .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 4; }),
         row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere),
     };
 
