@@ -149,6 +149,8 @@ namespace
         std::tie (p.sections[0], p.sections[1]) = sectionRow (content.removeFromTop (24));
         content.removeFromTop (4);
         std::tie (p.sections[2], p.sections[3]) = sectionRow (content.removeFromTop (24));
+        content.removeFromTop (7 + 53);
+        std::tie (p.drawBarrier, p.clearBarriers) = sectionRow (content.removeFromTop (28));
         p.motion = { rightColumn.getRight() - 129, rightColumn.getY() + 56, 114, 23 };
         p.spherePhysics = inner.withHeight (juce::jmin (27, inner.getHeight()));
         p.routingRow = inner.withHeight (juce::jmin (eventRoutingRowHeight, inner.getHeight()));
@@ -520,6 +522,16 @@ namespace
         return g.particleLab->sections[index];
     }
 
+    // The Environment section's barrier tools, in place of the Wave Tank's.
+    template <Box ParticleLabGeometry::*member>
+    std::optional<Box> environmentBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules || view.rulesSection != 0)
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
     template <Box ParticleLabGeometry::*member, bool motion, bool sphere = false>
     std::optional<Box> routingButton (const EditorView& view)
     {
@@ -616,7 +628,8 @@ namespace
         { "MIDI", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> (v), waveTankBox<&WaveTankGeometry::midi> (v)); } },
 
         // The Wave Tank's take-strip tools and column tabs.
-        { "Draw", waveTankBox<&WaveTankGeometry::draw> },
+        { "Draw", [] (const EditorView& v) { return either (waveTankBox<&WaveTankGeometry::draw> (v), environmentBox<&ParticleLabGeometry::drawBarrier> (v)); } },
+        { "Clear", environmentBox<&ParticleLabGeometry::clearBarriers> },
         { "Clear barriers", waveTankBox<&WaveTankGeometry::clearBarriers> },
         { "Measure", waveTankBox<&WaveTankGeometry::measure> },
         { "Clear waves", waveTankBox<&WaveTankGeometry::clearWaves> },

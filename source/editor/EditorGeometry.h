@@ -60,6 +60,7 @@ struct EditorView
         routing
     };
     LabPage labPage = LabPage::physics;
+    int rulesSection = 0;         // 0 Environment, 1 Particles, 2 Wind, 3 Collisions
     bool motionShown = false;     // the Routing page shows motion and the sphere editor
     bool spherePhysics = false;   // ... the sphere editor rather than motion routing
 };
@@ -82,6 +83,7 @@ struct ParticleLabGeometry
     Box vectors, log, pause, reset, drop;
     Box column;                // under the section heading: the pages' rows
     std::array<Box, 4> sections;   // the Rules page's first rows: Environment, Particles, Wind, Collisions
+    Box drawBarrier, clearBarriers;   // the Environment section's "Draw" | "Clear", under its first Chooser pair
     Box motion;                // "Motion / sphere" in the Routing page's heading strip
     Box spherePhysics;         // the motion sub-page's first row
     Box routingRow;            // the Routing page's event routing row

@@ -75,6 +75,7 @@ geometry::EditorView Editor::currentView() const
                        : pages.soundPageShown    ? LabPage::sound
                        : pages.rulesPageShown    ? LabPage::rules
                                                  : LabPage::physics;
+        view.rulesSection = pages.particlesSectionShown ? 1 : pages.windSectionShown ? 2 : pages.collisionsSectionShown ? 3 : 0;
         view.motionShown = pages.motionRoutingShown;
         view.spherePhysics = pages.spherePhysicsShown;
     }
@@ -123,6 +124,9 @@ void Editor::layoutControls()
         layoutLabPanels (*g.experiments);
     if (g.soundWaves.has_value())
         soundWavesPage->layout (*g.soundWaves);
+    // The pages may bring their own controls forward; the browser stays over all of them.
+    if (library != nullptr && library->isVisible())
+        library->toFront (false);
 }
 
 void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)

@@ -552,11 +552,15 @@ void Editor::ParticleLabPages::syncGravityStatus()
 void Editor::ParticleLabPages::syncReadouts()
 {
     const bool spring = forceField.box.getSelectedId() == 2;
-    const auto show = [spring] (Fader& fader, const juce::String& id)
+    auto& tree = e.processor.getParameterTree();
+    // The parameter's own plain value: the slider's double, back from the normalised range, shows
+    // a default of 0 as -2.98e-06%.
+    const auto show = [spring, &tree] (Fader& fader, const juce::String& id, const juce::String& formatId = {})
     {
-        if (fader.readout.isBeingEdited())
+        const auto* value = tree.getRawParameterValue (id);
+        if (value == nullptr || fader.readout.isBeingEdited())
             return;
-        if (const auto text = readoutText (id, fader.slider.getValue(), spring))
+        if (const auto text = readoutText (formatId.isEmpty() ? id : formatId, value->load (std::memory_order_relaxed), spring))
             fader.readout.setText (*text, juce::dontSendNotification);
     };
     const auto ownText = [] (Fader& fader)
@@ -574,7 +578,7 @@ void Editor::ParticleLabPages::syncReadouts()
         { &growthPerHit, "growth" }, { &massPerHit, "massGrowth" }, { &centreMass, "cradleMass" },
         { &frequencyRatio, "curveRatio" }, { &exitVelocity, "portalGain" }, { &exitTurn, "portalAngle" },
         { &springCoupling, "coupling" }, { &gateWidth, "ringGap" }, { &laserAngle, "laserAngle" },
-        { &attraction, "sunAWeight" }, { &windPad, "windPadMix" }, { &tunnelling, "tunnelling" },
+        { &windPad, "windPadMix" }, { &tunnelling, "tunnelling" },
         { &gateRegisters[0], "innerGateRegister" }, { &gateRegisters[1], "middleGateRegister" },
         { &gateRegisters[2], "outerGateRegister" }, { &sphereSlot, "motionBody" }, { &motionChannel, "motionChannel" },
         { &firstCC, "motionCCStart" }, { &editRadius, "bodyEditRadius" }, { &editCharge, "bodyEditCharge" },
@@ -589,6 +593,8 @@ void Editor::ParticleLabPages::syncReadouts()
     for (size_t i = 0; i < windFaders.size(); ++i)
         show (windFaders[i], windZoneIds[(size_t) zone * 6 + i]);
     show (windNote, windNoteIds[(size_t) zone]);
+    // Every sun's weight reads as the first one's.
+    show (attraction, sunWeightIds[selectedIndex (orbitalCentre, 4)], "sunAWeight");
     show (wallNote, "wallNote" + juce::String (juce::jmax (1, wallSide.getSelectedId())));
 }
 
@@ -665,9 +671,12 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
             e.routingRowBounds = g.routingRow;
     }
 
-    // Column foot.
-    show (newExperimentButton, g.newExperiment);
-    show (audioButton, g.audio);
-    show (midiButton, g.midi);
+    // Column foot, over the last rows of a column that reaches it.
+    for (auto [button, box] : { std::pair { &newExperimentButton, g.newExperiment }, std::pair { &audioButton, g.audio },
+                                std::pair { &midiButton, g.midi } })
+    {
+        show (*button, box);
+        button->toFront (false);
+    }
 }
 } // namespace kinetara

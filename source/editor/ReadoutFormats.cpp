@@ -92,11 +92,13 @@ namespace
         return std::nullopt;
     }
 
-    // The default stream format: six significant digits, no trailing zeros.
+    // The default stream format: six significant digits, no trailing zeros. A float parameter's 0
+    // inside a range such as -0.3..0.35 comes back from its normalised value as -3e-08, which
+    // would read as -2.98023e-06%: what lies below any readout's resolution is 0.
     juce::String plain (double value)
     {
         std::ostringstream out;
-        out << value;
+        out << (std::abs (value) < 1.0e-5 ? 0.0 : value);
         return out.str();
     }
 

@@ -340,7 +340,7 @@ TEST (ReadoutFormats, EachParameterReadsWithItsUnit)
         bool spring = false;
     };
     const Case cases[] {
-        { "space", 0.355, "35.5%" }, { "tunnelling", 0.5, "50%" }, { "bounce", 0.9, "0.90x" }, { "globalTime", 1.0, "1.00x" },
+        { "space", 0.355, "35.5%" }, { "growth", -2.98e-08, "0%" }, { "tunnelling", 0.5, "50%" }, { "bounce", 0.9, "0.90x" }, { "globalTime", 1.0, "1.00x" },
         { "coupling", 0.126, "0.13" }, { "strength", 3.0, "3.00" }, { "strength", 3.0, "3.00 s\xe2\x81\xbb\xc2\xb2", true },
         { "gain", -5.55, "-5.5 dB" }, { "gravity", 9.80665, "9.81 m/s\xc2\xb2" }, { "angle", 12.5, "12.5\xc2\xb0" },
         { "drag", 0.1, "0.10 s\xe2\x81\xbb\xc2\xb9" }, { "splitSpeed", 2.5, "2.50 m/s" }, { "curveRatio", 1.5, "1.500:1" },
@@ -385,6 +385,13 @@ TEST_F (EditorLayout, TheTickWritesTheReadoutsOfTheBoundParameters)
     EXPECT_EQ (pages.firstCC.readout.getText(), juce::String::fromUTF8 ("30\xe2\x80\x93" "34"));
     EXPECT_EQ (pages.windFaders[3].readout.getText(), "1.00 m");
     EXPECT_EQ (pages.maxDrops.readout.getText(), pages.maxDrops.slider.getTextFromValue (pages.maxDrops.slider.getValue()));
+    // A default of 0 inside an asymmetric range reads as 0, not as what the slider's range rounds it to.
+    EXPECT_EQ (pages.growthPerHit.readout.getText(), "0%");
+    // The attraction of the sun chosen.
+    setPlain ("binary", 0.5f);
+    pages.orbitalCentre.setSelectedId (2, juce::sendNotificationSync);
+    editor->syncWithProcessor();
+    EXPECT_EQ (pages.attraction.readout.getText(), "0.50x");
 }
 
 // "Apply to sphere" needs the sphere slot to exist in the last snapshot; the fission threshold only
