@@ -78,7 +78,9 @@ geometry::EditorView Editor::currentView() const
         view.rulesSection = pages.particlesSectionShown ? 1 : pages.windSectionShown ? 2 : pages.collisionsSectionShown ? 3 : 0;
         view.motionShown = pages.motionRoutingShown;
         view.spherePhysics = pages.spherePhysicsShown;
+        view.gravityField = pages.gravityFieldSelected;
     }
+    view.tankRouting = waveTankPages != nullptr && waveTankPages->routingPageShown;
     return view;
 }
 

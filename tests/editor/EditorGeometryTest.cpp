@@ -1,6 +1,7 @@
 #include "editor/EditorFixture.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/SoundWavesPage.h"
+#include "editor/WaveTankPages.h"
 
 namespace kinetara::test
 {
@@ -25,6 +26,8 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
         bool motion = false, sphere = false;
         int rulesSection = 0;
+        bool tankRouting = false;
+        int field = 0;   // Gravity
     };
     using LabPage = geometry::EditorView::LabPage;
     const Case cases[] {
@@ -46,6 +49,12 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::routing, true, true },
         { 1184, 740, Laboratory::particleLab, TakeStatus::playing, true, -1, 0, true, LabPage::rules },
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 3 },
+        { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 1 },
+        { 1610, 1000, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 2 },
+        { 1184, 740, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, true },
+        { 940, 708, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, true },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, false, 1 },
+        { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 2 },
         // Once chosen, the guide stays as chosen: these come last.
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, 0 },
         { 940, 708, Laboratory::particleLab, TakeStatus::ready, true, 1 },
@@ -73,6 +82,8 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         lab.particlesSectionShown = c.rulesSection == 1;
         lab.windSectionShown = c.rulesSection == 2;
         lab.collisionsSectionShown = c.rulesSection == 3;
+        access.waveTankPages().routingPageShown = c.tankRouting;
+        setPlain ("field", (float) c.field);
         setTake (c.takeState, 10.0, 1.0, true);
         if (c.guide >= 0)
             access.chooseGuide (c.guide == 1);
@@ -96,6 +107,9 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         view.motionShown = c.motion;
         view.spherePhysics = c.sphere;
         view.rulesSection = c.rulesSection;
+        view.tankRouting = c.tankRouting;
+        view.tankPage = ! c.tankRouting;
+        view.gravityField = c.field == 0;
 
         for (const auto& control : geometry::namedControls())
         {

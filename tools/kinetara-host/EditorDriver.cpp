@@ -318,6 +318,8 @@ private:
         view.motionShown = motionShown;
         view.spherePhysics = spherePhysics;
         view.tankPage = tankPage;
+        view.tankRouting = tankRouting;
+        view.gravityField = ! parameterAboveFirst ("field");
         return view;
     }
 
@@ -360,7 +362,10 @@ private:
                 labPage = page;
         for (const auto* name : { "Tank", "Surface", "Osc.", "Pickups", "Sound", "Routing" })
             if (view.laboratory == geometry::Laboratory::waveTank && on (name))
+            {
                 tankPage = juce::String (name) == "Tank";
+                tankRouting = juce::String (name) == "Routing";
+            }
         int section = 0;
         for (const auto* name : { "Environment", "Particles", "Wind", "Collisions" })
         {
@@ -595,7 +600,7 @@ private:
     // The pages as the clicks opened them.
     geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
     int rulesSection = 0;
-    bool motionShown = false, spherePhysics = false, tankPage = true;
+    bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
     std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
 
