@@ -267,6 +267,8 @@ namespace
             t.holdSlow = holdRow.removeFromRight (juce::jmin (74, holdRow.getWidth())).withHeight (25);
             auto slotRow = block.removeFromTop (27);
             t.rename = slotRow.removeFromRight (juce::jmin (69, slotRow.getWidth()));
+            slotRow.removeFromRight (5);
+            t.poseSlot = slotRow;
             block.removeFromTop (5);
             t.save = block.removeFromLeft (juce::jmax (0, (bottom.getWidth() - 5) / 2));
             block.removeFromLeft (5);

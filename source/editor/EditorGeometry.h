@@ -107,7 +107,7 @@ struct WaveTankGeometry
     std::array<Box, 6> tabs;   // Tank, Surface, Osc., Pickups, Sound, Routing
     Box column;                // under the section heading: the pages' rows
     Box routingRow;            // the Routing page's event routing row
-    Box holdSlow, rename, save, recall;   // the Routing page's pose block, above the foot
+    Box holdSlow, poseSlot, rename, save, recall;   // the Routing page's pose block, above the foot
     std::optional<Box> dropSphere;   // the main page's falling-sphere toggle, not on the plate
     Box audio, midi;
 };
