@@ -537,36 +537,87 @@ void Editor::paintSectionHeading (juce::Graphics& g)
         return;
     }
 
-    // The other pages' headings and the stats strip come with the Particle Lab pages.
+    const auto& tankPages = *waveTankPages;
+    const auto& labPages = *particleLabPages;
+    const bool routing = waveTankVisible ? tankPages.routingPageShown : labPages.routingPageShown[0];
+    if (waveTankVisible && tankPages.surfacePageShown && ! routing)
+    {
+        drawTextIn (g, "WAVE SURFACE", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
+        return;
+    }
+
+    const auto headingFont = makeHeadingFont (11.0f);
+    const auto audibleEvents = [&] (const juce::Component& firstSwitch)
+    {
+        const auto first = firstSwitch.getBounds();
+        drawTextIn (g, "AUDIBLE EVENTS", { first.getX(), first.getY() - 23, rightColumnBounds.getWidth() - 26, 18 }, headingFont,
+                    EditorPalette::cyan, left);
+    };
+
+    if (routing)
+    {
+        const bool motion = ! waveTankVisible && labPages.motionRoutingShown;
+        drawTextIn (g, motion ? "MOTION" : "ROUTING", heading, headingFont, EditorPalette::cyan, left);
+        if (! motion)
+            eventRouting->paintCaptions (g, 20, 18);
+    }
+
     if (waveTankVisible)
     {
-        const auto& pages = *waveTankPages;
-        if (pages.surfacePageShown && ! pages.routingPageShown)
-        {
-            drawTextIn (g, "WAVE SURFACE", heading, makeHeadingFont (11.5f), EditorPalette::cyan, left);
-            return;
-        }
-        const char* title = pages.routingPageShown           ? "ROUTING"
-                            : pages.oscTab.getToggleState() ? "WAVE OSCILLATORS"
-                            : pages.pickupsPageShown        ? "PICKUPS"
-                            : pages.tankSoundPageShown      ? "RESONANCE"
-                                                            : "WAVE TANK";
-        drawTextIn (g, title, heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
-        if (pages.routingPageShown)
-            eventRouting->paintCaptions (g, 20, 18);
-        if (pages.tankSoundPageShown && ! pages.routingPageShown)
-        {
-            const auto first = eventSwitches[17].getBounds();
-            drawTextIn (g, "AUDIBLE EVENTS", { first.getX(), first.getY() - 23, rightColumnBounds.getWidth() - 26, 18 },
-                        makeHeadingFont (11.0f), EditorPalette::cyan, left);
-        }
+        if (! routing)
+            drawTextIn (g, tankPages.oscTab.getToggleState() ? "WAVE OSCILLATORS"
+                           : tankPages.pickupsPageShown      ? "PICKUPS"
+                           : tankPages.tankSoundPageShown    ? "RESONANCE"
+                                                             : "WAVE TANK",
+                        heading, headingFont, EditorPalette::cyan, left);
+        if (tankPages.tankSoundPageShown && ! routing)
+            audibleEvents (eventSwitches[17]);
+        return;
     }
-    else if (particleLabPages->routingPageShown[0] && ! particleLabPages->motionRoutingShown)
+
+    if (labPages.soundPageShown)
     {
-        drawTextIn (g, "ROUTING", heading, makeHeadingFont (11.0f), EditorPalette::cyan, left);
-        eventRouting->paintCaptions (g, 20, 18);
+        drawTextIn (g, "RESONANCE", heading, headingFont, EditorPalette::cyan, left);
+        audibleEvents (eventSwitches[0]);
     }
-    else
-        drawTextIn (g, "MOTION", heading, makeHeadingFont (11.0f), EditorPalette::peach, left);
+    else if (! routing)
+    {
+        drawTextIn (g, ! labPages.rulesPageShown            ? "MOTION"
+                       : labPages.windSectionShown       ? "WIND FIELDS"
+                       : labPages.collisionsSectionShown ? "COLLISION MATRIX"
+                                                         : "PARTICLE RULES",
+                    heading, headingFont, EditorPalette::peach, left);
+    }
+    paintStatsStrip (g);
+}
+
+juce::String Editor::lastNoteText (int note)
+{
+    const auto name = note < 0 ? juce::String() : juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    return name.isEmpty() ? juce::String::fromUTF8 ("\xe2\x80\x94") : name;
+}
+
+void Editor::paintStatsStrip (juce::Graphics& g)
+{
+    const int right = particleLabPages->vectorsButton.getX() - 3;
+    const int x0 = juce::jmin (right, takeBarBounds.getX() + 13);
+    auto strip = juce::Rectangle<int> (x0, takeBarBounds.getY(), juce::jmax (right - (takeBarBounds.getX() + 13), 0), 44);
+    const bool narrow = strip.getWidth() < 210;
+
+    const auto& shown = stage->shownSnapshot();
+    const struct { int width; const char* caption; juce::String value; juce::Colour colour; } blocks[] {
+        { narrow ? 64 : 75, "SPHERES", juce::String (shown.sphereCount) + " / 24", EditorPalette::text },
+        { narrow ? 64 : 74, "IMPACTS", juce::String ((juce::uint64) shown.eventCounter), EditorPalette::text },
+        { 84, narrow ? "NOTE" : "LAST NOTE", lastNoteText (shown.lastSoundedNote), EditorPalette::peach },
+    };
+    for (const auto& block : blocks)
+    {
+        auto area = strip.removeFromLeft (block.width);
+        const int inner = juce::jmax (area.getHeight() - 16, 0);
+        const auto caption = juce::Rectangle<int> (area.getX(), area.getY() + 8, area.getWidth(), juce::jmin (inner, 14));
+        drawTextIn (g, block.caption, caption, makeHeadingFont (10.0f), EditorPalette::mutedText, juce::Justification::centredLeft);
+        drawTextIn (g, block.value, { area.getX(), caption.getBottom(), area.getWidth(), inner - caption.getHeight() },
+                    makeFont (15.0f, juce::Font::bold), block.colour, juce::Justification::centredLeft);
+    }
 }
 } // namespace kinetara

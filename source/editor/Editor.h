@@ -122,6 +122,14 @@ private:
     bool waveguideShown() const;
 
     void paintSectionHeading (juce::Graphics& g);
+    // SPHERES, IMPACTS and LAST NOTE left of "Vectors" in the Particle Lab's take bar.
+    void paintStatsStrip (juce::Graphics& g);
+
+public:
+    // The stats strip's last note: its name (60 is C4), or an em dash when none has sounded.
+    static juce::String lastNoteText (int note);
+
+private:
 
     Processor& processor;
     ControlBinder binder;

@@ -109,7 +109,7 @@ namespace
         g.takeStrip = inner;
     }
 
-    ParticleLabGeometry particleLabGeometry (Box strip, Box rightColumn)
+    ParticleLabGeometry particleLabGeometry (const EditorView& view, Box strip, Box rightColumn)
     {
         ParticleLabGeometry p;
 
@@ -139,13 +139,83 @@ namespace
         inner.removeFromTop (29);
         p.column = inner;
 
-        // Column foot.
-        auto foot = p.column.withTop (p.column.getBottom() - 28);
-        p.newExperiment = foot.removeFromLeft (juce::jmax (0, foot.getWidth() - 2 * 58 - 10));
-        foot.removeFromLeft (5);
-        p.audio = foot.removeFromLeft (58);
-        foot.removeFromLeft (5);
-        p.midi = foot;
+        auto content = inner;
+        const auto sectionRow = [] (Box row)
+        {
+            const auto first = row.removeFromLeft ((row.getWidth() - 6) / 2);
+            row.removeFromLeft (6);
+            return std::pair { first, row };
+        };
+        std::tie (p.sections[0], p.sections[1]) = sectionRow (content.removeFromTop (24));
+        content.removeFromTop (4);
+        std::tie (p.sections[2], p.sections[3]) = sectionRow (content.removeFromTop (24));
+        content.removeFromTop (7);
+        {
+            auto section = content;
+            section.removeFromTop (53);
+            std::tie (p.drawBarrier, p.clearBarriers) = sectionRow (section.removeFromTop (28));
+            section.removeFromTop (36 + (view.gravityField ? 33 + 33 + 52 : 0));
+            std::tie (p.quadraticDrag, p.buoyancy) = sectionRow (section.removeFromTop (28));
+            section.removeFromTop (5);
+            std::tie (p.autoSlow, p.holdSlow) = sectionRow (section.removeFromTop (28));
+        }
+        {
+            auto physics = inner;
+            physics.removeFromTop (54 + 54 + (view.gravityField ? 18 + 29 + 4 + 43 + 43 + 26 : 43) + 43 + 43 + 8);
+            p.splitOnCollision = physics.removeFromTop (29);
+        }
+        {
+            auto section = content;
+            std::tie (p.fission, p.fusion) = sectionRow (section.removeFromTop (28));
+            section.removeFromTop (5);
+            p.mixedMaterials = section.removeFromTop (28);
+        }
+        {
+            auto section = content;
+            section.removeFromTop (27 + 4);
+            p.showWindZones = section.removeFromTop (23);
+        }
+        {
+            auto section = content;
+            for (size_t i = 0; i < p.layerPairs.size(); i += 2)
+            {
+                std::tie (p.layerPairs[i], p.layerPairs[i + 1]) = sectionRow (section.removeFromTop (30));
+                section.removeFromTop (5);
+            }
+        }
+        {
+            // 80 px above the bottom: "Rename" right of the slot's box, then "Save", "Recall", "Rewind".
+            auto block = Box (inner.getX(), inner.getBottom() - 80 - 59, inner.getWidth(), 59);
+            auto slotRow = block.removeFromTop (27);
+            p.rename = slotRow.removeFromRight (juce::jmin (69, slotRow.getWidth()));
+            block.removeFromTop (5);
+            auto buttons = block.removeFromTop (27);
+            const int third = juce::jmax (0, (buttons.getWidth() - 10) / 3);
+            p.save = buttons.removeFromLeft (third);
+            buttons.removeFromLeft (5);
+            p.recall = buttons.removeFromLeft (third);
+            buttons.removeFromLeft (5);
+            p.rewind = buttons;
+        }
+        {
+            auto motion = inner;
+            motion.removeFromTop (27 + 8 + 37 + 37);
+            p.applySphereNote = motion.removeFromTop (28);
+            motion.removeFromTop (10 + 52);
+            p.sendMotionCC = motion.removeFromTop (28);
+        }
+        p.motion = { rightColumn.getRight() - 129, rightColumn.getY() + 56, 114, 23 };
+        p.spherePhysics = inner.withHeight (juce::jmin (27, inner.getHeight()));
+
+        // Column foot: "New experiment" at the bottom, "Audio" | "MIDI" 8 px above it; both may
+        // cover the last rows of a short column.
+        auto foot = rightColumn.reduced (13);
+        p.newExperiment = foot.removeFromBottom (32);
+        foot.removeFromBottom (8);
+        auto switches = foot.removeFromBottom (32);
+        p.audio = switches.removeFromLeft (juce::jmax (0, (switches.getWidth() - 8) / 2));
+        switches.removeFromLeft (8);
+        p.midi = switches;
         return p;
     }
 
@@ -187,6 +257,21 @@ namespace
         inner.removeFromTop (9);
         inner.removeFromTop (29);
         t.column = inner;
+        {
+            // The pose block, 53 px above the bottom: "Hold slow", then the slot's row, then "Save" | "Recall".
+            const auto bottom = rightColumn.reduced (13);
+            auto block = Box (bottom.getX(), bottom.getBottom() - 53 - 90, bottom.getWidth(), 90);
+            auto holdRow = block.removeFromTop (29);
+            t.holdSlow = holdRow.removeFromRight (juce::jmin (74, holdRow.getWidth())).withHeight (25);
+            auto slotRow = block.removeFromTop (27);
+            t.rename = slotRow.removeFromRight (juce::jmin (69, slotRow.getWidth()));
+            slotRow.removeFromRight (5);
+            t.poseSlot = slotRow;
+            block.removeFromTop (5);
+            t.save = block.removeFromLeft (juce::jmax (0, (bottom.getWidth() - 5) / 2));
+            block.removeFromLeft (5);
+            t.recall = block;
+        }
         if (view.tankPage && ! view.plate)
         {
             // Under two rows of Chooser pairs and the pair polarity row.
@@ -400,7 +485,7 @@ EditorGeometry editorGeometry (const EditorView& view)
     if (particleLab)
     {
         g.stageShown = true;
-        g.particleLab = particleLabGeometry (g.takeStrip, column);
+        g.particleLab = particleLabGeometry (view, g.takeStrip, column);
     }
     else
     {
@@ -493,6 +578,68 @@ namespace
         return g.particleLab->tabs[index];
     }
 
+    // A fixed button of one Particle Lab page.
+    template <size_t index>
+    std::optional<Box> rulesSection (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules)
+            return std::nullopt;
+        return g.particleLab->sections[index];
+    }
+
+    // The Environment section's barrier tools, in place of the Wave Tank's.
+    template <Box ParticleLabGeometry::*member>
+    std::optional<Box> environmentBox (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules || view.rulesSection != 0)
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
+    // A box of one Rules section (0 Environment, 1 Particles, 2 Wind, 3 Collisions), or of several.
+    template <int... sections>
+    std::optional<Box> sectionBox (const EditorView& view, Box ParticleLabGeometry::*member)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules || ((view.rulesSection != sections) && ...))
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
+    template <size_t index>
+    std::optional<Box> layerPair (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::rules || view.rulesSection != 3)
+            return std::nullopt;
+        return g.particleLab->layerPairs[index];
+    }
+
+    // The pose block's buttons: on the Rules page's Environment and Particles sections, or on the
+    // Wave Tank's Routing page.
+    template <Box ParticleLabGeometry::*inLab, Box WaveTankGeometry::*inTank>
+    std::optional<Box> poseButton (const EditorView& view)
+    {
+        if (const auto box = sectionBox<0, 1> (view, inLab))
+            return box;
+        const auto g = editorGeometry (view);
+        if (! g.waveTank.has_value() || ! view.tankRouting)
+            return std::nullopt;
+        return (*g.waveTank).*inTank;
+    }
+
+    template <Box ParticleLabGeometry::*member, bool motion, bool sphere = false>
+    std::optional<Box> routingButton (const EditorView& view)
+    {
+        const auto g = editorGeometry (view);
+        if (! g.particleLab.has_value() || view.labPage != EditorView::LabPage::routing || view.motionShown != motion
+            || (member != &ParticleLabGeometry::motion && view.spherePhysics != sphere))
+            return std::nullopt;
+        return (*g.particleLab).*member;
+    }
+
     template <size_t index>
     std::optional<Box> labButton (const EditorView& view)
     {
@@ -563,6 +710,47 @@ namespace
         { "Drop sphere", [] (const EditorView& v)
           { return either (particleLabBox<&ParticleLabGeometry::drop> (v), waveTankBox<&WaveTankGeometry::dropSphere> (v)); } },
         { "New experiment", particleLabBox<&ParticleLabGeometry::newExperiment> },
+        { "Environment", rulesSection<0> },
+        { "Particles", rulesSection<1> },
+        { "Wind", rulesSection<2> },
+        { "Collisions", rulesSection<3> },
+        { "Fission", [] (const EditorView& v) { return sectionBox<1> (v, &ParticleLabGeometry::fission); } },
+        { "Fusion", [] (const EditorView& v) { return sectionBox<1> (v, &ParticleLabGeometry::fusion); } },
+        { "Mixed materials", [] (const EditorView& v) { return sectionBox<1> (v, &ParticleLabGeometry::mixedMaterials); } },
+        { "Show wind zones", [] (const EditorView& v) { return sectionBox<2> (v, &ParticleLabGeometry::showWindZones); } },
+        { "A / A", layerPair<0> },
+        { "A / B", layerPair<1> },
+        { "B / B", layerPair<2> },
+        { "A / C", layerPair<3> },
+        { "B / C", layerPair<4> },
+        { "C / C", layerPair<5> },
+        { "Rename", poseButton<&ParticleLabGeometry::rename, &WaveTankGeometry::rename> },
+        { "Save", poseButton<&ParticleLabGeometry::save, &WaveTankGeometry::save> },
+        { "Recall", poseButton<&ParticleLabGeometry::recall, &WaveTankGeometry::recall> },
+        { "Rewind", [] (const EditorView& v) { return sectionBox<0, 1> (v, &ParticleLabGeometry::rewind); } },
+        { "Quadratic drag", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::quadraticDrag); } },
+        { "Buoyancy", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::buoyancy); } },
+        { "Auto slow", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::autoSlow); } },
+        { "Hold slow", [] (const EditorView& v) -> std::optional<Box>
+          {
+              if (const auto box = sectionBox<0> (v, &ParticleLabGeometry::holdSlow))
+                  return box;
+              const auto g = editorGeometry (v);
+              return g.waveTank.has_value() && v.tankRouting ? std::optional<Box> (g.waveTank->holdSlow) : std::nullopt;
+          } },
+        { "Split on collision", [] (const EditorView& v) -> std::optional<Box>
+          {
+              const auto g = editorGeometry (v);
+              if (! g.particleLab.has_value() || v.labPage != EditorView::LabPage::physics)
+                  return std::nullopt;
+              return g.particleLab->splitOnCollision;
+          } },
+        { "Motion / sphere", routingButton<&ParticleLabGeometry::motion, false> },
+        { "Event routing", routingButton<&ParticleLabGeometry::motion, true> },
+        { "Sphere physics", routingButton<&ParticleLabGeometry::spherePhysics, true, false> },
+        { "Motion routing", routingButton<&ParticleLabGeometry::spherePhysics, true, true> },
+        { "Apply sphere note", routingButton<&ParticleLabGeometry::applySphereNote, true, false> },
+        { "Send motion MIDI CC", routingButton<&ParticleLabGeometry::sendMotionCC, true, false> },
         { "Audio", [] (const EditorView& v)
           {
               const auto box = either (shared<&ParticleLabGeometry::audio, &ExperimentsGeometry::audio> (v), waveTankBox<&WaveTankGeometry::audio> (v));
@@ -571,7 +759,8 @@ namespace
         { "MIDI", [] (const EditorView& v) { return either (shared<&ParticleLabGeometry::midi, &ExperimentsGeometry::midi> (v), waveTankBox<&WaveTankGeometry::midi> (v)); } },
 
         // The Wave Tank's take-strip tools and column tabs.
-        { "Draw", waveTankBox<&WaveTankGeometry::draw> },
+        { "Draw", [] (const EditorView& v) { return either (waveTankBox<&WaveTankGeometry::draw> (v), environmentBox<&ParticleLabGeometry::drawBarrier> (v)); } },
+        { "Clear", environmentBox<&ParticleLabGeometry::clearBarriers> },
         { "Clear barriers", waveTankBox<&WaveTankGeometry::clearBarriers> },
         { "Measure", waveTankBox<&WaveTankGeometry::measure> },
         { "Clear waves", waveTankBox<&WaveTankGeometry::clearWaves> },

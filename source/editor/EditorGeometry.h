@@ -51,6 +51,20 @@ struct EditorView
     bool playKeys = true;
     // The experiment browser over the whole editor: -1 hidden, 0 its search page, 1 the about card.
     int libraryPage = -1;
+    // The Particle Lab's column page and the sub-pages whose buttons sit at fixed places.
+    enum class LabPage
+    {
+        physics,
+        rules,
+        sound,
+        routing
+    };
+    LabPage labPage = LabPage::physics;
+    int rulesSection = 0;         // 0 Environment, 1 Particles, 2 Wind, 3 Collisions
+    bool motionShown = false;     // the Routing page shows motion and the sphere editor
+    bool spherePhysics = false;   // ... the sphere editor rather than motion routing
+    bool tankRouting = false;     // the Wave Tank's Routing page
+    bool gravityField = true;     // the Particle Lab's Force field is Gravity: its rows come in
 };
 
 // The guide is open from this width on until the user chooses otherwise.
@@ -62,6 +76,17 @@ struct ParticleLabGeometry
     std::array<Box, 4> tabs;   // Physics, Rules, Sound, Routing
     Box vectors, log, pause, reset, drop;
     Box column;                // under the section heading: the pages' rows
+    std::array<Box, 4> sections;   // the Rules page's first rows: Environment, Particles, Wind, Collisions
+    Box drawBarrier, clearBarriers;   // the Environment section's "Draw" | "Clear", under its first Chooser pair
+    Box splitOnCollision;                  // the Physics page's last row
+    Box quadraticDrag, buoyancy, autoSlow, holdSlow;   // the Environment section's last rows
+    Box fission, fusion, mixedMaterials;   // the Particles section's first rows
+    Box showWindZones;                     // the Wind section's toggle under the zone chooser
+    std::array<Box, 6> layerPairs;         // the Collisions section's toggles, two a row
+    Box rename, save, recall, rewind;      // the pose block of Environment and Particles, above the foot
+    Box applySphereNote, sendMotionCC;     // motion routing's buttons
+    Box motion;                // "Motion / sphere" in the Routing page's heading strip
+    Box spherePhysics;         // the motion sub-page's first row
     Box newExperiment, audio, midi;
 };
 
@@ -72,6 +97,7 @@ struct WaveTankGeometry
     Box measure, clearWaves, excitePair, pause;
     std::array<Box, 6> tabs;   // Tank, Surface, Osc., Pickups, Sound, Routing
     Box column;                // under the section heading: the pages' rows
+    Box holdSlow, poseSlot, rename, save, recall;   // the Routing page's pose block, above the foot
     std::optional<Box> dropSphere;   // the main page's falling-sphere toggle, not on the plate
     Box audio, midi;
 };

@@ -67,6 +67,20 @@ geometry::EditorView Editor::currentView() const
     }
     if (library != nullptr && library->isVisible())
         view.libraryPage = library->shownPage();
+    if (particleLabPages != nullptr)
+    {
+        const auto& pages = *particleLabPages;
+        using LabPage = geometry::EditorView::LabPage;
+        view.labPage = pages.routingPageShown[0] ? LabPage::routing
+                       : pages.soundPageShown    ? LabPage::sound
+                       : pages.rulesPageShown    ? LabPage::rules
+                                                 : LabPage::physics;
+        view.rulesSection = pages.particlesSectionShown ? 1 : pages.windSectionShown ? 2 : pages.collisionsSectionShown ? 3 : 0;
+        view.motionShown = pages.motionRoutingShown;
+        view.spherePhysics = pages.spherePhysicsShown;
+        view.gravityField = pages.gravityFieldSelected;
+    }
+    view.tankRouting = waveTankPages != nullptr && waveTankPages->routingPageShown;
     return view;
 }
 
@@ -111,6 +125,9 @@ void Editor::layoutControls()
         layoutLabPanels (*g.experiments);
     if (g.soundWaves.has_value())
         soundWavesPage->layout (*g.soundWaves);
+    // The pages may bring their own controls forward; the browser stays over all of them.
+    if (library != nullptr && library->isVisible())
+        library->toFront (false);
 }
 
 void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)

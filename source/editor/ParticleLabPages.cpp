@@ -1,5 +1,6 @@
 #include "editor/ParticleLabPages.h"
 
+#include "editor/ReadoutFormats.h"
 #include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
@@ -143,7 +144,7 @@ void Editor::ParticleLabPages::makeTables()
         row (35, fader (windFaders[5], windZoneIds[5], "Direction")),
         row (35, fader (windPad, "windPadMix", "Continuous pad")),
         row (35, fader (windNote, "windNote1", "Wind MIDI note")),
-        row (28, placed (windFieldNote)),
+        row (28, placed (windFieldNote)).onlyWhen (otherField),
     };
 
     const auto layer = [this] (int m) { return boundToggle (layerButtons[(size_t) m], layerTexts[m], layerIds[m], layerTooltip); };
@@ -190,7 +191,8 @@ void Editor::ParticleLabPages::makeTables()
         row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere),
         row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
             .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }),
-        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note")).onlyWhen (sphere),
+        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note"))
+            .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 4; }),
         row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere),
     };
 
@@ -509,8 +511,92 @@ void Editor::ParticleLabPages::sync()
     for (juce::Component* c : { (juce::Component*) &dropButton, (juce::Component*) &resetButton,
                                 (juce::Component*) &pauseButton, (juce::Component*) &newExperimentButton,
                                 (juce::Component*) e.stage.get(), (juce::Component*) &saveButton,
-                                (juce::Component*) &recallButton, (juce::Component*) &rewindButton })
+                                (juce::Component*) &rewindButton })
         c->setEnabled (! e.replaying);
+
+    syncGravityStatus();
+    syncReadouts();
+
+    // What the last snapshot allows: the sphere slot edited must exist, a pose must be stored.
+    const auto& shown = e.stage->shownSnapshot();
+    fissionThreshold.slider.setEnabled (splitButton.getToggleState());
+    const bool sphereExists = (double) shown.sphereCount >= sphereSlot.slider.getValue();
+    applySphereButton.setEnabled (sphereExists);
+    applyNoteButton.setEnabled (sphereExists && ! e.replaying);
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto name = e.processor.getPoseDisplayName (slot);
+        if (poseSlot.box.getItemText (slot) != name)
+            poseSlot.box.changeItemText (slot + 1, name);
+    }
+    // The Wave Tank asks the processor about its own poses.
+    if (! e.waveTankVisible)
+    {
+        const int slot = juce::jlimit (0, 2, poseSlot.box.getSelectedId() - 1);
+        recallButton.setEnabled (! e.replaying && shown.poseAvailable[(size_t) slot] != 0);
+    }
+}
+
+void Editor::ParticleLabPages::syncGravityStatus()
+{
+    gravityStatusLabel.setText (gravityStatusText (e.rawValue ("gravitySpin"), gravityClock.box.getSelectedId(), e.rawValue ("angle")),
+                                juce::dontSendNotification);
+    const bool physics = ! soundPageShown && ! rulesPageShown && ! routingPageShown[0];
+    const bool shown = ! e.replaying && ! e.waveTankVisible && ! e.soundWavesVisible && ! e.experimentsVisible && physics
+                       && gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty();
+    pointDownButton.setEnabled (! e.replaying);
+    // The row is there either way; the layout shows the two while there is a status.
+    if (shown != gravityStatusLabel.isVisible())
+        e.resized();
+}
+
+void Editor::ParticleLabPages::syncReadouts()
+{
+    const bool spring = forceField.box.getSelectedId() == 2;
+    auto& tree = e.processor.getParameterTree();
+    // The parameter's own plain value: the slider's double, back from the normalised range, shows
+    // a default of 0 as -2.98e-06%.
+    const auto show = [spring, &tree] (Fader& fader, const juce::String& id, const juce::String& formatId = {})
+    {
+        const auto* value = tree.getRawParameterValue (id);
+        if (value == nullptr || fader.readout.isBeingEdited())
+            return;
+        if (const auto text = readoutText (formatId.isEmpty() ? id : formatId, value->load (std::memory_order_relaxed), spring))
+            fader.readout.setText (*text, juce::dontSendNotification);
+    };
+    const auto ownText = [] (Fader& fader)
+    {
+        if (! fader.readout.isBeingEdited())
+            fader.readout.setText (fader.slider.getTextFromValue (fader.slider.getValue()), juce::dontSendNotification);
+    };
+
+    // In panel order; the re-bound Faders by the parameter they hold now.
+    const std::pair<Fader*, const char*> fixedIds[] {
+        { &fieldStrength, "strength" }, { &gravity, "gravity" }, { &gravityAngle, "angle" }, { &bounce, "bounce" },
+        { &airResistance, "drag" }, { &decay, "decay" }, { &level, "gain" }, { &depthAmbience, "space" },
+        { &stringTension, "tension" }, { &gravityRotation, "gravitySpin" }, { &vortex, "vortex" },
+        { &fissionThreshold, "splitSpeed" }, { &hitsBeforeRespawn, "life" }, { &ghostEncounters, "ghosts" },
+        { &growthPerHit, "growth" }, { &massPerHit, "massGrowth" }, { &centreMass, "cradleMass" },
+        { &frequencyRatio, "curveRatio" }, { &exitVelocity, "portalGain" }, { &exitTurn, "portalAngle" },
+        { &springCoupling, "coupling" }, { &gateWidth, "ringGap" }, { &laserAngle, "laserAngle" },
+        { &windPad, "windPadMix" }, { &tunnelling, "tunnelling" },
+        { &gateRegisters[0], "innerGateRegister" }, { &gateRegisters[1], "middleGateRegister" },
+        { &gateRegisters[2], "outerGateRegister" }, { &sphereSlot, "motionBody" }, { &motionChannel, "motionChannel" },
+        { &firstCC, "motionCCStart" }, { &editRadius, "bodyEditRadius" }, { &editCharge, "bodyEditCharge" },
+        { &editMass, "bodyEditMass" }, { &editRestitution, "bodyEditRestitution" }, { &sparkDrum, "sparkDrum" },
+    };
+    for (const auto& [fader, id] : fixedIds)
+        show (*fader, id);
+    ownText (maxDrops);
+    ownText (fissionCap);
+
+    const int zone = selectedIndex (windZone, 3);
+    for (size_t i = 0; i < windFaders.size(); ++i)
+        show (windFaders[i], windZoneIds[(size_t) zone * 6 + i]);
+    show (windNote, windNoteIds[(size_t) zone]);
+    // Every sun's weight reads as the first one's.
+    show (attraction, sunWeightIds[selectedIndex (orbitalCentre, 4)], "sunAWeight");
+    show (wallNote, "wallNote" + juce::String (juce::jmax (1, wallSide.getSelectedId())));
 }
 
 void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
@@ -577,7 +663,7 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
     }
     else if (routingPageShown[0])
     {
-        show (motionButton, { column.getRight() - 114, e.sectionHeadingBounds[0].getY(), 114, 23 });
+        show (motionButton, g.motion);
         motionButton.setButtonText (motionRoutingShown ? "Event routing" : "Motion / sphere");
         if (motionRoutingShown)
             spherePhysicsButton.setButtonText (spherePhysicsShown ? "Motion routing" : "Sphere physics");
@@ -586,9 +672,12 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
         layoutRows (area, motionRoutingShown ? motionRows : wallRows, columnMetrics);
     }
 
-    // Column foot.
-    show (newExperimentButton, g.newExperiment);
-    show (audioButton, g.audio);
-    show (midiButton, g.midi);
+    // Column foot, over the last rows of a column that reaches it.
+    for (auto [button, box] : { std::pair { &newExperimentButton, g.newExperiment }, std::pair { &audioButton, g.audio },
+                                std::pair { &midiButton, g.midi } })
+    {
+        show (*button, box);
+        button->toFront (false);
+    }
 }
 } // namespace kinetara

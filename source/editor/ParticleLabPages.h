@@ -26,6 +26,10 @@ struct Editor::ParticleLabPages
     void layout (const geometry::ParticleLabGeometry& geometry);
     // Per-tick state: transport texts, the Stage's wind-zone flag, the Gravity field choice.
     void sync();
+    // The status under the gravity Faders and whether it shows.
+    void syncGravityStatus();
+    // Every Fader's readout with its unit.
+    void syncReadouts();
 
     void makeTables();
     void rebindWallControls();

@@ -413,19 +413,12 @@ void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
     {
         e.fillEventTypeChoices();
         layoutRows (area, routingRows, columnMetrics);
-        // The pose block sits above the column foot.
-        const auto inner = e.rightColumnBounds.reduced (13);
-        auto block = juce::Rectangle<int> (inner.getX(), inner.getBottom() - 53 - 90, inner.getWidth(), 90);
-        auto holdRow = block.removeFromTop (29);
-        show (lab.holdSlowButton, holdRow.removeFromRight (juce::jmin (74, holdRow.getWidth())).withHeight (25));
-        auto slotRow = block.removeFromTop (27);
-        show (lab.renameButton, slotRow.removeFromRight (juce::jmin (69, slotRow.getWidth())));
-        slotRow.removeFromRight (5);
-        show (lab.poseSlot.box, slotRow);
-        block.removeFromTop (5);
-        show (lab.saveButton, block.removeFromLeft (juce::jmax (0, (inner.getWidth() - 5) / 2)));
-        block.removeFromLeft (5);
-        show (lab.recallButton, block);
+        // The pose block above the column foot.
+        show (lab.holdSlowButton, g.holdSlow);
+        show (lab.renameButton, g.rename);
+        show (lab.poseSlot.box, g.poseSlot);
+        show (lab.saveButton, g.save);
+        show (lab.recallButton, g.recall);
     }
     else if (! surfacePageShown)
     {

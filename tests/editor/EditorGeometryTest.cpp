@@ -1,5 +1,7 @@
 #include "editor/EditorFixture.h"
+#include "editor/ParticleLabPages.h"
 #include "editor/SoundWavesPage.h"
+#include "editor/WaveTankPages.h"
 
 namespace kinetara::test
 {
@@ -20,7 +22,14 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         // Sound Waves: 0 the oscilloscope, 1 the waveguide, 2 its effects page, 3 with an effect chosen.
         int soundPage = 0;
         bool playKeys = true;
+        // The Particle Lab's page, with the Routing page's motion and sphere sub-pages.
+        geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
+        bool motion = false, sphere = false;
+        int rulesSection = 0;
+        bool tankRouting = false;
+        int field = 0;   // Gravity
     };
+    using LabPage = geometry::EditorView::LabPage;
     const Case cases[] {
         { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1 },
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1 },
@@ -34,6 +43,18 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         { 1184, 740, Laboratory::soundWaves, TakeStatus::playing, true, -1, 2 },
         { 1300, 900, Laboratory::experiments, TakeStatus::none, true, -1 },
         { 1184, 740, Laboratory::particleLab, TakeStatus::playing, true, -1 },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules },
+        { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::routing },
+        { 1610, 1000, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::routing, true },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::routing, true, true },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::playing, true, -1, 0, true, LabPage::rules },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 3 },
+        { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 1 },
+        { 1610, 1000, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 2 },
+        { 1184, 740, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, true },
+        { 940, 708, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, true },
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, false, 1 },
+        { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 2 },
         // Once chosen, the guide stays as chosen: these come last.
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, 0 },
         { 940, 708, Laboratory::particleLab, TakeStatus::ready, true, 1 },
@@ -52,6 +73,17 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         setPlain ("guideFxType", c.soundPage == 3 ? 1.0f : 0.0f);
         setPlain ("soundPlayKeys", c.playKeys ? 1.0f : 0.0f);
         access.soundWavesPage().guideEffectsShown = c.soundPage >= 2;
+        auto& lab = access.particleLab();
+        lab.soundPageShown = c.labPage == LabPage::sound;
+        lab.rulesPageShown = c.labPage == LabPage::rules;
+        lab.routingPageShown[0] = c.labPage == LabPage::routing;
+        lab.motionRoutingShown = c.motion;
+        lab.spherePhysicsShown = c.sphere;
+        lab.particlesSectionShown = c.rulesSection == 1;
+        lab.windSectionShown = c.rulesSection == 2;
+        lab.collisionsSectionShown = c.rulesSection == 3;
+        access.waveTankPages().routingPageShown = c.tankRouting;
+        setPlain ("field", (float) c.field);
         setTake (c.takeState, 10.0, 1.0, true);
         if (c.guide >= 0)
             access.chooseGuide (c.guide == 1);
@@ -71,6 +103,13 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         view.guideEffectsShown = c.soundPage >= 2;
         view.guideEffectChosen = c.soundPage == 3;
         view.playKeys = c.playKeys;
+        view.labPage = c.labPage;
+        view.motionShown = c.motion;
+        view.spherePhysics = c.sphere;
+        view.rulesSection = c.rulesSection;
+        view.tankRouting = c.tankRouting;
+        view.tankPage = ! c.tankRouting;
+        view.gravityField = c.field == 0;
 
         for (const auto& control : geometry::namedControls())
         {

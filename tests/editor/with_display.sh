@@ -2,7 +2,8 @@
 # Runs a command on an X display: the one in DISPLAY, else a private Xvfb server for the command.
 # Each server claims its display number itself and reports when it is ready; a number already
 # claimed by a server started side by side makes that server exit, and the next number is tried.
-# The numbers start at 100: programs that find no DISPLAY may still try :0.
+# The numbers start at 100: programs that find no DISPLAY may still try :0. The screen holds the
+# largest editor window, 1610 x 1000.
 if [ -n "$DISPLAY" ]; then
     exec "$@"
 fi
@@ -16,7 +17,7 @@ number=$((100 + $$ % 800))
 server=
 for attempt in $(seq 40); do
     : > "$dir/display"
-    Xvfb ":$number" -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$dir/display" 2>"$dir/log" &
+    Xvfb ":$number" -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$dir/display" 2>"$dir/log" &
     server=$!
     while [ ! -s "$dir/display" ] && kill -0 "$server" 2>/dev/null; do
         sleep 0.02

@@ -313,6 +313,13 @@ private:
         view.guideEffectChosen = parameterAboveFirst ("guideFxType") || parameterAboveFirst ("guideFxAdditional");
         view.playKeys = parameterOn ("soundPlayKeys");
         view.libraryPage = libraryPage;
+        view.labPage = labPage;
+        view.rulesSection = rulesSection;
+        view.motionShown = motionShown;
+        view.spherePhysics = spherePhysics;
+        view.tankPage = tankPage;
+        view.tankRouting = tankRouting;
+        view.gravityField = ! parameterAboveFirst ("field");
         return view;
     }
 
@@ -341,6 +348,35 @@ private:
             guideChosen = true;
         if (const auto effects = geometry::findNamedControl ("Effects")->bounds (view); effects.has_value() && effects->contains (p))
             effectsShown = ! effectsShown;
+        // The page and section buttons open their pages, whose own buttons the names then find.
+        const auto on = [&] (const char* name)
+        {
+            const auto box = geometry::findNamedControl (name)->bounds (view);
+            return box.has_value() && box->contains (p);
+        };
+        using LabPage = geometry::EditorView::LabPage;
+        const bool particleLab = view.laboratory == geometry::Laboratory::particleLab;
+        for (const auto& [name, page] : { std::pair { "Physics", LabPage::physics }, std::pair { "Rules", LabPage::rules },
+                                          std::pair { "Sound", LabPage::sound }, std::pair { "Routing", LabPage::routing } })
+            if (particleLab && on (name))
+                labPage = page;
+        for (const auto* name : { "Tank", "Surface", "Osc.", "Pickups", "Sound", "Routing" })
+            if (view.laboratory == geometry::Laboratory::waveTank && on (name))
+            {
+                tankPage = juce::String (name) == "Tank";
+                tankRouting = juce::String (name) == "Routing";
+            }
+        int section = 0;
+        for (const auto* name : { "Environment", "Particles", "Wind", "Collisions" })
+        {
+            if (on (name))
+                rulesSection = section;
+            ++section;
+        }
+        if (on ("Motion / sphere") || on ("Event routing"))
+            motionShown = ! motionShown;
+        if (on ("Sphere physics") || on ("Motion routing"))
+            spherePhysics = ! spherePhysics;
         // The browser opens over the editor from its buttons and closes from its own.
         for (const auto& [name, page] : { std::pair { "Browse", 0 }, std::pair { "About", 1 }, std::pair { "Close", -1 }, std::pair { "Open", -1 } })
             if (const auto box = geometry::findNamedControl (name)->bounds (view); box.has_value() && box->contains (p))
@@ -561,6 +597,10 @@ private:
     double due = 0.0;
     bool guideChosen = false, effectsShown = false;
     int libraryPage = -1;   // the experiment browser: -1 hidden, 0 search, 1 about card
+    // The pages as the clicks opened them.
+    geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
+    int rulesSection = 0;
+    bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
     std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
 
