@@ -52,7 +52,6 @@
 #include "ui/DrawingHelpers.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace kinetara
 {
@@ -100,14 +99,6 @@ namespace
         for (auto& r : more)
             rows.push_back (std::move (r));
         return rows;
-    }
-
-    // Six significant digits without trailing zeros, as a stream prints a number.
-    juce::String streamNumber (double value)
-    {
-        std::ostringstream out;
-        out << value;
-        return out.str();
     }
 
     // The harp's second length, heard by the controls that show it: no undo manager.
@@ -1834,7 +1825,7 @@ void Editor::ExperimentPages::syncLiveSound (bool replayChanged)
                                 (juce::Component*) &e.eventRouting->note.slider, (juce::Component*) &solar.note.slider })
         c->setEnabled (! replaying);
     if (! liveSound.level.readout.isBeingEdited())
-        liveSound.level.readout.setText (streamNumber (e.rawValue ("workshopListenGain") * 100.0) + "%", juce::dontSendNotification);
+        liveSound.level.showReadout (streamNumber (e.rawValue ("workshopListenGain") * 100.0) + "%");
 
     if (! liveSound.reading.isVisible())
         return;

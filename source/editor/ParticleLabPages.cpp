@@ -559,16 +559,12 @@ void Editor::ParticleLabPages::syncReadouts()
     const auto show = [spring, &tree] (Fader& fader, const juce::String& id, const juce::String& formatId = {})
     {
         const auto* value = tree.getRawParameterValue (id);
-        if (value == nullptr || fader.readout.isBeingEdited())
+        if (value == nullptr)
             return;
         if (const auto text = readoutText (formatId.isEmpty() ? id : formatId, value->load (std::memory_order_relaxed), spring))
-            fader.readout.setText (*text, juce::dontSendNotification);
+            fader.showReadout (*text);
     };
-    const auto ownText = [] (Fader& fader)
-    {
-        if (! fader.readout.isBeingEdited())
-            fader.readout.setText (fader.slider.getTextFromValue (fader.slider.getValue()), juce::dontSendNotification);
-    };
+    const auto ownText = [] (Fader& fader) { fader.showReadout (fader.slider.getTextFromValue (fader.slider.getValue())); };
 
     // In panel order; the re-bound Faders by the parameter they hold now.
     const std::pair<Fader*, const char*> fixedIds[] {

@@ -1,10 +1,9 @@
 #include "editor/ReadoutFormats.h"
 
 #include "parameters/ParameterIds.h"
+#include "ui/Controls.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-
-#include <sstream>
 
 namespace kinetara
 {
@@ -95,12 +94,7 @@ namespace
     // The default stream format: six significant digits, no trailing zeros. A float parameter's 0
     // inside a range such as -0.3..0.35 comes back from its normalised value as -3e-08, which
     // would read as -2.98023e-06%: what lies below any readout's resolution is 0.
-    juce::String plain (double value)
-    {
-        std::ostringstream out;
-        out << (std::abs (value) < 1.0e-5 ? 0.0 : value);
-        return out.str();
-    }
+    juce::String plain (double value) { return streamNumber (std::abs (value) < 1.0e-5 ? 0.0 : value); }
 
     juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
 

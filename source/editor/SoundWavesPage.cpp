@@ -8,7 +8,6 @@
 #include "views/SoundScope.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace kinetara
 {
@@ -39,20 +38,6 @@ namespace
     {
         show (c.caption, boxes.caption);
         show (c.box, boxes.box);
-    }
-
-    // Six significant digits without trailing zeros: 73.5 reads 73.5, 50 reads 50.
-    juce::String plain (double v)
-    {
-        std::ostringstream out;
-        out << v;
-        return out.str();
-    }
-
-    void setReadout (Fader& f, const juce::String& text)
-    {
-        if (! f.readout.isBeingEdited())
-            f.readout.setText (text, juce::dontSendNotification);
     }
 
     void enable (std::initializer_list<juce::Component*> components, bool enabled)
@@ -349,14 +334,14 @@ void Editor::SoundWavesPage::sync()
 
     for (auto& layer : layerControls)
     {
-        setReadout (layer.frequency, juce::String (layer.frequency.slider.getValue(), 1) + " Hz");
-        setReadout (layer.amplitude, plain (layer.amplitude.slider.getValue() * 100.0) + "%");
-        setReadout (layer.phase, plain (layer.phase.slider.getValue()) + juce::String::fromUTF8 ("°"));
-        setReadout (layer.pulseWidth, plain (layer.pulseWidth.slider.getValue() * 100.0) + "%");
+        layer.frequency.showReadout (juce::String (layer.frequency.slider.getValue(), 1) + " Hz");
+        layer.amplitude.showReadout (streamNumber (layer.amplitude.slider.getValue() * 100.0) + "%");
+        layer.phase.showReadout (streamNumber (layer.phase.slider.getValue()) + juce::String::fromUTF8 ("°"));
+        layer.pulseWidth.showReadout (streamNumber (layer.pulseWidth.slider.getValue() * 100.0) + "%");
         layer.pulseWidth.slider.setEnabled (live && layer.waveform.box.getSelectedId() == pulseShape + 1);
         enable ({ &layer.frequency.slider, &layer.amplitude.slider, &layer.phase.slider, &layer.waveform.box }, live);
     }
-    setReadout (timeWindow, juce::String (timeWindow.slider.getValue(), 1) + " ms");
+    timeWindow.showReadout (juce::String (timeWindow.slider.getValue(), 1) + " ms");
 
     const auto settings = shownSettings();
 
@@ -367,7 +352,7 @@ void Editor::SoundWavesPage::sync()
     (settings.guideOn != 0 ? guidePitchLockButton : scopePitchLockButton)
         .setToggleState (settings.pitchLock != 0, juce::dontSendNotification);
     sendPulseButton.setEnabled (live && e.rawValue ("run") >= 0.5f);
-    setReadout (customReflection, juce::String (customReflection.slider.getValue(), 2));
+    customReflection.showReadout (juce::String (customReflection.slider.getValue(), 2));
 
     if (e.soundGuideView->isVisible() != (settings.guideOn != 0))
     {
@@ -401,7 +386,7 @@ void Editor::SoundWavesPage::syncEffectControls (int chosen)
     }
     enable ({ &effect.box, &scopeWindow.box, &keyboard.box, &wetMix.slider, &repeatBouncesButton }, live);
     dryMonitorButton.setEnabled (live && guideEffectIndex > 0);
-    setReadout (wetMix, plain (wetMix.slider.getValue()) + "%");
+    wetMix.showReadout (streamNumber (wetMix.slider.getValue()) + "%");
     if (guideEffectIndex == 0)
         return;
 
@@ -410,8 +395,8 @@ void Editor::SoundWavesPage::syncEffectControls (int chosen)
     {
         auto& f = guideEffectFaders[(size_t) guideEffectIndex][k];
         const double v = f.slider.getValue();
-        const auto number = type.controls[k].step < 1.0f ? juce::String (v, 2) : plain (v);
-        setReadout (f, number + " " + juce::String::fromUTF8 (type.controls[k].unit));
+        const auto number = type.controls[k].step < 1.0f ? juce::String (v, 2) : streamNumber (v);
+        f.showReadout (number + " " + juce::String::fromUTF8 (type.controls[k].unit));
         f.slider.setEnabled (live);
     }
 }

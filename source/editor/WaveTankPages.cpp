@@ -8,7 +8,6 @@
 #include "views/Tank.h"
 #include "views/WaveScope.h"
 
-#include <sstream>
 
 namespace kinetara
 {
@@ -45,21 +44,7 @@ namespace
         c.setVisible (true);
     }
 
-    // The value as a stream prints it: six significant digits, no trailing zeros.
-    juce::String plainNumber (double value)
-    {
-        std::ostringstream out;
-        out << value;
-        return out.str();
-    }
-
     // A readout the user is typing into is left alone.
-    void setReadout (Fader& fader, const juce::String& text)
-    {
-        if (! fader.readout.isBeingEdited())
-            fader.readout.setText (text, juce::dontSendNotification);
-    }
-
     enum class Format { percent, twoDecimals, hertz, metres, ownText };
 
     juce::String formatted (Fader& fader, Format format)
@@ -67,7 +52,7 @@ namespace
         const double v = fader.slider.getValue();
         switch (format)
         {
-            case Format::percent: return plainNumber (v * 100.0) + "%";
+            case Format::percent: return streamNumber (v * 100.0) + "%";
             case Format::twoDecimals: return juce::String (v, 2);
             case Format::hertz: return juce::String (juce::roundToInt (v)) + " Hz";
             case Format::metres: return juce::String (v, 2) + " m";
@@ -531,15 +516,15 @@ void Editor::WaveTankPages::sync()
         { &cameraTilt, Format::ownText }, { &surfaceRelief, Format::ownText }, { &waveContrast, Format::ownText },
     };
     for (const auto& [fader, format] : readouts)
-        setReadout (*fader, formatted (*fader, format));
+        fader->showReadout (formatted (*fader, format));
 
     if (oscTab.getToggleState())
     {
-        setReadout (oscFrequency, juce::String (oscFrequency.slider.getValue(), 2) + " Hz");
-        setReadout (oscPhase, juce::String (juce::roundToInt (oscPhase.slider.getValue())) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")));
-        setReadout (oscDuration, juce::String (oscDuration.slider.getValue(), 2) + " s");
+        oscFrequency.showReadout (juce::String (oscFrequency.slider.getValue(), 2) + " Hz");
+        oscPhase.showReadout (juce::String (juce::roundToInt (oscPhase.slider.getValue())) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")));
+        oscDuration.showReadout (juce::String (oscDuration.slider.getValue(), 2) + " s");
         for (auto* strength : { &oscALevel, &oscBLevel })
-            setReadout (*strength, plainNumber (strength->slider.getValue() * 100.0) + "%");
+            strength->showReadout (streamNumber (strength->slider.getValue() * 100.0) + "%");
         const int phase = juce::roundToInt (e.rawValue ("waveOscPhase"));
         inPhaseButton.setToggleState (phase == 0, juce::dontSendNotification);
         oppositePhaseButton.setToggleState (std::abs (phase) == 180, juce::dontSendNotification);

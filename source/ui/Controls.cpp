@@ -3,6 +3,8 @@
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 
+#include <sstream>
+
 namespace kinetara
 {
 namespace
@@ -46,6 +48,19 @@ juce::String HelpLabel::getTooltip()
     if (own.isEmpty())
         return linked;
     return linked + " " + own;
+}
+
+juce::String streamNumber (double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+void Fader::showReadout (const juce::String& text)
+{
+    if (! readout.isBeingEdited())
+        readout.setText (text, juce::dontSendNotification);
 }
 
 Fader::Fader()

@@ -16,6 +16,9 @@ public:
     juce::TooltipClient* tooltipSource = nullptr;
 };
 
+// A number as a stream prints it: six significant digits, no trailing zeros (73.5, 50).
+juce::String streamNumber (double value);
+
 // Caption, click-to-type value readout and horizontal slider bound to one parameter.
 class Fader
 {
@@ -29,6 +32,9 @@ public:
     };
 
     Fader();
+
+    // Shows the text unless the user is typing into the readout.
+    void showReadout (const juce::String& text);
 
     HelpLabel caption;
     Readout readout;
