@@ -44,6 +44,32 @@ namespace jet_panel
             float xOfCell (int i) const noexcept { return x0 + ((float) i + 0.5f) * g / (float) Room::cells; }
         };
 
+        juce::Rectangle<float> plotInner (juce::Rectangle<float> P) noexcept
+        {
+            return { P.getX() + 10.0f, P.getY() + 10.0f, juce::jmax (P.getWidth() - 20.0f, 0.0f), juce::jmax (P.getHeight() - 20.0f, 0.0f) };
+        }
+
+        // The chart's wave numbers across (0 to 4) and growth rates up from the zero line.
+        struct ChartScale
+        {
+            juce::Rectangle<float> area;
+            float L, K, I, J, y0;
+            explicit ChartScale (juce::Rectangle<float> b) noexcept
+                : area (dispersionChart (b)), L (area.getX()), K (area.getY()), I (area.getWidth()), J (area.getHeight()), y0 (K + J / 2.0f + 0.075f * J)
+            {
+            }
+            float x (double kR) const noexcept { return L + (float) kR * I / 4.0f; }
+            float y (double sigma) const noexcept { return y0 - (float) sigma * J / 0.79f; }
+        };
+
+        // Below the chart: the legend, then the readouts.
+        juce::Rectangle<float> legendArea (juce::Rectangle<float> b) noexcept
+        {
+            const auto column = columnArea (b);
+            const float top = dispersionChart (b).getBottom() + 21.0f;
+            return { column.getX() + 10.0f, top, juce::jmax (column.getWidth() - 20.0f, 0.0f), juce::jmax (column.getBottom() - 8.0f - top, 0.0f) };
+        }
+
         void drag (ExperimentView& view, const juce::MouseEvent& e)
         {
             const auto scene = sceneArea (view.getLocalBounds().toFloat());
@@ -139,6 +165,94 @@ namespace jet_panel
             return path;
         }
 
+        // What follows from the bounds alone, drawn once into the frame's picture: the headings,
+        // the grounds, the scene's grid, the plot's levels, the chart's axes and its Rayleigh curve.
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const juce::Rectangle<float> header { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f };
+            drawFittedText (g, "CAPILLARY JET", header, accent, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "RAYLEIGH-PLATEAU INSTABILITY", header, Colours::caption, 9.0f, true, juce::Justification::centredRight);
+            drawFittedText (g, "Surface tension and the stability of a liquid cylinder", header.withY (b.getY() + 32.0f), Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
+
+            const auto scene = sceneArea (b);
+            const Cell c (b);
+            g.setColour (ground);
+            g.fillRoundedRectangle (scene, 11.0f);
+            drawFittedText (g, "FREE SURFACE", { scene.getX() + 10.0f, scene.getY() + 5.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f), 15.0f },
+                            Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            {
+                juce::Graphics::ScopedSaveState clipped (g);
+                g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
+                for (int i = 0; i <= 8; ++i)
+                {
+                    g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
+                    g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
+                }
+                g.setColour (grid.withAlpha (0.48f));
+                g.fillRect (c.x0, c.ya, c.g, 1.0f);
+                for (const float side : { -1.0f, 1.0f })
+                    dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
+            }
+
+            drawFittedText (g, "Click to pulse the jet   /   Right-click reverses it   /   Drag the probes or radius gates",
+                            { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f }, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
+
+            const auto P = plotArea (b);
+            const juce::Rectangle<float> heading { P.getX(), P.getY() - 19.0f, P.getWidth(), 15.0f };
+            drawFittedText (g, "RADIUS OVER TIME", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "MIN   MAX   A   B", heading, blue, 9.0f, false, juce::Justification::centredRight);
+            g.setColour (ground);
+            g.fillRoundedRectangle (P, 8.0f);
+            const auto inner = plotInner (P);
+            g.setColour (grid.withAlpha (0.68f));
+            for (const float rho : { 0.5f, 1.0f, 1.5f })
+                g.fillRect (inner.getX(), inner.getBottom() - inner.getHeight() * rho / 2.0f, inner.getWidth(), 1.0f);
+
+            const auto column = columnArea (b);
+            g.setColour (ground);
+            g.fillRoundedRectangle (column, 11.0f);
+            drawFittedText (g, "GROWTH VS. WAVELENGTH", { column.getX() + 11.0f, column.getY() + 6.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), 16.0f },
+                            Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            const ChartScale chart (b);
+            g.setColour (deep);
+            g.fillRoundedRectangle (chart.area, 5.0f);
+            g.setColour (accent.withAlpha (0.115f));
+            g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
+            g.setColour (grid.withAlpha (0.57f));
+            g.fillRect (chart.L, chart.y0, chart.I, 1.0f);
+            for (int k = 1; k <= 4; ++k)
+            {
+                const float x = chart.x (k);
+                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
+                g.fillRect (x, chart.K, 1.0f, chart.J);
+                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ x, chart.K + chart.J + 8.0f }), Colours::caption, 8.0f,
+                                false, juce::Justification::centred);
+            }
+            drawFittedText (g, "kR", { chart.L - 3.0f, chart.K + chart.J + 2.0f, 18.0f, 12.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            {
+                juce::Graphics::ScopedSaveState clipped (g);
+                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+                const auto& table = rayleighTable();
+                juce::Path rayleigh;
+                for (int j = 0; j < curvePoints; ++j)
+                {
+                    const juce::Point<float> at { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) };
+                    if (j == 0)
+                        rayleigh.startNewSubPath (at);
+                    else
+                        rayleigh.lineTo (at);
+                }
+                g.setColour (blue.withAlpha (0.8f));
+                g.strokePath (rayleigh, juce::PathStrokeType (1.55f));
+            }
+            auto legend = legendArea (b);
+            drawFittedText (g, "BLUE   RAYLEIGH", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), blue, 8.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "TEAL   VISCOUS MODEL", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), accent, 8.0f, true,
+                            juce::Justification::centredLeft);
+        }
+
         void paintScene (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
@@ -146,24 +260,11 @@ namespace jet_panel
             const auto scene = sceneArea (b);
             const Cell c (b);
 
-            g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
             const juce::Rectangle<float> top { scene.getX() + 10.0f, scene.getY() + 5.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f), 15.0f };
-            drawFittedText (g, "FREE SURFACE", top, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, statusText (room), top, room.heap.stop != Room::running ? coral : accent, 8.5f, true, juce::Justification::centredRight);
 
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
-
-            for (int i = 0; i <= 8; ++i)
-            {
-                g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
-                g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
-            }
-            g.setColour (grid.withAlpha (0.48f));
-            g.fillRect (c.x0, c.ya, c.g, 1.0f);
-            for (const float side : { -1.0f, 1.0f })
-                dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
 
             const auto upper = surfacePath (c, radii, 1.0f, -1.0f);
             const auto lower = surfacePath (c, radii, 1.0f, 1.0f);
@@ -176,15 +277,14 @@ namespace jet_panel
                 outline.lineTo (c.x0, c.ya + c.s * E);
                 outline.closeSubPath();
 
-                juce::Graphics::ScopedSaveState inside (g);
-                g.reduceClipRegion (outline);
                 const auto darkest = juce::Colour::fromFloatRGBA (liquid.getFloatRed() / 1.8f, liquid.getFloatGreen() / 1.8f, liquid.getFloatBlue() / 1.8f, 1.0f);
                 juce::ColourGradient fill (liquid, c.x0, c.ya - 1.75f * c.s, darkest, c.x0, c.ya + 1.75f * c.s, false);
                 fill.addColour (0.31, liquidLight.interpolatedWith (accent, 0.45f));
                 fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
                 fill.addColour (0.67, liquid);
                 g.setGradientFill (fill);
-                g.fillRect (scene);
+                g.fillPath (outline);
+                // The scaled surfaces lie between the axis and the surface: inside the liquid.
                 for (int j = 1; j <= 6; ++j)
                 {
                     const float m = 0.1f * (float) j + 0.24f;
@@ -192,8 +292,8 @@ namespace jet_panel
                     g.strokePath (surfacePath (c, radii, m, -1.0f), juce::PathStrokeType (0.75f));
                 }
             }
-            drawGlowStroke (g, upper, accent.withMultipliedAlpha (0.9f));
-            drawGlowStroke (g, lower, blue.withMultipliedAlpha (0.65f));
+            drawGlowStroke (g, upper, accent, 0.9f);
+            drawGlowStroke (g, lower, blue, 0.65f);
 
             for (const bool isNeck : { true, false })
             {
@@ -235,18 +335,8 @@ namespace jet_panel
 
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
-            const auto P = plotArea (b);
-            const juce::Rectangle<float> heading { P.getX(), P.getY() - 19.0f, P.getWidth(), 15.0f };
-            drawFittedText (g, "RADIUS OVER TIME", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "MIN   MAX   A   B", heading, blue, 9.0f, false, juce::Justification::centredRight);
-            g.setColour (ground);
-            g.fillRoundedRectangle (P, 8.0f);
-
-            const juce::Rectangle<float> inner { P.getX() + 10.0f, P.getY() + 10.0f, juce::jmax (P.getWidth() - 20.0f, 0.0f), juce::jmax (P.getHeight() - 20.0f, 0.0f) };
+            const auto inner = plotInner (plotArea (b));
             const auto yOf = [&] (float rho) { return inner.getBottom() - inner.getHeight() * rho / 2.0f; };
-            g.setColour (grid.withAlpha (0.68f));
-            for (const float rho : { 0.5f, 1.0f, 1.5f })
-                g.fillRect (inner.getX(), yOf (rho), inner.getWidth(), 1.0f);
             if (memory == nullptr || memory->history.empty())
                 return;
 
@@ -281,81 +371,42 @@ namespace jet_panel
         void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
-            const auto column = columnArea (b);
-            g.setColour (ground);
-            g.fillRoundedRectangle (column, 11.0f);
-            drawFittedText (g, "GROWTH VS. WAVELENGTH", { column.getX() + 11.0f, column.getY() + 6.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), 16.0f },
-                            Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-
-            const auto chart = dispersionChart (b);
-            const float L = chart.getX(), K = chart.getY(), I = chart.getWidth(), J = chart.getHeight();
-            g.setColour (deep);
-            g.fillRoundedRectangle (chart, 5.0f);
-            g.setColour (accent.withAlpha (0.115f));
-            g.fillRect (L, K, I / 4.0f, J);
-            const float y0 = K + J / 2.0f + 0.075f * J;
-            const auto xOf = [&] (double kR) { return L + (float) kR * I / 4.0f; };
-            const auto yOf = [&] (double sigma) { return y0 - (float) sigma * J / 0.79f; };
-            g.setColour (grid.withAlpha (0.57f));
-            g.fillRect (L, y0, I, 1.0f);
-            for (int k = 1; k <= 4; ++k)
-            {
-                const float x = xOf (k);
-                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
-                g.fillRect (x, K, 1.0f, J);
-                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ x, K + J + 8.0f }), Colours::caption, 8.0f, false,
-                                juce::Justification::centred);
-            }
-            drawFittedText (g, "kR", { L - 3.0f, K + J + 2.0f, 18.0f, 12.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            const ChartScale chart (b);
             {
                 juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (chart.getSmallestIntegerContainer());
-                const auto& table = rayleighTable();
-                juce::Path rayleigh, viscous;
-                rayleigh.preallocateSpace (3 * curvePoints);
+                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+                juce::Path viscous;
                 viscous.preallocateSpace (3 * curvePoints);
                 for (int j = 0; j < curvePoints; ++j)
                 {
                     const double kR = 4.0 * j / (curvePoints - 1);
-                    const juce::Point<float> r { xOf (kR), yOf (table[(size_t) j]) }, v { xOf (kR), yOf (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
+                    const juce::Point<float> at { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
                     if (j == 0)
-                    {
-                        rayleigh.startNewSubPath (r);
-                        viscous.startNewSubPath (v);
-                    }
+                        viscous.startNewSubPath (at);
                     else
-                    {
-                        rayleigh.lineTo (r);
-                        viscous.lineTo (v);
-                    }
+                        viscous.lineTo (at);
                 }
-                g.setColour (blue.withAlpha (0.8f));
-                g.strokePath (rayleigh, juce::PathStrokeType (1.55f));
                 drawGlowStroke (g, viscous, accent);
 
                 for (int mode = 0; mode < Room::modeCount; ++mode)
                 {
-                    const float x = xOf (modeWaveNumber (p, mode));
+                    const float x = chart.x (modeWaveNumber (p, mode));
                     if (mode == room.heap.mode)
                     {
                         g.setColour (Colours::gold.withAlpha (0.52f));
-                        g.fillRect (x, K, 1.0f, J);
-                        drawGlowDot (g, { x, y0 }, Colours::gold, 4.0f);
+                        g.fillRect (x, chart.K, 1.0f, chart.J);
+                        drawGlowDot (g, { x, chart.y0 }, Colours::gold, 4.0f);
                     }
                     else
                     {
                         g.setColour (Colours::caption.withAlpha (0.69f));
-                        g.drawEllipse (centredSquare ({ x, y0 }, 4.5f), 0.8f);
+                        g.drawEllipse (centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
                     }
                 }
             }
 
-            juce::Rectangle<float> rest { column.getX() + 10.0f, chart.getBottom() + 21.0f, juce::jmax (column.getWidth() - 20.0f, 0.0f), 0.0f };
-            rest.setBottom (juce::jmax (rest.getY(), column.getBottom() - 8.0f));
-            const auto take = [&] (float h) { return rest.removeFromTop (juce::jmin (h, rest.getHeight())); };
-            drawFittedText (g, "BLUE   RAYLEIGH", take (13.0f), blue, 8.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "TEAL   VISCOUS MODEL", take (13.0f), accent, 8.0f, true, juce::Justification::centredLeft);
-            take (7.0f);
+            auto rest = legendArea (b);
+            rest.removeFromTop (juce::jmin (33.0f, rest.getHeight()));   // the legend's two lines and the gap
             const ReadoutRowStyle style { .stacked = false, .rowHeight = juce::jmin (rest.getHeight() / 8.0f, 20.0f), .captionFontHeight = 9.0f, .valueFontHeight = 10.5f };
             const char* captions[] { "Seed wavelength", "Ohnesorge", "Minimum radius", "Probe A", "Probe B", "Time", "Seed mode amplitude", "Volume / starting volume" };
             const juce::Colour colours[] { Colours::gold, accent, coral, Colours::gold, Colours::violet, blue, accent, Colours::caption };
@@ -470,24 +521,12 @@ namespace jet_panel
     {
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
-        const auto scene = sceneArea (b);
-        view.drawFrame (g, { frameGlow, frameBase, scene.getCentre(), b.getTopRight(), accent.withAlpha (0.22f), 0.8f });
-
-        const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const juce::Rectangle<float> header { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f };
-        drawFittedText (g, "CAPILLARY JET", header, accent, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "RAYLEIGH-PLATEAU INSTABILITY", header, Colours::caption, 9.0f, true, juce::Justification::centredRight);
-        drawFittedText (g, "Surface tension and the stability of a liquid cylinder", header.withY (b.getY() + 32.0f), Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
+        view.drawFrame (g, { frameGlow, frameBase, sceneArea (b).getCentre(), b.getTopRight(), accent.withAlpha (0.22f), 0.8f, &drawFixed });
 
         paintScene (g, b, room);
-
-        const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f };
-        drawFittedText (g, "Click to pulse the jet   /   Right-click reverses it   /   Drag the probes or radius gates", footer, Colours::caption, 9.0f, false,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, juce::String (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN", footer, blue, 9.0f, true,
+        drawFittedText (g, juce::String (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN",
+                        { b.getX() + 24.0f, b.getBottom() - 20.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), 15.0f }, blue, 9.0f, true,
                         juce::Justification::centredRight);
-
         paintPlot (g, b, room, historyOf (view));
         paintColumn (g, b, room);
     }
