@@ -262,12 +262,26 @@ TEST (JetRoom, NeckReArmsAboveItsHysteresis)
     }
 }
 
-// A step that leaves the model's bounds is not stored; when the halved retry fails too the run
-// stops without a word.
-TEST (JetRoom, FailedStepStopsSilently)
+// A step that leaves the model's bounds is not stored: it is taken again as two halves, and when
+// a half fails too the run stops without a word.
+TEST (JetRoom, FailedStepRetriesHalvedThenStopsSilently)
 {
     auto p = settings();
     auto jet = seeded (p, true);
+    jet.areas.fill (0.1);
+    jet.areas[40] = 8.0;   // one fat cell on a thin thread: the full step's stages overshoot
+    auto once = jet;
+    Room::tick (once, p, p.scales, 60);
+    auto halves = jet;
+    const Room::Scales half { p.scales.dx, p.scales.ohnesorge, p.scales.capillaryTime, 0.5 * p.scales.dt };
+    Room::tick (halves, p, half, 60);
+    Room::tick (halves, p, half, 60);
+    EXPECT_EQ (once.stop, Room::running);
+    EXPECT_EQ (once.areas, halves.areas);
+    EXPECT_EQ (once.momenta, halves.momenta);
+    EXPECT_EQ (once.time, p.scales.dt);
+
+    jet = seeded (p, true);
     jet.areas[40] = 0.0059;   // below the thinnest neck the model holds
     const auto before = jet;
     EXPECT_EQ (runTicks (jet, p, 1).total, 0);
