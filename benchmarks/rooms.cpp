@@ -150,6 +150,9 @@ constexpr Workout workouts[] {
     { JunctionRoom::index, 0, 0.1, { { { "junctionClock", 55.0f }, { "junctionBeta", 0.1f }, { "junctionSweep", 1.0f } } } },
     // At the own clock's cap of 6,400 RF steps a second, the three ions relaunched twice a second.
     { PaulRoom::index, 96, 0.5, { { { "paulRate", 24.0f }, { "globalTime", 2.0f } } } },
+    // At the own clock's cap of 1,950 steps a second, seeded again every half second so that the
+    // neck is always still thinning.
+    { JetRoom::index, 128, 0.5, { { { "jetClock", 13.0f }, { "globalTime", 2.0f } } } },
     // Three solitons at the fastest clock, the encounter repeating: every tick scans all eight
     // tau terms for crests.
     { CanalRoom::index, -1, 0.0, { { { "canalCount", 3.0f }, { "canalClock", 165.0f }, { "canalLoop", 1.0f } } } },

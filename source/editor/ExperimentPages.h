@@ -365,6 +365,15 @@ struct Editor::ExperimentPages
         std::array<juce::TextButton, 3> tabs;
     } paul;
 
+    // Room 41, Capillary Jet.
+    struct JetControls
+    {
+        Fader radius, density, tension, viscosity, length, clock, amplitude, phase, pulse, probeA, probeB, neck, bulge;
+        Chooser mode;
+        juce::TextButton seedWave, uniform;
+        std::array<juce::TextButton, 4> tabs;
+    } jet;
+
     // Room 43, Soliton Canal.
     struct CanalControls
     {

@@ -73,7 +73,7 @@ void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour col
     g.fillEllipse (centredSquare (centre, radius));
 }
 
-void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float alphaScale)
 {
     struct Pass
     {
@@ -81,7 +81,7 @@ void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour col
     };
     for (const auto pass : { Pass { 9.0f, 0.08f }, Pass { 3.0f, 0.23f }, Pass { 1.1f, 0.88f } })
     {
-        g.setColour (colour.withAlpha (pass.alpha));
+        g.setColour (colour.withAlpha (pass.alpha * alphaScale));
         g.strokePath (path, juce::PathStrokeType (pass.width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }

@@ -37,8 +37,8 @@ void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangl
 
 // A lit ball with a soft halo 2.25 radii wide.
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius);
-// A line with two wider, fainter strokes under it.
-void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+// A line with two wider, fainter strokes under it; `alphaScale` dims all three.
+void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float alphaScale = 1.0f);
 
 // Angles kept as fractions of a turn: turn 0 points up and turns run clockwise on screen.
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept;

@@ -18,6 +18,7 @@
 #include "experiment_view/panels/GravlensPanel.h"
 #include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/IsingPanel.h"
+#include "experiment_view/panels/JetPanel.h"
 #include "experiment_view/panels/JunctionPanel.h"
 #include "experiment_view/panels/LorenzPanel.h"
 #include "experiment_view/panels/MagnetPanel.h"
@@ -60,7 +61,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &vortexTunnelPanel, &stirlingPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel,   &paulPanel,   &canalPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel,   &paulPanel,   &jetPanel,   &canalPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

@@ -14,6 +14,7 @@
 #include "rooms/GasRoom.h"
 #include "rooms/GravlensRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JetRoom.h"
 #include "rooms/JunctionRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -563,6 +564,19 @@ LiveToneTarget paulTone (const Laboratory& laboratory, int root) noexcept
                            sp.confined() ? 0.16 : 0.7, (double) ion.x);
 }
 
+// The neck radius in mm; G is the capillary time and t the room time, both in seconds.
+LiveToneTarget jetTone (const Laboratory& laboratory, int root) noexcept
+{
+    const auto& p = laboratory.parameters<JetRoom>();
+    const auto& jet = laboratory.heap<JetRoom>();
+    const auto shape = JetRoom::shapeStats (jet, p, false);
+    const double n = shape.neckRadius, R = p.radius, G = p.scales.capillaryTime, t = jet.time * G;
+    return makeToneTarget (root, n * R,
+                           0.55 + 0.35 * softLog (n * R / 0.8) - 0.34 * softLog (G / std::pow (R / 0.8, 1.5) / 0.0027) - 0.15 * softLog (t / 0.035),
+                           0.35 + std::abs (1.0 - n), 0.22 * (1.0 - softLog (t / 0.035)) + (shape.bulgeRadius - n),
+                           1.5 * (shape.probeRadiusB - shape.probeRadiusA));
+}
+
 // One rule per room that has one; a room adds its rule here when it is built.
 using ToneRule = LiveToneTarget (*) (const Laboratory&, int) noexcept;
 
@@ -608,6 +622,7 @@ constexpr std::array<ToneRule, liveSoundRoomCount> toneRules = []
     rules[RocheRoom::index] = rocheTone;
     rules[JunctionRoom::index] = junctionTone;
     rules[PaulRoom::index] = paulTone;
+    rules[JetRoom::index] = jetTone;
     rules[CanalRoom::index] = canalTone;
     return rules;
 }();

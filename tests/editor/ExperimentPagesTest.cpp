@@ -7,6 +7,7 @@
 #include "rooms/BucklingRoom.h"
 #include "rooms/CanalRoom.h"
 #include "rooms/CrystalRoom.h"
+#include "rooms/JetRoom.h"
 #include "rooms/CycloidRoom.h"
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
@@ -690,6 +691,63 @@ TEST_F (RoomPanels, PaulPagesSplitFieldIonsAndCues)
     choose (PaulRoom::index);
     EXPECT_TRUE (paul.massA.slider.isVisible());
     EXPECT_EQ (pages.pageIndex[PaulRoom::index], 1);
+}
+
+// Four pages by their tabs, each with only its rows; the two seed buttons stay below the first
+// three pages and leave with the cues; the page in view survives a visit to another room.
+TEST_F (RoomPanels, JetPagesShowTheirRowsAndKeepThePage)
+{
+    showExperiments();
+    choose (JetRoom::index);
+    auto& c = pages.jet;
+    const std::vector<std::vector<juce::Component*>> onPage {
+        { &c.radius.slider, &c.density.slider, &c.tension.slider, &c.viscosity.slider, &c.length.slider, &c.clock.slider },
+        { &c.mode.box, &c.amplitude.slider, &c.phase.slider, &c.pulse.slider },
+        { &c.probeA.slider, &c.probeB.slider, &c.neck.slider, &c.bulge.slider },
+        {},
+    };
+    for (int page = 0; page < 4; ++page)
+    {
+        SCOPED_TRACE (page);
+        c.tabs[(size_t) page].onClick();
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_EQ (c.tabs[(size_t) tab].getToggleState(), tab == page);
+        for (int other = 0; other < 4; ++other)
+            for (auto* control : onPage[(size_t) other])
+                EXPECT_EQ (control->isVisible(), other == page) << control->getName();
+        EXPECT_EQ (c.seedWave.isVisible(), page != 3);
+        EXPECT_EQ (c.uniform.isVisible(), page != 3);
+        if (page != 3)
+        {
+            EXPECT_EQ (c.uniform.getY(), c.seedWave.getY());
+            EXPECT_GT (c.uniform.getX(), c.seedWave.getRight());
+            EXPECT_GE (c.seedWave.getY(), onPage[(size_t) page].back()->getBottom());
+        }
+    }
+    // Paired rows share their line, in recipe order.
+    c.tabs[0].onClick();
+    EXPECT_EQ (c.density.slider.getY(), c.radius.slider.getY());
+    EXPECT_GT (c.tension.slider.getY(), c.radius.slider.getY());
+    c.tabs[1].onClick();
+    EXPECT_LT (c.mode.box.getY(), c.amplitude.slider.getY());
+    EXPECT_EQ (c.phase.slider.getY(), c.amplitude.slider.getY());
+
+    c.tabs[2].onClick();
+    choose (5);
+    choose (JetRoom::index);
+    EXPECT_TRUE (c.bulge.slider.isVisible());
+    EXPECT_EQ (pages.pageIndex[JetRoom::index], 2);
+
+    drainCommands();
+    for (const auto& [button, code] : { std::pair { &c.seedWave, 128 }, std::pair { &c.uniform, 129 } })
+    {
+        button->onClick();
+        const auto posted = drainCommands();
+        ASSERT_EQ (posted.size(), 1u);
+        EXPECT_EQ (posted[0].type, UiCommandType::roomCommand);
+        EXPECT_EQ (posted[0].code, code);
+    }
+    c.tabs[0].onClick();
 }
 
 TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)

@@ -22,6 +22,7 @@
 #include "rooms/GravlensRoom.h"
 #include "rooms/HelmholtzRoom.h"
 #include "rooms/IsingRoom.h"
+#include "rooms/JetRoom.h"
 #include "rooms/JunctionRoom.h"
 #include "rooms/LorenzRoom.h"
 #include "rooms/MagnetRoom.h"
@@ -199,6 +200,20 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 BucklingRoom::tick (buckling.state, buckling.parameters, 1.0f / (float) roomTicksPerSecond, 0);
             BucklingRoom::display (buckling.parameters, buckling.state, buckling.view);
+            return;
+        }
+        if (model.room == JetRoom::index)
+        {
+            // At the own clock's cap of 1,950 steps a second, seeded again whenever the jet breaks.
+            auto& jet = model.section<JetRoom>();
+            for (int k = 0; k < count; ++k, ++ticks)
+                for (int i = ticks * 1950 / roomTicksPerSecond; i < (ticks + 1) * 1950 / roomTicksPerSecond; ++i)
+                {
+                    if (jet.heap.runs == 0 || jet.heap.stop != JetRoom::running)
+                        JetRoom::seedWave (jet.heap, jet.parameters, jet.parameters.mode, false);
+                    JetRoom::tick (jet.heap, jet.parameters, jet.parameters.scales, 0);
+                }
+            JetRoom::display (jet.parameters, jet.state, jet.heap, jet.view);
             return;
         }
         if (model.room == CanalRoom::index)
@@ -721,6 +736,7 @@ inline bool hasRecipe (int room)
         || room == DopplerRoom::index || room == TorsionRoom::index || room == RocheRoom::index
         || room == JunctionRoom::index
         || room == PaulRoom::index
+        || room == JetRoom::index
         || room == CanalRoom::index;
 }
 

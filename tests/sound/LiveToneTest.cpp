@@ -1,4 +1,5 @@
 #include "rooms/CanalRoom.h"
+#include "rooms/JetRoom.h"
 #include "rooms/CircuitRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -345,6 +346,28 @@ TEST (LiveToneRooms, OnlyARoomWithARuleSounds)
     EXPECT_GT (liveSoundValue (*lab, CircuitRoom::index, 0).level, 0.0f);
     EXPECT_GT (liveSoundValue (*lab, CanalRoom::index, 0).level, 0.0f);
     EXPECT_EQ (liveSoundValue (*lab, 0).level, liveSoundValue (*lab, lab->activeRoom(), 0).level);
+}
+
+// The jet's tone reads its neck radius in mm: the flat jet reads the radius, a thinning neck less,
+// and the tone brightens as neck and bulge part.
+TEST (LiveToneRooms, TheJetSoundsItsNeckRadius)
+{
+    auto lab = std::make_unique<Laboratory>();
+    auto& p = lab->parameters<JetRoom>();
+    p.radius = 1.2;
+    p.scales = JetRoom::configure (p);
+    auto& jet = lab->heap<JetRoom>();
+    JetRoom::seedWave (jet, p, 2, true);
+    const auto flat = liveSoundValue (*lab, JetRoom::index, 0);
+    EXPECT_NEAR (flat.value, 1.2, 1e-12);
+    EXPECT_EQ (flat.pan, 0.0f);
+
+    jet.areas[30] = 0.25;   // a neck of half the radius
+    const auto thin = liveSoundValue (*lab, JetRoom::index, 0);
+    EXPECT_NEAR (thin.value, 0.6, 1e-12);
+    EXPECT_GT (thin.level, flat.level);
+    EXPECT_GT (thin.brightness, flat.brightness);
+    EXPECT_LT (thin.frequency, flat.frequency);
 }
 
 // The probe's tone follows its Jacobi constant, pitched around L1's, and its own speed.
