@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -212,43 +213,69 @@ namespace
 
     void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
     {
-        const int columns = field.getWidth(), rows = field.getHeight();
-        std::vector<std::array<int, 3>> cell ((size_t) (columns * rows));
-        {
-            const juce::Image::BitmapData in (field, juce::Image::BitmapData::readOnly);
-            for (int j = 0; j < rows; ++j)
-                for (int i = 0; i < columns; ++i)
-                {
-                    const auto c = in.getPixelColour (i, j);
-                    cell[(size_t) (i + columns * j)] = { c.getRed(), c.getGreen(), c.getBlue() };
-                }
-        }
+        const int columns = field.getWidth(), rows = field.getHeight(), width = screen.getWidth();
         std::vector<Tap> across, down;
         const float perPixel = 1.0f / scale;
-        taps (across, screen.getWidth(), ((float) area.getX() - grid.getX()) * columns / grid.getWidth(), perPixel * columns / grid.getWidth(),
-              columns);
-        taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * rows / grid.getHeight(), perPixel * rows / grid.getHeight(),
-              rows);
+        taps (across, width, ((float) area.getX() - grid.getX()) * columns / grid.getWidth(), perPixel * columns / grid.getWidth(), columns);
+        taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * rows / grid.getHeight(), perPixel * rows / grid.getHeight(), rows);
+
+        // Each cell row stretched across first, in the picture's byte order, the weights kept; a
+        // line then mixes two such rows and rounds once. The filter is bilinear, so this is the
+        // same sum as mixing down first, and the line's loop runs over plain contiguous values.
+        const juce::Image::BitmapData in (field, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
-        std::vector<std::array<int, 3>> row ((size_t) columns);
+        const int stride = out.pixelStride;
+        constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
+        std::vector<juce::Colour> cellRow ((size_t) columns);
+        const auto stretchRow = [&] (int j, std::vector<int>& row)
+        {
+            row.assign ((size_t) (width * stride), 0);
+            for (int i = 0; i < columns; ++i)
+                cellRow[(size_t) i] = in.getPixelColour (i, j);
+            for (int x = 0; x < width; ++x)
+            {
+                const auto s = across[(size_t) x];
+                const auto l = cellRow[(size_t) s.a], r = cellRow[(size_t) s.b];
+                const std::array<int, 3> left { l.getRed(), l.getGreen(), l.getBlue() }, right { r.getRed(), r.getGreen(), r.getBlue() };
+                for (size_t c = 0; c < 3; ++c)
+                    row[(size_t) (x * stride + order[c])] = left[c] * 256 + (right[c] - left[c]) * s.w;
+            }
+        };
+
+        std::vector<int> upper, lower;
+        int upperRow = -1, lowerRow = -1;
+        const int bytes = width * stride;
         for (int y = 0; y < screen.getHeight(); ++y)
         {
             const auto t = down[(size_t) y];
-            for (size_t i = 0; i < row.size(); ++i)
-                for (size_t c = 0; c < 3; ++c)
-                {
-                    const int top = cell[i + (size_t) (columns * t.a)][c], bottom = cell[i + (size_t) (columns * t.b)][c];
-                    row[i][c] = top * 256 + (bottom - top) * t.w;
-                }
-            auto* line = out.getLinePointer (y);
-            for (int x = 0; x < screen.getWidth(); ++x)
+            // The rows only move down the cells: the lower one of a line is often the next line's upper.
+            if (upperRow != t.a)
             {
-                const auto s = across[(size_t) x];
-                const auto& l = row[(size_t) s.a];
-                const auto& r = row[(size_t) s.b];
-                const auto mix = [&] (size_t c) { return (juce::uint8) ((l[c] * 256 + (r[c] - l[c]) * s.w + 32768) >> 16); };
-                reinterpret_cast<juce::PixelRGB*> (line + x * out.pixelStride)->setARGB (255, mix (0), mix (1), mix (2));
+                if (lowerRow == t.a)
+                {
+                    std::swap (upper, lower);
+                    std::swap (upperRow, lowerRow);
+                }
+                else
+                {
+                    stretchRow (t.a, upper);
+                    upperRow = t.a;
+                }
             }
+            if (lowerRow != t.b)
+            {
+                if (t.b == upperRow)
+                    lower = upper;
+                else
+                    stretchRow (t.b, lower);
+                lowerRow = t.b;
+            }
+            auto* line = out.getLinePointer (y);
+            const int* top = upper.data();
+            const int* bottom = lower.data();
+            const int w = t.w;
+            for (int k = 0; k < bytes; ++k)
+                line[k] = (juce::uint8) ((top[k] * 256 + (bottom[k] - top[k]) * w + 32768) >> 16);
         }
     }
 } // namespace

@@ -17,17 +17,21 @@ template <class Room>
     requires requires { typename Room::View; }
 struct RoomViewOf<Room> { using type = typename Room::View; };
 
-// A room with a heap block shows a copy of it.
+// A room with a heap block shows a copy of it, unless its view already holds all its panel draws
+// (`heapOutOfView`): a large block would then be copied with every model for nothing.
+template <class Room>
+concept ShowsHeap = HasHeapBlock<Room> && ! requires { Room::heapOutOfView; };
+
 struct NoHeapCopy {};
 
 template <class Room>
 struct HeapCopyOf { using type = NoHeapCopy; };
 
-template <HasHeapBlock Room>
+template <ShowsHeap Room>
 struct HeapCopyOf<Room> { using type = typename Room::Heap; };
 
-// One room's part of the display model: copies of its parameters, state and heap block, and its
-// view data.
+// One room's part of the display model: copies of its parameters, state and shown heap block, and
+// its view data.
 template <class Room>
 struct RoomSection
 {

@@ -101,7 +101,7 @@ namespace
             auto& section = model.section<Room>();
             section.parameters = lab.parameters<Room>();
             section.state = lab.states().of<Room>();
-            if constexpr (HasHeapBlock<Room>)
+            if constexpr (ShowsHeap<Room>)
                 section.heap = lab.heap<Room>();
             if constexpr (requires { Room::display (section.parameters, section.state, section.heap, section.view); })
                 Room::display (section.parameters, section.state, section.heap, section.view);

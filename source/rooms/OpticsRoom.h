@@ -133,6 +133,7 @@ struct OpticsRoom
     };
 
     using View = Scene;
+    static constexpr bool heapOutOfView = true;   // the panel draws the scene alone
 
     static constexpr RoomClock clock = RoomClock::own;
     static constexpr EventKind firstKind = EventKind::optReflect;

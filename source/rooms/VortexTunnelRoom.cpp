@@ -282,12 +282,30 @@ void VortexTunnelRoom::buildDisplay (const Workspace& ws, const Heap& lattice, c
     view.curlA = vorticityAt (ws, lattice, p.diameter, p.probes[0].x, p.probes[0].y);
     view.curlB = vorticityAt (ws, lattice, p.diameter, p.probes[1].x, p.probes[1].y);
 
+    // The cells' velocities row by row, each direction over the whole row: the sums of `flowAt`
+    // in its order, over lanes of cells.
     std::array<float, cellCount> u, v;
-    for (int c = 0; c < cellCount; ++c)
+    for (int i = 0; i < R; ++i)
     {
-        const auto m = flowAt (ws, lattice, c);
-        u[(size_t) c] = m.u;
-        v[(size_t) c] = m.v;
+        std::array<float, C> rho {}, jx {}, jy {};
+        const auto first = (size_t) (i * C);
+        for (int k = 0; k < 9; ++k)
+        {
+            const float* p = lattice.f[(size_t) k].data() + first;
+            const float x = (float) ex[(size_t) k], y = (float) ey[(size_t) k];
+            for (size_t j = 0; j < (size_t) C; ++j)
+            {
+                rho[j] += p[j];
+                jx[j] += x * p[j];
+                jy[j] += y * p[j];
+            }
+        }
+        for (size_t j = 0; j < (size_t) C; ++j)
+        {
+            const bool solid = ws.solid[first + j] != 0;
+            u[first + j] = solid ? 0.0f : jx[j] / rho[j];
+            v[first + j] = solid ? 0.0f : jy[j] / rho[j];
+        }
     }
     const auto toByte = [] (float x) { return (std::int8_t) std::clamp (x, -127.0f, 127.0f); };
     for (int i = 0; i < R; ++i)

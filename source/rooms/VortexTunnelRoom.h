@@ -107,6 +107,9 @@ struct VortexTunnelRoom
         bool valid = false;
     };
 
+    // The panel draws the flow snapshot, never the lattice.
+    static constexpr bool heapOutOfView = true;
+
     static constexpr RoomClock clock = RoomClock::own;
     static constexpr EventKind firstKind = EventKind::flowLiftUp;
     static constexpr EventKind lastKind = EventKind::flowGust;

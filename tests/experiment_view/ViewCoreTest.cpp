@@ -315,3 +315,55 @@ TEST (DrawingKit, ACachedFrameIsTheFrameDrawnDirectly)
     EXPECT_LE (worst, 2);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// Cells whose red grows along the row and green down the column, blue fixed: the stretched
+// picture keeps each channel in its place, red constant down every column and green along every
+// row, the cells' values exact at their centres and at the clamped edges, and ramps between.
+TEST (DrawingKit, AStretchedCellImageIsBilinearPerChannel)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image cells (juce::Image::RGB, 4, 3, false);
+    const auto cellColour = [] (int i, int j) { return juce::Colour ((juce::uint8) (20 + 70 * i), (juce::uint8) (30 + 100 * j), (juce::uint8) 7); };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            cells.setPixelAt (i, j, cellColour (i, j));
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        // Three pixels a cell at scale 1: pixel 1 + 3 i is the centre of cell i.
+        juce::Image picture (juce::Image::RGB, (int) (12 * scale), (int) (9 * scale), false);
+        stretchCellImage (cells, picture, { 0.0f, 0.0f, 12.0f, 9.0f }, { 0, 0, 12, 9 }, scale);
+        const int w = picture.getWidth(), h = picture.getHeight();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto c = picture.getPixelAt (x, y);
+                ASSERT_EQ (c.getBlue(), 7) << x << ", " << y;
+                ASSERT_EQ (c.getRed(), picture.getPixelAt (x, 0).getRed()) << x << ", " << y;
+                ASSERT_EQ (c.getGreen(), picture.getPixelAt (0, y).getGreen()) << x << ", " << y;
+                if (x > 0)
+                {
+                    ASSERT_GE (c.getRed(), picture.getPixelAt (x - 1, y).getRed());
+                }
+                if (y > 0)
+                {
+                    ASSERT_GE (c.getGreen(), picture.getPixelAt (x, y - 1).getGreen());
+                }
+            }
+        EXPECT_EQ (picture.getPixelAt (0, 0), cellColour (0, 0));
+        EXPECT_EQ (picture.getPixelAt (w - 1, h - 1), cellColour (3, 2));
+    }
+
+    juce::Image picture (juce::Image::RGB, 12, 9, false);
+    stretchCellImage (cells, picture, { 0.0f, 0.0f, 12.0f, 9.0f }, { 0, 0, 12, 9 }, 1.0f);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (picture.getPixelAt (1 + 3 * i, 1 + 3 * j), cellColour (i, j)) << i << ", " << j;
+    // A third of the way from cell 0 to cell 1: 85 of 256 parts of the step, rounded.
+    EXPECT_EQ (picture.getPixelAt (2, 1).getRed(), 43);
+    EXPECT_EQ (picture.getPixelAt (1, 2).getGreen(), 63);
+}
+} // namespace kinetara::test

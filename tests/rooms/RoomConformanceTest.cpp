@@ -279,8 +279,9 @@ TYPED_TEST (RoomConformance, PublishedModelCarriesTheLiveRoom)
         digest.add (heap);
         return digest.result();
     };
-    // Rooms 0 to 2 rebuild their blocks from their records.
-    if constexpr (HasStateHeap<Room> && Room::index > 2)
+    // Rooms 0 to 2 rebuild their blocks from their records; a room whose view holds what its
+    // panel draws shows no block.
+    if constexpr (ShowsHeap<Room> && HasStateHeap<Room> && Room::index > 2)
     {
         EXPECT_EQ (digestOf (model.template section<Room>().heap), digestOf (lab.template heap<Room>()));
         const auto defaults = std::make_unique<typename Room::Heap>();

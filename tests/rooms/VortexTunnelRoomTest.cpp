@@ -201,7 +201,15 @@ TEST (VortexTunnelRoom, ProbeInTheCylinderNeverFires)
     EXPECT_GT (countKind (run, EventKind::flowProbeB), 0);
     fixture.soundEngine().changes().sceneDirty = true;
     fixture.block (64);
-    EXPECT_EQ (fixture.publishedModel().section<Room>().view.curlA, 0.0f);
+    // The published snapshot is the live lattice's, though the model carries no copy of it.
+    const auto& shown = fixture.publishedModel().section<Room>();
+    const auto& lab = fixture.laboratory();
+    auto live = std::make_unique<Room::View>();
+    Room::buildDisplay (lab.heap<Room>().work, lab.heap<Room>(), lab.states().of<Room>(), lab.parameters<Room>(), *live);
+    EXPECT_TRUE (shown.view.valid);
+    EXPECT_EQ (shown.view.steps, live->steps);
+    EXPECT_TRUE (shown.view.cells == live->cells);
+    EXPECT_EQ (shown.view.curlA, 0.0f);
 }
 
 // Moving the cylinder rebuilds the flow at the next display tick, not at the parameter change.
