@@ -48,6 +48,7 @@ struct PanelPictures
     // Room 10's cells, at the screen's pixel density: 784 rounded cells cost more than the rest of
     // the panel together, and most frames at a low sweep rate show the same lattice again.
     juce::Image isingCells;
+    std::array<juce::Image, 2> isingSheets;   // every cell up, every cell down, to copy flipped cells from
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
