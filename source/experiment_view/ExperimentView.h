@@ -69,6 +69,7 @@ struct PanelPictures
     // Room 0's boundary and every traced segment's faint line: up to 1,536 lines cost four frames'
     // time, and they change only when the room traces again.
     juce::Image opticsPaths;
+    juce::Image opticsLit;   // the paths with the pulse's lit pieces over them, drawn each frame
     std::unique_ptr<OpticsRoom::Scene> opticsScene;   // what the picture shows
     juce::Rectangle<int> opticsArea;
     float opticsScale = 0.0f;
