@@ -66,8 +66,9 @@ struct PanelPictures
     std::array<juce::Image, 2> diffusionWalkers;
     float diffusionWalkerScale = 0.0f;
 
-    // Room 0's boundary and every traced segment's faint line: up to 1,536 lines cost four frames'
-    // time, and they change only when the room traces again.
+    // Room 0's boundary and every traced segment's faint line, at a whole pixel density over the
+    // frame and the grid: up to 1,536 lines cost four frames' time, and they change only when the
+    // room traces again.
     juce::Image opticsPaths;
     juce::Image opticsLit;   // the paths with the pulse's lit pieces over them, drawn each frame
     std::unique_ptr<OpticsRoom::Scene> opticsScene;   // what the picture shows

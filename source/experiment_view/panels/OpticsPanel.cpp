@@ -125,10 +125,11 @@ namespace optics_panel
             juce::Colour colour;
         };
 
-        // Straight strokes with butt ends along one line, the wider first, blended into an ARGB
-        // picture as the graphics context would fill them, near enough to see no difference.
-        // Through the context every stroke builds and sorts an edge table of its own, and a pulse
-        // in the glass lights a thousand of them.
+        // Straight strokes with butt ends along one line, the wider first, blended into a picture
+        // as the graphics context would fill them, near enough to see no difference. Through the
+        // context every stroke builds and sorts an edge table of its own, and a pulse in the glass
+        // lights a thousand of them.
+        template <class Pixel>
         void blendStrokes (juce::Image::BitmapData& pixels, juce::Line<float> line, Stroke wide, Stroke narrow)
         {
             const auto a = line.getStart();
@@ -149,7 +150,7 @@ namespace optics_panel
             const auto wideColour = wide.colour.getPixelARGB(), narrowColour = narrow.colour.getPixelARGB();
             const bool wideShows = ! wide.colour.isTransparent(), narrowShows = ! narrow.colour.isTransparent();
 
-            const auto blend = [] (juce::PixelARGB& pixel, const juce::PixelARGB& colour, float share) {
+            const auto blend = [] (Pixel& pixel, const juce::PixelARGB& colour, float share) {
                 const int level = (int) (share * 255.0f + 0.5f);
                 if (level >= 255)
                     pixel.blend (colour);
@@ -175,7 +176,7 @@ namespace optics_panel
                 const int x1 = juce::jmin (right, (int) std::ceil (hi + a.x - 0.5f) + 1);
                 const float cx0 = (float) x0 + 0.5f - a.x;
                 float offAcross = ux * cy - uy * cx0, offAlong = ux * cx0 + uy * cy - 0.5f * length;
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x0, y));
+                auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (x0, y));
                 for (int x = x0; x < x1; ++x, ++pixel, offAcross -= uy, offAlong += ux)
                 {
                     const float alongShare = juce::jlimit (0.0f, alongPeak, along - std::abs (offAlong));
@@ -186,6 +187,18 @@ namespace optics_panel
                         blend (*pixel, narrowColour, alongShare * juce::jmin (narrowPeak, narrowAcross - d));
                 }
             }
+        }
+
+        // A dot at every whole unit of the bench.
+        void drawGrid (juce::Graphics& g, const ExperimentView& view)
+        {
+            const auto area = view.getModelArea();
+            const auto c = area.getCentre();
+            const float s = area.getWidth() / 10.0f;
+            g.setColour (Colours::teal.withAlpha (0.12f));
+            for (int i = -4; i <= 4; ++i)
+                for (int k = -2; k <= 2; ++k)
+                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
         }
 
         // The boundary and every segment's faint line, as they stand until the room traces again.
@@ -227,7 +240,10 @@ namespace optics_panel
         }
 
         // Keeps the view's picture of the paths: drawn again when the scene, the place or the pixel
-        // density changed. False when the view has no room for it.
+        // density changed. At a whole pixel density it holds the frame and the grid beneath them
+        // too, opaque, so that it is copied to the screen rather than blended; between whole
+        // densities the frame does not meet the picture's pixels exactly. False when the view has
+        // no room for it.
         bool refreshPaths (const juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
         {
             auto& picture = view.pictures();
@@ -238,11 +254,20 @@ namespace optics_panel
             if (picture.opticsPaths.isNull() || picture.opticsScale != scale || picture.opticsArea != area || picture.opticsBeads != beads
                 || picture.opticsScene == nullptr || ! sameScene (*picture.opticsScene, scene))
             {
-                picture.opticsPaths = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
-                                                   juce::roundToInt ((float) area.getHeight() * scale), true);
-                juce::Graphics paths (picture.opticsPaths);
-                paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-                drawPaths (paths, view, scene, beads);
+                const bool opaque = scale == std::floor (scale);
+                juce::Image drawn (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                   juce::roundToInt ((float) area.getHeight() * scale), true);
+                {
+                    juce::Graphics paths (drawn);
+                    paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+                    if (opaque)
+                    {
+                        view.drawFrame (paths, laboratory_frame::frameOf (view));
+                        drawGrid (paths, view);
+                    }
+                    drawPaths (paths, view, scene, beads);
+                }
+                picture.opticsPaths = opaque ? drawn.convertedToFormat (juce::Image::RGB) : drawn;
                 if (picture.opticsScene == nullptr)
                     picture.opticsScene = std::make_unique<OpticsRoom::Scene>();
                 *picture.opticsScene = scene;
@@ -258,9 +283,12 @@ namespace optics_panel
         // screen in one piece.
         void paintLit (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads, float pulse)
         {
-            if (! refreshPaths (g, view, scene, beads))
-                return;
             auto& picture = view.pictures();
+            const bool drawn = refreshPaths (g, view, scene, beads);
+            if (! drawn || picture.opticsPaths.hasAlphaChannel())
+                drawGrid (g, view);
+            if (! drawn)
+                return;
             const auto area = picture.opticsArea;
             const float scale = picture.opticsScale;
             const auto* shown = &picture.opticsPaths;
@@ -270,9 +298,9 @@ namespace optics_panel
             if (anyLit)
             {
                 auto& lit = picture.opticsLit;
-                if (lit.getBounds() != picture.opticsPaths.getBounds())
-                    lit = juce::Image (juce::Image::ARGB, picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight(), false,
-                                       juce::SoftwareImageType());
+                if (lit.getBounds() != picture.opticsPaths.getBounds() || lit.getFormat() != picture.opticsPaths.getFormat())
+                    lit = juce::Image (picture.opticsPaths.getFormat(), picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight(),
+                                       false, juce::SoftwareImageType());
                 {
                     const juce::Image::BitmapData from (picture.opticsPaths, juce::Image::BitmapData::readOnly);
                     juce::Image::BitmapData to (lit, juce::Image::BitmapData::writeOnly);
@@ -296,8 +324,12 @@ namespace optics_panel
                     const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
                     const juce::Line<float> piece { a + (b - a) * part.from, a + (b - a) * part.to };
                     const juce::Line<float> inPicture { piece.getStart().transformedBy (toPicture), piece.getEnd().transformedBy (toPicture) };
-                    blendStrokes (pixels, inPicture, { 4.2f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)) },
-                                  { 1.4f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)) });
+                    const Stroke glow { 4.2f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)) };
+                    const Stroke core { 1.4f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)) };
+                    if (lit.hasAlphaChannel())
+                        blendStrokes<juce::PixelARGB> (pixels, inPicture, glow, core);
+                    else
+                        blendStrokes<juce::PixelRGB> (pixels, inPicture, glow, core);
                     if (part.to < 1.0f)
                         drawGlowDot (beadsOver, piece.getEnd(), colour, front);
                 }
@@ -313,15 +345,13 @@ namespace optics_panel
             const auto& scene = model.section<OpticsRoom>().view;
             const auto& shared = model.sharedView<OpticsRoom>();
             const auto area = view.getModelArea();
-            const auto c = area.getCentre();
             const float s = area.getWidth() / 10.0f;
 
-            g.setColour (Colours::teal.withAlpha (0.12f));
-            for (int i = -4; i <= 4; ++i)
-                for (int k = -2; k <= 2; ++k)
-                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
             if (scene.outlineCount == 0)
+            {
+                drawGrid (g, view);
                 return;
+            }
 
             const bool beads = shared.beads;
             const float pulse = shared.pulseTime;
