@@ -48,6 +48,7 @@ struct PanelPictures
     // Room 10's cells, at the screen's pixel density: 784 rounded cells cost more than the rest of
     // the panel together, and most frames at a low sweep rate show the same lattice again.
     juce::Image isingCells;
+    std::array<juce::Image, 2> isingSheets;   // every cell up, every cell down, to copy flipped cells from
     std::array<std::int8_t, 784> isingSpins {};
     juce::Rectangle<float> isingLattice;
     float isingScale = 0.0f;
@@ -65,9 +66,11 @@ struct PanelPictures
     std::array<juce::Image, 2> diffusionWalkers;
     float diffusionWalkerScale = 0.0f;
 
-    // Room 0's boundary and every traced segment's faint line: up to 1,536 lines cost four frames'
-    // time, and they change only when the room traces again.
+    // Room 0's boundary and every traced segment's faint line, at a whole pixel density over the
+    // frame and the grid: up to 1,536 lines cost four frames' time, and they change only when the
+    // room traces again.
     juce::Image opticsPaths;
+    juce::Image opticsLit;   // the paths with the pulse's lit pieces over them, drawn each frame
     std::unique_ptr<OpticsRoom::Scene> opticsScene;   // what the picture shows
     juce::Rectangle<int> opticsArea;
     float opticsScale = 0.0f;

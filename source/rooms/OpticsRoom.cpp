@@ -1,6 +1,7 @@
 #include "rooms/OpticsRoom.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -176,12 +177,23 @@ namespace
             return hit;
         }
 
+        // Which side of the ray's line each corner lies on: an edge whose ends lie clearly on one
+        // side cannot be crossed, so only the few edges the line passes through are solved. The
+        // margin is far above rounding, so every edge the solve would take is still solved.
         const int n = scene.outlineCount;
         const int edges = scene.closed ? n : n - 1;
+        constexpr double sideMargin = 1e-9;
+        std::array<double, OpticsRoom::maxOutline + 1> side;
+        for (int i = 0; i < n; ++i)
+            side[(size_t) i] = d.x * ((double) scene.outline[(size_t) i].y - p.y) - d.y * ((double) scene.outline[(size_t) i].x - p.x);
+        side[(size_t) n] = side[0];
         for (int i = 0; i < edges; ++i)
         {
+            const double sa = side[(size_t) i], sb = side[(size_t) i + 1];
+            if (std::min (sa, sb) > sideMargin || std::max (sa, sb) < -sideMargin)
+                continue;
             const auto& a = scene.outline[(size_t) i];
-            const auto& b = scene.outline[(size_t) ((i + 1) % n)];
+            const auto& b = scene.outline[(size_t) (i + 1 == n ? 0 : i + 1)];
             const Vec e { (double) b.x - a.x, (double) b.y - a.y };
             const double denominator = cross (d, e);
             if (std::abs (denominator) < minHit)

@@ -166,6 +166,35 @@ TEST_F (OpticsPanelTest, ReceiverDragEndsWhenTheGeometryChanges)
     EXPECT_EQ (plain ("optProbeAX"), x);
 }
 
+// The paths picture may carry the frame beneath it: at every pixel density a row of it above the
+// bench shows what a bare scene shows there, with no seam at its ends (at 600 x 400 and 1.5 its
+// edge falls between the frame's pixels).
+TEST_F (OpticsPanelTest, ThePathsPictureMeetsTheFrameAtEveryPixelDensity)
+{
+    LabModel bare;
+    bare.room = OpticsRoom::index;
+    view->setBounds (0, 0, 600, 400);
+    const auto picture = view->getModelArea().expanded (10.0f).getSmallestIntegerContainer();
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto paintAtScale = [&] (const LabModel& shown) {
+            show (shown);
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (600.0f * scale), juce::roundToInt (400.0f * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view->paintAt (g, now);
+            return image;
+        };
+        const auto traced = paintAtScale (model);
+        const auto empty = paintAtScale (bare);
+        const int left = (int) std::floor ((float) picture.getX() * scale) - 2;
+        const int right = (int) std::ceil ((float) picture.getRight() * scale) + 2;
+        const juce::Rectangle<int> row { left, juce::roundToInt ((float) (picture.getY() + 3) * scale), right - left, 1 };
+        EXPECT_TRUE (samePixels (traced, empty, row));
+    }
+}
+
 TEST_F (OpticsPanelTest, SceneWithoutOutlineShowsOnlyTheGrid)
 {
     const auto traced = paintView (*view, now);

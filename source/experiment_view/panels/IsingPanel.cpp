@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace kinetara
 {
@@ -113,9 +114,10 @@ namespace ising_panel
             int arm;
         };
 
-        // The cells from the view's picture. A new place or pixel density draws them all again;
-        // otherwise only the flipped cells are: the squares lie 1.1 px apart, so no two share a
-        // pixel and a cell cleared and drawn alone comes out as it would among the others.
+        // The cells from the view's picture. A new place or pixel density draws every cell up into
+        // one sheet and down into another; after that a flipped cell's pixels are copied from its
+        // sheet: the squares lie 1.1 px apart, so no two share a pixel and a cell copied alone
+        // comes out as it would drawn among the others.
         void paintCells (juce::Graphics& g, const ExperimentView& view, const IsingRoom::State& state, juce::Rectangle<float> lattice)
         {
             auto& picture = view.pictures();
@@ -123,28 +125,44 @@ namespace ising_panel
             const auto area = lattice.getSmallestIntegerContainer();
             if (area.isEmpty())
                 return;
-            const bool whole = picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice;
-            if (whole || picture.isingSpins != state.spins)
+            const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
+            const CellLayout layout { lattice };
+            if (picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice)
             {
-                if (whole)
-                    picture.isingCells = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
-                                                      juce::roundToInt ((float) area.getHeight() * scale), true);
-                const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
-                juce::Graphics cells (picture.isingCells);
-                cells.addTransform (toPicture);
-                const CellLayout layout { lattice };
+                const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
+                picture.isingCells = juce::Image (juce::Image::ARGB, w, h, true);
+                for (const bool up : { true, false })
+                {
+                    auto& sheet = picture.isingSheets[up ? 0 : 1];
+                    sheet = juce::Image (juce::Image::ARGB, w, h, true);
+                    juce::Graphics cells (sheet);
+                    cells.addTransform (toPicture);
+                    for (int i = 0; i < side; ++i)
+                        for (int j = 0; j < side; ++j)
+                            layout.draw (cells, i, j, up);
+                }
+                picture.isingScale = scale;
+                picture.isingLattice = lattice;
+                picture.isingSpins.fill (0);   // no cell shown yet
+            }
+            if (picture.isingSpins != state.spins)
+            {
+                const auto bounds = picture.isingCells.getBounds();
+                juce::Image::BitmapData shown (picture.isingCells, juce::Image::BitmapData::readWrite);
+                const juce::Image::BitmapData up (picture.isingSheets[0], juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData down (picture.isingSheets[1], juce::Image::BitmapData::readOnly);
                 for (int i = 0; i < side; ++i)
                     for (int j = 0; j < side; ++j)
                     {
                         const auto n = (size_t) (i * side + j);
-                        if (! whole && picture.isingSpins[n] == state.spins[n])
+                        if (picture.isingSpins[n] == state.spins[n])
                             continue;
-                        if (! whole)
-                            picture.isingCells.clear (layout.extent (i, j).transformedBy (toPicture).getSmallestIntegerContainer());
-                        layout.draw (cells, i, j, state.spins[n] > 0);
+                        const auto& sheet = state.spins[n] > 0 ? up : down;
+                        const auto cell = layout.extent (i, j).transformedBy (toPicture).getSmallestIntegerContainer().getIntersection (bounds);
+                        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+                            std::memcpy (shown.getPixelPointer (cell.getX(), y), sheet.getPixelPointer (cell.getX(), y),
+                                         (size_t) (cell.getWidth() * shown.pixelStride));
                     }
-                picture.isingScale = scale;
-                picture.isingLattice = lattice;
                 picture.isingSpins = state.spins;
             }
             g.setOpacity (1.0f);

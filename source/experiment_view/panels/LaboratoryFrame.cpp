@@ -17,12 +17,19 @@ namespace laboratory_frame
         return juce::Colour (room == 1 ? 0xff211c39u : room == 2 ? 0xff30231bu : 0xff102731u);
     }
 
+    PanelFrame frameOf (const ExperimentView& view) noexcept
+    {
+        const int room = view.shownModel().room;
+        const auto b = view.getLocalBounds().toFloat();
+        return { glowOf (room), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(), accentOf (room).withAlpha (0.24f), 0.75f };
+    }
+
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs, const Texts& texts, ScenePainter scene)
     {
         const int room = view.shownModel().room;
         const auto b = view.getLocalBounds().toFloat();
         const auto accent = accentOf (room);
-        view.drawFrame (g, { glowOf (room), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(), accent.withAlpha (0.24f), 0.75f });
+        view.drawFrame (g, frameOf (view));
 
         const float x = b.getX() + 21.0f, y = b.getY() + 16.0f;
         const float wi = juce::jmax (0.0f, b.getWidth() - 42.0f), hi = juce::jmax (0.0f, b.getHeight() - 32.0f);

@@ -119,6 +119,88 @@ namespace optics_panel
             return juce::Colour::fromHSV (hue, 0.6f, 1.0f, 1.0f);
         }
 
+        struct Stroke
+        {
+            float width;
+            juce::Colour colour;
+        };
+
+        // Straight strokes with butt ends along one line, the wider first, blended into a picture
+        // as the graphics context would fill them, near enough to see no difference. Through the
+        // context every stroke builds and sorts an edge table of its own, and a pulse in the glass
+        // lights a thousand of them.
+        template <class Pixel>
+        void blendStrokes (juce::Image::BitmapData& pixels, juce::Line<float> line, Stroke wide, Stroke narrow)
+        {
+            const auto a = line.getStart();
+            const float dx = line.getEndX() - a.x, dy = line.getEndY() - a.y;
+            const float length = std::sqrt (dx * dx + dy * dy);
+            if (! (length > 0.0f && wide.width > 0.0f))
+                return;
+            const float ux = dx / length, uy = dy / length;
+            const float across = 0.5f * wide.width + 0.5f, along = 0.5f * length + 0.5f;
+            const float narrowAcross = 0.5f * narrow.width + 0.5f;
+            const float widePeak = juce::jmin (wide.width, 1.0f), narrowPeak = juce::jmin (narrow.width, 1.0f);
+            const float alongPeak = juce::jmin (length, 1.0f);
+            const float reach = 0.5f * wide.width + 1.0f;
+            const int left = juce::jmax (0, (int) std::floor (juce::jmin (a.x, line.getEndX()) - reach));
+            const int right = juce::jmin (pixels.width, (int) std::ceil (juce::jmax (a.x, line.getEndX()) + reach));
+            const int top = juce::jmax (0, (int) std::floor (juce::jmin (a.y, line.getEndY()) - reach));
+            const int bottom = juce::jmin (pixels.height, (int) std::ceil (juce::jmax (a.y, line.getEndY()) + reach));
+            const auto wideColour = wide.colour.getPixelARGB(), narrowColour = narrow.colour.getPixelARGB();
+            const bool wideShows = ! wide.colour.isTransparent(), narrowShows = ! narrow.colour.isTransparent();
+
+            const auto blend = [] (Pixel& pixel, const juce::PixelARGB& colour, float share) {
+                const int level = (int) (share * 255.0f + 0.5f);
+                if (level >= 255)
+                    pixel.blend (colour);
+                else if (level > 0)
+                    pixel.blend (colour, (juce::uint32) level);
+            };
+            // Narrows [lo, hi] to the pixel centres x on a row with |k x + c| < h.
+            const auto span = [] (float k, float c, float h, float& lo, float& hi) {
+                if (std::abs (k) < 1.0e-6f)
+                    return std::abs (c) < h;
+                const float p = (-h - c) / k, q = (h - c) / k;
+                lo = juce::jmax (lo, juce::jmin (p, q));
+                hi = juce::jmin (hi, juce::jmax (p, q));
+                return lo <= hi;
+            };
+            for (int y = top; y < bottom; ++y)
+            {
+                const float cy = (float) y + 0.5f - a.y;
+                float lo = (float) left + 0.5f - a.x, hi = (float) right - 0.5f - a.x;
+                if (! span (-uy, ux * cy, across, lo, hi) || ! span (ux, uy * cy - 0.5f * length, along, lo, hi))
+                    continue;
+                const int x0 = juce::jmax (left, (int) std::floor (lo + a.x - 0.5f));
+                const int x1 = juce::jmin (right, (int) std::ceil (hi + a.x - 0.5f) + 1);
+                const float cx0 = (float) x0 + 0.5f - a.x;
+                float offAcross = ux * cy - uy * cx0, offAlong = ux * cx0 + uy * cy - 0.5f * length;
+                auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (x0, y));
+                for (int x = x0; x < x1; ++x, ++pixel, offAcross -= uy, offAlong += ux)
+                {
+                    const float alongShare = juce::jlimit (0.0f, alongPeak, along - std::abs (offAlong));
+                    const float d = std::abs (offAcross);
+                    if (wideShows)
+                        blend (*pixel, wideColour, alongShare * juce::jlimit (0.0f, widePeak, across - d));
+                    if (narrowShows && d < narrowAcross)
+                        blend (*pixel, narrowColour, alongShare * juce::jmin (narrowPeak, narrowAcross - d));
+                }
+            }
+        }
+
+        // A dot at every whole unit of the bench.
+        void drawGrid (juce::Graphics& g, const ExperimentView& view)
+        {
+            const auto area = view.getModelArea();
+            const auto c = area.getCentre();
+            const float s = area.getWidth() / 10.0f;
+            g.setColour (Colours::teal.withAlpha (0.12f));
+            for (int i = -4; i <= 4; ++i)
+                for (int k = -2; k <= 2; ++k)
+                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
+        }
+
         // The boundary and every segment's faint line, as they stand until the room traces again.
         void drawPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
         {
@@ -157,22 +239,35 @@ namespace optics_panel
                 && same (a.segments, b.segments, a.segmentCount) && same (a.outline, b.outline, a.outlineCount);
         }
 
-        // From the view's picture, drawn again when the scene, the place or the pixel density changed.
-        void paintPaths (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
+        // Keeps the view's picture of the paths: drawn again when the scene, the place or the pixel
+        // density changed. At a whole pixel density it holds the frame and the grid beneath them
+        // too, opaque, so that it is copied to the screen rather than blended; between whole
+        // densities the frame does not meet the picture's pixels exactly. False when the view has
+        // no room for it.
+        bool refreshPaths (const juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads)
         {
             auto& picture = view.pictures();
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
             const auto area = view.getModelArea().expanded (10.0f).getSmallestIntegerContainer();
             if (area.isEmpty())
-                return;
+                return false;
             if (picture.opticsPaths.isNull() || picture.opticsScale != scale || picture.opticsArea != area || picture.opticsBeads != beads
                 || picture.opticsScene == nullptr || ! sameScene (*picture.opticsScene, scene))
             {
-                picture.opticsPaths = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
-                                                   juce::roundToInt ((float) area.getHeight() * scale), true);
-                juce::Graphics paths (picture.opticsPaths);
-                paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-                drawPaths (paths, view, scene, beads);
+                const bool opaque = scale == std::floor (scale);
+                juce::Image drawn (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                   juce::roundToInt ((float) area.getHeight() * scale), true);
+                {
+                    juce::Graphics paths (drawn);
+                    paths.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+                    if (opaque)
+                    {
+                        view.drawFrame (paths, laboratory_frame::frameOf (view));
+                        drawGrid (paths, view);
+                    }
+                    drawPaths (paths, view, scene, beads);
+                }
+                picture.opticsPaths = opaque ? drawn.convertedToFormat (juce::Image::RGB) : drawn;
                 if (picture.opticsScene == nullptr)
                     picture.opticsScene = std::make_unique<OpticsRoom::Scene>();
                 *picture.opticsScene = scene;
@@ -180,9 +275,68 @@ namespace optics_panel
                 picture.opticsArea = area;
                 picture.opticsBeads = beads;
             }
+            return true;
+        }
+
+        // The paths with the pulse's lit pieces over them: a glow and a core stroke for each, and a
+        // bead where the front is, blended into a copy of the paths picture that then goes to the
+        // screen in one piece.
+        void paintLit (juce::Graphics& g, const ExperimentView& view, const OpticsRoom::Scene& scene, bool beads, float pulse)
+        {
+            auto& picture = view.pictures();
+            const bool drawn = refreshPaths (g, view, scene, beads);
+            if (! drawn || picture.opticsPaths.hasAlphaChannel())
+                drawGrid (g, view);
+            if (! drawn)
+                return;
+            const auto area = picture.opticsArea;
+            const float scale = picture.opticsScale;
+            const auto* shown = &picture.opticsPaths;
+            bool anyLit = false;
+            for (int j = 0; j < scene.segmentCount && ! anyLit; ++j)
+                anyLit = litPart (scene.segments[(size_t) j], pulse, beads).lit;
+            if (anyLit)
+            {
+                auto& lit = picture.opticsLit;
+                if (lit.getBounds() != picture.opticsPaths.getBounds() || lit.getFormat() != picture.opticsPaths.getFormat())
+                    lit = juce::Image (picture.opticsPaths.getFormat(), picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight(),
+                                       false, juce::SoftwareImageType());
+                {
+                    const juce::Image::BitmapData from (picture.opticsPaths, juce::Image::BitmapData::readOnly);
+                    juce::Image::BitmapData to (lit, juce::Image::BitmapData::writeOnly);
+                    for (int y = 0; y < to.height; ++y)
+                        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (to.width * to.pixelStride));
+                }
+                const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
+                juce::Graphics beadsOver (lit);
+                beadsOver.addTransform (toPicture);
+                juce::Image::BitmapData pixels (lit, juce::Image::BitmapData::readWrite);
+                const float front = beadRadius (beads, scene.rays);
+                for (int j = 0; j < scene.segmentCount; ++j)
+                {
+                    const auto& segment = scene.segments[(size_t) j];
+                    const auto part = litPart (segment, pulse, beads);
+                    if (! part.lit)
+                        continue;
+                    const auto colour = rayColour (scene, segment.ray);
+                    const float I = segment.intensity;
+                    const juce::Point<float> a = view.modelToScreen ({ segment.x0, segment.y0 });
+                    const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
+                    const juce::Line<float> piece { a + (b - a) * part.from, a + (b - a) * part.to };
+                    const juce::Line<float> inPicture { piece.getStart().transformedBy (toPicture), piece.getEnd().transformedBy (toPicture) };
+                    const Stroke glow { 4.2f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)) };
+                    const Stroke core { 1.4f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)) };
+                    if (lit.hasAlphaChannel())
+                        blendStrokes<juce::PixelARGB> (pixels, inPicture, glow, core);
+                    else
+                        blendStrokes<juce::PixelRGB> (pixels, inPicture, glow, core);
+                    if (part.to < 1.0f)
+                        drawGlowDot (beadsOver, piece.getEnd(), colour, front);
+                }
+                shown = &lit;
+            }
             g.setOpacity (1.0f);
-            g.drawImage (picture.opticsPaths, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
-                         picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight());
+            g.drawImage (*shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, shown->getWidth(), shown->getHeight());
         }
 
         void paintScene (juce::Graphics& g, const ExperimentView& view, double)
@@ -191,39 +345,17 @@ namespace optics_panel
             const auto& scene = model.section<OpticsRoom>().view;
             const auto& shared = model.sharedView<OpticsRoom>();
             const auto area = view.getModelArea();
-            const auto c = area.getCentre();
             const float s = area.getWidth() / 10.0f;
 
-            g.setColour (Colours::teal.withAlpha (0.12f));
-            for (int i = -4; i <= 4; ++i)
-                for (int k = -2; k <= 2; ++k)
-                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
             if (scene.outlineCount == 0)
+            {
+                drawGrid (g, view);
                 return;
+            }
 
             const bool beads = shared.beads;
             const float pulse = shared.pulseTime;
-            paintPaths (g, view, scene, beads);
-
-            const float front = beadRadius (beads, scene.rays);
-            for (int j = 0; j < scene.segmentCount; ++j)
-            {
-                const auto& segment = scene.segments[(size_t) j];
-                const auto part = litPart (segment, pulse, beads);
-                if (! part.lit)
-                    continue;
-                const auto colour = rayColour (scene, segment.ray);
-                const float I = segment.intensity;
-                const juce::Point<float> a = view.modelToScreen ({ segment.x0, segment.y0 });
-                const juce::Point<float> b = view.modelToScreen ({ segment.x1, segment.y1 });
-                const juce::Line<float> piece { a + (b - a) * part.from, a + (b - a) * part.to };
-                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)));
-                g.drawLine (piece, 4.2f);
-                g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)));
-                g.drawLine (piece, 1.4f);
-                if (part.to < 1.0f)
-                    drawGlowDot (g, piece.getEnd(), colour, front);
-            }
+            paintLit (g, view, scene, beads, pulse);
 
             const auto source = screenOf (view, scene.source);
             const auto detector = screenOf (view, scene.detector);
