@@ -54,9 +54,10 @@ namespace
     double bandFade (double R, double n, double fullAbove) noexcept { return R > fullAbove ? 1.0 : fade ((R / n - 1.0) * 3.0); }
 
     // The emitted waveform at the retarded phases, its harmonics faded out towards the band edge.
-    Wave waveAt (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
+    // One copy per shape, so that its harmonics unroll.
+    template <int shape>
+    Wave waveOf (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
     {
-        const int shape = std::clamp (t.shape, 0, 2);
         const auto& weights = harmonicWeights[(size_t) shape];
         const auto& numbers = harmonicNumbers[(size_t) shape];
         const auto& full = fullAbove[(size_t) shape];
@@ -79,7 +80,7 @@ namespace
             // they are most of the room's cost.
             const double c1 = std::cos ((float) p);
             std::array<double, 8> multiples { 0.0, std::sin ((float) p) };
-            for (int n = 2; n <= highest[(size_t) shape]; ++n)
+            for (int n = 2; n <= highest[shape]; ++n)
                 multiples[(size_t) n] = 2.0 * c1 * multiples[(size_t) n - 1] - multiples[(size_t) n - 2];
             double w = 0.0, ws = 0.0;
             for (size_t h = 0; h < 4 && numbers[h] > 0; ++h)
@@ -106,6 +107,16 @@ namespace
             return 0.46 * std::copysign ((double) ((1.0f - t) / (1.0f + t)), v);
         };
         return { soft (y), soft (envelope), showing ? soft (shown) : 0.0 };
+    }
+
+    Wave waveAt (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
+    {
+        switch (std::clamp (t.shape, 0, 2))
+        {
+            case DopplerRoom::sine: return waveOf<DopplerRoom::sine> (t, emissions, band, shownBand, showing);
+            case DopplerRoom::harmonicTone: return waveOf<DopplerRoom::harmonicTone> (t, emissions, band, shownBand, showing);
+            default: return waveOf<DopplerRoom::oddHarmonics> (t, emissions, band, shownBand, showing);
+        }
     }
 } // namespace
 
