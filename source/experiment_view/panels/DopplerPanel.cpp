@@ -213,10 +213,11 @@ namespace doppler_panel
             const juce::Rectangle<float> grid { S.getX() + 6.0f, S.getY() + 6.0f, juce::jmax (S.getWidth() - 12.0f, 0.0f), juce::jmax (S.getHeight() - 12.0f, 0.0f) };
             const float spacing = juce::jmax (27.0f, 50.0f * t.s);
             g.setColour (field.withAlpha (0.075f));
+            // The lines as the rectangles a 1-pixel line covers, without building a path for each.
             for (float x = grid.getX() + 9.0f; x < grid.getRight(); x += spacing)
-                g.drawLine (std::round (x), grid.getY(), std::round (x), grid.getBottom(), 1.0f);
+                g.fillRect (juce::Rectangle<float> { std::round (x) - 0.5f, grid.getY(), 1.0f, grid.getHeight() });
             for (float y = grid.getY() + 9.0f; y < grid.getBottom(); y += spacing)
-                g.drawLine (grid.getX(), std::round (y), grid.getRight(), std::round (y), 1.0f);
+                g.fillRect (juce::Rectangle<float> { grid.getX(), std::round (y) - 0.5f, grid.getWidth(), 1.0f });
 
             const auto& course = d.course;
             g.setColour (Colours::caption.withAlpha (0.4f));
