@@ -101,9 +101,9 @@ namespace doppler_panel
         }
 
         // A wavefront: a 3-pixel glow at `glow` under a 1-pixel line at `line`, as one fill. Over the
-        // pixel's distance d from the front the two smoothed rings compose piecewise linearly (0 at
-        // |d| 2, the glow at 1, both at 0), which a radial gradient across the ring draws; half the
-        // fills of two rings.
+        // pixel's distance d from the front the two smoothed rings compose linearly between three
+        // points (0 at |d| 2, the glow at 1, both at 0), which a radial gradient across the ring
+        // draws; half the fills of two rings.
         void drawFront (juce::Graphics& g, juce::Point<float> centre, float r, juce::Colour c, float glow, float line)
         {
             if (r < 3.0f)
@@ -135,7 +135,7 @@ namespace doppler_panel
         }
 
         // drawGlowStroke along one straight segment with its two wide passes as one fill: across the
-        // line their smoothed edges compose piecewise linearly between the distances below, which a
+        // line their smoothed edges compose linearly between the distances below, which a
         // gradient across the segment draws. The thin line on top is stroked as there.
         void drawGlowLine (juce::Graphics& g, juce::Line<float> line, juce::Colour c)
         {
