@@ -47,12 +47,20 @@ namespace
     constexpr std::array<std::array<int, 4>, 3> harmonicNumbers { { { 1, 0, 0, 0 }, { 1, 2, 3, 0 }, { 1, 3, 5, 7 } } };
     constexpr std::array<int, 3> highest { 1, 3, 7 };
 
+    // fade ((q - 1) * 3) of a quotient q = R / n is exactly 1 once R clears n * 4 / 3; a little
+    // above that, the division and the fade are skipped without changing a bit.
+    constexpr std::array<std::array<double, 4>, 3> fullAbove { { { 1.34, 0.0, 0.0, 0.0 }, { 1.34, 2.68, 4.02, 0.0 }, { 1.34, 4.02, 6.7, 9.38 } } };
+
+    double bandFade (double R, double n, double fullAbove) noexcept { return R > fullAbove ? 1.0 : fade ((R / n - 1.0) * 3.0); }
+
     // The emitted waveform at the retarded phases, its harmonics faded out towards the band edge.
-    Wave waveAt (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
+    // One copy per shape, so that its harmonics unroll.
+    template <int shape>
+    Wave waveOf (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
     {
-        const int shape = std::clamp (t.shape, 0, 2);
         const auto& weights = harmonicWeights[(size_t) shape];
         const auto& numbers = harmonicNumbers[(size_t) shape];
+        const auto& full = fullAbove[(size_t) shape];
         const double f = t.frequency;
         double y = 0.0, envelope = 0.0, shown = 0.0;
         for (int i = 0; i < emissions.count; ++i)
@@ -62,7 +70,8 @@ namespace
             const double R = band * z / f, Rs = shownBand * z / f;
             if (R <= 1.0 && ! (showing && Rs > 1.0))
                 continue;
-            const double edge = fade (e.time / 0.013) * fade ((t.flightTime - e.time) / 0.022);
+            // Likewise the edges' fades away from the flight's ends.
+            const double edge = (e.time > 0.0131 ? 1.0 : fade (e.time / 0.013)) * (t.flightTime - e.time > 0.0221 ? 1.0 : fade ((t.flightTime - e.time) / 0.022));
             const double u = 42.0 / (e.delay * t.waveSpeed + 42.0) * edge * 0.33 / std::sqrt (z * z + 0.0324);
             // The phase within (-pi, pi]; its multiples by the Chebyshev recurrence from one sine and cosine.
             const double turns = f * e.time;
@@ -71,31 +80,43 @@ namespace
             // they are most of the room's cost.
             const double c1 = std::cos ((float) p);
             std::array<double, 8> multiples { 0.0, std::sin ((float) p) };
-            for (int n = 2; n <= highest[(size_t) shape]; ++n)
+            for (int n = 2; n <= highest[shape]; ++n)
                 multiples[(size_t) n] = 2.0 * c1 * multiples[(size_t) n - 1] - multiples[(size_t) n - 2];
             double w = 0.0, ws = 0.0;
             for (size_t h = 0; h < 4 && numbers[h] > 0; ++h)
             {
                 const double n = numbers[h];
                 const double s = multiples[(size_t) numbers[h]] * weights[h];
-                w += s * fade ((R / n - 1.0) * 3.0);
+                w += s * bandFade (R, n, full[h]);
                 if (showing)
-                    ws += s * fade ((Rs / n - 1.0) * 3.0);
+                    ws += s * bandFade (Rs, n, full[h]);
             }
             if (R > 1.0)
             {
                 y += w * u;
-                envelope += fade ((R - 1.0) * 3.0) * u;
+                envelope += bandFade (R, 1.0, full[0]) * u;
             }
             if (showing && Rs > 1.0)
                 shown += ws * u;
         }
         // tanh from one exponential: the library's goes through expm1, twice the cost here.
         const auto soft = [] (double v) {
+            if (v == 0.0)   // a flight not heard here: its zero, sign and all, without the exponential
+                return v;
             const float t = std::exp (-2.0f * std::abs ((float) v));
             return 0.46 * std::copysign ((double) ((1.0f - t) / (1.0f + t)), v);
         };
         return { soft (y), soft (envelope), showing ? soft (shown) : 0.0 };
+    }
+
+    Wave waveAt (const DopplerRoom::Transmitter& t, const DopplerRoom::Emissions& emissions, double band, double shownBand, bool showing) noexcept
+    {
+        switch (std::clamp (t.shape, 0, 2))
+        {
+            case DopplerRoom::sine: return waveOf<DopplerRoom::sine> (t, emissions, band, shownBand, showing);
+            case DopplerRoom::harmonicTone: return waveOf<DopplerRoom::harmonicTone> (t, emissions, band, shownBand, showing);
+            default: return waveOf<DopplerRoom::oddHarmonics> (t, emissions, band, shownBand, showing);
+        }
     }
 } // namespace
 
@@ -266,12 +287,16 @@ DopplerRoom::Pressures DopplerRoom::renderSample (Heap& heap, const Parameters& 
                     append (out, dopplerEvent (kinds[m][j], t, microphones[m].x, (double) t.strength * values[j],
                                                t.root + (m == 0 ? 60 : 67) + offsets[j]));
                 }
+            last = std::max (last, times.last);
+            // No wave of the flight is at the microphone before its first or after its last one
+            // (the margin lies far above the solve's rounding); a sum that hears nothing stays as it is.
+            if (t.elapsed + 1e-6 < times.first || t.elapsed > times.last + 1e-6)
+                continue;
             const auto emissions = retardedEmissions (t, microphones[m].x, microphones[m].y, t.elapsed);
             const auto wave = waveAt (t, emissions, band, shownBand, due);
             pressure[m] += (double) t.strength * wave.heard;
             envelope[m] += (double) t.strength * wave.envelope;
             shown[m] += (double) t.strength * wave.shown;
-            last = std::max (last, times.last);
         }
         t.sounding = t.elapsed <= tail + last;
     };

@@ -197,14 +197,14 @@ bool JunctionRoom::bind (RoomRefs<JunctionRoom> room, const Parameters& next, Bi
     return false;
 }
 
-EventBatch JunctionRoom::tickSample (State& state, const Parameters& p, const RoomSampleTick& sample) noexcept
+void JunctionRoom::tickSample (State& state, const Parameters& p, const RoomSampleTick& sample, EventBatch& out) noexcept
 {
     const double h = stepSize (p);
     state.accumulator += std::min ((double) sample.timeScale * p.clock / h, maxStepsPerSecond) * sample.dt;
     if (state.accumulator < 1.0)
-        return {};
+        return;
     state.accumulator -= 1.0;
-    return tick (state, p, h, sample.root);
+    appendAll (out, tick (state, p, h, sample.root));
 }
 
 void JunctionRoom::onNote (RoomRefs<JunctionRoom> room, int note, float velocity, int, ShortEventBatch& out) noexcept

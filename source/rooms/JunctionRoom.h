@@ -105,7 +105,8 @@ struct JunctionRoom
 
     // Roles. Entry restarts the room; the clock steps it at most 1800 times a second.
     static bool bind (RoomRefs<JunctionRoom> room, const Parameters& next, BindingCall call) noexcept;
-    static EventBatch tickSample (State& state, const Parameters& p, const RoomSampleTick& sample) noexcept;
+    // Appends to `out`: a batch returned by value would be cleared on every sample.
+    static void tickSample (State& state, const Parameters& p, const RoomSampleTick& sample, EventBatch& out) noexcept;
     static void restart (RoomRefs<JunctionRoom> room) noexcept { room.state = State {}; }
     static void onNote (RoomRefs<JunctionRoom> room, int note, float velocity, int root, ShortEventBatch& out) noexcept;
     static void onCommand (RoomRefs<JunctionRoom> room, const RoomCommand& command, ShortEventBatch& out) noexcept;

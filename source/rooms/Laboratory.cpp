@@ -61,6 +61,8 @@ namespace
         {
             if constexpr (HasHeapBlock<Room>)
                 Room::tickSample (roomRefs<Room> (lab), lab.template heap<Room>(), sample, out);
+            else if constexpr (requires { Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample, out); })
+                Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample, out);
             else
                 appendAll (out, Room::tickSample (lab.states().of<Room>(), lab.parameters<Room>(), sample));
         }
@@ -132,7 +134,8 @@ namespace
             if constexpr (tickTakesRefs || tickTakesTimeScale || requires { Room::tick (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), 0.0f, 0); })
                 r.tick = &RowOf::tick;
             if constexpr (requires { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}); }
-                          || requires (EventBatch& out) { Room::tickSample (std::declval<RoomRefs<Room>>(), std::declval<typename Room::Heap&>(), RoomSampleTick {}, out); })
+                          || requires (EventBatch& out) { Room::tickSample (std::declval<RoomRefs<Room>>(), std::declval<typename Room::Heap&>(), RoomSampleTick {}, out); }
+                          || requires (EventBatch& out) { Room::tickSample (std::declval<typename Room::State&>(), std::declval<const typename Room::Parameters&>(), RoomSampleTick {}, out); })
                 r.tickSample = &RowOf::tickSample;
             else if constexpr (requires (RoomRefs<Room> refs) { Room::tickRate (refs.parameters, 1.0f); Room::ownAccumulator (refs); })
                 r.tickSample = &RowOf::ownClockSample;

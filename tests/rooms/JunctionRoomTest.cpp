@@ -271,8 +271,9 @@ TEST (JunctionRoom, OwnClockStepsAtItsRateUpToTheCap)
         RoomSampleTick sample;
         sample.dt = 1.0 / 48000.0;
         sample.timeScale = c.timeScale;
-        for (int i = 0; i < 48000; ++i)
-            Room::tickSample (s, p, sample);
+        EventBatch out;
+        for (int i = 0; i < 48000; ++i, out.count = 0)
+            Room::tickSample (s, p, sample, out);
         EXPECT_NEAR (s.time / Room::stepSize (p), c.steps, 1.0) << c.clock << " x " << c.timeScale;
     }
 }

@@ -142,13 +142,6 @@ namespace canal_panel
             const double S = heightScale (room);
             const float E = W.getBottom();
 
-            g.setColour (deep);
-            g.fillRoundedRectangle (W.withHeight (W.getHeight() + 3.0f), 6.0f);
-            for (int k = 0; k <= 8; ++k)
-            {
-                g.setColour (grid.withAlpha (k == 4 ? 0.69f : 0.39f));
-                g.fillRect (W.getX() + (float) k * 0.125f * W.getWidth(), W.getY(), 1.0f, W.getHeight());
-            }
             g.setColour (grid.withAlpha (0.48f));
             for (int k = 1; 0.05 * k < S; ++k)
                 g.fillRect (W.getX(), yOf (W, S, 0.05 * k), W.getWidth(), 1.0f);
@@ -210,8 +203,6 @@ namespace canal_panel
             g.setColour (Colours::violet.withAlpha (0.53f));
             g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, 10.0f).withCentre (level), 2.0f);
 
-            g.setColour (grid);
-            g.fillRect (W.getX(), E + 48.0f, W.getWidth(), 1.0f);
             for (int i = 0; i < juce::jlimit (1, Room::slots, p.count); ++i)
             {
                 const auto at = sourceHandle (b, room, i);
@@ -227,12 +218,6 @@ namespace canal_panel
         void paintHistory (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
             const auto P = plotArea (b);
-            const auto heading = juce::Rectangle<float> (P.getX(), P.getY() - 20.0f, P.getWidth(), 16.0f);
-            drawFittedText (g, "SPACE-TIME HISTORY", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "New samples at bottom", heading, blue, 9.0f, false, juce::Justification::centredRight);
-            g.setColour (deep);
-            g.fillRoundedRectangle (P, 8.0f);
-
             const auto inner = juce::Rectangle<float> (P.getX() + 16.0f, P.getY() + 7.0f, juce::jmax (P.getWidth() - 32.0f, 0.0f),
                                                        juce::jmax (P.getHeight() - 14.0f, 0.0f))
                                    .toNearestInt();
@@ -260,29 +245,87 @@ namespace canal_panel
             }
         }
 
+        juce::Rectangle<float> columnCard (juce::Rectangle<float> b)
+        {
+            const auto S = sceneArea (b);
+            const auto P = plotArea (b);
+            return { S.getRight() + 14.0f, S.getY(), b.getWidth() - 38.0f - S.getRight(), P.getBottom() - S.getY() };
+        }
+
+        juce::Rectangle<float> columnInside (juce::Rectangle<float> card)
+        {
+            return { card.getX() + 11.0f, card.getY() + 9.0f, juce::jmax (card.getWidth() - 22.0f, 0.0f), juce::jmax (card.getHeight() - 18.0f, 0.0f) };
+        }
+
+        // What only the size and the number of solitons (`count`) decide, drawn once into the
+        // frame's picture: headings, grounds, the water's vertical grid, the rail and the column's
+        // boxes.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int count)
+        {
+            const auto S = sceneArea (b);
+            const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            drawFittedText (g, "SOLITON CANAL", { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f }, teal, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "KORTEWEG-DE VRIES", { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f }, blue, 9.0f, true, juce::Justification::centredRight);
+            drawFittedText (g, "Shallow-water waves in a moving frame", { b.getX() + 24.0f, b.getY() + 32.0f, e, 22.0f }, Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
+            g.setColour (ground);
+            g.fillRoundedRectangle (S, 11.0f);
+            drawFittedText (g, "WATER SURFACE", { S.getX() + 11.0f, S.getY() + 5.0f, juce::jmax (S.getWidth() - 22.0f, 0.0f), 16.0f }, Colours::caption, 9.0f,
+                            true, juce::Justification::centredLeft);
+
+            const auto W = waterArea (b);
+            g.setColour (deep);
+            g.fillRoundedRectangle (W.withHeight (W.getHeight() + 3.0f), 6.0f);
+            for (int k = 0; k <= 8; ++k)
+            {
+                g.setColour (grid.withAlpha (k == 4 ? 0.69f : 0.39f));
+                g.fillRect (W.getX() + (float) k * 0.125f * W.getWidth(), W.getY(), 1.0f, W.getHeight());
+            }
+            g.setColour (grid);
+            g.fillRect (W.getX(), W.getBottom() + 48.0f, W.getWidth(), 1.0f);
+
+            const auto P = plotArea (b);
+            const auto heading = juce::Rectangle<float> (P.getX(), P.getY() - 20.0f, P.getWidth(), 16.0f);
+            drawFittedText (g, "SPACE-TIME HISTORY", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "New samples at bottom", heading, blue, 9.0f, false, juce::Justification::centredRight);
+            g.setColour (deep);
+            g.fillRoundedRectangle (P, 8.0f);
+
+            const auto card = columnCard (b);
+            g.setColour (ground);
+            g.fillRoundedRectangle (card, 10.0f);
+            auto column = columnInside (card);
+            const auto take = [&] (float h) { return column.removeFromTop (juce::jmin (h, column.getHeight())); };
+            drawFittedText (g, "OUTGOING PHASE SHIFTS", take (15.0f), Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Relative to freely travelling profiles", take (14.0f), Colours::caption, 9.0f, false, juce::Justification::centredLeft);
+            take (7.0f);
+            g.setColour (deep);
+            for (int i = 0; i < count; ++i)
+            {
+                g.fillRoundedRectangle (take (53.0f), 6.0f);
+                take (5.0f);
+            }
+
+            const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f };
+            drawFittedText (g, "Drag sources along the bottom rail   /   Move two gauges or their level", footer, Colours::caption, 9.0f, false,
+                            juce::Justification::centredLeft);
+        }
+
         void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
             const auto& solution = p.solution;
             const auto S = sceneArea (b);
             const auto P = plotArea (b);
-            const juce::Rectangle<float> card { S.getRight() + 14.0f, S.getY(), b.getWidth() - 38.0f - S.getRight(), P.getBottom() - S.getY() };
-            g.setColour (ground);
-            g.fillRoundedRectangle (card, 10.0f);
-
-            juce::Rectangle<float> column { card.getX() + 11.0f, card.getY() + 9.0f, juce::jmax (card.getWidth() - 22.0f, 0.0f),
-                                            juce::jmax (card.getHeight() - 18.0f, 0.0f) };
+            const auto card = columnCard (b);
+            juce::Rectangle<float> column = columnInside (card);
             const auto take = [&] (float h) { return column.removeFromTop (juce::jmin (h, column.getHeight())); };
-            drawFittedText (g, "OUTGOING PHASE SHIFTS", take (15.0f), Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Relative to freely travelling profiles", take (14.0f), Colours::caption, 9.0f, false, juce::Justification::centredLeft);
-            take (7.0f);
+            take (15.0f + 14.0f + 7.0f);
             for (int i = 0; i < juce::jlimit (1, Room::slots, p.count); ++i)
             {
                 const auto& soliton = solution.solitons[(size_t) i];
                 const auto box = take (53.0f);
                 take (5.0f);
-                g.setColour (deep);
-                g.fillRoundedRectangle (box, 6.0f);
                 auto inside = juce::Rectangle<float> (box.getX() + 8.0f, box.getY() + 4.0f, juce::jmax (box.getWidth() - 16.0f, 0.0f),
                                                       juce::jmax (box.getHeight() - 4.0f, 0.0f));
                 const auto colour = Colours::sourceColours[(size_t) i];
@@ -411,18 +454,11 @@ namespace canal_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const auto S = sceneArea (b);
-        view.drawFrame (g, { frameGlow, frameBase, S.getCentre(), b.getTopRight(), teal.withAlpha (0.2f), 0.8f });
+        view.drawFrame (g, { frameGlow, frameBase, S.getCentre(), b.getTopRight(), teal.withAlpha (0.2f), 0.8f, &paintFixed,
+                             juce::jlimit (1, Room::slots, room.parameters.count) });
 
         const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        drawFittedText (g, "SOLITON CANAL", { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f }, teal, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "KORTEWEG-DE VRIES", { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f }, blue, 9.0f, true, juce::Justification::centredRight);
-        drawFittedText (g, "Shallow-water waves in a moving frame", { b.getX() + 24.0f, b.getY() + 32.0f, e, 22.0f }, Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
-
-        g.setColour (ground);
-        g.fillRoundedRectangle (S, 11.0f);
         const juce::Rectangle<float> top { S.getX() + 11.0f, S.getY() + 5.0f, juce::jmax (S.getWidth() - 22.0f, 0.0f), 16.0f };
-        drawFittedText (g, "WATER SURFACE", top, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
         drawFittedText (g, crestText (room.view.crests.count), top, teal, 9.0f, true, juce::Justification::centredRight);
 
         paintWater (g, b, room);
@@ -430,8 +466,6 @@ namespace canal_panel
         paintColumn (g, b, room);
 
         const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f };
-        drawFittedText (g, "Drag sources along the bottom rail   /   Move two gauges or their level", footer, Colours::caption, 9.0f, false,
-                        juce::Justification::centredLeft);
         drawFittedText (g, timeText (room.parameters, room.state), footer, teal, 9.0f, true, juce::Justification::centredRight);
     }
 } // namespace canal_panel

@@ -100,6 +100,78 @@ namespace doppler_panel
             g.fillPath (dashed);
         }
 
+        // A wavefront: a 3-pixel glow at `glow` under a 1-pixel line at `line`, as one fill. Over the
+        // pixel's distance d from the front the two smoothed rings compose linearly between three
+        // points (0 at |d| 2, the glow at 1, both at 0), which a radial gradient across the ring
+        // draws; half the fills of two rings.
+        void drawFront (juce::Graphics& g, juce::Point<float> centre, float r, juce::Colour c, float glow, float line)
+        {
+            if (r < 3.0f)
+            {
+                g.setColour (c.withAlpha (glow));
+                g.drawEllipse (centredSquare (centre, r), 3.0f);
+                g.setColour (c.withAlpha (line));
+                g.drawEllipse (centredSquare (centre, r), 1.0f);
+                return;
+            }
+            const float R = r + 2.0f;
+            // The lookup table holds 256 entries per stop at most; the transparent stops inside the
+            // ring keep it at three a pixel.
+            juce::ColourGradient gradient (c.withAlpha (0.0f), centre, c.withAlpha (0.0f), { centre.x + R, centre.y }, true);
+            const int inner = (int) std::ceil (3.0f * R / 256.0f);
+            for (int k = 1; k <= inner; ++k)
+                gradient.addColour ((double) ((r - 2.0f) / R) * k / (inner + 1), c.withAlpha (0.0f));
+            const auto both = c.withAlpha (glow).overlaidWith (c.withAlpha (line));
+            gradient.addColour ((r - 2.0f) / R, c.withAlpha (0.0f));
+            gradient.addColour ((r - 1.0f) / R, c.withAlpha (glow));
+            gradient.addColour (r / R, both);
+            gradient.addColour ((r + 1.0f) / R, c.withAlpha (glow));
+            g.setGradientFill (gradient);
+            juce::Path ring;
+            ring.addEllipse (centredSquare (centre, R));
+            ring.addEllipse (centredSquare (centre, r - 2.0f));
+            ring.setUsingNonZeroWinding (false);
+            g.fillPath (ring);
+        }
+
+        // drawGlowStroke along one straight segment with its two wide passes as one fill: across the
+        // line their smoothed edges compose linearly between the distances below, which a
+        // gradient across the segment draws. The thin line on top is stroked as there.
+        void drawGlowLine (juce::Graphics& g, juce::Line<float> line, juce::Colour c)
+        {
+            const float length = line.getLength();
+            if (! (length > 0.0f))
+                return;
+            const auto along = (line.getEnd() - line.getStart()) / length;
+            const juce::Point<float> across { -along.y, along.x };
+            constexpr float half = 5.0f;
+            const auto alphaAt = [] (float d) {
+                const auto cover = [d] (float width) { return juce::jlimit (0.0f, 1.0f, width / 2.0f + 0.5f - d); };
+                return 1.0f - (1.0f - 0.08f * cover (9.0f)) * (1.0f - 0.23f * cover (3.0f));
+            };
+            const auto mid = line.getPointAlongLineProportionally (0.5f);
+            juce::ColourGradient gradient (c.withAlpha (0.0f), mid - across * half, c.withAlpha (0.0f), mid + across * half, false);
+            for (const float d : { 4.0f, 2.0f, 1.0f })
+            {
+                gradient.addColour ((half - d) / (2.0f * half), c.withAlpha (alphaAt (d)));
+                gradient.addColour ((half + d) / (2.0f * half), c.withAlpha (alphaAt (d)));
+            }
+            g.setGradientFill (gradient);
+            juce::Path band;
+            band.startNewSubPath (line.getStart() - across * half);
+            band.lineTo (line.getEnd() - across * half);
+            band.lineTo (line.getEnd() + across * half);
+            band.lineTo (line.getStart() + across * half);
+            band.closeSubPath();
+            g.fillPath (band);
+
+            juce::Path thin;
+            thin.startNewSubPath (line.getStart());
+            thin.lineTo (line.getEnd());
+            g.setColour (c.withAlpha (0.88f));
+            g.strokePath (thin, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
         void drawWavefronts (juce::Graphics& g, const Room::Transmitter& tr, juce::Colour c, float k, const Transform& t, const Room::Parameters& p,
                              juce::Rectangle<float> S)
         {
@@ -114,10 +186,7 @@ namespace doppler_panel
                 if (! (r > 1.2f && r < D + 2.0f))
                     continue;
                 const float u = k * (0.12f + 0.52f * std::exp (-r / (0.53f * S.getWidth())));
-                g.setColour (c.withAlpha (0.3f * u));
-                g.drawEllipse (centredSquare (centre, r), 3.0f);
-                g.setColour (c.withAlpha (juce::jmin (u, 1.0f)));
-                g.drawEllipse (centredSquare (centre, r), 1.0f);
+                drawFront (g, centre, r, c, 0.3f * u, juce::jmin (u, 1.0f));
             }
             if (tr.waveSpeed < std::abs (tr.velocityX))
             {
@@ -125,10 +194,10 @@ namespace doppler_panel
                 const double R0 = tr.elapsed * tr.waveSpeed, R1 = (tr.elapsed - te) * tr.waveSpeed;
                 for (const double l : { -1.0, 1.0 })
                 {
-                    juce::Path line;
-                    line.startNewSubPath (t.cx + t.s * (float) (tr.startX + f * R0), t.cy + t.s * (float) (tr.startY + h * l * R0));
-                    line.lineTo (t.cx + t.s * (float) (tr.startX + tr.velocityX * te + f * R1), t.cy + t.s * (float) (tr.startY + h * l * R1));
-                    drawGlowStroke (g, line, mach.interpolatedWith (c, 1.0f - k));
+                    drawGlowLine (g,
+                                  { t.cx + t.s * (float) (tr.startX + f * R0), t.cy + t.s * (float) (tr.startY + h * l * R0),
+                                    t.cx + t.s * (float) (tr.startX + tr.velocityX * te + f * R1), t.cy + t.s * (float) (tr.startY + h * l * R1) },
+                                  mach.interpolatedWith (c, 1.0f - k));
                 }
             }
         }
@@ -138,21 +207,17 @@ namespace doppler_panel
             const auto& p = room.parameters;
             const auto& d = room.view;
             const auto& current = room.heap.current;
-            g.setColour (sceneFill);
-            g.fillRoundedRectangle (S, 10.0f);
-            g.setColour (field.withAlpha (0.26f));
-            g.drawRoundedRectangle (S, 10.0f, 1.0f);
-
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (S.reduced (1.0f).getSmallestIntegerContainer());
 
             const juce::Rectangle<float> grid { S.getX() + 6.0f, S.getY() + 6.0f, juce::jmax (S.getWidth() - 12.0f, 0.0f), juce::jmax (S.getHeight() - 12.0f, 0.0f) };
             const float spacing = juce::jmax (27.0f, 50.0f * t.s);
             g.setColour (field.withAlpha (0.075f));
+            // The lines as the rectangles a 1-pixel line covers, without building a path for each.
             for (float x = grid.getX() + 9.0f; x < grid.getRight(); x += spacing)
-                g.drawLine (std::round (x), grid.getY(), std::round (x), grid.getBottom(), 1.0f);
+                g.fillRect (juce::Rectangle<float> { std::round (x) - 0.5f, grid.getY(), 1.0f, grid.getHeight() });
             for (float y = grid.getY() + 9.0f; y < grid.getBottom(); y += spacing)
-                g.drawLine (grid.getX(), std::round (y), grid.getRight(), std::round (y), 1.0f);
+                g.fillRect (juce::Rectangle<float> { grid.getX(), std::round (y) - 0.5f, grid.getWidth(), 1.0f });
 
             const auto& course = d.course;
             g.setColour (Colours::caption.withAlpha (0.4f));
@@ -226,15 +291,88 @@ namespace doppler_panel
             }
         }
 
+        // The Mach card above the two microphone cards, right of the scene.
+        std::array<juce::Rectangle<float>, 3> cardAreas (juce::Rectangle<float> bounds, juce::Rectangle<float> S)
+        {
+            const float kx = S.getRight() + 15.0f, kw = bounds.getRight() - S.getRight() - 39.0f;
+            const float mh = 0.37f * S.getHeight();
+            std::array<juce::Rectangle<float>, 3> cards { { { kx, S.getY(), kw, mh } } };
+            float top = S.getY() + mh + juce::jmin (S.getHeight() - mh, 8.0f);
+            const float R = S.getBottom() - top, cardHeight = juce::jmax ((R - 8.0f) / 2.0f, 0.0f);
+            for (size_t m = 1; m <= 2; ++m)
+            {
+                const float h = juce::jmin (juce::jmax (S.getBottom() - top, 0.0f), cardHeight);
+                cards[m] = { kx, top, kw, h };
+                top += h + juce::jmin (juce::jmax (S.getBottom() - top - h, 0.0f), 8.0f);
+            }
+            return cards;
+        }
+
+        // The two pressure boxes below the scene.
+        std::array<juce::Rectangle<float>, 2> pressureBoxes (juce::Rectangle<float> bounds, juce::Rectangle<float> S)
+        {
+            const float x = bounds.getX(), iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
+            const float y0 = S.getBottom() + 28.0f, a = juce::jmin (iw, (iw - 12.0f) / 2.0f);
+            return { { { x + 24.0f, y0, a, 91.0f }, { x + 24.0f + a + 12.0f, y0, iw - a - 12.0f, 91.0f } } };
+        }
+
+        // Where a box's trace runs: right of its letter.
+        juce::Rectangle<float> traceArea (juce::Rectangle<float> box)
+        {
+            const float lw = juce::jmin (juce::jmax (box.getWidth() - 20.0f, 0.0f), 20.0f);
+            const float px = box.getX() + 10.0f + lw, pw = juce::jmax (box.getWidth() - 20.0f, 0.0f) - lw;
+            return { px, box.getY() + 7.0f, pw, 77.0f };
+        }
+
+        // What only the size decides, drawn once into the frame's picture: the headings, the
+        // scene's ground, the cards and the pressure boxes with their letters and zero lines.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> bounds, int)
+        {
+            const auto S = sceneArea (bounds);
+            const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();
+            const float iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
+            const float hb = juce::jlimit (0.0f, 46.0f, H - 30.0f), th = juce::jmin (hb, 21.0f);
+            drawFittedText (g, "DOPPLER & MACH", { x + 24.0f, y + 15.0f, iw, th }, micA, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Moving sound source  /  Retarded acoustic paths and wavefronts", { x + 24.0f, y + 15.0f + th, iw, hb - th },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill);
+            g.fillRoundedRectangle (S, 10.0f);
+            g.setColour (field.withAlpha (0.26f));
+            g.drawRoundedRectangle (S, 10.0f, 1.0f);
+
+            const auto cards = cardAreas (bounds, S);
+            g.setColour (machCard);
+            g.fillRoundedRectangle (cards[0], 9.0f);
+            g.setColour (micCard);
+            g.fillRoundedRectangle (cards[1], 9.0f);
+            g.fillRoundedRectangle (cards[2], 9.0f);
+
+            drawFittedText (g, "RECEIVED PRESSURE", { x + 24.0f, S.getBottom() + 10.0f, iw, 18.0f }, Colours::caption, 9.0f, true,
+                            juce::Justification::centredLeft);
+            const auto boxes = pressureBoxes (bounds, S);
+            for (int m = 0; m < 2; ++m)
+            {
+                const auto box = boxes[(size_t) m];
+                const auto colour = micColour (m);
+                g.setColour (pressureBox);
+                g.fillRoundedRectangle (box, 8.0f);
+                const float lw = juce::jmin (juce::jmax (box.getWidth() - 20.0f, 0.0f), 20.0f);
+                drawFittedText (g, m == 0 ? "A" : "B", { box.getX() + 10.0f, box.getY() + 7.0f, lw, 77.0f }, colour, 11.0f, true,
+                                juce::Justification::centredLeft);
+                const auto trace = traceArea (box);
+                g.setColour (colour.withAlpha (0.25f));
+                g.drawLine (trace.getX(), std::round (box.getY() + 45.5f), trace.getRight(), std::round (box.getY() + 45.5f), 1.0f);
+            }
+        }
+
         void paintCards (juce::Graphics& g, const RoomSection<Room>& room, juce::Rectangle<float> bounds, juce::Rectangle<float> S)
         {
             const auto& d = room.view;
             const auto& course = d.course;
-            const float kx = S.getRight() + 15.0f, kw = bounds.getRight() - S.getRight() - 39.0f;
-            const float tx = kx + 11.0f, tw = juce::jmax (kw - 22.0f, 0.0f);
-            const float mh = 0.37f * S.getHeight();
-            g.setColour (machCard);
-            g.fillRoundedRectangle ({ kx, S.getY(), kw, mh }, 9.0f);
+            const auto cards = cardAreas (bounds, S);
+            const float tx = cards[0].getX() + 11.0f, tw = juce::jmax (cards[0].getWidth() - 22.0f, 0.0f);
+            const float mh = cards[0].getHeight();
 
             const double M = machNumber (course);
             float y = S.getY() + 7.0f, rest = juce::jmax (mh - 14.0f, 0.0f);
@@ -254,15 +392,11 @@ namespace doppler_panel
 
             const int n = Room::activeTransmitterCount (room.heap);
             const bool others = room.heap.current.sounding ? n > 1 : n > 0;
-            float top = S.getY() + mh + juce::jmin (S.getHeight() - mh, 8.0f);
-            const float R = S.getBottom() - top, cardHeight = juce::jmax ((R - 8.0f) / 2.0f, 0.0f);
             for (int m = 0; m < 2; ++m)
             {
-                const float h = juce::jmin (juce::jmax (S.getBottom() - top, 0.0f), cardHeight);
-                g.setColour (micCard);
-                g.fillRoundedRectangle ({ kx, top, kw, h }, 9.0f);
-                y = top + 6.0f;
-                rest = juce::jmax (h - 12.0f, 0.0f);
+                const auto& card = cards[(size_t) m + 1];
+                y = card.getY() + 6.0f;
+                rest = juce::jmax (card.getHeight() - 12.0f, 0.0f);
                 line (juce::String (m == 0 ? "MICROPHONE A" : "MICROPHONE B") + (others ? " / LATEST PASS" : ""), micColour (m), 9.0f, true, 14.0f);
                 const auto& a = d.arrivals[(size_t) m];
                 const auto received = receivedText (room.heap, d, m);
@@ -270,7 +404,6 @@ namespace doppler_panel
                 line ("First arrival  " + juce::String (a.firstArrival, 3) + " s", Colours::caption, 9.0f, false, 14.0f);
                 if (std::isfinite (a.machArrival))
                     line ("Mach front  " + juce::String (a.machArrival, 3) + " s", mach, 9.0f, false, rest);
-                top += h + juce::jmin (juce::jmax (S.getBottom() - top - h, 0.0f), 8.0f);
             }
         }
 
@@ -279,7 +412,6 @@ namespace doppler_panel
             const auto& d = room.view;
             const float x = bounds.getX(), iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
             const juce::Rectangle<float> header { x + 24.0f, S.getBottom() + 10.0f, iw, 18.0f };
-            drawFittedText (g, "RECEIVED PRESSURE", header, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             const int n = Room::activeTransmitterCount (room.heap);
             juce::String from;
             if (n >= 2)
@@ -291,19 +423,13 @@ namespace doppler_panel
             drawFittedText (g, from + "  /  Monitor " + juce::String (d.monitorGain, 2) + "x  /  40 ms", header, source, 9.0f, false,
                             juce::Justification::centredRight);
 
-            const float y0 = S.getBottom() + 28.0f, a = juce::jmin (iw, (iw - 12.0f) / 2.0f);
-            const std::array<juce::Rectangle<float>, 2> boxes { { { x + 24.0f, y0, a, 91.0f }, { x + 24.0f + a + 12.0f, y0, iw - a - 12.0f, 91.0f } } };
+            const auto boxes = pressureBoxes (bounds, S);
             for (int m = 0; m < 2; ++m)
             {
-                const auto box = boxes[(size_t) m];
+                const float y0 = boxes[(size_t) m].getY();
+                const auto area = traceArea (boxes[(size_t) m]);
+                const float px = area.getX(), pw = area.getWidth();
                 const auto colour = micColour (m);
-                g.setColour (pressureBox);
-                g.fillRoundedRectangle (box, 8.0f);
-                const float lw = juce::jmin (juce::jmax (box.getWidth() - 20.0f, 0.0f), 20.0f);
-                drawFittedText (g, m == 0 ? "A" : "B", { box.getX() + 10.0f, y0 + 7.0f, lw, 77.0f }, colour, 11.0f, true, juce::Justification::centredLeft);
-                const float px = box.getX() + 10.0f + lw, pw = juce::jmax (box.getWidth() - 20.0f, 0.0f) - lw;
-                g.setColour (colour.withAlpha (0.25f));
-                g.drawLine (px, std::round (y0 + 45.5f), px + pw, std::round (y0 + 45.5f), 1.0f);
 
                 const auto& history = room.heap.pressureHistory[(size_t) m];
                 float pm = 0.08f;
@@ -320,7 +446,7 @@ namespace doppler_panel
                         trace.lineTo (point);
                 }
                 juce::Graphics::ScopedSaveState clip (g);
-                g.reduceClipRegion (juce::Rectangle<float> { px, y0 + 7.0f, juce::jmax (pw, 0.0f), 77.0f }.getSmallestIntegerContainer());
+                g.reduceClipRegion (area.getSmallestIntegerContainer());
                 drawGlowStroke (g, trace, colour);
             }
         }
@@ -331,14 +457,10 @@ namespace doppler_panel
             const auto bounds = view.getLocalBounds().toFloat();
             const auto S = sceneArea (bounds);
             const auto t = transform (bounds, room);
-            view.drawFrame (g, { frameInner, frameOuter, S.getCentre(), bounds.getBottomRight(), field.withAlpha (0.24f), 0.5f });
+            view.drawFrame (g, { frameInner, frameOuter, S.getCentre(), bounds.getBottomRight(), field.withAlpha (0.24f), 0.5f, &paintFixed });
 
             const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();
             const float iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
-            const float hb = juce::jlimit (0.0f, 46.0f, H - 30.0f), th = juce::jmin (hb, 21.0f);
-            drawFittedText (g, "DOPPLER & MACH", { x + 24.0f, y + 15.0f, iw, th }, micA, 14.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Moving sound source  /  Retarded acoustic paths and wavefronts", { x + 24.0f, y + 15.0f + th, iw, hb - th },
-                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
             drawFittedText (g, statusText (room.heap), { x + 24.0f, y + 14.0f, iw, juce::jlimit (0.0f, 20.0f, H - 28.0f) }, source, 9.0f, true,
                             juce::Justification::centredRight);
 
