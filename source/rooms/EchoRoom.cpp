@@ -31,13 +31,13 @@ namespace
         EchoRoom::Vector net { 0.0, 0.0, 0.0 };
         for (int i = 0; i < EchoRoom::isochromatCount; ++i)
         {
-            const auto& v = s.spins[(size_t) i];
+            const auto& v = s.magnetisations[(size_t) i];
             const double w = iso.weights[(size_t) i];
             net.x += w * v.x;
             net.y += w * v.y;
             net.z += w * v.z;
         }
-        s.net = net;
+        s.netMagnetisation = net;
     }
 
     // A note-based event note, or the root-based one of a sequence without a note.
@@ -48,27 +48,27 @@ namespace
 
     void reportEcho (EchoRoom::Sequence& s, int root, int note, EventBatch& out) noexcept
     {
-        const double m = EchoRoom::transverseMagnitude (s.net);
+        const double m = EchoRoom::transverseMagnitude (s.netMagnetisation);
         s.lastEchoTime = s.time;
-        s.lastEcho = m;
+        s.lastEchoAmplitude = m;
         if (! (m > 0.025 || (m >= 0.001 && m >= s.beforeRefocus + 0.001)))
             return;
-        const int previous = (int) std::min (s.echoCount, 6u);
-        ++s.echoCount;
+        const int previous = (int) std::min (s.echoesDetected, 6u);
+        ++s.echoesDetected;
         const double energy = 0.8 + 3.5 * std::sqrt (m);
         add (out, echoEvent (EventKind::echoRephase, 0.0f, energy, 2.5 * energy + 1.4, noteOr (note, 12, root, 72) + 2 * previous));
     }
 
     void refocus (EchoRoom::Sequence& s, const EchoRoom::Isochromats& iso, double flip, double phase, int eventNote, EventBatch& out) noexcept
     {
-        s.beforeRefocus = EchoRoom::transverseMagnitude (s.net);
+        s.beforeRefocus = EchoRoom::transverseMagnitude (s.netMagnetisation);
         EchoRoom::applyPulse (s, iso, flip, phase);
         add (out, echoEvent (EventKind::echoRefocus, 2.0f, 2.8, 8.4, eventNote));
     }
 
     void checkGate (EchoRoom::Sequence& s, const EchoRoom::Parameters& p, int root, int note, EventBatch& out) noexcept
     {
-        const double m = EchoRoom::transverseMagnitude (s.net);
+        const double m = EchoRoom::transverseMagnitude (s.netMagnetisation);
         if (s.gate == 0 && m >= p.gate + gateHysteresis)
         {
             s.gate = 1;
@@ -133,7 +133,7 @@ void EchoRoom::resetNoteSequences (Heap& heap) noexcept
 
 void EchoRoom::refreshGate (Sequence& s, const Parameters& p) noexcept
 {
-    s.gate = transverseMagnitude (s.net) >= p.gate ? 1 : 0;
+    s.gate = transverseMagnitude (s.netMagnetisation) >= p.gate ? 1 : 0;
 }
 
 void EchoRoom::applyPulse (Sequence& s, const Isochromats& iso, double flip, double phase) noexcept
@@ -141,7 +141,7 @@ void EchoRoom::applyPulse (Sequence& s, const Isochromats& iso, double flip, dou
     const double theta = flip * degrees, phi = phase * degrees;
     const double ct = std::cos (theta), st = std::sin (theta);
     const double cp = std::cos (phi), sp = std::sin (phi);
-    for (auto& v : s.spins)
+    for (auto& v : s.magnetisations)
     {
         const double d = (v.x * cp + v.y * sp) * (1.0 - ct);
         const double x = st * sp * v.z + v.x * ct + d * cp;
@@ -172,7 +172,7 @@ void EchoRoom::precess (Sequence& s, const Parameters& p, const Isochromats& iso
             c = std::cos (angle);
             sn = std::sin (angle);
         }
-        auto& v = s.spins[(size_t) i];
+        auto& v = s.magnetisations[(size_t) i];
         const double x = (v.x * c - v.y * sn) * e2;
         const double y = (v.x * sn + v.y * c) * e2;
         v = { x, y, (v.z - 1.0) * e1 + 1.0 };
@@ -187,9 +187,9 @@ void EchoRoom::tick (Sequence& s, const Parameters& p, const Isochromats& iso, d
         return;
     const double end = s.time + dt;
     bool interrupted = false;
-    while (s.done < 2 * s.scheduled)
+    while (s.done < 2 * s.refocusCount)
     {
-        const double at = s.excitationTime + (s.done + 1) * s.interval;
+        const double at = s.excitationTime + (s.done + 1) * s.pulseInterval;
         if (! (end >= at))
             break;
         precess (s, p, iso, at - s.time);
@@ -222,7 +222,7 @@ void EchoRoom::handleCommand (Sequence& s, const Parameters& p, const Isochromat
 {
     if (note >= 0)
         note = std::clamp (note, 0, 127);
-    int scheduled = 0;
+    int refocusCount = 0;
     switch (code)
     {
         case resetCode:
@@ -230,13 +230,13 @@ void EchoRoom::handleCommand (Sequence& s, const Parameters& p, const Isochromat
             return;
         case programCode:
             resetSequence (s);
-            scheduled = p.protocol == echoTrain ? std::clamp (p.count, 2, 8) : (p.protocol == singleEcho ? 1 : 0);
-            s.interval = p.interval;
+            refocusCount = p.protocol == echoTrain ? std::clamp (p.count, 2, 8) : (p.protocol == singleEcho ? 1 : 0);
+            s.pulseInterval = p.interval;
             s.refocusFlip = p.invert;
             s.refocusPhase = p.refocusPhase;
             [[fallthrough]];
         case exciteCode:
-            s.scheduled = scheduled;
+            s.refocusCount = refocusCount;
             s.done = 0;
             s.excitationTime = s.time;
             s.manualEcho = -1.0;
@@ -247,7 +247,7 @@ void EchoRoom::handleCommand (Sequence& s, const Parameters& p, const Isochromat
         case refocusCode:
             if (s.running == 0)
                 return;
-            s.scheduled = 0;
+            s.refocusCount = 0;
             s.done = 0;
             s.manualEcho = s.time > s.excitationTime + 0.002 ? 2.0 * s.time - s.excitationTime : -1.0;
             refocus (s, iso, p.invert, p.refocusPhase, note >= 0 ? note : root + 65, out);
@@ -288,11 +288,11 @@ std::array<double, 2> EchoRoom::carrierFrequencies (const Parameters& p, double 
 std::array<float, 2> EchoRoom::renderSample (Sequence& s, const Parameters& p, double sampleRate, double carrier, bool listening) noexcept
 {
     double g = listening && p.receive ? p.gain : 0.0;
-    if (p.lift && g > 0.0 && s.scheduled > 0)
-        g *= std::sqrt (1.006 / (transverseMagnitude (s.net) + 0.006));
+    if (p.lift && g > 0.0 && s.refocusCount > 0)
+        g *= std::sqrt (1.006 / (transverseMagnitude (s.netMagnetisation) + 0.006));
     const double k = std::min (740.0 / sampleRate, 1.0);
-    s.filterX += (g * s.net.x - s.filterX) * k;
-    s.filterY += (g * s.net.y - s.filterY) * k;
+    s.filterX += (g * s.netMagnetisation.x - s.filterX) * k;
+    s.filterY += (g * s.netMagnetisation.y - s.filterY) * k;
     s.receiverPhase += twoPi * carrier / sampleRate;
     if (s.receiverPhase >= twoPi)
         s.receiverPhase -= twoPi;

@@ -36,7 +36,7 @@ struct EchoRoom
         double x = 0.0, y = 0.0, z = 1.0;
     };
 
-    // What the spins derive from the field, detuning and relaxation settings; remade when they
+    // What the magnetisations derive from the field, detuning and relaxation settings; remade when they
     // change. The regular step's rotation and relaxation are made here once.
     struct Isochromats
     {
@@ -78,23 +78,23 @@ struct EchoRoom
     // One running pulse sequence, its receiver with it.
     struct Sequence
     {
-        std::array<Vector, isochromatCount> spins {};
-        Vector net {};
-        double interval = 0.09;         // s, of the programmed train
+        std::array<Vector, isochromatCount> magnetisations {};
+        Vector netMagnetisation {};
+        double pulseInterval = 0.09;    // s, of the programmed train
         double refocusFlip = 180.0, refocusPhase = 90.0;
-        std::int32_t scheduled = 0;     // refocusing pulses of the program
+        std::int32_t refocusCount = 0;     // refocusing pulses of the program
         std::int32_t done = 0;          // its pulses and echoes passed
         double time = 0.0;
         double accumulator = 0.0;       // fractions of a step
         double excitationTime = 0.0;
         double manualEcho = -1.0;       // expected time of a manual echo, -1 none
-        double lastEcho = 0.0;          // magnitude
+        double lastEchoAmplitude = 0.0;          // magnitude
         double beforeRefocus = 0.0;     // magnitude just before the last refocusing pulse
         double lastEchoTime = 0.0;
         double receiverPhase = 0.0;     // rad
         double filterX = 0.0, filterY = 0.0;
         std::uint32_t runCounter = 0;
-        std::uint32_t echoCount = 0;
+        std::uint32_t echoesDetected = 0;
         std::uint8_t running = 0, gate = 0;
     };
 
@@ -154,7 +154,7 @@ struct EchoRoom
     static void refreshGate (Sequence& s, const Parameters& p) noexcept;
     static bool isSequenceActive (const NoteSequence& n) noexcept { return n.note >= 0 && n.sequence.running != 0; }
     // A running sequence whose program has passed all its pulses and echoes.
-    static bool programEnded (const Sequence& s) noexcept { return s.done >= 2 * s.scheduled && s.manualEcho < 0.0; }
+    static bool programEnded (const Sequence& s) noexcept { return s.done >= 2 * s.refocusCount && s.manualEcho < 0.0; }
 
     static void applyPulse (Sequence& s, const Isochromats& iso, double flip, double phase) noexcept;
     static void precess (Sequence& s, const Parameters& p, const Isochromats& iso, double t) noexcept;
@@ -223,19 +223,19 @@ void describe (Io& io, S& s)
     io (s.time);
     io.phase (s.accumulator);
     io (s.excitationTime, s.manualEcho);
-    io.clamped (0.0, 1.001, s.lastEcho, s.beforeRefocus);
+    io.clamped (0.0, 1.001, s.lastEchoAmplitude, s.beforeRefocus);
     io (s.lastEchoTime);
     io.wrapped (2.0 * 3.14159265358979323846, s.receiverPhase);
     io.magnitude (0.56, s.filterX, s.filterY);
     io.check (s.time >= 0.0 && s.excitationTime >= 0.0 && s.manualEcho >= -1.0 && s.lastEchoTime >= 0.0);
-    io.uint32 (s.echoCount);
+    io.uint32 (s.echoesDetected);
     io.flags (s.gate, s.running);
-    io (s.interval, s.refocusFlip, s.refocusPhase);
-    io.check (within (s.interval, 0.015, 0.43) && within (s.refocusFlip, 0.0, 230.01) && std::abs (s.refocusPhase) <= 180.01);
-    io.int32 (s.scheduled, s.done);
-    io.check (within (s.scheduled, 0, 8) && within (s.done, 0, 2 * s.scheduled));
-    io (s.net);
-    for (auto& v : s.spins)
+    io (s.pulseInterval, s.refocusFlip, s.refocusPhase);
+    io.check (within (s.pulseInterval, 0.015, 0.43) && within (s.refocusFlip, 0.0, 230.01) && std::abs (s.refocusPhase) <= 180.01);
+    io.int32 (s.refocusCount, s.done);
+    io.check (within (s.refocusCount, 0, 8) && within (s.done, 0, 2 * s.refocusCount));
+    io (s.netMagnetisation);
+    for (auto& v : s.magnetisations)
         io (v);
 }
 

@@ -265,7 +265,7 @@ StereoPair ExperimentRooms::renderReceivers() noexcept
         // An ended program that stays silent stops; a stopped receiver that has died away frees its slot.
         if (controls.running && s.running != 0 && EchoRoom::programEnded (s))
         {
-            n.quiet = EchoRoom::transverseMagnitude (s.net) < 0.002 ? n.quiet + samplePeriod : 0.0;
+            n.quiet = EchoRoom::transverseMagnitude (s.netMagnetisation) < 0.002 ? n.quiet + samplePeriod : 0.0;
             if (n.quiet >= EchoRoom::quietToStop)
                 s.running = 0;
         }

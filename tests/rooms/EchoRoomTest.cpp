@@ -1,10 +1,12 @@
 #include "rooms/EchoRoom.h"
+#include "state/StateCodec.h"
 #include "state/StateDigest.h"
 #include "support/RoomFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace kinetara::test
@@ -98,7 +100,7 @@ TEST (EchoRoom, ASingleEchoRefocusesAtTwiceTheInterval)
     ASSERT_EQ (countOf (beforeEcho, refocusing), 1);
     EXPECT_EQ (countOf (rest, echo), 1);
     EXPECT_NEAR (s.lastEchoTime, 0.18, 1e-12);
-    EXPECT_NEAR (s.lastEcho, std::exp (-0.18 / p.isochromats.effectiveT2), 0.01);
+    EXPECT_NEAR (s.lastEchoAmplitude, std::exp (-0.18 / p.isochromats.effectiveT2), 0.01);
     EXPECT_LT (s.beforeRefocus, 0.01);   // the spread had dephased the signal by the refocusing pulse
     EXPECT_EQ (s.done, 2);
 }
@@ -125,7 +127,7 @@ TEST (EchoRoom, WithoutSpreadTheSignalOnlyDecays)
         for (int i = 0; i < 8; ++i)
         {
             stepFor (s, p, 0.035);
-            EXPECT_NEAR (Room::transverseMagnitude (s.net), std::exp (-s.time / c.effectiveT2), 1e-9) << s.time;
+            EXPECT_NEAR (Room::transverseMagnitude (s.netMagnetisation), std::exp (-s.time / c.effectiveT2), 1e-9) << s.time;
         }
     }
 }
@@ -263,6 +265,39 @@ TEST (EchoRoom, PulseKeysPlayTheMainSequence)
     EXPECT_EQ (heap.main.running, 0);
     for (const auto& n : heap.notes)
         EXPECT_EQ (n.note, -1);
+}
+
+// The note sequences joined the block later: an older take holds the main ensemble alone, and a
+// free slot stores only its note.
+TEST (EchoRoom, NoteSequencesTravelFromTheirOwnVersion)
+{
+    const auto p = defaults();
+    auto written = std::make_unique<Room::Heap>();
+    written->main = programmed (p);
+    EventBatch out;
+    Room::handleNote (*written, p, 64, 0.75f, 0, out);
+    stepFor (written->notes[0].sequence, p, 0.05, 64);
+
+    for (const int version : { Room::noteSequencesGate - 1, Room::noteSequencesGate })
+    {
+        SCOPED_TRACE (version);
+        StateWriter writer;
+        ASSERT_TRUE (writer.record (*written, version));
+        const auto blob = writer.getData();
+        auto read = std::make_unique<Room::Heap>();
+        StateReader reader (blob);
+        ASSERT_TRUE (reader.record (*read, version));
+        EXPECT_EQ (reader.bytesLeft(), 0);
+        EXPECT_EQ (digestOf (read->main), digestOf (written->main));
+        const bool notes = version >= Room::noteSequencesGate;
+        EXPECT_EQ (read->notes[0].note, notes ? 64 : -1);
+        EXPECT_EQ (read->current, notes ? 0 : -1);
+        if (notes)
+        {
+            EXPECT_EQ (digestOf (read->notes[0].sequence), digestOf (written->notes[0].sequence));
+            EXPECT_EQ (read->notes[1].note, -1);
+        }
+    }
 }
 
 // A receiver that is not listened to still renders, at gain 0: a stopped note sequence dies away

@@ -145,7 +145,13 @@ expect 2 '--png: cannot write'                  "$sim" tank 2 --png no/such/fold
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "44"' "$sim" room 44
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "-1"' "$sim" room -1
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "x"'  "$sim" room x
-expect 2 'ROOM: room 42 "Spin Echo" is not built yet' "$sim" room 42
+# A room without a row, while one is left, is refused by name; the check comes before --seconds.
+for r in $(seq 0 43); do
+    if "$sim" room "$r" --seconds 0 2>&1 | grep -q 'is not built yet'; then
+        expect 2 "ROOM: room $r \"" "$sim" room "$r"
+        break
+    fi
+done
 expect 2 '--notes: expected NOTE@SECONDS items'  "$sim" room 5 --notes 60@0.5,61
 expect 2 'got "128@1"'                           "$sim" room 5 --notes 128@1
 expect 2 '--command: expected CODE@SECONDS items' "$sim" room 5 --command 0@-1
