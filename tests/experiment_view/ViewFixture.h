@@ -751,6 +751,7 @@ inline bool hasRecipe (int room)
         || room == DopplerRoom::index || room == TorsionRoom::index || room == RocheRoom::index
         || room == JunctionRoom::index
         || room == PaulRoom::index
+        || room == EchoRoom::index
         || room == CanalRoom::index;
 }
 
