@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace kinetara
 {
@@ -225,7 +226,7 @@ void describe (Io& io, S& s)
     io (s.excitationTime, s.manualEcho);
     io.clamped (0.0, 1.001, s.lastEchoAmplitude, s.beforeRefocus);
     io (s.lastEchoTime);
-    io.wrapped (2.0 * 3.14159265358979323846, s.receiverPhase);
+    io.wrapped (2.0 * std::numbers::pi, s.receiverPhase);
     io.magnitude (0.56, s.filterX, s.filterY);
     io.check (s.time >= 0.0 && s.excitationTime >= 0.0 && s.manualEcho >= -1.0 && s.lastEchoTime >= 0.0);
     io.uint32 (s.echoesDetected);
