@@ -40,8 +40,8 @@ void panelPaint (benchmark::State& state)
     RoomRun run (room);
     auto snapshot = std::make_unique<LabSnapshot>();
     double now = 1.0e6;
-    // Room 39 fills its whole trace ring first.
-    const int warmUpFrames = room == JunctionRoom::index ? 4096 : 5 * snapshotsPerSecond;
+    // Rooms 39 and 42 fill their whole trace rings first.
+    const int warmUpFrames = room == JunctionRoom::index ? 4096 : (room == EchoRoom::index ? 1500 : 5 * snapshotsPerSecond);
     for (int frame = 0; frame < warmUpFrames; ++frame, now += 1000.0 / snapshotsPerSecond)
     {
         run.advance (roomTicksPerSecond / snapshotsPerSecond);

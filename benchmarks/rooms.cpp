@@ -53,6 +53,30 @@ void opticsDrive (Processor& processor, long block)
     setPlain (processor, "optAngle", (float) (block % 7) * 0.25f);
 }
 
+// Room 42: every sequence busy. Every 1.5 s, before their trains end, all sequences return to
+// equilibrium and the main program runs again; a few blocks later, once the stopped receivers have
+// died away and freed their slots, eight notes take them again.
+const long echoPeriod = std::lround (1.5 * rate / blockSize);
+
+void echoDrive (Processor& processor, long block)
+{
+    if (block % echoPeriod != 0)
+        return;
+    UiCommand run;
+    run.type = UiCommandType::roomCommand;
+    run.code = EchoRoom::resetCode;
+    processor.postUiCommand (run);
+    run.code = EchoRoom::programCode;
+    processor.postUiCommand (run);
+}
+
+void echoNotes (juce::MidiBuffer& midi, long block)
+{
+    if (block % echoPeriod == 3)
+        for (int note = 60; note < 68; ++note)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+}
+
 // Room 1: 24 steps on every ring and all sixteen extra beads on each, at the fastest free tempo.
 void crowdRhythmRings (Processor& processor, long block)
 {
@@ -75,6 +99,7 @@ struct Workout
     std::int32_t type = UiCommandType::roomCommand;
     float x = 0.0f, y = 0.0f, x2 = 0.0f, y2 = 0.0f;
     void (*drive) (Processor&, long block) = nullptr;
+    void (*play) (juce::MidiBuffer&, long block) = nullptr;   // notes into the block
 };
 
 constexpr Workout workouts[] {
@@ -153,6 +178,10 @@ constexpr Workout workouts[] {
     // At the own clock's cap of 1,950 steps a second, seeded again every half second so that the
     // neck is always still thinning.
     { JetRoom::index, 128, 0.5, { { { "jetClock", 13.0f }, { "globalTime", 2.0f } } } },
+    // The main sequence and eight note sequences at the cap of 1.1 spin seconds a second, each
+    // running an echo train of eight and heard through its receiver.
+    { EchoRoom::index, -1, 0.0, { { { "echoClock", 1.2f }, { "echoProtocol", 2.0f }, { "echoCount", 8.0f }, { "echoSpread", 24.0f } } },
+      UiCommandType::roomCommand, 0.0f, 0.0f, 0.0f, 0.0f, &echoDrive, &echoNotes },
     // Three solitons at the fastest clock, the encounter repeating: every tick scans all eight
     // tau terms for crests.
     { CanalRoom::index, -1, 0.0, { { { "canalCount", 3.0f }, { "canalClock", 165.0f }, { "canalLoop", 1.0f } } } },
@@ -232,6 +261,8 @@ void roomBlock (benchmark::State& state, int room)
             workout.drive (*processor, blocks);
         ++blocks;
         midi.clear();
+        if (workout.play != nullptr)
+            workout.play (midi, blocks - 1);
         processor->processBlock (buffer, midi);
     };
     for (int i = 0; i < (int) (5.0 * rate / blockSize); ++i)

@@ -373,6 +373,14 @@ struct Editor::ExperimentPages
         juce::TextButton seedWave, uniform;
         std::array<juce::TextButton, 4> tabs;
     } jet;
+    // Room 42, Spin Echo: four pages.
+    struct EchoControls
+    {
+        Fader field, offset, spread, t1, t2, interval, clock, flip, invert, phase, refocusPhase, gate, carrier, gain, cueGain, count;
+        Chooser protocol, keyboard;
+        juce::TextButton receive, compensate, lift, fieldPitch, run, tip, refocus, equilibrium;
+        std::array<juce::TextButton, 4> tabs;
+    } echo;
 
     // Room 43, Soliton Canal.
     struct CanalControls

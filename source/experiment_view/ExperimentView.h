@@ -34,6 +34,7 @@ struct ExperimentDrag
     std::int32_t heldElement = -1;   // room 7: the turned optic
     float tunnelDragScale = 0.0f;    // room 16: parameter units per pixel of a barrier drag
     float heldAxisRange = 0.0f;      // room 39: the plot's half-range captured at the press
+    std::array<double, 2> heldTimeWindow {};   // room 42: the plot's time window captured at the press
 
     bool idle() const noexcept
     {

@@ -11,6 +11,7 @@
 #include "experiment_view/panels/DecayPanel.h"
 #include "experiment_view/panels/DiffusionPanel.h"
 #include "experiment_view/panels/DopplerPanel.h"
+#include "experiment_view/panels/EchoPanel.h"
 #include "experiment_view/panels/ElectricPanel.h"
 #include "experiment_view/panels/FaradayPanel.h"
 #include "experiment_view/panels/FoucaultPanel.h"
@@ -61,7 +62,7 @@ namespace
                                 &faradayPanel,   &diffusionPanel, &blackbodyPanel, &reactionPanel,   &rotorPanel,
                                 &gravlensPanel,  &crystalPanel,   &oilPanel,       &bucklingPanel,   &zeemanPanel,
                                 &helmholtzPanel, &vortexTunnelPanel, &stirlingPanel, &decayPanel,     &tidesPanel,     &spinPanel,       &plasmaPanel,
-                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel,   &paulPanel,   &jetPanel,   &canalPanel };
+                                &cycloidPanel,   &dopplerPanel,   &torsionPanel,   &rochePanel,     &junctionPanel,   &paulPanel,   &jetPanel,   &echoPanel,   &canalPanel };
 } // namespace
 
 std::span<const PanelRow* const> panelRows() noexcept

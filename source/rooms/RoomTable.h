@@ -9,6 +9,7 @@
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/DopplerRoom.h"
+#include "rooms/EchoRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -53,5 +54,5 @@ using BuiltRooms = RoomList<OpticsRoom, RhythmRoom, MechanicsRoom, SolarRoom, Lo
                             PhotoRoom, SeismicRoom, ElectricRoom, MichelsonRoom, TunnelingRoom,
                             FoucaultRoom, FaradayRoom, DiffusionRoom, BlackbodyRoom, ReactionRoom,
                             RotorRoom, GravlensRoom, CrystalRoom, OilRoom, BucklingRoom, ZeemanRoom, HelmholtzRoom,
-                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, RocheRoom, JunctionRoom, PaulRoom, JetRoom, CanalRoom>;
+                            VortexTunnelRoom, StirlingRoom, DecayRoom, TidesRoom, SpinRoom, PlasmaRoom, CycloidRoom, DopplerRoom, TorsionRoom, RocheRoom, JunctionRoom, PaulRoom, JetRoom, EchoRoom, CanalRoom>;
 } // namespace kinetara

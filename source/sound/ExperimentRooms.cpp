@@ -155,6 +155,11 @@ void ExperimentRooms::fillLabModel (LabModel& model) const noexcept
         view.monitorGain = lab.parameters<DopplerRoom>().clock * controls.timeScale;
         view.monitorBandLimit = (float) (0.45 * clock.rate);
     }
+    if (model.room == EchoRoom::index)
+    {
+        auto& view = model.section<EchoRoom>().view;
+        view.receiverCentre = EchoRoom::carrierFrequencies (lab.parameters<EchoRoom>(), controls.timeScale, clock.rate, view.shownNote)[1];
+    }
 }
 
 StereoPair ExperimentRooms::renderDoppler (int sampleOffset, bool midiOutput) noexcept
@@ -188,10 +193,15 @@ void ExperimentRooms::beginAudioRateSubBlock() noexcept
 {
     if (controls.running && lab.activeRoom() == HelmholtzRoom::index)
         prepareChambers();
+    if (lab.activeRoom() == EchoRoom::index)
+        prepareReceivers();
 }
 
 StereoPair ExperimentRooms::renderAudioRateSample (int sampleOffset, bool midiOutput) noexcept
 {
+    // The receivers keep rendering with run off, so that they fall silent without a click.
+    if (lab.activeRoom() == EchoRoom::index)
+        return renderReceivers();
     if (! controls.running)
         return {};
     switch (lab.activeRoom())
@@ -218,6 +228,62 @@ StereoPair ExperimentRooms::renderChambers() noexcept
     const auto pressures = HelmholtzRoom::renderSample (lab.states().of<HelmholtzRoom>(), p.modes, p.resonators, p.resonatorStep);
     const float heard = p.monitor ? (float) ((double) p.level * HelmholtzRoom::microphoneMix (pressures, (double) p.pickup) * 0.34) : 0.0f;
     return { heard, heard };
+}
+
+void ExperimentRooms::prepareReceivers() noexcept
+{
+    mainCarrier = EchoRoom::carrierFrequencies (lab.parameters<EchoRoom>(), controls.timeScale, clock.rate, -1)[0];
+    carrierNotes.fill (noCarrier);
+}
+
+StereoPair ExperimentRooms::renderReceivers() noexcept
+{
+    auto& heap = lab.heap<EchoRoom>();
+    const auto& parameters = lab.parameters<EchoRoom>();
+    const bool audible = controls.running && isOn (p.audio);
+    const auto main = EchoRoom::renderSample (heap.main, parameters, clock.rate, mainCarrier, audible);
+    double x = main[0], y = main[1];
+    double m = std::hypot (x, y);
+    const double samplePeriod = 1.0 / clock.rate;
+    for (int j = 0; j < EchoRoom::noteSlots; ++j)
+    {
+        auto& n = heap.notes[(size_t) j];
+        if (n.note < 0)
+            continue;
+        auto& s = n.sequence;
+        if (carrierNotes[(size_t) j] != n.note)
+        {
+            noteCarriers[(size_t) j] = EchoRoom::carrierFrequencies (parameters, controls.timeScale, clock.rate, n.note)[0];
+            carrierNotes[(size_t) j] = n.note;
+        }
+        const auto pair = EchoRoom::renderSample (s, parameters, clock.rate, noteCarriers[(size_t) j], audible && s.running != 0);
+        const double w = 0.35 + 0.65 * (double) n.velocity;
+        x += w * pair[0];
+        y += w * pair[1];
+        m += w * std::hypot ((double) pair[0], (double) pair[1]);
+
+        // An ended program that stays silent stops; a stopped receiver that has died away frees its slot.
+        if (controls.running && s.running != 0 && EchoRoom::programEnded (s))
+        {
+            n.quiet = EchoRoom::transverseMagnitude (s.netMagnetisation) < 0.002 ? n.quiet + samplePeriod : 0.0;
+            if (n.quiet >= EchoRoom::quietToStop)
+                s.running = 0;
+        }
+        if (s.running == 0 && std::abs (s.filterX) + std::abs (s.filterY) < EchoRoom::freedBelow)
+        {
+            n = EchoRoom::NoteSequence {};
+            if (heap.current == j)
+            {
+                heap.current = -1;
+                for (int k = 0; k < EchoRoom::noteSlots && heap.current < 0; ++k)
+                    if (EchoRoom::isSequenceActive (heap.notes[(size_t) k]))
+                        heap.current = k;
+            }
+            flags.sceneDirty = true;
+        }
+    }
+    const double scale = 0.56 / std::max (m, 0.56);
+    return { (float) (x * scale), (float) (y * scale) };
 }
 
 ExperimentRooms::ToneSetting ExperimentRooms::toneSetting (bool experimentsActive) const noexcept

@@ -6,6 +6,7 @@
 #include "sound/EngineRecords.h"
 #include "sound/LiveTone.h"
 
+#include <array>
 #include <vector>
 
 namespace kinetara
@@ -166,6 +167,10 @@ private:
     void prepareChambers() noexcept;
     StereoPair renderChambers() noexcept;
     StereoPair renderDoppler (int sampleOffset, bool midiOutput) noexcept;
+    // The Spin Echo receivers, one per sequence, each with its carrier: the main one made once per
+    // sub-block, a note sequence's when its note first sounds in the sub-block.
+    void prepareReceivers() noexcept;
+    StereoPair renderReceivers() noexcept;
     void playInteraction (const EventBatch& batch, int sampleOffset) noexcept;
     template <class Batch>
     void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
@@ -185,6 +190,10 @@ private:
     // What the active room plays at one sample, on its own clock or at the audio rate; reused, as a
     // fresh batch each sample would cost its clearing.
     EventBatch sampleEvents;
+    static constexpr int noCarrier = -2;
+    double mainCarrier = 0.0;
+    std::array<double, EchoRoom::noteSlots> noteCarriers {};
+    std::array<int, EchoRoom::noteSlots> carrierNotes {};
 
     bool rebuildPermit = true;
     bool keepRoomState = false;

@@ -12,6 +12,7 @@
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/DopplerRoom.h"
+#include "rooms/EchoRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
 #include "rooms/HelmholtzRoom.h"
@@ -102,6 +103,18 @@ protected:
     }
 
     void choose (int room) { chooser.setSelectedId (room + 1, juce::sendNotificationSync); }
+
+    // Every room has a row of its own: a test that needs a room without one takes the row out, and
+    // puts it back when it is done.
+    Editor::ExperimentPages::RoomPanel takeRow (int room)
+    {
+        auto& panels = pages.panels;
+        const auto at = std::find_if (panels.begin(), panels.end(), [room] (const auto& panel) { return panel.room == room; });
+        EXPECT_NE (at, panels.end());
+        auto own = std::move (*at);
+        panels.erase (at);
+        return own;
+    }
 
     void showExperiments()
     {
@@ -588,12 +601,17 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     bool allowed = false;
     int ticks = 0;
     editor->addChildComponent (tune);
-    pages.panels.push_back ({ 42, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
+    constexpr int room = EchoRoom::index;
+    auto own = takeRow (room);
+    pages.panels.push_back ({ room, { panelRows::buttonRow (placed (tune)) }, { { &tune, [&allowed] { return allowed; } } },
                               [&ticks] { ++ticks; } });
-    const juce::ScopeGuard forget { [this] { pages.panels.pop_back(); } };
+    const juce::ScopeGuard forget { [this, &own]
+    {
+        pages.panels.back() = std::move (own);
+    } };
 
     showExperiments();
-    choose (42);
+    choose (room);
     EXPECT_TRUE (tune.isVisible());
     EXPECT_FALSE (tune.isEnabled());
     allowed = true;
@@ -609,7 +627,7 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
     EXPECT_EQ (ticks, 1);
 
     // The tick runs the room's part only while the rooms are shown.
-    choose (42);
+    choose (room);
     access.labButton (0).onClick();
     editor->syncWithProcessor();
     EXPECT_EQ (ticks, 1);
@@ -617,9 +635,10 @@ TEST_F (RoomPanels, ARoomsRowEnablesItsControlsAndTicksOnlyForItsRoom)
 
 TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
 {
-    // Two pages as a room with pages writes them: a tab per page, rows by page, in a room that has
-    // no row of its own.
-    constexpr int room = 42;
+    // Two pages as a room with pages writes them: a tab per page, rows by page, in place of the
+    // room's own row.
+    constexpr int room = EchoRoom::index;
+    auto own = takeRow (room);
     std::array<juce::TextButton, 2> tab;
     juce::TextButton first, second;
     std::vector<ControlRow> rows;
@@ -635,9 +654,9 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
     rows.push_back (panelRows::buttonRow (placed (first)).onlyWhen (pages.onPage (room, 0)));
     rows.push_back (panelRows::buttonRow (placed (second)).onlyWhen (pages.onPage (room, 1)));
     pages.panels.push_back ({ room, rows, {}, {} });
-    const juce::ScopeGuard forget { [this]
+    const juce::ScopeGuard forget { [this, &own]
     {
-        pages.panels.pop_back();
+        pages.panels.back() = std::move (own);
         pages.pageTabs.clear();
     } };
 
@@ -665,6 +684,34 @@ TEST_F (RoomPanels, PageTabsShowTheirPageAndKeepItPerRoom)
 
 // The ion trap's three pages: each shows its own controls, the launch buttons on all but "Cues",
 // the event switches only there; the page survives a visit to another room.
+// Spin Echo's four pages: each shows its own controls, the pulse buttons on all but "Cues", the
+// cue level and the event switches only there.
+TEST_F (RoomPanels, EchoPagesSplitPulsesSampleSignalAndCues)
+{
+    showExperiments();
+    choose (EchoRoom::index);
+    auto& echo = pages.echo;
+    const struct
+    {
+        int page;
+        bool pulses, sample, signal, cues;
+    } cases[] { { 1, false, true, false, false }, { 2, false, false, true, false }, { 3, false, false, false, true }, { 0, true, false, false, false } };
+    for (const auto& c : cases)
+    {
+        echo.tabs[(size_t) c.page].onClick();
+        EXPECT_EQ (echo.protocol.box.isVisible(), c.pulses) << c.page;
+        EXPECT_EQ (echo.refocusPhase.slider.isVisible(), c.pulses) << c.page;
+        EXPECT_EQ (echo.field.slider.isVisible(), c.sample) << c.page;
+        EXPECT_EQ (echo.clock.slider.isVisible(), c.sample) << c.page;
+        EXPECT_EQ (echo.gate.slider.isVisible(), c.signal) << c.page;
+        EXPECT_EQ (echo.fieldPitch.isVisible(), c.signal) << c.page;
+        EXPECT_EQ (echo.cueGain.slider.isVisible(), c.cues) << c.page;
+        for (auto* button : { &echo.run, &echo.tip, &echo.refocus, &echo.equilibrium })
+            EXPECT_EQ (button->isVisible(), ! c.cues) << c.page;
+        EXPECT_TRUE (echo.tabs[(size_t) c.page].getToggleState()) << c.page;
+    }
+}
+
 TEST_F (RoomPanels, PaulPagesSplitFieldIonsAndCues)
 {
     showExperiments();
@@ -1539,8 +1586,12 @@ TEST_F (RoomPanels, OpticsPanelFollowsItsGeometry)
     EXPECT_EQ (plain ("optExtended"), 0.0f);
 
     // A workshop room without a panel of its own shows the Optics panel; Rhythm does not.
-    choose (42);
-    EXPECT_TRUE (o.geometry.box.isVisible());
+    {
+        auto own = takeRow (EchoRoom::index);
+        const juce::ScopeGuard putBack { [this, &own] { pages.panels.push_back (std::move (own)); } };
+        choose (EchoRoom::index);
+        EXPECT_TRUE (o.geometry.box.isVisible());
+    }
     choose (1);
     EXPECT_FALSE (o.geometry.box.isVisible());
     chooser.setSelectedId (0, juce::dontSendNotification);

@@ -15,6 +15,7 @@
 #include "rooms/DecayRoom.h"
 #include "rooms/DiffusionRoom.h"
 #include "rooms/DopplerRoom.h"
+#include "rooms/EchoRoom.h"
 #include "rooms/ElectricRoom.h"
 #include "rooms/FaradayRoom.h"
 #include "rooms/FoucaultRoom.h"
@@ -188,6 +189,35 @@ struct RoomRun
             for (int k = 0; k < count; ++k, ++ticks)
                 JunctionRoom::tick (junction.state, junction.parameters, JunctionRoom::stepSize (junction.parameters), 0);
             JunctionRoom::display (junction.parameters, junction.state, junction.view);
+            return;
+        }
+        if (model.room == EchoRoom::index)
+        {
+            // An echo train of eight at the slowest clock, 0.05 spin seconds a second, repeated:
+            // 1,500 frames of history fit in one program's window.
+            auto& echo = model.section<EchoRoom>();
+            auto& p = echo.parameters;
+            auto& s = echo.heap.main;
+            if (ticks == 0)
+            {
+                p.protocol = EchoRoom::echoTrain;
+                p.count = 8;
+                p.clock = 0.05;
+            }
+            for (int k = 0; k < count; ++k, ++ticks)
+            {
+                if (s.running == 0 || s.time > 1.62)
+                {
+                    EventBatch out;
+                    EchoRoom::handleCommand (s, p, p.isochromats, EchoRoom::programCode, 0, -1, false, out);
+                }
+                for (int step = (ticks * 5) / 18; step < ((ticks + 1) * 5) / 18; ++step)
+                {
+                    EventBatch out;
+                    EchoRoom::tick (s, p, p.isochromats, EchoRoom::step, 0, -1, out);
+                }
+            }
+            EchoRoom::display (p, echo.state, echo.heap, echo.view);
             return;
         }
         if (model.room == BucklingRoom::index)
@@ -737,6 +767,7 @@ inline bool hasRecipe (int room)
         || room == JunctionRoom::index
         || room == PaulRoom::index
         || room == JetRoom::index
+        || room == EchoRoom::index
         || room == CanalRoom::index;
 }
 

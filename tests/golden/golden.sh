@@ -86,6 +86,7 @@ done
 "$sim" room 39 --seconds 20 --notes 60@0.5,48@4,72@12 --command 65@8 > "$out/sim/room-39.txt"
 "$sim" room 40 --seconds 20 --notes 60@0.5,61@3,64@9 --command 96@6,97@12 > "$out/sim/room-40.txt"
 "$sim" room 41 --seconds 20 --notes 40@0.5,62@6,45@6.5 --command 129@12,130@12.2,131@12.5 > "$out/sim/room-41.txt"
+"$sim" room 42 --seconds 20 --notes 60@0.5,62@0.5,64@0.5,65@0.5,67@0.5,69@0.5,71@0.5,72@0.5,74@0.5 --command 0@12,146@14 > "$out/sim/room-42.txt"
 "$sim" room 43 --seconds 20 --notes 60@8 > "$out/sim/room-43.txt"
 
 if [ "$update" = "--update" ]; then

@@ -86,9 +86,6 @@ int runRoomCommand (int argc, const char* const* argv)
     if (! cli::parseWholeNumber (word, index) || index < 0 || index >= roomCount)
         throw cli::UsageError ("ROOM: expected an experiment room from 0 to 43, got " + cli::inQuotes (word));
     const int room = (int) index;
-    if (! roomRow (room).built)
-        throw cli::UsageError ("ROOM: room " + std::to_string (room) + " " + cli::inQuotes (roomName (room))
-                               + " is not built yet");
 
     const double seconds = args.number ("seconds", 10.0, 0.01, 3600.0, "a number of seconds");
     std::vector<test::TimedNote> notes;

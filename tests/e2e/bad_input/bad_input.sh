@@ -145,7 +145,6 @@ expect 2 '--png: cannot write'                  "$sim" tank 2 --png no/such/fold
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "44"' "$sim" room 44
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "-1"' "$sim" room -1
 expect 2 'ROOM: expected an experiment room from 0 to 43, got "x"'  "$sim" room x
-expect 2 'ROOM: room 42 "Spin Echo" is not built yet' "$sim" room 42
 expect 2 '--notes: expected NOTE@SECONDS items'  "$sim" room 5 --notes 60@0.5,61
 expect 2 'got "128@1"'                           "$sim" room 5 --notes 128@1
 expect 2 '--command: expected CODE@SECONDS items' "$sim" room 5 --command 0@-1
