@@ -34,14 +34,8 @@ namespace
         return digest.result();
     }
 
-    // A room without a row, for the silent path: the first the table does not hold yet.
-    const int roomWithoutRow = []
-    {
-        int room = 0;
-        while (roomRow (room).built)
-            ++room;
-        return room;
-    }();
+    // Every room of the chooser has its row; the silent path is a number past them.
+    constexpr int roomWithoutRow = roomCount;
 } // namespace
 
 TEST (RoomFramework, BatchesDropWhatDoesNotFit)
@@ -254,15 +248,6 @@ TEST (Laboratory, RoomWithoutRowIsSilent)
     EXPECT_EQ (lab.tickActiveRoom (1.0f / 360.0f, 0).count, 0);
     lab.restartActiveRoom();
     EXPECT_EQ (digestOf (lab.states()), before);
-
-    // Its switch chosen in the plug-in: nothing sounds.
-    RoomFixture fixture (roomWithoutRow);
-    const std::vector<TimedNote> notes { { 60, 0.1 }, { 72, 0.6 } };
-    const std::vector<TimedCommand> commands { { 0, 0.5 } };
-    const auto run = fixture.run (1.0, notes, commands);
-    EXPECT_TRUE (run.events.empty());
-    EXPECT_EQ (run.peak, 0.0f);
-    EXPECT_EQ (fixture.publishedModel().room, roomWithoutRow);
 }
 
 TEST (Laboratory, DisplayModelHoldsOnlyTheActiveRoomsLiveValues)
@@ -317,7 +302,7 @@ TEST (RoomBinding, RoomChangeDropsQueuedEventsAndEndsNotes)
     note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
     queued.block (512, note);
     ASSERT_GT (queued.soundEngine().router().eventQueue().count, 0);
-    queued.choose (roomWithoutRow);
+    queued.choose (ProbeRoom::index);
     queued.block (512);
     EXPECT_EQ (queued.soundEngine().router().eventQueue().count, 0);
 
@@ -329,7 +314,7 @@ TEST (RoomBinding, RoomChangeDropsQueuedEventsAndEndsNotes)
     for (const auto m : sounding.midiOutput())
         on = on || (m.getMessage().isNoteOn() && m.getMessage().getNoteNumber() == 55);
     ASSERT_TRUE (on);
-    sounding.choose (roomWithoutRow);
+    sounding.choose (ProbeRoom::index);
     sounding.block (512);
     bool offAtStart = false;
     for (const auto m : sounding.midiOutput())
