@@ -1246,12 +1246,10 @@ void Editor::ExperimentPages::buildRoomPanels()
     {
         // Three pages; "Start pass" stays below each of them.
         auto& d = doppler;
-        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Flight", "Set the rail, motion, source tone and propagation speed." },
-                                                                      { "Listen", "Set the receiver coordinates, pressure monitor and stereo selection." },
-                                                                      { "Cues", "Switch each launch and detector cue independently." } } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) pages.size(); ++page)
-            tabButtons.push_back (pageTab (DopplerRoom::index, page, d.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        auto tabButtons = pageTabButtons (DopplerRoom::index, d.tabs,
+                                          { { "Flight", "Set the rail, motion, source tone and propagation speed." },
+                                            { "Listen", "Set the receiver coordinates, pressure monitor and stereo selection." },
+                                            { "Cues", "Switch each launch and detector cue independently." } });
         const auto flight = onPage (DopplerRoom::index, 0), listen = onPage (DopplerRoom::index, 1), cues = onPage (DopplerRoom::index, 2);
         constexpr const char* micTip = "Move the microphone in the uniform medium. You can also drag its marker while the sound plays.";
         std::vector<ControlRow> rows {
@@ -1302,12 +1300,10 @@ void Editor::ExperimentPages::buildRoomPanels()
     {
         // Three pages; the Cues page shows the cue switches alone.
         auto& t = torsion;
-        constexpr std::array<std::array<const char*, 2>, 3> pages { { { "Apparatus", "Set sphere masses, the suspension and attractor geometry." },
-                                                                      { "Optics", "Set the clock, mirror, movable photogate and comparison reference." },
-                                                                      { "Cues", "Enable the nine physical cues independently." } } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) pages.size(); ++page)
-            tabButtons.push_back (pageTab (TorsionRoom::index, page, t.tabs[(size_t) page], pages[(size_t) page][0], pages[(size_t) page][1]));
+        auto tabButtons = pageTabButtons (TorsionRoom::index, t.tabs,
+                                          { { "Apparatus", "Set sphere masses, the suspension and attractor geometry." },
+                                            { "Optics", "Set the clock, mirror, movable photogate and comparison reference." },
+                                            { "Cues", "Enable the nine physical cues independently." } });
         const auto apparatus = onPage (TorsionRoom::index, 0), optics = onPage (TorsionRoom::index, 1), cues = onPage (TorsionRoom::index, 2);
         const auto notCues = [cues] { return ! cues(); };
         std::vector<ControlRow> rows { panelRows::pageTabs (std::move (tabButtons)).then (8),
@@ -1459,17 +1455,10 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     {
         // The tabs come from one table: caption and sentence, the page in table order.
-        struct TabText
-        {
-            const char* caption;
-            const char* tooltip;
-        };
-        constexpr std::array<TabText, 3> paulPages { { { "Field", "Tune the quadrupole and display the RF samples." },
-                                                      { "Ions", "Set the three masses, selected ion and detector positions." },
-                                                      { "Cues", "Choose the seven sound events independently." } } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) paulPages.size(); ++page)
-            tabButtons.push_back (pageTab (PaulRoom::index, page, paul.tabs[(size_t) page], paulPages[(size_t) page].caption, paulPages[(size_t) page].tooltip));
+        auto tabButtons = pageTabButtons (PaulRoom::index, paul.tabs,
+                                          { { "Field", "Tune the quadrupole and display the RF samples." },
+                                            { "Ions", "Set the three masses, selected ion and detector positions." },
+                                            { "Cues", "Choose the seven sound events independently." } });
         const auto field = onPage (PaulRoom::index, 0), ions = onPage (PaulRoom::index, 1), cues = onPage (PaulRoom::index, 2);
         const auto notCues = [cues] { return ! cues(); };
         const char* massTip = "Set the ion's mass in atomic mass units. Each ion carries the same positive elementary charge.";
@@ -1507,17 +1496,11 @@ void Editor::ExperimentPages::buildRoomPanels()
     }
     {
         auto& c = jet;
-        constexpr struct
-        {
-            const char* caption;
-            const char* tooltip;
-        } pages[] { { "Fluid", "Set fluid properties and the playback clock." },
-                    { "Seed", "Choose the starting wavelength and impulse." },
-                    { "Probes", "Set individual optical probes and radius gates." },
-                    { "Cues", "Choose or mute each of the seven sound events independently." } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) std::size (pages); ++page)
-            tabButtons.push_back (pageTab (JetRoom::index, page, c.tabs[(size_t) page], pages[page].caption, pages[page].tooltip));
+        auto tabButtons = pageTabButtons (JetRoom::index, c.tabs,
+                                          { { "Fluid", "Set fluid properties and the playback clock." },
+                                            { "Seed", "Choose the starting wavelength and impulse." },
+                                            { "Probes", "Set individual optical probes and radius gates." },
+                                            { "Cues", "Choose or mute each of the seven sound events independently." } });
         const auto fluid = onPage (JetRoom::index, 0), seed = onPage (JetRoom::index, 1), probes = onPage (JetRoom::index, 2), cues = onPage (JetRoom::index, 3);
         const auto notCues = [cues] { return ! cues(); };
         auto rows = std::vector<ControlRow> {
@@ -1559,18 +1542,11 @@ void Editor::ExperimentPages::buildRoomPanels()
         auto& c = echo;
         const auto pulses = onPage (room, 0), sample = onPage (room, 1), signal = onPage (room, 2), cues = onPage (room, 3);
         const auto notCues = [cues] { return ! cues(); };
-        struct Tab
-        {
-            const char* caption;
-            const char* tooltip;
-        };
-        constexpr Tab pages[] { { "Pulses", "Choose the programmed or manual RF pulses." },
-                                { "Sample", "Set the field, static spread and relaxation." },
-                                { "Signal", "Set the transverse threshold and receiver sound." },
-                                { "Cues", "Switch the five physical event cues independently." } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) std::size (pages); ++page)
-            tabButtons.push_back (pageTab (room, page, c.tabs[(size_t) page], pages[page].caption, pages[page].tooltip));
+        auto tabButtons = pageTabButtons (room, c.tabs,
+                                          { { "Pulses", "Choose the programmed or manual RF pulses." },
+                                            { "Sample", "Set the field, static spread and relaxation." },
+                                            { "Signal", "Set the transverse threshold and receiver sound." },
+                                            { "Cues", "Switch the five physical event cues independently." } });
         std::vector<ControlRow> rows {
             panelRows::pageTabs (std::move (tabButtons)).then (7),
             faderRow (fader (c.cueGain, "echoCueGain", "Cue level (dB)",
@@ -1651,18 +1627,11 @@ void Editor::ExperimentPages::buildRoomPanels()
         const auto water = onPage (CanalRoom::index, 0), waves = onPage (CanalRoom::index, 1), gauges = onPage (CanalRoom::index, 2),
                    cues = onPage (CanalRoom::index, 3);
         const auto notCues = [cues] { return ! cues(); };
-        struct Tab
-        {
-            const char* caption;
-            const char* tooltip;
-        };
-        constexpr Tab pages[] { { "Water", "Set the depth, gravity and moving frame." },
-                                { "Waves", "Adjust the incoming solitons." },
-                                { "Gauges", "Set both wave gauges and their shared elevation gate." },
-                                { "Cues", "Select the seven sound events independently." } };
-        std::vector<ControlEntry> tabButtons;
-        for (int page = 0; page < (int) std::size (pages); ++page)
-            tabButtons.push_back (pageTab (CanalRoom::index, page, c.tabs[(size_t) page], pages[page].caption, pages[page].tooltip));
+        auto tabButtons = pageTabButtons (CanalRoom::index, c.tabs,
+                                          { { "Water", "Set the depth, gravity and moving frame." },
+                                            { "Waves", "Adjust the incoming solitons." },
+                                            { "Gauges", "Set both wave gauges and their shared elevation gate." },
+                                            { "Cues", "Select the seven sound events independently." } });
         auto cueRows = eventSwitchRows (239, 245);
         for (auto& r : cueRows)
             r = std::move (r).onlyWhen (cues);
@@ -1842,6 +1811,20 @@ ControlEntry Editor::ExperimentPages::pageTab (int room, int page, juce::TextBut
         e.resized();
         e.repaint();
     });
+}
+
+std::vector<ControlEntry> Editor::ExperimentPages::pageTabButtons (int room, std::span<juce::TextButton> buttons,
+                                                                   std::initializer_list<TabText> pages)
+{
+    jassert (pages.size() == buttons.size());
+    std::vector<ControlEntry> entries;
+    int page = 0;
+    for (const auto& tab : pages)
+    {
+        entries.push_back (pageTab (room, page, buttons[(size_t) page], tab.caption, tab.tooltip));
+        ++page;
+    }
+    return entries;
 }
 
 std::function<bool()> Editor::ExperimentPages::onPage (int room, int page) const

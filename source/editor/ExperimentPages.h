@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kinetara
@@ -128,6 +129,13 @@ struct Editor::ExperimentPages
     // of a room with pages, and the condition of the rows of one page.
     ControlEntry commandButton (juce::TextButton& button, const char* text, const char* tooltip, int code, float x = 0.0f);
     ControlEntry pageTab (int room, int page, juce::TextButton& button, const char* text, const char* tooltip);
+    // Every tab of a room, in page order: one button and one caption with its sentence each.
+    struct TabText
+    {
+        const char* caption;
+        const char* tooltip;
+    };
+    std::vector<ControlEntry> pageTabButtons (int room, std::span<juce::TextButton> buttons, std::initializer_list<TabText> pages);
     std::function<bool()> onPage (int room, int page) const;
 
     Editor& e;
