@@ -27,6 +27,7 @@
 #include "views/Stage.h"
 
 #include <set>
+#include <span>
 #include <vector>
 
 namespace kinetara::test
@@ -88,6 +89,32 @@ namespace
         juce::AudioProcessorParameter& parameter;
         int begins = 0;
     };
+    // Each tab shows its page's controls alone; the two buttons sit side by side below every page
+    // but the last, the cues'.
+    void expectTabsShowTheirPages (std::span<juce::TextButton> tabs, const std::vector<std::vector<juce::Component*>>& onPage,
+                                   juce::Component& left, juce::Component& right)
+    {
+        const int count = (int) tabs.size();
+        for (int page = 0; page < count; ++page)
+        {
+            SCOPED_TRACE (page);
+            tabs[(size_t) page].onClick();
+            for (int tab = 0; tab < count; ++tab)
+                EXPECT_EQ (tabs[(size_t) tab].getToggleState(), tab == page);
+            for (int other = 0; other < count; ++other)
+                for (auto* control : onPage[(size_t) other])
+                    EXPECT_EQ (control->isVisible(), other == page) << control->getName();
+            const bool cues = page == count - 1;
+            EXPECT_EQ (left.isVisible(), ! cues);
+            EXPECT_EQ (right.isVisible(), ! cues);
+            if (! cues)
+            {
+                EXPECT_EQ (right.getY(), left.getY());
+                EXPECT_GT (right.getX(), left.getRight());
+                EXPECT_GE (left.getY(), onPage[(size_t) page].back()->getBottom());
+            }
+        }
+    }
 } // namespace
 
 class RoomPanels : public EditorTest
@@ -753,24 +780,7 @@ TEST_F (RoomPanels, JetPagesShowTheirRowsAndKeepThePage)
         { &c.probeA.slider, &c.probeB.slider, &c.neck.slider, &c.bulge.slider },
         {},
     };
-    for (int page = 0; page < 4; ++page)
-    {
-        SCOPED_TRACE (page);
-        c.tabs[(size_t) page].onClick();
-        for (int tab = 0; tab < 4; ++tab)
-            EXPECT_EQ (c.tabs[(size_t) tab].getToggleState(), tab == page);
-        for (int other = 0; other < 4; ++other)
-            for (auto* control : onPage[(size_t) other])
-                EXPECT_EQ (control->isVisible(), other == page) << control->getName();
-        EXPECT_EQ (c.seedWave.isVisible(), page != 3);
-        EXPECT_EQ (c.uniform.isVisible(), page != 3);
-        if (page != 3)
-        {
-            EXPECT_EQ (c.uniform.getY(), c.seedWave.getY());
-            EXPECT_GT (c.uniform.getX(), c.seedWave.getRight());
-            EXPECT_GE (c.seedWave.getY(), onPage[(size_t) page].back()->getBottom());
-        }
-    }
+    expectTabsShowTheirPages (c.tabs, onPage, c.seedWave, c.uniform);
     // Paired rows share their line, in recipe order.
     c.tabs[0].onClick();
     EXPECT_EQ (c.density.slider.getY(), c.radius.slider.getY());
@@ -1241,24 +1251,7 @@ TEST_F (RoomPanels, CanalPagesShowTheirRowsAndKeepThePage)
         { &c.gateA.slider, &c.gateB.slider, &c.level.slider },
         {},
     };
-    for (int page = 0; page < 4; ++page)
-    {
-        SCOPED_TRACE (page);
-        c.tabs[(size_t) page].onClick();
-        for (int tab = 0; tab < 4; ++tab)
-            EXPECT_EQ (c.tabs[(size_t) tab].getToggleState(), tab == page);
-        for (int other = 0; other < 4; ++other)
-            for (auto* control : onPage[(size_t) other])
-                EXPECT_EQ (control->isVisible(), other == page) << control->getName();
-        EXPECT_EQ (c.launch.isVisible(), page != 3);
-        EXPECT_EQ (c.home.isVisible(), page != 3);
-        if (page != 3)
-        {
-            EXPECT_EQ (c.home.getY(), c.launch.getY());
-            EXPECT_GT (c.home.getX(), c.launch.getRight());
-            EXPECT_GE (c.launch.getY(), onPage[(size_t) page].back()->getBottom());
-        }
-    }
+    expectTabsShowTheirPages (c.tabs, onPage, c.launch, c.home);
     // Paired rows share their line.
     c.tabs[1].onClick();
     EXPECT_EQ (c.startB.slider.getY(), c.heightB.slider.getY());
