@@ -797,6 +797,18 @@ namespace
               const auto g = editorGeometry (v);
               return g.soundWaves.has_value() ? g.soundWaves->dryMonitor : std::nullopt;
           } },
+
+        // Placed by the rows of the room, the scene or the selection shown: found on the screen.
+        { "Live sound" },
+        { "Tune live sound" },
+        { "Follow chord" },
+        { "Constrain notes" },
+        { "Crest event routing" },
+        { "Add pickup" },
+        { "Point down" },
+        { "Apply to sphere" },
+        { "Hexagonal gates" },
+        { "Arpeggiate treble sphere" },
     };
 } // namespace
 

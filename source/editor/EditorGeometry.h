@@ -183,11 +183,13 @@ struct EditorGeometry
 
 EditorGeometry editorGeometry (const EditorView& view);
 
-// A button or tab by the text it shows: its box in a view, none where it is hidden.
+// A button or tab by the text it shows: its box in a view, none where it is hidden. Without bounds,
+// its row depends on what a view does not hold (the room, the scene, a selection): the editor's own
+// button tells where it is.
 struct NamedControl
 {
     const char* name;
-    std::optional<Box> (*bounds) (const EditorView&);
+    std::optional<Box> (*bounds) (const EditorView&) = nullptr;
 };
 
 std::span<const NamedControl> namedControls();

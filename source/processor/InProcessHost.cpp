@@ -104,8 +104,43 @@ namespace
         of (p).processor.setStateInformation (data, (int) size);
     }
 
+    void findShownButtons (juce::Component& parent, juce::Component& editor, const juce::String& text, int32_t& count, int32_t* box)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text && count++ == 0)
+            {
+                const auto area = editor.getLocalArea (button, button->getLocalBounds());
+                box[0] = area.getX(), box[1] = area.getY(), box[2] = area.getWidth(), box[3] = area.getHeight();
+            }
+            findShownButtons (*child, editor, text, count, box);
+        }
+    }
+
+    void findShownButtonsInEditors (juce::Component& component, const juce::String& text, int32_t& count, int32_t* box)
+    {
+        if (! component.isVisible())
+            return;
+        if (dynamic_cast<juce::AudioProcessorEditor*> (&component) != nullptr)
+            return findShownButtons (component, component, text, count, box);
+        for (auto* child : component.getChildren())
+            findShownButtonsInEditors (*child, text, count, box);
+    }
+
+    int32_t shownButton (const char* text, int32_t* box)
+    {
+        // The editors sit in the wrapper's windows on this library's own desktop.
+        int32_t count = 0;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            findShownButtonsInEditors (*desktop.getComponent (i), juce::String::fromUTF8 (text), count, box);
+        return count;
+    }
+
     const KinetaraInProcessHost table { kinetaraInProcessHostVersion, create, destroy, outputChannels, prepare, process,
-                                        setParameter, postTakeCommand, readTakeStatus, saveState, loadState };
+                                        setParameter, postTakeCommand, readTakeStatus, saveState, loadState, shownButton };
 } // namespace
 } // namespace kinetara
 

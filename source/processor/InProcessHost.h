@@ -11,7 +11,7 @@ extern "C" {
 #endif
 
 #define KINETARA_IN_PROCESS_HOST_ENTRY "kinetaraInProcessHost"
-enum { kinetaraInProcessHostVersion = 1 };
+enum { kinetaraInProcessHostVersion = 2 };
 
 // A short MIDI message (notes and controllers) at a sample offset in the block.
 typedef struct KinetaraMidiEvent
@@ -53,6 +53,10 @@ typedef struct KinetaraInProcessHost
     // The state as the processor saves it for a host; valid until the next call or destroy.
     const uint8_t* (*saveState) (void* processor, int64_t* size);
     void (*loadState) (void* processor, const uint8_t* data, int64_t size);
+    // Needs no processor: how many buttons showing this text the library's open editors show, with
+    // the first one's box (x, y, width, height) in its editor. The editor command presses by it a
+    // button whose place its own frame geometry cannot know.
+    int32_t (*shownButton) (const char* text, int32_t* box);
 } KinetaraInProcessHost;
 
 typedef const KinetaraInProcessHost* (*KinetaraInProcessHostEntry) (void);

@@ -1,7 +1,10 @@
 #include "editor/EditorFixture.h"
+#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/SoundWavesPage.h"
 #include "editor/WaveTankPages.h"
+
+#include <set>
 
 namespace kinetara::test
 {
@@ -28,6 +31,8 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         int rulesSection = 0;
         bool tankRouting = false;
         int field = 0;   // Gravity
+        // What a view does not hold (a room, a scene, a selection), turned on before and off after.
+        std::function<void (bool)> also = {};
     };
     using LabPage = geometry::EditorView::LabPage;
     const Case cases[] {
@@ -55,12 +60,35 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         { 940, 708, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, true },
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 0, false, 1 },
         { 940, 708, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 2 },
+        // The buttons placed by what a view does not hold.
+        { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 0,
+          [this] (bool on) { setPlain ("angle", on ? 30.0f : 0.0f); } },
+        { 1610, 1000, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::rules, false, false, 1, false, 0,
+          [this] (bool on) { processor.setScene (on ? 13 : 0); } },   // the escape arena
+        { 1610, 1000, Laboratory::particleLab, TakeStatus::none, true, -1, 0, true, LabPage::routing, true, true, 0, false, 0,
+          [this] (bool on) { setPlain ("bodyEditRole", on ? 2.0f : 0.0f); } },   // the treble role
+        { 1184, 740, Laboratory::waveTank, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 0,
+          [this] (bool on)
+          {
+              (on ? access.waveTankPages().pickupsTab : access.waveTankPages().tankTab).onClick();
+              editor->selectPickup (on ? 2 : 0);
+          } },
+        { 1184, 740, Laboratory::experiments, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 0,
+          [this] (bool on) { access.experimentPages().roomChooser.box.setSelectedId (on ? 6 : 1, juce::sendNotificationSync); } },
+        { 940, 708, Laboratory::experiments, TakeStatus::none, true, -1, 0, true, LabPage::physics, false, false, 0, false, 0,
+          [this] (bool on)
+          {
+              auto& pages = access.experimentPages();
+              pages.roomChooser.box.setSelectedId (on ? 6 : 1, juce::sendNotificationSync);
+              (on ? pages.routingTab : pages.controlsTab).onClick();
+          } },
         // Once chosen, the guide stays as chosen: these come last.
         { 1184, 740, Laboratory::particleLab, TakeStatus::none, true, 0 },
         { 940, 708, Laboratory::particleLab, TakeStatus::ready, true, 1 },
         { 940, 708, Laboratory::particleLab, TakeStatus::playing, true, 0 },
     };
 
+    std::set<std::string> shownOnScreen;
     for (const auto& c : cases)
     {
         const auto label = juce::String (c.width) + " x " + juce::String (c.height) + " laboratory "
@@ -85,6 +113,8 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         access.waveTankPages().routingPageShown = c.tankRouting;
         setPlain ("field", (float) c.field);
         setTake (c.takeState, 10.0, 1.0, true);
+        if (c.also)
+            c.also (true);
         if (c.guide >= 0)
             access.chooseGuide (c.guide == 1);
         editor->setSize (c.width, c.height);
@@ -108,7 +138,7 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         view.spherePhysics = c.sphere;
         view.rulesSection = c.rulesSection;
         view.tankRouting = c.tankRouting;
-        view.tankPage = ! c.tankRouting;
+        view.tankPage = access.waveTankPages().tankPageShown();
         view.gravityField = c.field == 0;
 
         for (const auto& control : geometry::namedControls())
@@ -119,6 +149,14 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
                     if (button->isVisible() && button->getButtonText() == control.name)
                         shown.push_back (button->getBounds());
 
+            // Found on the screen by its text: one button at most shows it.
+            if (control.bounds == nullptr)
+            {
+                EXPECT_LE (shown.size(), 1u) << control.name << " at " << label;
+                if (! shown.empty())
+                    shownOnScreen.insert (control.name);
+                continue;
+            }
             const auto expected = control.bounds (view);
             if (expected.has_value())
             {
@@ -132,6 +170,17 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
         }
 
         setTake (TakeStatus::none, 0.0, 0.0, true);
+        if (c.also)
+            c.also (false);
+    }
+
+    // Each name found on the screen is the text of a button some case shows.
+    for (const auto& control : geometry::namedControls())
+    {
+        if (control.bounds == nullptr)
+        {
+            EXPECT_TRUE (shownOnScreen.contains (control.name)) << control.name << " is never shown";
+        }
     }
 }
 } // namespace kinetara::test

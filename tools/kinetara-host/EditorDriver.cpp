@@ -1,5 +1,6 @@
 #include "EditorDriver.h"
 
+#include "PluginLibrary.h"
 #include "WindowInput.h"
 #include "../common/CommandLine.h"
 #include "editor/EditorGeometry.h"
@@ -323,6 +324,25 @@ private:
         return view;
     }
 
+    // A button whose row depends on what the frame geometry cannot know (the room, the scene, a
+    // selection): the plug-in's editor says where it shows it.
+    std::optional<geometry::Box> shownButton (const EditorStep& step)
+    {
+        if (library == nullptr)
+        {
+            library = std::make_unique<InProcessLibrary>();
+            if (juce::String error; ! library->open (run.bundle, error))
+                throw Failure (step.label + ": " + error.toStdString());
+        }
+        int32_t box[4] {};
+        const int count = library->api->shownButton (step.text.c_str(), box);
+        if (count > 1)
+            stepError (step, std::to_string (count) + " buttons show " + cli::inQuotes (step.text) + " in the window now");
+        if (count == 0)
+            return std::nullopt;
+        return geometry::Box { box[0], box[1], box[2], box[3] };
+    }
+
     juce::Point<int> checkedPoint (const EditorStep& step, int x, int y)
     {
         const int w = editor->getWidth(), h = editor->getHeight();
@@ -402,7 +422,8 @@ private:
             case Kind::press:
             {
                 const auto view = currentView();
-                const auto box = geometry::findNamedControl (step.text)->bounds (view);
+                const auto* control = geometry::findNamedControl (step.text);
+                const auto box = control->bounds != nullptr ? control->bounds (view) : shownButton (step);
                 if (! box.has_value())
                     stepError (step, cli::inQuotes (step.text) + " is not shown in the window now (the "
                                          + laboratoryNames[(int) view.laboratory] + " is)");
@@ -592,6 +613,7 @@ private:
     std::unique_ptr<juce::Component> window;
     std::unique_ptr<BlockThread> blocks;
     std::unique_ptr<WindowInput> input;
+    std::unique_ptr<InProcessLibrary> library;
     size_t nextStep = 0;
     std::deque<Action> actions;
     double due = 0.0;

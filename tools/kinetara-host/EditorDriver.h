@@ -16,6 +16,7 @@ struct EditorRun
     juce::MidiMessageSequence notes;        // played from the first block, timestamps in seconds
     std::optional<juce::Point<int>> size;   // --size, else the editor's own first size
     juce::File paramsOut;
+    juce::File bundle;                      // its library finds the buttons the frame geometry cannot place
 };
 
 // Shows the plug-in's editor in a window while blocks run at real-time pace on their own thread,

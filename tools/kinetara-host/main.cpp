@@ -365,6 +365,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     if (command.name == "editor")
     {
         readEditorRun (args, s.editor);
+        s.editor.bundle = s.bundle;
         s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
         if (args.has ("from"))
             s.from = inputFile (args, "from");

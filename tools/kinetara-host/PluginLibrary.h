@@ -1,0 +1,21 @@
+#pragma once
+
+#include "processor/InProcessHost.h"
+
+#include <juce_core/juce_core.h>
+
+namespace kinetara::host
+{
+// The plug-in's library opened beside its VST3 face, and processors made through its entry. Opened
+// while the VST3 face is loaded, it is the same library, with the same globals.
+class InProcessLibrary
+{
+public:
+    bool open (const juce::File& bundle, juce::String& error);
+
+    const KinetaraInProcessHost* api = nullptr;
+
+private:
+    juce::DynamicLibrary library;
+};
+} // namespace kinetara::host
