@@ -105,6 +105,9 @@ Library::Library (const juce::File& favouritesPath, std::vector<Entry> entries)
 {
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    card.setInterceptsMouseClicks (false, false);
+    card.setBufferedToImage (true);
+    addAndMakeVisible (card);
 
     for (auto* b : { &closeButton, &clearButton, &favouritesToggle, &favouriteButton, &openButton })
     {
@@ -150,6 +153,7 @@ Library::Library (const juce::File& favouritesPath, std::vector<Entry> entries)
     list.setModel (this);
     list.setRowHeight (36);
     list.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff121217));
+    list.setBufferedToImage (true);
 
     addAndMakeVisible (filter);
     addAndMakeVisible (searchBox);
@@ -173,7 +177,7 @@ void Library::show (int newPage)
 {
     page = (std::uint8_t) (newPage == 1 ? 1 : 0);
     for (auto* child : getChildren())
-        child->setVisible (page == 0 || child == &closeButton);
+        child->setVisible (page == 0 || child == &closeButton || child == &card);
     if (page == 0)
     {
         favourites.reload();
@@ -184,7 +188,7 @@ void Library::show (int newPage)
     toFront (false);
     if (isShowing())
         (page == 0 ? static_cast<juce::Component&> (searchBox) : closeButton).grabKeyboardFocus();
-    repaint();
+    card.repaint();
 }
 
 void Library::updateMatches()
@@ -223,7 +227,7 @@ void Library::selectedRowsChanged (int)
     openButton.setEnabled (entry != nullptr);
     favouriteButton.setEnabled (entry != nullptr);
     favouriteButton.setToggleState (entry != nullptr && favourites.contains (entry->favouriteKey()), juce::dontSendNotification);
-    repaint();
+    card.repaint();
 }
 
 void Library::toggleFavourite()
@@ -278,6 +282,7 @@ void Library::resized()
     const auto local = getLocalBounds();
     const int w = page == 0 ? 856 : 548, h = page == 0 ? 588 : 330;
     cardBounds = { local.getX() + (local.getWidth() - w) / 2, local.getY() + (local.getHeight() - h) / 2, w, h };
+    card.setBounds (cardBounds.expanded (1));   // the outline's outer half lies outside the card
     const auto at = [this] (int x, int y, int width, int height) { return juce::Rectangle<int> (cardBounds.getX() + x, cardBounds.getY() + y, width, height); };
     closeButton.setBounds (page == 0 ? at (754, 26, 76, 34) : at (446, 26, 76, 34));
     if (page != 0)
@@ -322,9 +327,16 @@ void Library::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { openSele
 
 void Library::returnKeyPressed (int) { openSelected(); }
 
-void Library::paint (juce::Graphics& g)
+void Library::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black.withAlpha (0.69f)); }
+
+void Library::Card::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha (0.69f));
+    g.addTransform (juce::AffineTransform::translation ((float) -getX(), (float) -getY()));
+    library.paintCard (g);
+}
+
+void Library::paintCard (juce::Graphics& g) const
+{
     g.setColour (juce::Colour (0xff1a191f));
     g.fillRoundedRectangle (cardBounds.toFloat(), 14.0f);
     g.setColour (LibraryPalette::peach.withAlpha (0.52f));
