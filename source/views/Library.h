@@ -67,20 +67,16 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void hideOverlay();
-    void paintCard (juce::Graphics& g) const;
+    void paintCardTexts (juce::Graphics& g) const;
     void paintDetails (juce::Graphics& g, juce::Rectangle<int> area) const;
 
-    // The card and its texts sit still while the editor below moves, so they are kept as a picture
-    // drawn again only when what they show changes (call its repaint, not the overlay's).
-    struct Card : juce::Component
-    {
-        explicit Card (const Library& owner) : library (owner) {}
-        void paint (juce::Graphics& g) override;
-        const Library& library;
-    };
+    // The card's texts sit still while the editor below moves, so they are kept as a picture drawn
+    // again only after cardChanged() or at another size or pixel scale.
+    void cardChanged();
 
     juce::Rectangle<int> cardBounds, infoBounds;
-    Card card { *this };
+    juce::Image cardPicture;
+    bool cardStale = true;
     juce::TextEditor searchBox;
     juce::TextButton closeButton { "Close" }, clearButton { "Clear all" }, favouritesToggle { "Favourites" },
         favouriteButton { "Favourite" }, openButton { "Open" };
