@@ -101,8 +101,6 @@ void ControlBinder::addButton (juce::Component& owner, juce::Button& button, con
     button.setButtonText (text);
     button.setName (text);
     button.setTooltip ("Select " + text + ".");
-    // A button's look changes only through its own repaints, never with the frame around it.
-    button.setBufferedToImage (true);
     owner.addAndMakeVisible (button);
 }
 
