@@ -1,13 +1,17 @@
 // One editor frame: the sync tick with a newly published snapshot to take, then a full paint of the
 // window into an image, at the default and the largest window size; then the same frame on every
 // page of every laboratory at 1184 x 740, and a page switch there: one layout pass and the full
-// paint. A 60 Hz frame has 16.7 ms.
+// paint. The guide opens by default at that width; the frame with it hidden shows its share, and
+// the guide's text layout of its longest guide, which runs only when the guide or its width
+// changes, is reported on its own. A 60 Hz frame has 16.7 ms.
 
 #include "editor/Editor.h"
 #include "processor/Processor.h"
+#include "views/LabGuide.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -133,6 +137,98 @@ void pageSwitch (benchmark::State& state, const Page& page)
     }
 }
 
+kinetara::LabGuide* findGuide (kinetara::Editor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* guide = dynamic_cast<kinetara::LabGuide*> (child))
+            return guide;
+    return nullptr;
+}
+
+// The default page with the guide shown (range 1) or hidden by its "Hide" button (range 0).
+void guideFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    kinetara::Processor processor;
+    kinetara::Editor editor (processor);
+    editor.setSize (1184, 740);
+    editor.syncWithProcessor();
+    auto* guide = findGuide (editor);
+    if (guide == nullptr || ! guide->isVisible())
+    {
+        state.SkipWithError ("the guide is not open at 1184 x 740");
+        return;
+    }
+    if (state.range (0) == 0)
+    {
+        for (auto* child : guide->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Hide")
+                button->onClick();
+        editor.syncWithProcessor();
+        if (guide->isVisible())
+        {
+            state.SkipWithError ("\"Hide\" left the guide open");
+            return;
+        }
+    }
+    auto& engine = processor.getSoundEngine();
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
+        editor.syncWithProcessor();
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+    }
+}
+
+// The longest of every guide the user can open, by its three texts together.
+const kinetara::GuideText& longestGuide()
+{
+    const kinetara::GuideText* longest = &kinetara::oscilloscopeGuide[0];
+    const auto length = [] (const kinetara::GuideText& t) { return std::strlen (t.physics) + std::strlen (t.hear) + std::strlen (t.use); };
+    const auto consider = [&] (const auto& table)
+    {
+        for (const auto& text : table)
+            if (length (text) > length (*longest))
+                longest = &text;
+    };
+    consider (kinetara::roomGuides);
+    consider (kinetara::mechanismGuides);
+    consider (kinetara::particleLabGuides);
+    consider (kinetara::waveTankGuides);
+    consider (kinetara::waveguideGuide);
+    consider (kinetara::waveguideEffectsGuide);
+    return *longest;
+}
+
+// The guide's text laid out again, as when its guide or width changes, at its size in the editor.
+void guideLayout (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    kinetara::Processor processor;
+    kinetara::Editor editor (processor);
+    editor.setSize (1184, 740);
+    editor.syncWithProcessor();
+    const auto* shown = findGuide (editor);
+    if (shown == nullptr || shown->getWidth() < 64)
+    {
+        state.SkipWithError ("the guide is not open at 1184 x 740");
+        return;
+    }
+    kinetara::LabGuide guide ([] {});
+    guide.setSize (shown->getWidth(), shown->getHeight());
+    guide.setGuide ("The longest guide", &longestGuide());
+
+    for (auto _ : state)
+    {
+        guide.rebuildDocument();
+        benchmark::DoNotOptimize (guide.scroller().getViewedComponent()->getHeight());
+    }
+}
+
 const bool registered = []
 {
     for (const auto& page : pages)
@@ -147,3 +243,5 @@ const bool registered = []
 } // namespace
 
 BENCHMARK (editorFrame)->Args ({ 1184, 740 })->Args ({ 1610, 1000 })->Unit (benchmark::kMillisecond);
+BENCHMARK (guideFrame)->ArgName ("guideOpen")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (guideLayout)->Unit (benchmark::kMillisecond);

@@ -86,9 +86,11 @@ geometry::EditorView Editor::currentView() const
 
 void Editor::layoutControls()
 {
-    // The browser stays over the editor until it closes itself.
+    // The browser stays over the editor until it closes itself. The guide keeps its picture
+    // unless it closes: hiding and showing it again would paint it anew on every layout.
     for (auto* child : getChildren())
-        if (child != &tooltipWindow && child != library.get() && dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+        if (child != &tooltipWindow && child != library.get() && child != labGuide.get()
+            && dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
             child->setVisible (false);
 
     const auto g = geometry::editorGeometry (currentView());
@@ -180,6 +182,10 @@ void Editor::layoutHeader (const geometry::EditorGeometry& g)
         place (*labGuide, guideBounds);
         labGuide->toFront (false);
         updateLabGuide();
+    }
+    else
+    {
+        labGuide->setVisible (false);
     }
     if (library != nullptr && library->isVisible())
         library->toFront (false);

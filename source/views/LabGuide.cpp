@@ -30,6 +30,8 @@ LabGuide::LabGuide (std::function<void()> onHide)
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setScrollBarThickness (7);
     addAndMakeVisible (viewport);
+    // The panel changes only with its guide, its size or a scroll, never with the frame.
+    setBufferedToImage (true);
 }
 
 void LabGuide::setGuide (const juce::String& newTitle, const GuideText* newGuide)

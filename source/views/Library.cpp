@@ -15,6 +15,8 @@ namespace
         const juce::Colour mutedText { 0xffb7b2bd };
     } // namespace LibraryPalette
 
+    const juce::Colour cardColour { 0xff1a191f };
+
     constexpr std::array<const char*, 4> laboratoryNames { "Particle Lab", "Wave Tank", "Sound Waves", "Experiments" };
     constexpr std::array<const char*, 16> sceneNames { "Free Fall", "Ricochet", "Fission", "Orbit", "Pulse Circle", "Plinko Lab",
                                                        "Pendulum Wave", "Charge Lab", "Newton's Cradle", "Harmonograph", "Cyclotron",
@@ -150,6 +152,7 @@ Library::Library (const juce::File& favouritesPath, std::vector<Entry> entries)
     list.setModel (this);
     list.setRowHeight (36);
     list.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff121217));
+    list.setBufferedToImage (true);
 
     addAndMakeVisible (filter);
     addAndMakeVisible (searchBox);
@@ -184,7 +187,7 @@ void Library::show (int newPage)
     toFront (false);
     if (isShowing())
         (page == 0 ? static_cast<juce::Component&> (searchBox) : closeButton).grabKeyboardFocus();
-    repaint();
+    cardChanged();
 }
 
 void Library::updateMatches()
@@ -223,7 +226,7 @@ void Library::selectedRowsChanged (int)
     openButton.setEnabled (entry != nullptr);
     favouriteButton.setEnabled (entry != nullptr);
     favouriteButton.setToggleState (entry != nullptr && favourites.contains (entry->favouriteKey()), juce::dontSendNotification);
-    repaint();
+    cardChanged();
 }
 
 void Library::toggleFavourite()
@@ -278,6 +281,7 @@ void Library::resized()
     const auto local = getLocalBounds();
     const int w = page == 0 ? 856 : 548, h = page == 0 ? 588 : 330;
     cardBounds = { local.getX() + (local.getWidth() - w) / 2, local.getY() + (local.getHeight() - h) / 2, w, h };
+    cardChanged();
     const auto at = [this] (int x, int y, int width, int height) { return juce::Rectangle<int> (cardBounds.getX() + x, cardBounds.getY() + y, width, height); };
     closeButton.setBounds (page == 0 ? at (754, 26, 76, 34) : at (446, 26, 76, 34));
     if (page != 0)
@@ -322,14 +326,49 @@ void Library::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { openSele
 
 void Library::returnKeyPressed (int) { openSelected(); }
 
+void Library::cardChanged()
+{
+    cardStale = true;
+    repaint();
+}
+
 void Library::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha (0.69f));
-    g.setColour (juce::Colour (0xff1a191f));
-    g.fillRoundedRectangle (cardBounds.toFloat(), 14.0f);
-    g.setColour (LibraryPalette::peach.withAlpha (0.52f));
-    g.drawRoundedRectangle (cardBounds.toFloat(), 14.0f, 1.0f);
+    // Only the card's rounded edge is drawn on every frame; its inside, a solid fill with texts,
+    // is a picture of its own and hides the dimmed editor, which is left undimmed below it.
+    const auto inside = cardBounds.reduced (14);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool pictured = ! inside.isEmpty() && scale == std::round (scale);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (pictured)
+            g.excludeClipRegion (inside);
+        g.fillAll (juce::Colours::black.withAlpha (0.69f));
+        g.setColour (cardColour);
+        g.fillRoundedRectangle (cardBounds.toFloat(), 14.0f);
+        g.setColour (LibraryPalette::peach.withAlpha (0.52f));
+        g.drawRoundedRectangle (cardBounds.toFloat(), 14.0f, 1.0f);
+        if (! pictured)
+            paintCardTexts (g);
+    }
+    if (! pictured)
+        return;
 
+    const int w = inside.getWidth() * (int) scale, h = inside.getHeight() * (int) scale;
+    if (cardStale || cardPicture.getWidth() != w || cardPicture.getHeight() != h)
+    {
+        cardPicture = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics picture (cardPicture);
+        picture.fillAll (cardColour);
+        picture.addTransform (juce::AffineTransform::translation ((float) -inside.getX(), (float) -inside.getY()).scaled (scale));
+        paintCardTexts (picture);
+        cardStale = false;
+    }
+    g.drawImageTransformed (cardPicture, juce::AffineTransform::scale (1.0f / scale).translated ((float) inside.getX(), (float) inside.getY()));
+}
+
+void Library::paintCardTexts (juce::Graphics& g) const
+{
     Column column { g, cardBounds.reduced (26) };
     if (page == 1)
     {

@@ -67,9 +67,16 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void hideOverlay();
+    void paintCardTexts (juce::Graphics& g) const;
     void paintDetails (juce::Graphics& g, juce::Rectangle<int> area) const;
 
+    // The card's texts sit still while the editor below moves, so they are kept as a picture drawn
+    // again only after cardChanged() or at another size or pixel scale.
+    void cardChanged();
+
     juce::Rectangle<int> cardBounds, infoBounds;
+    juce::Image cardPicture;
+    bool cardStale = true;
     juce::TextEditor searchBox;
     juce::TextButton closeButton { "Close" }, clearButton { "Clear all" }, favouritesToggle { "Favourites" },
         favouriteButton { "Favourite" }, openButton { "Open" };
