@@ -16,16 +16,11 @@
 
 namespace
 {
-void editorFrame (benchmark::State& state)
+// Each iteration: a fresh snapshot published, the editor's tick, and the whole window painted.
+void syncAndPaint (benchmark::State& state, kinetara::Processor& processor, kinetara::Editor& editor)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    kinetara::Processor processor;
-    kinetara::Editor editor (processor);
-    editor.setSize ((int) state.range (0), (int) state.range (1));
-
     auto& engine = processor.getSoundEngine();
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-
     for (auto _ : state)
     {
         engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
@@ -34,6 +29,16 @@ void editorFrame (benchmark::State& state)
         editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
+}
+
+void editorFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    kinetara::Processor processor;
+    kinetara::Editor editor (processor);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+
+    syncAndPaint (state, processor, editor);
 }
 
 // A click on the shown button of that text, as the user gives it; the tick then shows its page.
@@ -103,17 +108,7 @@ void pageFrame (benchmark::State& state, const Page& page)
         state.SkipWithError ("a button on the way to the page is not shown");
         return;
     }
-    auto& engine = processor.getSoundEngine();
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-
-    for (auto _ : state)
-    {
-        engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
-        editor.syncWithProcessor();
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
-    }
+    syncAndPaint (state, processor, editor);
 }
 
 void pageSwitch (benchmark::State& state, const Page& page)
@@ -171,17 +166,7 @@ void guideFrame (benchmark::State& state)
             return;
         }
     }
-    auto& engine = processor.getSoundEngine();
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-
-    for (auto _ : state)
-    {
-        engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
-        editor.syncWithProcessor();
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
-    }
+    syncAndPaint (state, processor, editor);
 }
 
 // The longest of every guide the user can open, by its three texts together.
