@@ -1,5 +1,6 @@
 #include "editor/EventRoutingRow.h"
 
+#include "parameters/EventAreas.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "ui/DrawingHelpers.h"
@@ -11,23 +12,6 @@ namespace kinetara
 {
 namespace
 {
-    struct EventRows
-    {
-        int first, last;
-    };
-
-    // The fixed laboratories' events: rooms 0 to 4 by their items, Mechanics by its mechanism.
-    constexpr EventRows fixedRoomEvents[] { { 21, 23 }, { 24, 25 }, { -1, -1 }, { 37, 38 }, { 39, 40 } };
-    constexpr EventRows mechanismEvents[] { { 26, 26 }, { 27, 28 }, { 31, 31 }, { 35, 36 } };
-    constexpr int trammelArmRow = 32;
-    constexpr int waveTankRows[] { 17, 18, 19, 20, 29, 30, 33, 34 };
-
-    void addRows (std::vector<int>& ids, EventRows rows)
-    {
-        for (int row = rows.first; row <= rows.last; ++row)
-            ids.push_back (row + 1);
-    }
-
     void fillWithValueStrings (juce::ComboBox& box, juce::RangedAudioParameter* parameter)
     {
         box.clear (juce::dontSendNotification);
@@ -38,30 +22,9 @@ namespace
 
 std::vector<int> eventTypeChoices (EventArea area, int roomItem, int mechanismItem)
 {
-    std::vector<int> ids;
-    if (area == EventArea::particleLab)
-        addRows (ids, { 0, 16 });
-    else if (area == EventArea::waveTank)
-        for (const int row : waveTankRows)
-            ids.push_back (row + 1);
-    else
-    {
-        const int room = std::max (roomItem, 1) - 1;
-        if (room == 2)
-        {
-            const int mechanism = std::clamp (mechanismItem, 1, 4) - 1;
-            addRows (ids, mechanismEvents[mechanism]);
-            if (mechanism == 1)
-                addRows (ids, { trammelArmRow, trammelArmRow });
-        }
-        else if (room < firstWorkshopRoom)
-            addRows (ids, fixedRoomEvents[room]);
-        else if (room - firstWorkshopRoom < workshopRoomCount)
-        {
-            const auto& row = workshopRooms[(size_t) (room - firstWorkshopRoom)];
-            addRows (ids, { row.firstEventKind, row.lastEventKind });
-        }
-    }
+    auto ids = eventRowsOf (area, std::max (roomItem, 1) - 1, std::max (mechanismItem, 1) - 1);
+    for (auto& id : ids)
+        ++id;
     return ids;
 }
 

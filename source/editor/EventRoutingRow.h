@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/EventAreas.h"
 #include "ui/ControlTable.h"
 
 #include <memory>
@@ -7,14 +8,6 @@
 
 namespace kinetara
 {
-// The laboratory whose events the routing row offers.
-enum class EventArea
-{
-    particleLab,
-    waveTank,
-    experiments
-};
-
 // The "Event type" item ids (event row + 1) of an area's events, in table order. In the
 // Experiments they are the events of the Room chooser's item (1 Optics .. 44; 0 counts as 1) and,
 // for Mechanics, of the Mechanism item (1 Pendulum keys .. 4 Coupled pendulums; 0 counts as 1).

@@ -1,5 +1,6 @@
 #include "processor/Processor.h"
 
+#include "parameters/EventAreas.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterIndices.h"
 #include "parameters/RoomSelection.h"
@@ -42,11 +43,6 @@ namespace
     };
     constexpr const char* particleLabIds[] { "spawnLimit", "splitLimit", "space", "displayWind", "tension", "barrierType", "windPadMix" };
 
-    struct EventRange
-    {
-        int first, last;
-    };
-
     // Rooms 0 to 4 by their own names; the Mechanics room by its mechanism.
     bool belongsToFixedRoom (const juce::String& id, int room, int mechanism)
     {
@@ -71,6 +67,12 @@ void Processor::resetEventRoutes (int firstKind, int lastKind)
     for (int kind = std::max (firstKind, 0); kind <= std::min (lastKind, eventTypeCount - 1); ++kind)
         for (const char* ending : { "", "Channel", "Instrument", "Note" })
             resetToDefault (parameters.getParameter (eventParameterId (kind, ending)));
+}
+
+void Processor::resetEventRoutes (EventArea area, int room, int mechanism)
+{
+    for (const int row : eventRowsOf (area, room, mechanism))
+        resetEventRoutes (row, row);
 }
 
 void Processor::resetPageDefaults()
@@ -121,46 +123,18 @@ void Processor::resetPageDefaults()
 
         // A workshop room resets exactly its own parameters: a name that merely begins with its
         // prefix ("tunnelling", "decay") belongs to another area.
-        const auto ownSlice = room >= firstWorkshopRoom && room < roomCount ? param::roomParameters[(size_t) room]
-                                                                            : std::span<const ParameterIndex> {};
-        for (auto* p : getParameters())
-        {
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-            if (parameter == nullptr)
-                continue;
-            const bool own = room < firstWorkshopRoom
-                               ? belongsToFixedRoom (parameter->getParameterID(), room, mechanism)
-                               : std::find (ownSlice.begin(), ownSlice.end(), (ParameterIndex) registry.indexOf (parameter)) != ownSlice.end();
-            if (own)
-                resetToDefault (parameter);
-        }
+        if (room >= firstWorkshopRoom && room < roomCount)
+            for (const auto index : param::roomParameters[(size_t) room])
+                resetToDefault (registry.parameterAt ((std::size_t) index));
+        else
+            for (auto* p : getParameters())
+                if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+                    parameter != nullptr && belongsToFixedRoom (parameter->getParameterID(), room, mechanism))
+                    resetToDefault (parameter);
 
-        switch (room)
-        {
-            case 0: resetEventRoutes (21, 23); break;
-            case 1: resetEventRoutes (24, 25); break;
-            case 2:
-                setGravityReference (1);
-                if (mechanism == 1)
-                {
-                    resetEventRoutes (27, 28);
-                    resetEventRoutes (32, 32);
-                }
-                else if (mechanism == 3)
-                    resetEventRoutes (35, 36);
-                else if (mechanism == 2)
-                    resetEventRoutes (31, 31);
-                else
-                    resetEventRoutes (26, 26);
-                break;
-            case 3: resetEventRoutes (37, 38); break;
-            case 4: resetEventRoutes (39, 40); break;
-            default:
-            {
-                const auto& row = workshopRooms[(size_t) (room - firstWorkshopRoom)];
-                resetEventRoutes (row.firstEventKind, row.lastEventKind);
-            }
-        }
+        if (room == 2)
+            setGravityReference (1);
+        resetEventRoutes (EventArea::experiments, room, mechanism);
         post (UiCommandType::roomCommand, 1);
         return;
     }
@@ -174,9 +148,7 @@ void Processor::resetPageDefaults()
                 reset (juce::String ("pickup") + letter + field);
         if ((int) raw ("waveExperiment") != 5)
             setGravityReference (1);
-        resetEventRoutes (17, 20);
-        resetEventRoutes (29, 30);
-        resetEventRoutes (33, 34);
+        resetEventRoutes (EventArea::waveTank);
         post (UiCommandType::clearTankWalls, 0);
         post (UiCommandType::clearWaves, 0);
         return;
@@ -185,7 +157,7 @@ void Processor::resetPageDefaults()
     loadScene (getScene());
     for (const char* id : particleLabIds)
         reset (id);
-    resetEventRoutes (0, 16);
+    resetEventRoutes (EventArea::particleLab);
     post (UiCommandType::clearBarriers, 0);
 }
 } // namespace kinetara

@@ -5,6 +5,7 @@
 #include "core/CommandFifo.h"
 #include "core/TakeBlock.h"
 #include "core/TakeStatus.h"
+#include "parameters/EventAreas.h"
 #include "sound/SceneSnapshot.h"
 #include "sound/SoundEngine.h"
 
@@ -79,6 +80,8 @@ public:
     void resetPageDefaults();
     // The switch, channel, instrument and note of event kinds first to last, back to their defaults.
     void resetEventRoutes (int firstKind, int lastKind);
+    // Every event an area's routing row offers (in the Experiments: of that room and mechanism).
+    void resetEventRoutes (EventArea area, int room = 0, int mechanism = 0);
     juce::String getPoseDisplayName (int slot) const;
     void setPoseName (int slot, const juce::String& name);
     // The Wave Tank pose slots as the state stores them ("WAVE_POSES"), and a loaded tree handed to
