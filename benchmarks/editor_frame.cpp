@@ -98,7 +98,8 @@ bool openPage (kinetara::Editor& editor, const Page& page)
     return true;
 }
 
-void pageFrame (benchmark::State& state, const Page& page)
+// A frame on the page, or with `switching` a page switch: one layout pass and the full paint.
+void pageFrame (benchmark::State& state, const Page& page, bool switching)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     kinetara::Processor processor;
@@ -108,21 +109,12 @@ void pageFrame (benchmark::State& state, const Page& page)
         state.SkipWithError ("a button on the way to the page is not shown");
         return;
     }
-    syncAndPaint (state, processor, editor);
-}
-
-void pageSwitch (benchmark::State& state, const Page& page)
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    kinetara::Processor processor;
-    kinetara::Editor editor (processor);
-    if (! openPage (editor, page))
+    if (! switching)
     {
-        state.SkipWithError ("a button on the way to the page is not shown");
+        syncAndPaint (state, processor, editor);
         return;
     }
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-
     for (auto _ : state)
     {
         editor.resized();
@@ -218,10 +210,10 @@ const bool registered = []
 {
     for (const auto& page : pages)
     {
-        benchmark::RegisterBenchmark ((std::string ("editorFrame/page/") + page.name).c_str(), pageFrame, page)
-            ->Unit (benchmark::kMillisecond);
-        benchmark::RegisterBenchmark ((std::string ("editorPageSwitch/") + page.name).c_str(), pageSwitch, page)
-            ->Unit (benchmark::kMillisecond);
+        for (const bool switching : { false, true })
+            benchmark::RegisterBenchmark ((std::string (switching ? "editorPageSwitch/" : "editorFrame/page/") + page.name).c_str(),
+                                          pageFrame, page, switching)
+                ->Unit (benchmark::kMillisecond);
     }
     return true;
 }();
