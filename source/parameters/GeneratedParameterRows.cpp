@@ -176,7 +176,7 @@ const ParameterRow parameterRows[] = {
     { "layerBC", "Sphere contact B / C", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, nullptr, 0, "" },
     { "layerCC", "Sphere contact C / C", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, nullptr, 0, "" },
     { "bodyEditNote", "Selected sphere note", ParameterKind::integer, -1.0f, 127.0f, 1.0f, -1.0f, 1.0f, nullptr, 0, "" },
-    { "motionCC", "Motion MIDI CC 20 to 23", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, nullptr, 0, "" },
+    { "motionCC", "Motion CC 20 to 23 out", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, nullptr, 0, "" },
     { "motionBody", "Motion sphere", ParameterKind::integer, 1.0f, 24.0f, 1.0f, 1.0f, 1.0f, nullptr, 0, "" },
     { "motionTarget", "Internal motion target", ParameterKind::choice, 0.0f, 4.0f, 1.0f, 0.0f, 1.0f, choices17, 5, "" },
     { "motionChannel", "Motion MIDI channel", ParameterKind::integer, 1.0f, 16.0f, 1.0f, 1.0f, 1.0f, nullptr, 0, "" },
