@@ -61,6 +61,14 @@ for want in 'name="Kinetara"' 'vendor="Talquen Audio"' 'category="Instrument|Syn
     check "scan lists" "$s" "$want"
 done
 
+# The plug-in's own parameter list, as a host reads it through VST3, for session.lua to compare
+# with Ardour's: the host tool built beside the bundle (or KINETARA_HOST).
+host="$(realpath -m "${KINETARA_HOST:-$(dirname "$bundle")/../../../tools/kinetara-host/kinetara-host}")"
+params="$work/params.tsv"
+"$host" params "$bundle" >"$params" 2>"$work/params.log" && s=ok || s=FAIL
+check "plug-in parameters read" "$s" "($(wc -l <"$params") by $host)"
+export KINETARA_PARAMS="$params"
+
 # One step of session.lua; its "result" lines become checks, and a crash is one too.
 session="$work/session"
 run_step() {
@@ -80,8 +88,30 @@ run_step() {
     ignored="$(grep -c 'Ignored automation data for non-automatable parameter' "$log")"
     [ "$ignored" -eq 0 ] && s=ok || s=FAIL
     check "$1 automation data kept" "$s" "($ignored parameters' automation ignored)"
+    [ "$1" = create ] && midi_messages "$log"
     if [ "$code" -ne 0 ] || [ "$failures" -gt 0 ]; then tail -n 20 "$log" | sed 's/^/    /'; fi
 }
+# Ardour's dummy backend reports a MIDI event written into a port buffer before an earlier one of
+# the same cycle ("too late"), and Ardour drops, with a message, one outside its cycle. While the
+# session plays, either would be an event of Kinetara's out of order or outside its block. During
+# an export Ardour 7.3 writes each block's plug-in MIDI into the track's port buffer more than
+# once, so every block with two events at different offsets reports "too late" there, from any
+# VST3 plug-in that sends MIDI (a plug-in that sends one note-on and one note-off in order in
+# every block gets two such lines per block); those lines are counted and shown, not failed.
+midi_messages() { # LOG
+    local play export late dropped
+    play="$(sed -n '/^export begins$/q;p' "$1")"
+    export="$(sed -n '/^export begins$/,/^finished$/p' "$1")"
+    late="$(grep -c "it's too late for this event" <<<"$play")"
+    dropped="$(grep -c 'Dropped outgoing MIDI event' <<<"$play")"
+    [ "$late" -eq 0 ] && [ "$dropped" -eq 0 ] && s=ok || s=FAIL
+    check "midi in its block while playing" "$s" "($late events out of order, $dropped outside their cycle)"
+    dropped="$(grep -c 'Dropped outgoing MIDI event' <<<"$export")"
+    [ "$dropped" -eq 0 ] && s=ok || s=FAIL
+    check "midi in its block while exporting" "$s" "($dropped events outside their cycle)"
+    echo "ardour: note  export wrote plug-in MIDI again: $(grep -c "it's too late for this event" <<<"$export") \"too late\" lines"
+}
+
 run_step create
 run_step change
 run_step reopen

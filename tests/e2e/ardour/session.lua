@@ -117,7 +117,27 @@ if step == "create" then
 	if not insert then close_session (); return end
 	local plugin = insert:to_insert ():plugin (0)
 
-	-- Every parameter of the plug-in takes automation in the session (Ardour lists no bypass here).
+	-- Ardour lists every parameter of the plug-in at the plug-in's own index (it leaves out any whose
+	-- title contains "MIDI CC ", taking it for a wrapper's controller), then the wrapper's Bypass.
+	local titles = {}
+	for line in io.lines (assert (os.getenv ("KINETARA_PARAMS"))) do
+		local index, title = line:match ("^(%d+)\t[^\t]*\t([^\t]*)\t")
+		if index then titles[#titles + 1] = { tonumber (index), title } end
+	end
+	local misplaced = nil
+	for _, t in ipairs (titles) do
+		if not misplaced and plugin:parameter_label (t[1]) ~= t[2] then
+			misplaced = string.format ("index %d is \"%s\" in Ardour, \"%s\" in the plug-in", t[1], plugin:parameter_label (t[1]), t[2])
+		end
+	end
+	local last = titles[#titles] or { -1, "" }
+	result ("listed parameters", #titles == 2026 and last[1] == 2025 and not misplaced
+		and plugin:parameter_count () == 2027 and plugin:parameter_label (2026) == "Bypass",
+		string.format ("%d of the plug-in's %d, last \"%s\" at %d, then \"%s\"%s", plugin:parameter_count () - 1, #titles,
+		plugin:parameter_label (last[1]), last[1], plugin:parameter_label (plugin:parameter_count () - 1),
+		misplaced and ("; " .. misplaced) or ""))
+
+	-- Every parameter listed takes automation in the session, Bypass too.
 	local automatable = 0
 	for i = 0, plugin:parameter_count () - 1 do
 		local control = insert:to_insert ():to_automatable ():automation_control (
@@ -128,7 +148,7 @@ if step == "create" then
 			control:set_automation_state (ARDOUR.AutoState.Off)
 		end
 	end
-	result ("automatable", automatable == 2026 and plugin:parameter_count () == 2026,
+	result ("automatable", automatable == 2027 and plugin:parameter_count () == 2027,
 		automatable .. " of " .. plugin:parameter_count () .. " parameters take automation")
 
 	-- A region of four notes: an empty bounce of the track gives the region, the model its notes.
@@ -169,7 +189,9 @@ if step == "create" then
 
 	Session:save_state ("", false, false, false, false, false)
 
-	-- The master bus exported to WAV over the region.
+	-- The master bus exported to WAV over the region (run.sh reads Ardour's MIDI messages from here on
+	-- apart from those of the real-time play above).
+	say ("export begins")
 	local export = Session:simple_export ()
 	export:set_folder (dir .. "/export")
 	export:set_range (0, seconds * rate)
