@@ -1,4 +1,5 @@
 #include "processor/Processor.h"
+#include "support/FixedPlayHead.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@ using namespace kinetara;
 
 namespace
 {
-class FixedHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
 class HostTransport : public test::ProcessorFixture
 {
 protected:
@@ -32,7 +26,7 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    FixedHead head;
+    test::FixedPlayHead head;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
 #include "processor/Processor.h"
+#include "support/FixedPlayHead.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@ using namespace kinetara;
 // beat grid and arpeggio notes waiting in their queues.
 namespace
 {
-class RunningHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
 struct Laboratory
 {
     const char* name;
@@ -87,7 +81,7 @@ Outcome play (const Laboratory& lab, const Grid& grid, int size)
     lab.enter (*p);
     p->setParameterById ("quantize", grid.quantize);
 
-    RunningHead head;
+    test::FixedPlayHead head;
     head.info.setIsPlaying (grid.hostPlaying);
     head.info.setBpm (120.0);
     p->setPlayHead (&head);
