@@ -157,7 +157,7 @@ void Editor::buildHeader()
     sceneBox.setName ("Experiment");
     sceneBox.setTooltip ("Load the selected Particle Lab experiment and its starting configuration.");
     for (int scene = 0; scene < (int) scenePresets.size(); ++scene)
-        sceneBox.addItem (scenePresets[(size_t) scene].name, scene + 1);
+        sceneBox.addItem (juce::String::fromUTF8 (scenePresets[(size_t) scene].name), scene + 1);
     sceneBox.onChange = [this]
     {
         if (const int id = sceneBox.getSelectedId(); id > 0)
@@ -252,9 +252,10 @@ void Editor::buildEventSwitches()
     {
         const auto& type = eventTypes[row];
         auto& button = eventSwitches[row];
-        addButton (*this, button, type.name);
-        button.setName (type.name);
-        button.setTooltip (juce::String ("Enable audio and MIDI for ") + type.name + ". Choose its instrument in Routing.");
+        const auto name = juce::String::fromUTF8 (type.name);
+        addButton (*this, button, name);
+        button.setName (name);
+        button.setTooltip ("Enable audio and MIDI for " + name + ". Choose its instrument in Routing.");
         button.setClickingTogglesState (true);
         eventSwitchAttachments[row].reset();
         if (findParameter (type.id) != nullptr)
@@ -409,7 +410,7 @@ void Editor::updateLabGuide()
         const int room = juce::jlimit (0, roomCount - 1, replaying ? shownSnapshot.labModel.room : comboIndex (experimentPages->roomChooser.box));
         const int mechanism = replaying ? shownSnapshot.labModel.section<MechanicsRoom>().parameters.mechanism
                                         : comboIndex (experimentPages->mechanics.mechanism.box);
-        labGuide->setGuide (experimentTitle (room, mechanism), experimentGuide (room, mechanism));
+        labGuide->setGuide (juce::String::fromUTF8 (experimentTitle (room, mechanism)), experimentGuide (room, mechanism));
     }
     else if (soundWavesVisible)
     {
@@ -419,12 +420,12 @@ void Editor::updateLabGuide()
     else if (waveTankVisible)
     {
         const int experiment = juce::jlimit (0, 5, replaying ? shownSnapshot.tank.experiment : comboIndex (waveTankPages->experiment.box));
-        labGuide->setGuide (waveTankTitle (experiment), waveTankGuide (experiment));
+        labGuide->setGuide (juce::String::fromUTF8 (waveTankTitle (experiment)), waveTankGuide (experiment));
     }
     else
     {
         const int scene = juce::jlimit (0, (int) scenePresets.size() - 1, replaying ? shownSnapshot.scene : processor.getScene());
-        labGuide->setGuide (scenePresets[(size_t) scene].name, particleLabGuide (scene));
+        labGuide->setGuide (juce::String::fromUTF8 (scenePresets[(size_t) scene].name), particleLabGuide (scene));
     }
 }
 

@@ -630,6 +630,15 @@ namespace
         return (*g.waveTank).*inTank;
     }
 
+    // The guide's own "Hide", where the guide panel places it at its top right.
+    std::optional<Box> hideButton (const EditorView& view)
+    {
+        const auto panel = editorGeometry (view).guidePanel;
+        if (panel.isEmpty())
+            return std::nullopt;
+        return Box { panel.getRight() - 57, panel.getY() + 12, 43, 25 };
+    }
+
     template <Box ParticleLabGeometry::*member, bool motion, bool sphere = false>
     std::optional<Box> routingButton (const EditorView& view)
     {
@@ -676,6 +685,7 @@ namespace
         { "Browse", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).browse; } },
         { "About", [] (const EditorView& v) -> std::optional<Box> { return editorGeometry (v).about; } },
         { "Guide", [] (const EditorView& v) { return editorGeometry (v).guideButton; } },
+        { "Hide", hideButton },
 
         // The experiment browser and the about card.
         { "Close", libraryBox<-1, -1, 26, 76, 34> },

@@ -38,7 +38,7 @@ EventRoutingRow::EventRoutingRow (ControlBinder& b) : binder (b)
         binder.parent.addChildComponent (*box);
     }
     for (const auto& type : eventTypes)
-        eventType.addItem (type.name, type.index + 1);
+        eventType.addItem (juce::String::fromUTF8 (type.name), type.index + 1);
     eventType.onChange = [this] { rebind(); };
     eventType.setSelectedId (1, juce::dontSendNotification);
     choiceIds.resize ((size_t) eventTypeCount);
@@ -72,7 +72,7 @@ void EventRoutingRow::fill (const std::vector<int>& ids)
     const int chosen = eventType.getSelectedId();
     eventType.clear (juce::dontSendNotification);
     for (const int id : ids)
-        eventType.addItem (eventTypes[(size_t) (id - 1)].name, id);
+        eventType.addItem (juce::String::fromUTF8 (eventTypes[(size_t) (id - 1)].name), id);
     choiceIds = ids;
 
     const bool kept = std::find (ids.begin(), ids.end(), chosen) != ids.end();

@@ -160,7 +160,7 @@ void Editor::ExperimentPages::buildRoomChooser()
     for (const auto* name : extendedRoomNames)
         box.addItem (name, itemId++);
     for (const auto& room : workshopRooms)
-        box.addItem (room.displayName, itemId++);
+        box.addItem (juce::String::fromUTF8 (room.displayName), itemId++);
 
     std::array<const char*, 41> roomIds {};
     roomIds[0] = "workshopMode";
@@ -587,7 +587,7 @@ void Editor::ExperimentPages::buildRoomPanels()
                                      .clicked ([this, preset] { e.setParameterThroughAttachment ("foucaultLatitude", preset.latitude); }));
     }
     panels.push_back ({ FoucaultRoom::index,
-                        joined ({ faderRow (fader (foucault.latitude, "foucaultLatitude", "Latitude",
+                        joined ({ faderRow (fader (foucault.latitude, "foucaultLatitude", "Latitude (\xc2\xb0)",
                                                    "Choose the geographic latitude. Moving between hemispheres reverses the floor-relative precession.")),
                                   presetRow (24, std::move (presetButtons)),
                                   faderRow (fader (foucault.length, "foucaultLength", "Cable length (m)",
@@ -614,10 +614,10 @@ void Editor::ExperimentPages::buildRoomPanels()
                         {} });
 
     panels.push_back ({ FaradayRoom::index,
-                        joined ({ faderRow (fader (faraday.moment, "faradayMoment", "Dipole moment",
+                        joined ({ faderRow (fader (faraday.moment, "faradayMoment", "Dipole moment (A\xc2\xb7m\xc2\xb2)",
                                                    "Set the magnet's signed axial dipole moment. Crossing zero flips the magnet and reverses the induced voltage.")),
                                   faderRow (fader (faraday.turns, "faradayTurns", "Coil turns")),
-                                  faderRow (fader (faraday.resistance, "faradayResistance", "Resistance",
+                                  faderRow (fader (faraday.resistance, "faradayResistance", "Resistance (\xce\xa9)",
                                                    "Set the resistance of the closed loop. At zero, the ideal coil stores magnetic energy without resistive heating.")),
                                   faderRow (fader (faraday.inductance, "faradayInductance", "Inductance (mH)",
                                                    "Set the winding inductance. Larger inductance makes the current change more slowly.")),
@@ -788,7 +788,7 @@ void Editor::ExperimentPages::buildRoomPanels()
         panels.push_back ({ GravlensRoom::index,
                             joined ({ chooserRow (chooser (gravlens.profile, "gravlensProfile", "Mass profile",
                                                            "Compare a compact point mass with an extended Plummer mass distribution. A compact Plummer sphere can form a third central image.")),
-                                      faderPair (fader (gravlens.mass, "gravlensMass", "Mass",
+                                      faderPair (fader (gravlens.mass, "gravlensMass", "Mass (M\xe2\x98\x89)",
                                                         "Set the foreground lens mass in solar masses. The Einstein angle grows with the square root of this mass."),
                                                  fader (gravlens.core, "gravlensCore", "Core radius",
                                                         "Set the Plummer core size in point-mass Einstein radii. At one or greater, the model has no critical ring.")),
@@ -822,7 +822,7 @@ void Editor::ExperimentPages::buildRoomPanels()
                                                     "Rotate the pump away from the ordinary polarization in degrees. Only the ordinary component drives the modelled Type I process."),
                                              fader (crystal.length, "crystalLength", "Length (mm)",
                                                     "Set the physical propagation length through the crystal. A long mismatched crystal can transfer power back to the original wavelength.")),
-                                  faderPair (fader (crystal.irradiance, "crystalIrradiance", "GW/cm2",
+                                  faderPair (fader (crystal.irradiance, "crystalIrradiance", "GW/cm\xc2\xb2",
                                                     "Set the incident plane-wave irradiance. MIDI velocity scales the pulse power."),
                                              fader (crystal.position, "crystalPosition", "Probe fraction",
                                                     "Position the internal detector between the input and output faces. You can also drag the line over the plot.")),
@@ -847,7 +847,7 @@ void Editor::ExperimentPages::buildRoomPanels()
     {
         constexpr const char* gateTip = "Set the optical detector's height as a fraction of the half-gap. You can also drag the detector line.";
         std::vector<ControlRow> rows {
-            faderPair (fader (oil.radius, "oilRadius", "Radius (um)", "Set the radius of the simulated oil drop. The measurement estimates it from the fall timing."),
+            faderPair (fader (oil.radius, "oilRadius", "Radius (\xc2\xb5m)", "Set the radius of the simulated oil drop. The measurement estimates it from the fall timing."),
                        fader (oil.charge, "oilCharge", "Excess electrons", "Set the charge on a newly introduced drop. A negative number means an electron deficit.")),
             faderPair (fader (oil.voltage, "oilVoltage", "Top plate (V)",
                               "Set the upper plate's voltage relative to the lower one. A positive voltage lifts a negatively charged droplet."),
@@ -855,7 +855,7 @@ void Editor::ExperimentPages::buildRoomPanels()
                               "Set the separation of the electrodes. The electric field strength equals the voltage divided by the gap.")),
             faderPair (fader (oil.pressure, "oilPressure", "Air (kPa)",
                               "Set the air pressure at 23 degrees Celsius. Lower pressure increases the mean free path and the slip correction."),
-                       fader (oil.viscosity, "oilViscosity", "Air (uPa s)", "Set the dynamic air viscosity independently to compare changes in settling speed.")),
+                       fader (oil.viscosity, "oilViscosity", "Air (\xc2\xb5Pa\xc2\xb7s)", "Set the dynamic air viscosity independently to compare changes in settling speed.")),
             faderPair (fader (oil.lowGate, "oilLowGate", "Lower height", gateTip), fader (oil.highGate, "oilHighGate", "Upper height", gateTip)),
             faderRow (fader (oil.speed, "oilSpeed", "Chamber time acceleration", "Speed up the visual motion while retaining physical durations in the measurements.")),
             pairRow (24, 4,
@@ -944,7 +944,7 @@ void Editor::ExperimentPages::buildRoomPanels()
                                       chooserRow (withTooltip (chooser (decay.chain, "decayChain", "Isotope chain"),
                                                                "Load one of three measured decay chains. The last listed isotope is treated as terminal at this timescale."))
                                           .onlyWhen (sample),
-                                      faderPair (fader (decay.halfLife, "decayHalfLife", "Parent t1/2 (s)",
+                                      faderPair (fader (decay.halfLife, "decayHalfLife", "Parent t\xc2\xbd (s)",
                                                         "Set the time-compressed parent half-life in lab seconds. The daughter uses the evaluated ratio."),
                                                  fader (decay.sample, "decaySample", "Initial nuclei",
                                                         "Number of parent nuclei introduced at Reset motion or when switching isotope chains."))
@@ -1729,25 +1729,9 @@ void Editor::ExperimentPages::buildRoomPanels()
     };
     followGravityPreset();
     for (size_t i = 0; i < latitudePresets.size(); ++i)
-        foucault.presets[i].setTooltip ("Set the latitude to " + juce::String (latitudePresets[i].caption) + ".");
-    // Captions beyond ASCII, after the binder's.
-    for (const auto& [fader, caption] : { std::pair<Fader*, const char*> { &foucault.latitude, "Latitude (\xc2\xb0)" },
-                                          { &faraday.moment, "Dipole moment (A\xc2\xb7m\xc2\xb2)" },
-                                          { &faraday.resistance, "Resistance (\xce\xa9)" } })
-    {
-        const auto text = juce::String (juce::CharPointer_UTF8 (caption));
-        fader->caption.setText (text, juce::dontSendNotification);
-        fader->slider.setName (text);
-    }
+        foucault.presets[i].setTooltip ("Set the latitude to " + juce::String::fromUTF8 (latitudePresets[i].caption) + ".");
     // The note Fader's readout takes its own sentence, after the binder's.
     solar.note.readout.setTooltip (juce::CharPointer_UTF8 ("Enter MIDI 0\xe2\x80\x93" "127, -1 for Auto or -2 for Off."));
-    // Captions the table's plain text cannot carry.
-    crystal.irradiance.caption.setText (juce::CharPointer_UTF8 ("GW/cm\xc2\xb2"), juce::dontSendNotification);
-    oil.radius.caption.setText (juce::CharPointer_UTF8 ("Radius (\xc2\xb5m)"), juce::dontSendNotification);
-    oil.viscosity.caption.setText (juce::CharPointer_UTF8 ("Air (\xc2\xb5Pa\xc2\xb7s)"), juce::dontSendNotification);
-    // The binder takes captions as ASCII; the solar symbol comes after it.
-    gravlens.mass.caption.setText (juce::CharPointer_UTF8 ("Mass (M\xe2\x98\x89)"), juce::dontSendNotification);
-    decay.halfLife.caption.setText (juce::CharPointer_UTF8 ("Parent t\xc2\xbd (s)"), juce::dontSendNotification);
 }
 
 void Editor::ExperimentPages::setChooserTooltips()
@@ -1965,13 +1949,13 @@ void Editor::ExperimentPages::syncLiveSound (bool replayChanged)
     if (row == nullptr)
         return;
 
-    juce::String text (row->name);
+    auto text = juce::String::fromUTF8 (row->name);
     if (snapshot.liveMeasurementShown != 0 && (replaying || snapshot.labModel.room == room))
     {
         const double value = snapshot.liveSoundValue;
         text << "   " << juce::String (value, std::abs (value) < 0.1 ? 4 : 2);
         if (*row->unit != 0)
-            text << " " << row->unit;
+            text << " " << juce::String::fromUTF8 (row->unit);
         text << "   /   " << streamNumber (snapshot.liveSoundFrequency) << " Hz";
     }
     liveSound.reading.setText (text, juce::dontSendNotification);
@@ -2065,7 +2049,7 @@ void Editor::ExperimentPages::buildGravityPreset()
     box.setTooltip ("Choose a celestial surface gravity for the track. Edit the gravity value for a custom setting.");
     box.addItem ("Custom", 1);
     for (size_t i = 0; i < gravityPresets.size(); ++i)
-        box.addItem (gravityPresets[i].name, (int) i + 2);
+        box.addItem (juce::String::fromUTF8 (gravityPresets[i].name), (int) i + 2);
     box.onChange = [this]
     {
         const int id = cycloid.gravityPreset.box.getSelectedId();
@@ -2107,10 +2091,10 @@ void Editor::ExperimentPages::buildCelestialBodySelector()
     box.setTooltip ("Choose which planet or moon the orbital note control edits.");
     box.addSectionHeading ("Planets");
     for (int i = 0; i < SolarRoom::planetCount; ++i)
-        box.addItem (SolarRoom::planets[(size_t) i].name, i + 1);
+        box.addItem (juce::String::fromUTF8 (SolarRoom::planets[(size_t) i].name), i + 1);
     box.addSectionHeading ("Moons");
     for (int j = 0; j < SolarRoom::moonCount; ++j)
-        box.addItem (SolarRoom::moons[(size_t) j].name, SolarRoom::planetCount + j + 1);
+        box.addItem (juce::String::fromUTF8 (SolarRoom::moons[(size_t) j].name), SolarRoom::planetCount + j + 1);
     box.setSelectedId (5, juce::dontSendNotification);   // Jupiter, the note Fader's first body
     box.onChange = [this] { rebindOrbitalNote(); };
     e.addChildComponent (caption);

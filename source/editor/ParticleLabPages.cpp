@@ -254,7 +254,7 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     gravityReference.setName ("Gravity reference");
     gravityReference.addItem ("Custom", 1);
     for (size_t i = 0; i < gravityReferences.size(); ++i)
-        gravityReference.addItem (gravityReferences[i].name, (int) i + 2);
+        gravityReference.addItem (juce::String::fromUTF8 (gravityReferences[i].name), (int) i + 2);
     gravityReference.onChange = [this]
     {
         if (gravityReference.getSelectedId() > 0)

@@ -91,7 +91,7 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
         {
             const auto& control = effectTypes[(size_t) t].controls[(size_t) k];
             auto& f = guideEffectFaders[(size_t) t][(size_t) k];
-            e.bindFader (f, effectControlId (t, k).toRawUTF8(), control.name);
+            e.bindFader (f, effectControlId (t, k).toRawUTF8(), juce::String::fromUTF8 (control.name));
             f.readout.plainNumber = juce::String (control.unit) == "%";
         }
 
@@ -142,7 +142,7 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
         chordRootBox.addItem (juce::MidiMessage::getMidiNoteName (lowestChordRoot + i, true, false, 4), i + 1);
     chordRootBox.setSelectedId (1, juce::dontSendNotification);
     for (int i = 0; i < (int) soundChordTable.size(); ++i)
-        chordTypeBox.addItem (soundChordTable[(size_t) i].name, i + 1);
+        chordTypeBox.addItem (juce::String::fromUTF8 (soundChordTable[(size_t) i].name), i + 1);
     chordTypeBox.onChange = chordRootBox.onChange = [this] { chordChosen(); };
 
     // The five layers.

@@ -93,14 +93,14 @@ juce::String roomDisplayName (int room)
     auto choice = [] (const char* id, int index) -> juce::String
     {
         const auto* row = findParameterRow (id);
-        return row != nullptr && index >= 0 && index < row->choiceCount ? juce::String (row->choices[index]) : juce::String();
+        return row != nullptr && index >= 0 && index < row->choiceCount ? juce::String::fromUTF8 (row->choices[index]) : juce::String();
     };
     if (room >= 0 && room < 3)
         return choice ("workshopMode", room);
     if (room >= 3 && room < firstWorkshopRoom)
         return choice ("workshopExtended", room - 2);
     if (room >= firstWorkshopRoom && room < roomCount)
-        return workshopRooms[(std::size_t) (room - firstWorkshopRoom)].displayName;
+        return juce::String::fromUTF8 (workshopRooms[(std::size_t) (room - firstWorkshopRoom)].displayName);
     return {};
 }
 

@@ -204,9 +204,13 @@ struct RingDefaults
 const RingDefaults ringDefaults[] = { { 4, 60, 3 }, { 5, 67, 4 }, { 1, 76, 5 } };
 const float keyArcDefaults[] = { 0.0f, -0.09f, 0.05f, 0.0f };
 
+// The tables' texts are UTF-8.
 juce::StringArray texts (const char* const* table, int count)
 {
-    return juce::StringArray (table, count);
+    juce::StringArray out;
+    for (int i = 0; i < count; ++i)
+        out.add (juce::String::fromUTF8 (table[i]));
+    return out;
 }
 
 class Builder
@@ -317,7 +321,7 @@ public:
                 break;
             case StepKind::eventNotes:
                 for (int kind = 0; kind < eventTypeCount; ++kind)
-                    addInt (eventParameterId (kind, "Note"), juce::String (eventTypes[(std::size_t) kind].name) + " note override", -1, 127, -1);
+                    addInt (eventParameterId (kind, "Note"), juce::String::fromUTF8 (eventTypes[(std::size_t) kind].name) + " note override", -1, 127, -1);
                 break;
             case StepKind::family:
                 addFamily (step.family);
@@ -329,7 +333,7 @@ private:
     void addEventRoutes (int kind)
     {
         const auto& row = eventTypes[static_cast<std::size_t> (kind)];
-        const juce::String name (row.name);
+        const auto name = juce::String::fromUTF8 (row.name);
         addSwitch (row.id, name, row.onByDefault);
         addChoice (juce::String (row.id) + "Channel", name + " MIDI channel", eventChannelChoices(), defaultEventChannel (kind));
         addChoice (juce::String (row.id) + "Instrument", name + " instrument", eventInstrumentChoices(), 0);
@@ -448,7 +452,7 @@ private:
                     for (int n = 0; n < effectControlCount; ++n)
                     {
                         const auto& c = type->controls[(std::size_t) n];
-                        addFloat (effectControlId (row, n), juce::String ("FX ") + type->name + " " + c.name,
+                        addFloat (effectControlId (row, n), "FX " + juce::String::fromUTF8 (type->name) + " " + juce::String::fromUTF8 (c.name),
                                   c.minimum, c.maximum, c.step, c.defaultValue);
                     }
                 }

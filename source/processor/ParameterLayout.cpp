@@ -56,7 +56,7 @@ void addNoteParameter (Layout& layout, const juce::String& id, const juce::Strin
 
 void addEventRouteParameters (Layout& layout, const EventType& row)
 {
-    const juce::String name (row.name);
+    const auto name = juce::String::fromUTF8 (row.name);
     addSwitchParameter (layout, row.id, name, row.onByDefault);
     addChoiceParameter (layout, juce::String (row.id) + "Channel", name + " MIDI channel", eventChannelChoices(),
                         defaultEventChannel (row.index));

@@ -67,7 +67,21 @@ void Processor::reset()
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new Editor (*this);
+    // A host is not ready for an exception here: an editor that cannot be built is no editor,
+    // and the instance plays on without a window.
+    try
+    {
+        return makeEditor().release();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> Processor::makeEditor()
+{
+    return std::make_unique<Editor> (*this);
 }
 
 void Processor::prepareToPlay (double sampleRate, int)

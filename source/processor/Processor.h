@@ -178,6 +178,10 @@ public:
     // The five transport values of this block, as the engine uses them.
     Transport readTransport() const noexcept;
 
+protected:
+    // The editor createEditor hands to the host; a test puts one that fails in its place.
+    virtual std::unique_ptr<juce::AudioProcessorEditor> makeEditor();
+
 private:
     static BusesProperties busLayout();
 

@@ -172,7 +172,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         case Kind::boundToggle:
         {
             auto& b = buttonOf (entry);
-            ControlBinder::addButton (binder.parent, b, entry.text);
+            ControlBinder::addButton (binder.parent, b, juce::String::fromUTF8 (entry.text));
             if (entry.kind != Kind::button)
                 b.setClickingTogglesState (true);
             if (entry.tooltip != nullptr)

@@ -37,6 +37,16 @@ namespace
             return "Auto";
         return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
     }
+
+    // Captions are UTF-8: some carry units beyond ASCII.
+    void captionChooser (Chooser& chooser, const char* utf8Caption)
+    {
+        const auto caption = juce::String::fromUTF8 (utf8Caption);
+        chooser.caption.setText (caption, juce::dontSendNotification);
+        chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+        chooser.box.setName (caption);
+        chooser.box.setTooltip ("Choose " + caption + " for this experiment.");
+    }
 } // namespace
 
 juce::String HelpLabel::getTooltip()
@@ -106,10 +116,7 @@ void ControlBinder::addButton (juce::Component& owner, juce::Button& button, con
 
 void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* caption)
 {
-    chooser.caption.setText (caption, juce::dontSendNotification);
-    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
-    chooser.box.setName (caption);
-    chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
+    captionChooser (chooser, caption);
 
     auto* parameter = findParameter (id);
     if (parameter == nullptr)
@@ -126,10 +133,7 @@ void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* c
 void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
                                   CombinedChoiceAttachments& pair)
 {
-    chooser.caption.setText (caption, juce::dontSendNotification);
-    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
-    chooser.box.setName (caption);
-    chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
+    captionChooser (chooser, caption);
 
     auto* primary = findParameter (primaryId);
     auto* secondary = findParameter (secondaryId);
@@ -161,7 +165,7 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
             for (const int k : group.entries)
                 if (k < combinedCount)
                     sub.addItem (k + 1, textOf (k));
-            root->addSubMenu (group.name, sub);
+            root->addSubMenu (juce::String::fromUTF8 (group.name), sub);
         }
     }
     else
@@ -256,7 +260,7 @@ void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String&
 
 void ControlBinder::bindNoteFader (Fader& fader, const juce::String& id, const char* caption)
 {
-    bindFader (fader, id.toRawUTF8(), caption);
+    bindFader (fader, id.toRawUTF8(), juce::String::fromUTF8 (caption));
     fader.readout.setTooltip ("Enter a MIDI note number. Use -1 for Auto.");
     fader.slider.onValueChange = [&fader]
     {

@@ -37,7 +37,7 @@ const std::array<GuideText, 44> roomGuides { {
     // 8 Magnetic Spectrometer
     { "Charged particles curve in a magnetic field with a radius set by their momentum and charge, so the field sorts them by momentum.",
       "Each particle reaching the detector plays a note; where it lands sets the pitch.",
-      "Change Magnetic field (T), Momentum (MeV/c) and Heading (deg clockwise), then press Inject particle or drag the injection to aim it." },
+      "Change Magnetic field (T), Momentum (MeV/c) and Heading (deg clockwise), then press Inject from centre or drag the injection to aim it." },
     // 9 Gas Kinetics
     { "Hard discs bounce in a chamber closed by a piston. Squeezing the gas heats it, and its speeds follow the Maxwell-Boltzmann spread.",
       "Piston impacts, bath impacts and collisions sound, denser and brighter as the gas heats.",
@@ -149,7 +149,7 @@ const std::array<GuideText, 44> roomGuides { {
     // 36 Doppler & Mach
     { "A moving source crowds its waves ahead and spreads them behind; faster than sound, they pile up into a shock cone.",
       "Each microphone hears the pitch rise and fall as the source passes; Hear wave pressure plays their signals.",
-      "Set Speed (m/s) and Sound (m/s), press Start pass, and move Mic A and Mic B. Above the speed of sound a Mach front forms." },
+      "Set Speed (m/s) and Sound (m/s), press Start pass, and move the microphones with Mic A x (m) and Mic B x (m). Above the speed of sound a Mach front forms." },
     // 37 Cavendish Balance
     { "Large masses pull small ones on a torsion beam; the tiny twist of the fibre measures the gravitational constant.",
       "The beam's light spot crossing the optical gate sounds; calibration and measurement have their own cues.",
@@ -192,7 +192,7 @@ const std::array<GuideText, 4> mechanismGuides { {
     // 2 Double pendulum harp
     { "A chain of two or three pendulum links swings chaotically; tiny changes of the start grow quickly.",
       "The lower masses pluck virtual strings as they swing past them, giving irregular melodic runs.",
-      "Drag a mass and release it. Change Second length, Third length and Number of links, and move the strings along the harp." },
+      "Drag a mass and release it. Change Second length and Number of links, and move the strings along the harp." },
     // 3 Coupled pendulums
     { "Two pendulums joined by a spring trade their energy back and forth; the exchange period depends on the coupling.",
       "Each swing through a key sounds, and the loudness passes from one pendulum to the other and back.",
@@ -215,7 +215,7 @@ const std::array<GuideText, 16> particleLabGuides { {
     // 3 Orbit
     { "A central mass pulls the spheres with an inverse-square force; their starting speed decides between circles, ellipses and escape.",
       "Gate crossings on each orbit give a repeating pattern whose period grows with the orbit's size.",
-      "Set Centre mass and throw a sphere sideways with the pointer. Raise Global time scale to hurry the slow outer orbits." },
+      "Set Attraction and throw a sphere sideways with the pointer. Raise Global time scale to hurry the slow outer orbits." },
     // 4 Pulse Circle
     { "The chamber wall contracts and expands in a steady pulse, driving the spheres inward and flinging them back out.",
       "Wall contacts follow the pulse, so the notes cluster on its beat and scatter between beats.",
@@ -223,7 +223,7 @@ const std::array<GuideText, 16> particleLabGuides { {
     // 5 Plinko Lab
     { "Spheres fall through a lattice of pegs and go left or right at each one; many drops build up a bell-shaped spread.",
       "Each peg strike is a short note, and the pitches step down the scale as a sphere descends.",
-      "Press Drop sphere again and again, turn on Hexagonal gates, or change Gravity and Gravity angle to tilt the board." },
+      "Press Drop sphere again and again, or change Gravity and Gravity angle to tilt the board." },
     // 6 Pendulum Wave
     { "Pendulums of slightly different lengths swing at slightly different rates, so their phases drift apart and line up again in travelling patterns.",
       "Each pendulum sounds at the bottom of its swing; the notes ripple, break up and come back together.",
@@ -243,7 +243,7 @@ const std::array<GuideText, 16> particleLabGuides { {
     // 10 Cyclotron
     { "A magnetic field bends charged spheres into circles and a gap field kicks them every half turn, so the radius grows with each pass.",
       "Gate crossings follow the orbit, and each sphere's exit is marked by its own note.",
-      "Set Exit velocity and Exit turn and compare Field strength. Apply sphere note gives each sphere its own pitch." },
+      "Change Field strength to widen or tighten the spirals. Apply sphere note gives each sphere its own pitch." },
     // 11 Wormhole
     { "Two linked openings pass a sphere from one to the other with its velocity turned, so paths jump across the chamber.",
       "Each transit is an event, and Ghost encounters sound when a sphere meets an earlier image of itself.",
@@ -251,7 +251,7 @@ const std::array<GuideText, 16> particleLabGuides { {
     // 12 Chaos Pendulum
     { "A pendulum swings among attracting magnets; tiny changes of the start send it to a different magnet. The motion is deterministic yet unpredictable.",
       "Passes over each magnet sound as notes, irregular at first, then settling as the swing dies away.",
-      "Drag the bob and release it from nearly the same place twice. Change Attraction and Air resistance to change how soon it settles." },
+      "Drag the bob and release it from nearly the same place twice. Change Gravity and Air resistance to change how soon it settles." },
     // 13 Escape Arena
     { "Spheres bounce in an arena with one gap; the time each needs to find it varies widely, as in billiard escape problems.",
       "Wall hits fill the time until a sphere escapes, which is marked by its own note.",
@@ -290,7 +290,7 @@ const std::array<GuideText, 6> waveTankGuides { {
     // 5 Chladni plate
     { "A vibrating plate divides into regions moving in opposite directions, separated by still nodal lines where scattered grains collect.",
       "The pickups hear the plate's vibration, and each mode has its own pitch.",
-      "Change Plate frequency to find a new mode, then press Scatter grains and watch them gather on the nodal lines." },
+      "Change Plate frequency to find a new mode, then turn on Chladni grains and press Scatter grains to watch them gather on the nodal lines." },
 } };
 
 const std::array<GuideText, 1> oscilloscopeGuide { {

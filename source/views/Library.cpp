@@ -66,8 +66,9 @@ const char* Library::laboratoryName (int laboratory) noexcept
 std::vector<Library::Entry> Library::buildCatalogue (const std::function<bool (int room)>& roomBuilt)
 {
     std::vector<Entry> out;
-    const auto add = [&] (int laboratory, int index, int subItem, const juce::String& name, const char* keyword, const GuideText* guide)
+    const auto add = [&] (int laboratory, int index, int subItem, const char* utf8Name, const char* keyword, const GuideText* guide)
     {
+        const auto name = juce::String::fromUTF8 (utf8Name);
         Entry e { laboratory, index, subItem, name, {}, guide };
         e.searchText = (juce::String (laboratoryName (laboratory)) + " " + name + " " + keyword + " " + juce::String::fromUTF8 (guide->physics)
                         + " " + juce::String::fromUTF8 (guide->hear) + " " + juce::String::fromUTF8 (guide->use))

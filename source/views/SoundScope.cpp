@@ -281,9 +281,11 @@ void SoundScope::paint (juce::Graphics& g)
         const auto note = pitchText();
         if (note.isNotEmpty())
         {
-            const float nw = juce::jmin (76.0f, w);
-            text (g, note, region.removeFromRight (nw), makeFont (21.0f, juce::Font::bold), EditorPalette::peach,
-                  juce::Justification::centredRight);
+            // The note's box is the note's width and a gap before the frequency, so that its
+            // cents are never cut short.
+            const auto noteFont = makeFont (21.0f, juce::Font::bold);
+            const float nw = juce::jmin (std::ceil (noteFont.getStringWidthFloat (note)) + 8.0f, w);
+            text (g, note, region.removeFromRight (nw), noteFont, EditorPalette::peach, juce::Justification::centredRight);
         }
         text (g, juce::String (f, 1) + " Hz", region, makeFont (14.0f, 0), EditorPalette::text, juce::Justification::centredRight);
     }

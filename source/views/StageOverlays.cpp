@@ -100,7 +100,7 @@ void Stage::paintOverlays (juce::Graphics& g) const
                         intRect (rowX + rowWidth - noteWidth, y, noteWidth, h), makeFont (12.0f, juce::Font::bold),
                         EditorPalette::peach, juce::Justification::centredRight);
             const bool known = entry.kind >= 0 && entry.kind < eventTypeCount;
-            drawLabel (g, known ? juce::String (eventTypes[(size_t) entry.kind].name) : juce::String(),
+            drawLabel (g, known ? juce::String::fromUTF8 (eventTypes[(size_t) entry.kind].name) : juce::String(),
                         intRect (rowX, y, rowWidth - noteWidth, h), makeFont (12.0f, juce::Font::plain), EditorPalette::text,
                         juce::Justification::centredLeft);
             remaining -= h;

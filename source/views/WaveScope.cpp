@@ -249,7 +249,7 @@ void WaveScope::paintLegend (juce::Graphics& g) const
         const auto dot = item.removeFromLeft (juce::jmin (12, item.getWidth()));
         g.setColour (tankEventColour (marker.kind));
         fillCircle (g, { (float) dot.getX() + (float) dot.getWidth() * 0.5f, (float) footer.getCentreY() }, 5.0f);
-        drawTextIn (g, marker.name, item, font, EditorPalette::mutedText, juce::Justification::centredLeft);
+        drawTextIn (g, juce::String::fromUTF8 (marker.name), item, font, EditorPalette::mutedText, juce::Justification::centredLeft);
     }
     drawTextIn (g, "Simulation time", footer, makeFont (11.0f, juce::Font::plain), EditorPalette::mutedText,
                 juce::Justification::centredRight);

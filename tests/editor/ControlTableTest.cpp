@@ -168,4 +168,25 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
         EXPECT_TRUE (ids.contains (id)) << id;
     EXPECT_EQ (parent.getNumChildComponents(), 2 * 3 + 2 + 3);
 }
+// Captions and button texts are UTF-8, whatever the kind: a unit or a dash reads as written.
+TEST_F (ControlTable, EveryKindReadsItsTextAsUtf8)
+{
+    Fader slider, note;
+    Chooser box;
+    juce::TextButton plain, bound;
+    const juce::ScopeGuard detach { [this] { attachments.clear(); } };
+    const std::vector<ControlRow> rows {
+        pair (43, 8, fader (slider, "windWidth", "Width (\xc2\xb5m)"), noteFader (note, "bodyEditNote", "Note \xe2\x99\xa9")),
+        row (50, chooser (box, "shape", "Geometry \xe2\x80\x93 shape")),
+        pair (28, 5, button (plain, "Clear \xe2\x86\x92"), boundToggle (bound, "Buoyancy \xce\x94", "buoyancy")),
+    };
+    buildControls (binder, rows, attachments);
+    const std::pair<juce::String, const char*> shown[] {
+        { slider.caption.getText(), "Width (\xc2\xb5m)" },   { note.caption.getText(), "Note \xe2\x99\xa9" },
+        { box.caption.getText(), "Geometry \xe2\x80\x93 shape" }, { box.box.getName(), "Geometry \xe2\x80\x93 shape" },
+        { plain.getButtonText(), "Clear \xe2\x86\x92" },     { bound.getButtonText(), "Buoyancy \xce\x94" },
+    };
+    for (const auto& [text, utf8] : shown)
+        EXPECT_EQ (text, juce::String::fromUTF8 (utf8));
+}
 } // namespace kinetara::test

@@ -143,11 +143,13 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
 
         for (const auto& control : geometry::namedControls())
         {
+            // The editor's buttons and the guide's "Hide".
             std::vector<juce::Rectangle<int>> shown;
-            for (auto* child : editor->getChildren())
-                if (auto* button = dynamic_cast<juce::Button*> (child))
-                    if (button->isVisible() && button->getButtonText() == control.name)
-                        shown.push_back (button->getBounds());
+            for (auto* parent : { (juce::Component*) editor.get(), (juce::Component*) &access.labGuide() })
+                for (auto* child : parent->getChildren())
+                    if (auto* button = dynamic_cast<juce::Button*> (child))
+                        if (button->isVisible() && (parent == editor.get() || parent->isVisible()) && button->getButtonText() == control.name)
+                            shown.push_back (editor->getLocalArea (button, button->getLocalBounds()));
 
             // Found on the screen by its text: one button at most shows it.
             if (control.bounds == nullptr)

@@ -16,7 +16,49 @@ namespace
         juce::AudioProcessorParameter& parameter;
         int begins = 0, ends = 0, changes = 0;
     };
+
+    // A processor whose editor fails as it is made: before it exists, or once it is whole.
+    class FailingEditorProcessor : public Processor
+    {
+    public:
+        enum class Failure { none, beforeBuilding, afterBuilding };
+        Failure failure = Failure::none;
+
+    protected:
+        std::unique_ptr<juce::AudioProcessorEditor> makeEditor() override
+        {
+            if (failure == Failure::beforeBuilding)
+                throw std::bad_alloc();
+            auto editor = Processor::makeEditor();
+            if (failure == Failure::afterBuilding)
+                throw std::runtime_error ("the editor's last step failed");
+            return editor;
+        }
+    };
 } // namespace
+
+// The host asks for an editor and gets none, not the exception; once the failure has passed, its
+// next request gets a whole editor.
+TEST (EditorFailure, AnEditorThatCannotBeBuiltIsNoEditor)
+{
+    using Failure = FailingEditorProcessor::Failure;
+    juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto failure : { Failure::beforeBuilding, Failure::afterBuilding })
+    {
+        FailingEditorProcessor processor;
+        processor.failure = failure;
+        juce::AudioProcessorEditor* editor = nullptr;
+        EXPECT_NO_THROW (editor = processor.createEditorIfNeeded());
+        EXPECT_EQ (editor, nullptr);
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
+
+        processor.failure = Failure::none;
+        std::unique_ptr<juce::AudioProcessorEditor> next (processor.createEditorIfNeeded());
+        ASSERT_NE (next, nullptr);
+        EXPECT_EQ (processor.getActiveEditor(), next.get());
+        EXPECT_GT (next->getWidth(), 0);
+    }
+}
 
 TEST (EditorSize, FirstSizeFollowsThePrimaryDisplay)
 {

@@ -1,7 +1,26 @@
 #include "editor/SoundViewsFixture.h"
+#include "ui/DrawingHelpers.h"
+#include "ui/EditorPalette.h"
 
 namespace kinetara::test
 {
+namespace
+{
+// The columns from the first to the last that hold a pixel of the readout's peach.
+int peachSpan (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int first = -1, last = -1;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > 90 && c.getRed() - c.getBlue() > 50)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+} // namespace
 TEST_F (SoundViewsTest, TheOscilloscopeReadsTheSoundingPitch)
 {
     struct Case
@@ -113,5 +132,36 @@ TEST_F (SoundViewsTest, OscilloscopeCursorClampsToThePlotAndADoubleClickClearsIt
     EXPECT_FLOAT_EQ (scope->timeCursor(), 0.5f);
     scope->mouseDoubleClick (mouseAt (*scope, { 300.0f, 300.0f }, leftButton(), 2));
     EXPECT_EQ (scope->timeCursor(), -1.0f);
+}
+// The note's box follows the note: each reading is as wide on the scope as the same text drawn
+// whole, and its frequency stays to its left.
+TEST_F (SoundViewsTest, ThePitchReadoutShowsTheWholeNote)
+{
+    const auto noteFont = makeFont (21.0f, juce::Font::bold);
+    for (const double exact : { 69.3, 72.55, 104.49, 69.0 })
+    {
+        SoundWaveSettings s;
+        s.layers[0].on = 1;
+        s.layers[0].frequency = (float) (440.0 * std::exp2 ((exact - 69.0) / 12.0));
+        scope->update (s, 24.0f);
+        const auto note = scope->pitchText();
+        SCOPED_TRACE (note);
+        ASSERT_TRUE (note.isNotEmpty());
+
+        juce::Image whole (juce::Image::ARGB, 400, 34, true);
+        {
+            juce::Graphics g (whole);
+            g.fillAll (juce::Colour (0xff1d202b));
+            g.setFont (noteFont);
+            g.setColour (EditorPalette::peach);
+            g.drawText (note, juce::Rectangle<float> (0.0f, 0.0f, 400.0f, 34.0f), juce::Justification::centredRight, false);
+        }
+        // The title line's right half, below the heading.
+        const auto image = paintOf (*scope);
+        const juce::Rectangle<int> titleRight { soundViewWidth / 2, 32, soundViewWidth / 2 - 19, 34 };
+        EXPECT_EQ (peachSpan (image, titleRight), peachSpan (whole, whole.getBounds()));
+        keepCapture (image, "pitch-readout-" + juce::String (exact, 2) + ".png");
+    }
+    EXPECT_EQ (scope->pitchText(), juce::String ("A4"));
 }
 } // namespace kinetara::test

@@ -27,4 +27,20 @@ code=$?
 grep -q '"Hexagonal gates" is not shown in the window now' refused.txt || { fail "no clear refusal"; cat refused.txt; }
 [ ! -e b.png ] || fail "the refused run wrote its capture"
 
+# The guide's own "Hide" closes it and "Guide" opens it again, each pressed where it shows at the
+# time: the guide's text goes from its panel and comes back.
+guide='200x400+20+200'
+if "$host" editor "$bundle" "${run[@]}" --capture open.png --page Hide --capture hidden.png --page Guide --out reopened.png \
+    > guide.txt 2>&1; then
+    [ "$(differing open.png hidden.png "$guide")" -gt 2000 ] || fail "press Hide left the guide's text"
+    [ "$(differing open.png reopened.png "$guide")" -lt 50 ] || fail "press Guide did not bring the guide back"
+else
+    fail "the run that hides and opens the guide failed"; cat guide.txt
+fi
+# While the guide is open the header has no "Guide" to press.
+"$host" editor "$bundle" "${run[@]}" --page Guide --out c.png > shown.txt 2>&1
+code=$?
+[ "$code" -eq 2 ] || fail "a press of \"Guide\" with the guide open exited with $code"
+grep -q '"Guide" is not shown in the window now' shown.txt || { fail "no clear refusal of Guide"; cat shown.txt; }
+
 [ "$failures" -eq 0 ]

@@ -37,6 +37,10 @@ grep -qxE $'midi notes\t[1-9][0-9]*' thrown.txt || fail "the thrown sphere hit n
 # press Rules clicks the Rules tab: the column shows the Rules page.
 [ "$(differing thrown.png rules.png "$column")" -gt 5000 ] || fail "press Rules did not change the column"
 grep -qP '^\d+\tgravity\tGravity acceleration\t0.000000\t' params.txt || fail "--params-out: gravity is not 0: $(grep -P '\tgravity\t' params.txt)"
+# --params-out ends its lines as params does, with a line feed alone.
+"$host" params "$bundle" > defaults.txt || fail "params failed"
+! grep -q $'\r' params.txt || fail "--params-out ends its lines with CR LF"
+[ "$(wc -l < params.txt)" -eq "$(wc -l < defaults.txt)" ] || fail "--params-out lists $(wc -l < params.txt) lines, params $(wc -l < defaults.txt)"
 
 if [ "$failures" -ne 0 ]; then
     cat added.txt thrown.txt
