@@ -14,5 +14,5 @@ cmake --build "$build" -j"$(nproc)" --target kinetara_state_fuzz
 
 mkdir -p "$build/corpus" "$build/findings"
 ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" \
-"$build/kinetara_state_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+"$build/tests/fuzz/kinetara_state_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$build/findings/" "$build/corpus" "$root/tests/fuzz/corpus"
