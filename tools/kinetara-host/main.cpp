@@ -154,7 +154,8 @@ cli::OutputPath outputFile (const cli::Arguments& args, const std::string& optio
 
 // The bounds of what the tool reads. A state holds at most the take's text (the 64 MiB take,
 // compressed, in base 64), inside the host's base-64 wrapper, and the parameters and the project.
-constexpr juce::int64 maxStateBytes = (juce::int64) kinetara::maxTakeTextChars / 3 * 4 + 16 * cli::mebibyte;
+constexpr juce::int64 maxStateBytes = 192 * cli::mebibyte;
+static_assert (maxStateBytes >= (juce::int64) kinetara::maxTakeTextChars / 3 * 4 + 16 * cli::mebibyte);
 constexpr juce::int64 maxMidiFileBytes = 64 * cli::mebibyte;
 constexpr juce::int64 maxScriptBytes = cli::mebibyte;
 
