@@ -134,8 +134,9 @@ inline void refuseSharedOutputs (const std::vector<const OutputPath*>& outputs)
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (outputs[i]->isSet() && outputs[j]->isSet() && outputs[i]->sameAs (*outputs[j]))
-                throw UsageError ("--" + outputs[i]->optionName() + " and --" + outputs[j]->optionName() + ": both write "
-                                  + outputs[j]->written().getFullPathName().toStdString() + "; give each its own file");
+                throw UsageError ("--" + outputs[i]->optionName() + " and --" + outputs[j]->optionName() + ": "
+                                  + outputs[j]->written().getFullPathName().toStdString()
+                                  + " is given twice (by name or through a link); give each its own file");
 }
 
 #if ! JUCE_WINDOWS
@@ -295,7 +296,17 @@ public:
     }
 
     // "cannot write /x/a.wav: No space left on device"
-    juce::String error() const { return problem; }
+    juce::String error() const
+    {
+        if (problem.isNotEmpty() || stream == nullptr)
+            return problem;
+       #if JUCE_WINDOWS
+        const auto why = static_cast<juce::FileOutputStream*> (stream.get())->getStatus().getErrorMessage().toStdString();
+       #else
+        const auto why = static_cast<DescriptorStream*> (stream.get())->failure();
+       #endif
+        return why.empty() ? juce::String() : "cannot write " + path.written().getFullPathName() + ": " + juce::String (why);
+    }
 
 private:
     bool fail (const std::string& why)

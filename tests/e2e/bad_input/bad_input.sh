@@ -198,15 +198,15 @@ expect 2 'unknown command "lab"'                "$sim" lab 3
 # inside their bound; a cut library is refused before it is loaded.
 short=(--seconds 0.2)
 expectKept linkToFile 0 ''                          "$host" render "$bundle" "${short[@]}" --out link.wav
-expectKept linkNowhere 2 '--out and --midi-out: both write' "$host" render "$bundle" "${short[@]}" --out link.wav --midi-out real.wav
+expectKept linkNowhere 2 'is given twice (by name or through a link)' "$host" render "$bundle" "${short[@]}" --out link.wav --midi-out real.wav
 expectKept fifoRead 0 ''                            "$host" render "$bundle" "${short[@]}" --out out.fifo
 rows=$((rows + 1))
 sleep 0.2
 [ "$(head -c 4 "$inputs/from-fifo.wav" 2>/dev/null)" = RIFF ] || { echo "FAIL: render --out FIFO: its reader got no WAV"; failures=$((failures + 1)); }
 expectKept aFolder 2 '--out: '"$work"'/folder is a directory' "$host" render "$bundle" "${short[@]}" --out folder
 expectKept aFolder 2 'folder is a directory'        "$sim" tank 2 --seconds 0.1 --png folder
-expect 2 '--out and --midi-out: both write'         "$host" render "$bundle" "${short[@]}" --out a.wav --midi-out a.wav
-expect 2 '--out and --state-out: both write'        "${take[@]:-$host}" take "$bundle" --seconds 1 --out a.wav --state-out ./a.wav
+expect 2 'is given twice (by name or through a link)'         "$host" render "$bundle" "${short[@]}" --out a.wav --midi-out a.wav
+expect 2 '--out and --state-out: '"$work"'/a.wav is given twice'        "$host" take "$bundle" --seconds 1 --out a.wav --state-out ./a.wav
 expectKept fifoAlone 2 'is not a regular file (a device, FIFO or socket) and cannot be read' \
          "$host" state "$bundle" --from lonely.fifo
 expect 2 '/dev/zero is not a regular file (a device, FIFO or socket)' "$host" state "$bundle" --from /dev/zero
@@ -238,7 +238,7 @@ expect 2 'is cut short'                             "$host" render "$cut" "${sho
 expect 2 'is cut short'                             "$host" take "$cut" --seconds 0.2 --out a.wav
 # A state whose take was damaged: the plug-in refuses the take and keeps the rest.
 (cd "$inputs" && "$host" take "$bundle" --seconds 0.5 --notes 60@0.1 --out take.wav --state-out take.state >/dev/null)
-perl -0777 -pe 's/(data="[A-Za-z0-9+\/]{400})([A-Za-z0-9+\/])/$1 . ($2 eq "A" ? "B" : "A")/e' "$inputs/take.state" > "$inputs/damaged-take.state"
+perl -0777 -pe 's/(PERFORMANCE_TAKE data="[^"]{400})([A-Za-z0-9])/$1 . ($2 eq "A" ? "B" : "A")/e' "$inputs/take.state" > "$inputs/damaged-take.state"
 expect 1 'the plug-in refused its PERFORMANCE_TAKE and loaded the rest' "$host" state "$bundle" --from "$inputs/damaged-take.state"
 
 # What state --file writes, state --from reads back.
