@@ -50,7 +50,7 @@ juce::String moduleProblem (const juce::File& module)
     // Mapped by the loader, a library cut short faults when its missing pages are touched; its
     // tables must lie inside the file before it is opened.
     if (! module.existsAsFile())
-        return "has no library";
+        return "there is no library in its Contents folder";
     const auto length = (juce::uint64) module.getSize();
     const auto name = module.getFullPathName() + " ";
    #if JUCE_WINDOWS
@@ -114,7 +114,7 @@ bool InProcessLibrary::open (const juce::File& bundle, juce::String& error)
     const auto module = moduleOf (bundle);
     if (const auto problem = moduleProblem (module); problem.isNotEmpty())
     {
-        error = "the bundle " + bundle.getFullPathName() + " " + problem;
+        error = "the plug-in bundle " + bundle.getFullPathName() + ": " + problem;
         return false;
     }
     if (! library.open (module.getFullPathName()))

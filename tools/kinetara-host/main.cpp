@@ -288,7 +288,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     if (! s.bundle.exists())
         throw cli::UsageError ("there is no plug-in bundle " + s.bundle.getFullPathName().toStdString());
     if (const auto problem = moduleProblem (moduleOf (s.bundle)); problem.isNotEmpty())
-        throw cli::UsageError ("the bundle " + s.bundle.getFullPathName().toStdString() + " " + problem.toStdString());
+        throw cli::UsageError ("the plug-in bundle " + s.bundle.getFullPathName().toStdString() + ": " + problem.toStdString());
 
     s.rate = sampleRate (args, "rate", 48000.0);
     s.block = args.integer ("block", 512, 1, 8192, "a block size in samples");
