@@ -1,5 +1,6 @@
 #include "processor/InProcessHost.h"
 
+#include "core/MidiInOrder.h"
 #include "processor/Processor.h"
 
 #include <cstring>
@@ -43,8 +44,9 @@ namespace
         auto& self = of (p);
         juce::AudioBuffer<float> buffer (channels, numChannels, numSamples);
         self.midi.clear();
+        int last = 0;
         for (int32_t i = 0; i < inCount; ++i)
-            self.midi.addEvent (in[i].data, juce::jlimit (1, 3, (int) in[i].size), in[i].offset);
+            addMidiInOrder (self.midi, last, in[i].data, juce::jlimit (1, 3, (int) in[i].size), in[i].offset);
 
         self.processor.processBlock (buffer, self.midi);
 

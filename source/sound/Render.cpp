@@ -27,7 +27,10 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
         buffer.setNotClear();
 
     // A replayed take brings its own MIDI, each event at its recorded place in its block.
-    auto next = hostMidi.findNextSamplePosition (startOffset);
+    auto& cursor = hostMidiCursor;
+    const bool continues = startOffset > 0 && cursor.buffer == &hostMidi && cursor.data == hostMidi.data.begin()
+                           && cursor.size == hostMidi.data.size() && cursor.endOffset == startOffset;
+    auto next = continues ? cursor.next : hostMidi.findNextSamplePosition (startOffset);
     const auto end = hostMidi.cend();
     const auto replayMidi = replay.midi;
     const int blockStart = replay.blockStart;
@@ -57,6 +60,8 @@ void SoundEngine::renderSubBlock (juce::AudioBuffer<float>& buffer, const juce::
         }
         renderSample (buffer, i, normaliseVoices, normaliseLimit, toneSetting);
     }
+    if (! replaying)
+        cursor = { &hostMidi, hostMidi.data.begin(), hostMidi.data.size(), startOffset + length, next };
 }
 
 void SoundEngine::renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit,

@@ -192,6 +192,18 @@ public:
     void stepWorldHistoryBack() noexcept { particleLab.stepHistoryBack(); }
 
 private:
+    // Where the last piece's host MIDI ended: the next piece of the same block starts there, so a
+    // block's events are read once however many pieces automation cuts it into.
+    struct HostMidiCursor
+    {
+        const juce::MidiBuffer* buffer = nullptr;
+        const juce::uint8* data = nullptr;
+        int size = 0;
+        int endOffset = 0;
+        juce::MidiBufferIterator next;
+    };
+    HostMidiCursor hostMidiCursor;
+
     void renderSample (juce::AudioBuffer<float>& buffer, int i, bool normaliseVoices, float normaliseLimit,
                        const ExperimentRooms::ToneSetting& toneSetting) noexcept;
 

@@ -9,6 +9,15 @@
 #include <cstring>
 #include <set>
 
+#if JUCE_LINUX
+ #include <fcntl.h>
+ #include <spawn.h>
+ #include <sys/resource.h>
+ #include <sys/wait.h>
+
+extern char** environ;
+#endif
+
 namespace
 {
 // The bundle holds the module at Contents/<architecture>/.
@@ -270,3 +279,36 @@ TEST (HostTool, SoundWavesRendersRepeatAcrossBlockSizes)
         EXPECT_GT (first.getMagnitude (0, 0, first.getNumSamples()), 0.001f) << c.joinIntoString (" ");
     }
 }
+
+#if defined(KINETARA_HOST_TOOL) && JUCE_LINUX
+// A long render is written as it goes: the tool's peak resident memory stays far below the audio
+// it writes (15 minutes of stereo floats are 345 MB; held whole, the render peaked above it).
+TEST (HostTool, LongRenderStaysInBoundedMemory)
+{
+    const juce::TemporaryFile wav (".wav"), mid (".mid");
+    const std::string tool = KINETARA_HOST_TOOL, bundlePath = bundle().getFullPathName().toStdString(),
+                      wavPath = wav.getFile().getFullPathName().toStdString(), midPath = mid.getFile().getFullPathName().toStdString();
+    std::vector<std::string> words { tool, "render", bundlePath, "--seconds", "900", "--block", "4096", "--notes", "60@1,64@450",
+                                     "--out", wavPath, "--midi-out", midPath };
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back (w.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ (posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+    int status = 0;
+    rusage usage {};
+    ASSERT_EQ (wait4 (child, &status, 0, &usage), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    EXPECT_LT (usage.ru_maxrss, 150 * 1024) << "peak resident memory in KiB";
+    const auto expectedBytes = 900 * 48000 * 2 * 3;
+    EXPECT_GT (wav.getFile().getSize(), expectedBytes);
+    EXPECT_GT (mid.getFile().getSize(), 0);
+}
+#endif

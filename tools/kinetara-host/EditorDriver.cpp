@@ -307,7 +307,7 @@ private:
                           : parameterOn ("workshopActive") ? Laboratory::experiments
                           : parameterOn ("lab")            ? Laboratory::waveTank
                                                            : Laboratory::particleLab;
-        view.guideOpen = guideShown.value_or (geometry::guideOpensByDefault (view.width));
+        view.guideOpen = guideChosen || geometry::guideOpensByDefault (view.width);
         view.running = parameterOn ("run");
         view.soundGuide = parameterOn ("soundGuide");
         view.guideEffectsShown = effectsShown;
@@ -362,13 +362,10 @@ private:
 
     void addClick (const EditorStep& step, juce::Point<int> p)
     {
-        // A click on the guide's button opens the guide and one on its "Hide" closes it: the frame
-        // then lays out as the user chose.
+        // A click on the guide's button opens the guide: the frame then lays out without it.
         const auto view = currentView();
         if (const auto guide = geometry::findNamedControl ("Guide")->bounds (view); guide.has_value() && guide->contains (p))
-            guideShown = true;
-        if (const auto hide = geometry::findNamedControl ("Hide")->bounds (view); hide.has_value() && hide->contains (p))
-            guideShown = false;
+            guideChosen = true;
         if (const auto effects = geometry::findNamedControl ("Effects")->bounds (view); effects.has_value() && effects->contains (p))
             effectsShown = ! effectsShown;
         // The page and section buttons open their pages, whose own buttons the names then find.
@@ -521,8 +518,8 @@ private:
         if (peer == nullptr)
             throw Failure (step.label + ": the editor window is gone");
 
-        // Captured beside the target; moved there once the whole run has succeeded.
-        auto temporary = std::make_unique<juce::TemporaryFile> (step.file);
+        // Captured apart and kept; written to the target once the whole run has succeeded.
+        auto temporary = std::make_unique<juce::TemporaryFile> (".png");
         if (const auto problem = captureTo (*peer, temporary->getFile()); problem.isNotEmpty())
             throw Failure (step.label + ": " + problem.toStdString());
 
@@ -542,14 +539,25 @@ private:
 
         print ("capture\t" + step.file.getFullPathName() + "\t" + juce::String (image.getWidth()) + " x "
                + juce::String (image.getHeight()) + "\t" + juce::String (colours) + " colours");
-        stage (step.file, std::move (temporary));
+        juce::MemoryBlock png;
+        if (! temporary->getFile().loadFileAsData (png))
+            throw Failure (step.label + ": the capture cannot be read back");
+        stage ("capture", step.file, std::move (png));
     }
 
-    void stage (const juce::File& target, std::unique_ptr<juce::TemporaryFile> temporary)
+    void stage (const std::string& option, const juce::File& target, juce::MemoryBlock data)
     {
         // A later capture to the same file replaces the earlier one.
-        staged.erase (std::remove_if (staged.begin(), staged.end(), [&] (const auto& s) { return s.first == target; }), staged.end());
-        staged.emplace_back (target, std::move (temporary));
+        staged.erase (std::remove_if (staged.begin(), staged.end(), [&] (const auto& s) { return s.first.file() == target; }),
+                      staged.end());
+        try
+        {
+            staged.emplace_back (cli::OutputPath::check (option, target), std::move (data));
+        }
+        catch (const cli::UsageError& e)
+        {
+            throw Failure (e.what());
+        }
     }
 
     void writeParameters()
@@ -561,11 +569,8 @@ private:
             text << own.hostIndex << "\t" << own.id << "\t" << own.parameter->getName (256) << "\t" << juce::String (value, 6)
                  << "\t" << own.parameter->getText (value, 256) << "\n";
         }
-        auto temporary = std::make_unique<juce::TemporaryFile> (run.paramsOut);
-        // Line feeds, as params prints them.
-        if (! temporary->getFile().replaceWithText (text, false, false, "\n"))
-            throw Failure ("--params-out: cannot write " + run.paramsOut.getFullPathName().toStdString());
-        stage (run.paramsOut, std::move (temporary));
+        const auto bytes = text.toStdString();
+        stage ("params-out", run.paramsOut, juce::MemoryBlock (bytes.data(), bytes.size()));
     }
 
     void finishRun()
@@ -574,11 +579,12 @@ private:
         stopBlocks (true);
         if (run.paramsOut != juce::File())
             writeParameters();
-        for (auto& [target, temporary] : staged)
+        for (auto& [target, data] : staged)
         {
-            if (! temporary->overwriteTargetFileWithTemporary())
-                throw Failure ("cannot write " + target.getFullPathName().toStdString());
-            print ("wrote\t" + target.getFullPathName());
+            juce::String error;
+            if (! cli::writeData (target, data, error))
+                throw Failure (error.toStdString());
+            print ("wrote\t" + target.file().getFullPathName());
         }
         staged.clear();
         finished (0);
@@ -588,7 +594,7 @@ private:
     {
         stopTimer();
         stopBlocks();
-        staged.clear();   // the temporary files go with them
+        staged.clear();   // nothing was written yet
         std::fprintf (stderr, "kinetara-host: %s\n", message.c_str());
         finished (code);
     }
@@ -621,15 +627,14 @@ private:
     size_t nextStep = 0;
     std::deque<Action> actions;
     double due = 0.0;
-    std::optional<bool> guideShown;   // as the width decides until the user opens or hides it
-    bool effectsShown = false;
+    bool guideChosen = false, effectsShown = false;
     int libraryPage = -1;   // the experiment browser: -1 hidden, 0 search, 1 about card
     // The pages as the clicks opened them.
     geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
     int rulesSection = 0;
     bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
-    std::vector<std::pair<juce::File, std::unique_ptr<juce::TemporaryFile>>> staged;
+    std::vector<std::pair<cli::OutputPath, juce::MemoryBlock>> staged;
 
     friend class EditorDriver;
 };

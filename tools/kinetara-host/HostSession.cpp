@@ -1,10 +1,11 @@
 #include "HostSession.h"
 
-#include "../common/CommandLine.h"
+#include "core/MidiInOrder.h"
 #include "state/StateXml.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 
 namespace kinetara::host
@@ -56,6 +57,47 @@ namespace
             }
         return result;
     }
+
+    // Hands a writer's bytes on to a stream the writer does not own. With a header given, the
+    // first bytes written are replaced by it and seeking back is refused.
+    class PassOn final : public juce::OutputStream
+    {
+    public:
+        PassOn (juce::OutputStream& target, juce::MemoryBlock replacement) : out (target), header (std::move (replacement)) {}
+
+        void flush() override { out.flush(); }
+        juce::int64 getPosition() override { return position; }
+
+        bool setPosition (juce::int64 newPosition) override
+        {
+            if (! header.isEmpty() || ! out.setPosition (newPosition))
+                return false;
+            position = newPosition;
+            return true;
+        }
+
+        bool write (const void* data, size_t size) override
+        {
+            const auto* bytes = static_cast<const char*> (data);
+            const auto headerSize = (juce::int64) header.getSize();
+            if (position < headerSize)
+            {
+                const auto inHeader = (size_t) juce::jmin<juce::int64> ((juce::int64) size, headerSize - position);
+                if (! out.write (static_cast<const char*> (header.getData()) + position, inHeader))
+                    return false;
+                position += (juce::int64) inHeader;
+                bytes += inHeader;
+                size -= inHeader;
+            }
+            position += (juce::int64) size;
+            return size == 0 || out.write (bytes, size);
+        }
+
+    private:
+        juce::OutputStream& out;
+        juce::MemoryBlock header;
+        juce::int64 position = 0;
+    };
 
     class PlayingHead final : public juce::AudioPlayHead
     {
@@ -304,6 +346,17 @@ void HostSession::loadPluginState (const juce::MemoryBlock& pluginState)
     loadState (hostState);
 }
 
+std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& data, const juce::String& pluginStateTag)
+{
+    switch (classifyState (data, pluginStateTag))
+    {
+        case StateKind::pluginState: return xmlFromBinary (data);
+        case StateKind::hostState:   return stateXml (data);
+        case StateKind::unrecognised: break;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag)
 {
     if (const auto xml = stateXml (hostState))
@@ -334,9 +387,13 @@ RenderResult HostSession::render (const RenderRequest& request)
     }
 
     const int channels = juce::jmax (1, instance->getTotalNumOutputChannels());
-    const auto totalSamples = (int) std::llround (request.seconds * rate);
-    result.audio.setSize (channels, totalSamples);
-    result.audio.clear();
+    const auto totalSamples = (juce::int64) std::llround (request.seconds * rate);
+    const bool keep = request.onBlock == nullptr;
+    if (keep)
+    {
+        result.audio.setSize (channels, (int) totalSamples);
+        result.audio.clear();
+    }
 
     PlayingHead head;
     head.tempo = request.tempo;
@@ -350,29 +407,41 @@ RenderResult HostSession::render (const RenderRequest& request)
     int inputIndex = 0;
     const auto started = std::chrono::steady_clock::now();
 
-    for (int start = 0; start < totalSamples; start += block)
+    for (juce::int64 start = 0; start < totalSamples; start += block)
     {
-        const int n = juce::jmin (block, totalSamples - start);
+        const int n = (int) juce::jmin<juce::int64> (block, totalSamples - start);
         buffer.setSize (channels, n, false, false, true);
         buffer.clear();
         midi.clear();
 
         const double blockEnd = (double) (start + n) / rate;
+        int lastOffset = 0;
         while (inputIndex < request.input.getNumEvents())
         {
             const auto& message = request.input.getEventPointer (inputIndex)->message;
             if (message.getTimeStamp() >= blockEnd)
                 break;
-            const int offset = juce::jlimit (0, n - 1, (int) std::floor (message.getTimeStamp() * rate) - start);
-            midi.addEvent (message, offset);
+            const int offset = (int) juce::jlimit<juce::int64> (0, n - 1, (juce::int64) std::floor (message.getTimeStamp() * rate) - start);
+            addMidiInOrder (midi, lastOffset, message.getRawData(), message.getRawDataSize(), offset);
             ++inputIndex;
         }
 
         head.samplePosition = start;
         instance->processBlock (buffer, midi);
 
+        if (! keep)
+        {
+            if (! request.onBlock (buffer, start, midi, result.error))
+            {
+                instance->releaseResources();
+                instance->setPlayHead (nullptr);
+                return result;
+            }
+            continue;
+        }
+
         for (int ch = 0; ch < channels; ++ch)
-            result.audio.copyFrom (ch, start, buffer, ch, 0, n);
+            result.audio.copyFrom (ch, (int) start, buffer, ch, 0, n);
 
         for (const auto metadata : midi)
         {
@@ -430,6 +499,89 @@ std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSec
     return notes;
 }
 
+juce::MidiMessageSequence readMidiFile (const juce::MemoryBlock& data, juce::String& error)
+{
+    // The header's division: ticks a quarter note, or with its top bit set the frames a second
+    // (negated) and the ticks a frame.
+    const auto* header = static_cast<const juce::uint8*> (data.getData());
+    if (data.getSize() < 14 || std::memcmp (header, "MThd", 4) != 0)
+    {
+        error = "is not a MIDI file (it does not start with a MIDI header)";
+        return {};
+    }
+    const int division = (header[12] << 8) | header[13];
+    double secondsPerTick = 0.0; // with frames; else from the tempo
+    if (division == 0)
+    {
+        error = "has the time division 0, no ticks a quarter note, so its events have no times";
+        return {};
+    }
+    if ((division & 0x8000) != 0)
+    {
+        const int frames = -(int) (juce::int8) header[12];
+        const int ticks = header[13];
+        if ((frames != 24 && frames != 25 && frames != 29 && frames != 30) || ticks == 0)
+        {
+            error = "has an SMPTE time division of " + juce::String (frames) + " frames a second and " + juce::String (ticks)
+                    + " ticks a frame; the standard's are 24, 25, 29 (29.97 drop-frame) or 30 frames and at least one tick";
+            return {};
+        }
+        secondsPerTick = 1.0 / ((frames == 29 ? 30000.0 / 1001.0 : (double) frames) * ticks);
+    }
+
+    juce::MemoryInputStream in (data, false);
+    juce::MidiFile midi;
+    if (! midi.readFrom (in, false))
+    {
+        error = "is not a MIDI file (its tracks are damaged or cut short)";
+        return {};
+    }
+
+    // The tempo map of every track, in time order: from each change on, its length of a tick.
+    struct TempoChange
+    {
+        double tick, seconds, secondsPerTick;
+    };
+    std::vector<TempoChange> tempo { { 0.0, 0.0, secondsPerTick > 0.0 ? secondsPerTick : 0.5 / division } };
+    if (secondsPerTick == 0.0)
+    {
+        std::vector<std::pair<double, double>> changes;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* event : *midi.getTrack (t))
+                if (event->message.isTempoMetaEvent())
+                    changes.emplace_back (event->message.getTimeStamp(), event->message.getTempoSecondsPerQuarterNote() / division);
+        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [tick, length] : changes)
+        {
+            const auto& last = tempo.back();
+            tempo.push_back ({ tick, last.seconds + (tick - last.tick) * last.secondsPerTick, length });
+        }
+    }
+
+    // Each track is in time order, so one walk along the map times it.
+    std::vector<juce::MidiMessage> events;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        size_t change = 0;
+        for (const auto* event : *midi.getTrack (t))
+        {
+            const auto& message = event->message;
+            if (message.isMetaEvent())
+                continue; // the file's own, never sent to a plug-in
+            const double tick = message.getTimeStamp();
+            while (change + 1 < tempo.size() && tempo[change + 1].tick <= tick)
+                ++change;
+            const auto& at = tempo[change];
+            events.push_back (message.withTimeStamp (at.seconds + (tick - at.tick) * at.secondsPerTick));
+        }
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.getTimeStamp() < b.getTimeStamp(); });
+    juce::MidiMessageSequence sequence;
+    for (auto& message : events)
+        sequence.addEvent (std::move (message));
+    return sequence;
+}
+
 juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes)
 {
     juce::MidiMessageSequence sequence;
@@ -443,66 +595,162 @@ juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes)
     return sequence;
 }
 
-namespace
+WavStream::WavStream (cli::OutputWriter& target, double sampleRate, int channels, int bitsPerSample, juce::int64 frames)
 {
-    // Writes through a temporary file beside the target, so a failed write leaves nothing.
-    template <typename Write>
-    bool writeThroughTemporary (const juce::File& file, Write&& write)
+    juce::WavAudioFormat wav;
+    juce::MemoryBlock finishedHeader;
+    if (! target.seekable())
     {
-        juce::TemporaryFile temporary (file);
+        // The header JUCE writes first says "no samples" and is corrected by seeking back at the
+        // end; a stream that cannot seek gets the finished header at once, for the frames to come.
+        juce::MemoryBlock header;
         {
-            std::unique_ptr<juce::FileOutputStream> stream (temporary.getFile().createOutputStream().release());
-            if (stream == nullptr || ! write (std::move (stream)))
-                return false;
+            std::unique_ptr<juce::AudioFormatWriter> empty (wav.createWriterFor (new juce::MemoryOutputStream (header, false),
+                                                                                 sampleRate, (unsigned int) channels,
+                                                                                 bitsPerSample, {}, 0));
         }
-        return temporary.overwriteTargetFileWithTemporary();
+        const auto dataBytes = (juce::uint64) frames * (juce::uint64) channels * (juce::uint64) (bitsPerSample / 8);
+        if (dataBytes >= 0xfff00000ull || header.getSize() < 12)
+        {
+            problem = "a WAV of more than 4 GiB needs a regular file, not a device or FIFO";
+            return;
+        }
+        auto* bytes = static_cast<juce::uint8*> (header.getData());
+        const auto riff = juce::ByteOrder::littleEndianInt (bytes + 4) + (juce::uint32) (dataBytes + (dataBytes & 1));
+        const auto put = [bytes] (size_t at, juce::uint32 value)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + (size_t) i] = (juce::uint8) (value >> (8 * i));
+        };
+        // The RIFF chunk's size, and the data chunk's at the header's end.
+        put (4, riff);
+        put (header.getSize() - 4, (juce::uint32) dataBytes);
+        finishedHeader = std::move (header);
     }
+    writer.reset (wav.createWriterFor (new PassOn (target.output(), finishedHeader), sampleRate, (unsigned int) channels,
+                                       bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        problem = "the WAV writer refused " + juce::String (channels) + " channels at " + juce::String (bitsPerSample) + " bits";
 }
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample)
+bool WavStream::write (const juce::AudioBuffer<float>& audio, int start, int count)
 {
-    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+    return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, start, count);
+}
+
+bool WavStream::finish()
+{
+    // Deleting the writer writes its header.
+    const bool opened = writer != nullptr;
+    writer.reset();
+    return opened;
+}
+
+MidiFileStream::MidiFileStream (juce::OutputStream& target, bool canSeek, double tempo)
+    : out (target), seekable (canSeek), bpm (tempo > 0.0 ? tempo : 120.0)
+{
+    out.writeIntBigEndian ((int) juce::ByteOrder::bigEndianInt ("MThd"));
+    out.writeIntBigEndian (6);
+    out.writeShortBigEndian (1);
+    out.writeShortBigEndian (1);
+    out.writeShortBigEndian ((short) ticksPerQuarter);
+    out.writeIntBigEndian ((int) juce::ByteOrder::bigEndianInt ("MTrk"));
+    lengthAt = out.getPosition();
+    if (seekable)
+        out.writeIntBigEndian (0);
+    const auto tempoEvent = juce::MidiMessage::tempoMetaEvent ((int) std::llround (60'000'000.0 / bpm));
+    put (tempoEvent.getRawData(), tempoEvent.getRawDataSize(), 0.0);
+}
+
+void MidiFileStream::add (const juce::uint8* data, int size, double seconds)
+{
+    if (size <= 0)
+        return;
+    // A note-on while the same note still sounds on its channel gets a note-off first, as a
+    // sequence's matched pairs have it.
+    const int status = data[0] & 0xf0;
+    if (size >= 3 && (status == 0x80 || status == 0x90))
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsPerSample, {}, 0));
-        if (writer == nullptr)
+        auto& sounding = noteSounding[(size_t) (data[0] & 0x0f)][(size_t) (data[1] & 0x7f)];
+        const bool on = status == 0x90 && data[2] != 0;
+        if (on && sounding)
+        {
+            const juce::uint8 off[3] { (juce::uint8) (0x80 | (data[0] & 0x0f)), data[1], 0 };
+            put (off, 3, seconds);
+        }
+        sounding = on;
+    }
+    put (data, size, seconds);
+}
+
+void MidiFileStream::put (const juce::uint8* data, int size, double seconds)
+{
+    auto& track = seekable ? out : (juce::OutputStream&) buffered;
+    const int tick = juce::roundToInt (std::round (seconds * bpm / 60.0 * ticksPerQuarter));
+    writeNumber (track, (juce::uint32) juce::jmax (0, tick - lastTick));
+    lastTick = tick;
+
+    const auto statusByte = data[0];
+    if (statusByte == lastStatus && (statusByte & 0xf0) != 0xf0 && size > 1 && events > 0)
+    {
+        ++data;
+        --size;
+    }
+    else if (statusByte == 0xf0)
+    {
+        track.writeByte ((char) statusByte);
+        ++data;
+        --size;
+        writeNumber (track, (juce::uint32) size);
+    }
+    track.write (data, (size_t) size);
+    lastStatus = statusByte;
+    ++events;
+}
+
+void MidiFileStream::writeNumber (juce::OutputStream& track, juce::uint32 value)
+{
+    // The standard's variable-length quantity: seven bits a byte, the high bit on all but the last.
+    juce::uint8 bytes[5];
+    int n = 0;
+    bytes[n++] = (juce::uint8) (value & 0x7f);
+    while ((value >>= 7) != 0)
+        bytes[n++] = (juce::uint8) ((value & 0x7f) | 0x80);
+    while (n > 0)
+        track.writeByte ((char) bytes[--n]);
+}
+
+bool MidiFileStream::finish()
+{
+    const juce::uint8 end[4] { 0, 0xff, 0x2f, 0 };
+    if (! seekable)
+    {
+        buffered.write (end, sizeof (end));
+        out.writeIntBigEndian ((int) buffered.getDataSize());
+        return out.write (buffered.getData(), buffered.getDataSize());
+    }
+    out.write (end, sizeof (end));
+    const auto length = out.getPosition() - lengthAt - 4;
+    const auto finalPosition = out.getPosition();
+    return out.setPosition (lengthAt) && out.writeIntBigEndian ((int) length) && out.setPosition (finalPosition);
+}
+
+bool writeWav (const cli::OutputPath& path, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
+               juce::String& error)
+{
+    cli::OutputWriter target (path);
+    if (target.open())
+    {
+        WavStream wav (target, sampleRate, audio.getNumChannels(), bitsPerSample, audio.getNumSamples());
+        if (wav.error().isNotEmpty())
+        {
+            error = "cannot write " + path.written().getFullPathName() + ": " + wav.error();
             return false;
-        stream.release(); // the writer owns it now
-        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    });
-}
-
-bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo)
-{
-    constexpr int ticksPerQuarter = 960;
-    const double bpm = tempo > 0.0 ? tempo : 120.0;
-
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60'000'000.0 / bpm)));
-    for (const auto* event : sequence)
-    {
-        auto message = event->message;
-        message.setTimeStamp (std::round (message.getTimeStamp() * bpm / 60.0 * ticksPerQuarter));
-        track.addEvent (message);
+        }
+        if (wav.write (audio, 0, audio.getNumSamples()) && wav.finish() && target.commit())
+            return true;
     }
-    track.updateMatchedPairs();
-
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-    midiFile.addTrack (track);
-
-    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
-    {
-        return midiFile.writeTo (*stream) && stream->getStatus().wasOk();
-    });
-}
-
-bool writeData (const juce::File& file, const juce::MemoryBlock& data)
-{
-    return writeThroughTemporary (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
-    {
-        return stream->write (data.getData(), data.getSize()) && stream->getStatus().wasOk();
-    });
+    error = target.error().isNotEmpty() ? target.error() : "cannot write " + path.written().getFullPathName();
+    return false;
 }
 } // namespace kinetara::host

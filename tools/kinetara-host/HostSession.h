@@ -3,6 +3,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "../common/Files.h"
+
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +36,10 @@ struct RenderRequest
     juce::MidiMessageSequence input; // timestamps in seconds
     std::vector<std::pair<juce::String, float>> plainValues; // parameter ID, value in its own range
     double tempo = 0.0; // host transport: playing at this tempo when above 0
+    // When set, each block's audio and MIDI go here as they are made (false stops the render with
+    // its error) and the result keeps neither.
+    std::function<bool (const juce::AudioBuffer<float>& audio, juce::int64 start, const juce::MidiBuffer& midi,
+                        juce::String& error)> onBlock;
 };
 
 struct RenderResult
@@ -115,17 +123,69 @@ private:
 std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSeconds, juce::String& error);
 juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes);
 
+// The events of a standard MIDI file, timestamps in seconds (by its tempo map, or by its frames
+// for an SMPTE division), in time order, without the file's meta events. On a file that is not
+// one, or whose time division the standard does not allow, returns nothing and says why in error
+// ("is not a MIDI file ...").
+juce::MidiMessageSequence readMidiFile (const juce::MemoryBlock& data, juce::String& error);
+
 StateKind classifyState (const juce::MemoryBlock& data, const juce::String& pluginStateTag);
 
 // The parameter IDs a hosted plug-in's state names, and their plain values as the state keeps them.
 juce::StringArray parameterIdsInState (const juce::MemoryBlock& state);
 std::map<juce::String, juce::String> parameterValuesInState (const juce::MemoryBlock& state);
+// The plug-in's own state in a file of either kind, or null when it is neither.
+std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& data, const juce::String& pluginStateTag);
 // A child of the plug-in's own state ("LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE"), or null.
 std::unique_ptr<juce::XmlElement> pluginStateChild (const juce::MemoryBlock& hostState, const juce::String& tag);
 
-// Each writer leaves either the whole file or, on failure, none (nor a partial one) behind.
-// 24-bit integer samples, or 32 for floats that keep every bit.
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 24);
-bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence, double tempo);
-bool writeData (const juce::File& file, const juce::MemoryBlock& data);
+// A WAV written as the audio comes, of `frames` frames told in advance: 24-bit integer samples, or
+// 32 for floats that keep every bit. Into a device or FIFO, which cannot seek back, the header is
+// written finished at once, so the bytes are those a file gets.
+class WavStream
+{
+public:
+    WavStream (cli::OutputWriter& target, double sampleRate, int channels, int bitsPerSample, juce::int64 frames);
+    // Empty when the stream can be written, else why not.
+    const juce::String& error() const noexcept { return problem; }
+    bool write (const juce::AudioBuffer<float>& audio, int start, int count);
+    // Writes the header; the target is then complete.
+    bool finish();
+
+private:
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::String problem;
+};
+
+// A standard MIDI file of one track written as the events come (960 ticks a quarter at the tempo,
+// 120 BPM when it is 0), the same bytes a sequence with matched pairs gives: a note-on while that
+// note sounds is preceded by its note-off. Into a stream that cannot seek back, the track is held
+// until finish, three or four bytes an event.
+class MidiFileStream
+{
+public:
+    MidiFileStream (juce::OutputStream& target, bool seekable, double tempo);
+    void add (const juce::uint8* data, int size, double seconds);
+    bool finish();
+
+private:
+    static constexpr int ticksPerQuarter = 960;
+    void put (const juce::uint8* data, int size, double seconds);
+    static void writeNumber (juce::OutputStream& track, juce::uint32 value);
+
+    juce::OutputStream& out;
+    bool seekable;
+    double bpm;
+    juce::int64 lengthAt = 0;
+    juce::MemoryOutputStream buffered;
+    int lastTick = 0;
+    juce::uint8 lastStatus = 0;
+    juce::int64 events = 0;
+    std::array<std::array<bool, 128>, 16> noteSounding {};
+};
+
+// Each leaves either the whole file or, on failure, none behind; false with the reason in error.
+bool writeWav (const cli::OutputPath& path, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
+               juce::String& error);
+using cli::writeData;
 } // namespace kinetara::host

@@ -6,6 +6,12 @@
 
 namespace kinetara::host
 {
+// The library inside a bundle (Contents/<architecture>/), or the file given for one.
+juce::File moduleOf (const juce::File& bundle);
+// Empty when the library is a complete ELF (on Windows PE) file of this machine, its tables and
+// loaded parts inside it; else what is wrong, as "FILE is cut short: ...".
+juce::String moduleProblem (const juce::File& module);
+
 // The plug-in's library opened beside its VST3 face, and processors made through its entry. Opened
 // while the VST3 face is loaded, it is the same library, with the same globals.
 class InProcessLibrary

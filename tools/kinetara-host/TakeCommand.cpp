@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace kinetara::host
@@ -218,14 +219,6 @@ bool replay (InProcessProcessor& processor, juce::int64 length, Pass& pass)
 
 juce::String line (const juce::StringArray& fields) { return fields.joinIntoString ("\t"); }
 
-juce::MidiMessageSequence sequenceOf (const MidiList& midi, double rate)
-{
-    juce::MidiMessageSequence sequence;
-    for (const auto& [at, event] : midi)
-        sequence.addEvent (juce::MidiMessage (event.data, event.size, (double) at / rate));
-    sequence.updateMatchedPairs();
-    return sequence;
-}
 } // namespace
 
 int runTake (const TakeRun& run)
@@ -358,31 +351,45 @@ int runTake (const TakeRun& run)
     ok = ok && roundTrip;
 
     // The files last, each whole or not at all.
-    if (! writeWav (run.out, recorded.audio, run.rate, 32))
-        return fail ("cannot write " + run.out.getFullPathName());
-    std::vector<juce::File> written { run.out };
-    const auto undo = [&written] (const juce::File& file)
+    juce::String failure;
+    std::vector<std::unique_ptr<cli::OutputWriter>> written;
+    const auto write = [&] (const cli::OutputPath& path, const std::function<bool (cli::OutputWriter&)>& fill)
     {
-        for (const auto& f : written)
-            f.deleteFile();
-        return fail ("cannot write " + file.getFullPathName());
+        if (! path.isSet() || ! failure.isEmpty())
+            return;
+        auto writer = std::make_unique<cli::OutputWriter> (path);
+        if (writer->open() && fill (*writer) && writer->commit())
+            written.push_back (std::move (writer));
+        else
+            failure = writer->error().isNotEmpty() ? writer->error() : "cannot write " + path.written().getFullPathName();
     };
-    if (run.midiOut != juce::File())
+    const auto wavOf = [] (const juce::AudioBuffer<float>& audio, double rate)
     {
-        if (! writeMidiFile (run.midiOut, sequenceOf (recorded.midi, run.rate), 0.0))
-            return undo (run.midiOut);
-        written.push_back (run.midiOut);
-    }
-    if (run.replayOut != juce::File() && lastReplayRefused)
-        print (line ({ "not written", run.replayOut.getFullPathName(), "the replay was refused" }));
-    else if (run.replayOut != juce::File())
+        return [&audio, rate] (cli::OutputWriter& writer)
+        {
+            WavStream wav (writer, rate, audio.getNumChannels(), 32, audio.getNumSamples());
+            return wav.error().isEmpty() && wav.write (audio, 0, audio.getNumSamples()) && wav.finish();
+        };
+    };
+    write (run.out, wavOf (recorded.audio, run.rate));
+    write (run.midiOut, [&] (cli::OutputWriter& writer)
     {
-        if (! writeWav (run.replayOut, last.audio, replayRate, 32))
-            return undo (run.replayOut);
-        written.push_back (run.replayOut);
+        MidiFileStream midi (writer.output(), writer.seekable(), 0.0);
+        for (const auto& [at, event] : recorded.midi)
+            midi.add (event.data, event.size, (double) at / run.rate);
+        return midi.finish();
+    });
+    if (run.replayOut.isSet() && lastReplayRefused)
+        print (line ({ "not written", run.replayOut.file().getFullPathName(), "the replay was refused" }));
+    else
+        write (run.replayOut, wavOf (last.audio, replayRate));
+    write (run.stateOut, [&] (cli::OutputWriter& writer) { return writer.output().write (saved.getData(), saved.getSize()); });
+    if (failure.isNotEmpty())
+    {
+        for (auto& writer : written)
+            writer->abandon();
+        return fail (failure);
     }
-    if (run.stateOut != juce::File() && ! writeData (run.stateOut, saved))
-        return undo (run.stateOut);
 
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/Files.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <string>
@@ -26,7 +28,7 @@ struct TakeRun
     std::vector<TimedValue> values;
     std::vector<int> replayBlocks;   // empty: the recording's block size
     double replayRate = 0.0;         // 0: the recording's rate
-    juce::File out, midiOut, replayOut, stateOut;
+    cli::OutputPath out, midiOut, replayOut, stateOut;
 };
 
 // Records a take in a processor of the bundle's library, replays it, reloads it and round-trips it

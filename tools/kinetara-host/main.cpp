@@ -2,17 +2,21 @@
 // its state without a display, or shows its editor on one.
 #include "EditorDriver.h"
 #include "HostSession.h"
+#include "PluginLibrary.h"
 #include "TakeCommand.h"
 #include "../common/CommandLine.h"
+#include "../common/Files.h"
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
+#include "state/TakeState.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>
 #endif
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -106,7 +110,10 @@ struct Settings
     double rate = 48000.0;
     int block = 512;
 
-    juce::File out, midiOut, from, stateFile;
+    cli::OutputPath out, midiOut, stateFile;
+    juce::File from;
+    juce::MemoryBlock fromData;      // the state --from names, read whole
+    int lateNotes = 0;               // --midi notes that start after the render
     double seconds = 4.0;
     double tempo = 0.0;
     int scene = -1;
@@ -140,22 +147,22 @@ std::vector<std::pair<juce::String, float>> roomParameterValues (int room)
 
 juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
 
-juce::File outputFile (const cli::Arguments& args, const std::string& option, const std::string& fallback)
+cli::OutputPath outputFile (const cli::Arguments& args, const std::string& option, const std::string& fallback)
 {
-    const auto file = pathOf (args.text (option, fallback));
-    if (file.isDirectory())
-        throw cli::UsageError ("--" + option + ": " + file.getFullPathName().toStdString() + " is a folder");
-    if (! file.getParentDirectory().isDirectory())
-        throw cli::UsageError ("--" + option + ": there is no folder " + file.getParentDirectory().getFullPathName().toStdString());
-    return file;
+    return cli::OutputPath::check (option, pathOf (args.text (option, fallback)));
 }
 
-juce::File inputFile (const cli::Arguments& args, const std::string& option)
+// The bounds of what the tool reads. A state holds at most the take's text (the 64 MiB take,
+// compressed, in base 64), inside the host's base-64 wrapper, and the parameters and the project.
+constexpr juce::int64 maxStateBytes = 192 * cli::mebibyte;
+static_assert (maxStateBytes >= (juce::int64) kinetara::maxTakeTextChars / 3 * 4 + 16 * cli::mebibyte);
+constexpr juce::int64 maxMidiFileBytes = 64 * cli::mebibyte;
+constexpr juce::int64 maxScriptBytes = cli::mebibyte;
+
+juce::MemoryBlock readStateFile (const cli::Arguments& args, juce::File& file)
 {
-    const auto file = pathOf (args.text (option));
-    if (! file.existsAsFile())
-        throw cli::UsageError ("--" + option + ": there is no file " + file.getFullPathName().toStdString());
-    return file;
+    file = pathOf (args.text ("from"));
+    return cli::readInput ("from", file, maxStateBytes, "a state");
 }
 
 // The steps in order, the last capture to --out, and the whole checked against the window's size
@@ -181,7 +188,8 @@ void readEditorRun (const cli::Arguments& args, EditorRun& run)
     {
         if (! given.empty())
             throw cli::UsageError ("--script and --" + given.front().option + ": give the steps in the script or as options, not both");
-        const auto file = inputFile (args, "script");
+        const auto file = pathOf (args.text ("script"));
+        cli::readInput ("script", file, maxScriptBytes, "a script");
         run.steps = readEditorScript (file, args.text ("script"));
     }
     for (const auto& [option, value] : given)
@@ -191,17 +199,21 @@ void readEditorRun (const cli::Arguments& args, EditorRun& run)
         run.steps.push_back (parseEditorStep (text, "--" + option + " " + cli::inQuotes (value)));
     }
 
-    const auto out = outputFile (args, "out", "kinetara-editor.png");
-    if (! out.hasFileExtension ("png"))
+    if (! pathOf (args.text ("out", "kinetara-editor.png")).hasFileExtension ("png"))
         throw cli::UsageError ("--out: expected F.png, a PNG file to write, got " + cli::inQuotes (args.text ("out")));
+    const auto out = outputFile (args, "out", "kinetara-editor.png");
     EditorStep last;
     last.kind = EditorStep::Kind::capture;
-    last.label = "--out " + cli::inQuotes (out.getFullPathName().toStdString());
-    last.file = out;
+    last.label = "--out " + cli::inQuotes (out.file().getFullPathName().toStdString());
+    last.file = out.file();
     run.steps.push_back (last);
 
     if (args.has ("params-out"))
-        run.paramsOut = outputFile (args, "params-out", {});
+    {
+        const auto paramsOut = outputFile (args, "params-out", {});
+        cli::refuseSharedOutputs ({ &out, &paramsOut });
+        run.paramsOut = paramsOut.file();
+    }
     if (args.has ("notes"))
     {
         juce::String error;
@@ -275,6 +287,8 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         s.bundle = pathOf (args.positional (0));
     if (! s.bundle.exists())
         throw cli::UsageError ("there is no plug-in bundle " + s.bundle.getFullPathName().toStdString());
+    if (const auto problem = moduleProblem (moduleOf (s.bundle)); problem.isNotEmpty())
+        throw cli::UsageError ("the plug-in bundle " + s.bundle.getFullPathName().toStdString() + ": " + problem.toStdString());
 
     s.rate = sampleRate (args, "rate", 48000.0);
     s.block = args.integer ("block", 512, 1, 8192, "a block size in samples");
@@ -290,20 +304,19 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         s.out = outputFile (args, "out", "kinetara-render.wav");
         if (args.has ("midi-out"))
             s.midiOut = outputFile (args, "midi-out", {});
+        cli::refuseSharedOutputs ({ &s.out, &s.midiOut });
 
         if (args.has ("midi") && args.has ("notes"))
             throw cli::UsageError ("--midi and --notes: give one of them");
         if (args.has ("midi"))
         {
-            const auto file = inputFile (args, "midi");
-            juce::FileInputStream in (file);
-            juce::MidiFile midi;
-            if (! in.openedOk() || ! midi.readFrom (in))
-                throw cli::UsageError ("--midi: " + file.getFullPathName().toStdString() + " is not a MIDI file");
-            midi.convertTimestampTicksToSeconds();
-            for (int t = 0; t < midi.getNumTracks(); ++t)
-                s.input.addSequence (*midi.getTrack (t), 0.0);
-            s.input.sort();
+            const auto file = pathOf (args.text ("midi"));
+            juce::String error;
+            s.input = readMidiFile (cli::readInput ("midi", file, maxMidiFileBytes, "a MIDI file"), error);
+            if (error.isNotEmpty())
+                throw cli::UsageError ("--midi: " + file.getFullPathName().toStdString() + " " + error.toStdString());
+            for (const auto* event : s.input)
+                s.lateNotes += event->message.isNoteOn() && event->message.getTimeStamp() >= s.seconds ? 1 : 0;
         }
         if (args.has ("notes"))
         {
@@ -334,12 +347,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
             take.replayOut = outputFile (args, "replay-out", {});
         if (args.has ("state-out"))
             take.stateOut = outputFile (args, "state-out", {});
-        const juce::File files[] { take.out, take.midiOut, take.replayOut, take.stateOut };
-        for (size_t i = 0; i < std::size (files); ++i)
-            for (size_t j = i + 1; j < std::size (files); ++j)
-                if (files[i] != juce::File() && files[i] == files[j])
-                    throw cli::UsageError ("--out, --midi-out, --replay-out and --state-out: " + files[i].getFullPathName().toStdString()
-                                           + " is given twice");
+        cli::refuseSharedOutputs ({ &take.out, &take.midiOut, &take.replayOut, &take.stateOut });
         if (args.has ("notes"))
         {
             juce::String error;
@@ -357,7 +365,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     if (command.name == "state")
     {
         if (args.has ("from"))
-            s.from = inputFile (args, "from");
+            s.fromData = readStateFile (args, s.from);
         if (args.has ("file"))
             s.stateFile = outputFile (args, "file", {});
     }
@@ -368,7 +376,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         s.editor.bundle = s.bundle;
         s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
         if (args.has ("from"))
-            s.from = inputFile (args, "from");
+            s.fromData = readStateFile (args, s.from);
     }
     return s;
 }
@@ -495,40 +503,71 @@ int render (HostSession& session, const Settings& settings)
     for (const auto& assignment : settings.assignments)
         request.plainValues.emplace_back (assignment.id, (float) assignment.value);
 
+    // The WAV and the MIDI are written as the blocks come, each into its own writer, and put in
+    // place only when the whole render succeeded.
+    cli::OutputWriter wavOut (settings.out), midiOut (settings.midiOut);
+    if (! wavOut.open())
+        return fail (wavOut.error());
+    if (settings.midiOut.isSet() && ! midiOut.open())
+        return fail (midiOut.error());
+    const int channels = juce::jmax (1, session.plugin().getTotalNumOutputChannels());
+    WavStream wav (wavOut, session.sampleRate(), channels, 24, (juce::int64) std::llround (request.seconds * session.sampleRate()));
+    if (wav.error().isNotEmpty())
+        return fail ("cannot write " + settings.out.written().getFullPathName() + ": " + wav.error());
+    std::optional<MidiFileStream> midi;
+    if (settings.midiOut.isSet())
+        midi.emplace (midiOut.output(), midiOut.seekable(), request.tempo);
+
+    float peak = 0.0f;
+    int noteOns = 0;
+    request.onBlock = [&] (const juce::AudioBuffer<float>& audio, juce::int64 start, const juce::MidiBuffer& produced, juce::String& error)
+    {
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                if (! std::isfinite (audio.getSample (ch, i)))
+                {
+                    error = "the plug-in produced non-finite samples at " + juce::String ((double) (start + i) / session.sampleRate(), 3)
+                            + " s; nothing written";
+                    return false;
+                }
+        }
+        for (const auto metadata : produced)
+        {
+            noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+            if (midi.has_value())
+                midi->add (metadata.data, metadata.numBytes, (double) (start + metadata.samplePosition) / session.sampleRate());
+        }
+        if (! wav.write (audio, 0, audio.getNumSamples()))
+        {
+            error = wavOut.error().isNotEmpty() ? wavOut.error() : "cannot write " + settings.out.written().getFullPathName();
+            return false;
+        }
+        return true;
+    };
+
     const auto result = session.render (request);
     if (! result.ok)
         return fail (result.error);
 
-    float peak = 0.0f;
-    bool finite = true;
-    for (int ch = 0; ch < result.audio.getNumChannels(); ++ch)
+    if (! wav.finish() || ! wavOut.commit())
+        return fail (wavOut.error());
+    if (midi.has_value() && (! midi->finish() || ! midiOut.commit()))
     {
-        peak = juce::jmax (peak, result.audio.getMagnitude (ch, 0, result.audio.getNumSamples()));
-        for (int i = 0; i < result.audio.getNumSamples(); ++i)
-            finite = finite && std::isfinite (result.audio.getSample (ch, i));
-    }
-    if (! finite)
-        return fail ("the plug-in produced non-finite samples; nothing written");
-
-    if (! writeWav (settings.out, result.audio, session.sampleRate()))
-        return fail ("cannot write " + settings.out.getFullPathName());
-
-    if (settings.midiOut != juce::File() && ! writeMidiFile (settings.midiOut, result.midi, request.tempo))
-    {
-        settings.out.deleteFile();
-        return fail ("cannot write " + settings.midiOut.getFullPathName());
+        wavOut.abandon();
+        return fail (midiOut.error());
     }
 
-    int noteOns = 0;
-    for (const auto* event : result.midi)
-        noteOns += event->message.isNoteOn() ? 1 : 0;
-
-    print ("rendered\t" + juce::String (request.seconds, 3) + " s\t" + juce::String (result.audio.getNumChannels()) + " channels");
+    print ("rendered\t" + juce::String (request.seconds, 3) + " s\t" + juce::String (channels) + " channels");
     print ("peak\t" + juce::String (peak, 6));
     print ("midi notes\t" + juce::String (noteOns));
     print ("wall time\t" + juce::String (result.wallSeconds, 4) + " s");
     print ("real-time factor\t" + juce::String (result.realTimeFactor, 2) + "x");
-    print ("wrote\t" + settings.out.getFullPathName());
+    print ("wrote\t" + settings.out.file().getFullPathName());
+    if (settings.lateNotes > 0)
+        std::fprintf (stderr, "%s: --midi: %d note%s after the render and %s not played\n", toolName, settings.lateNotes,
+                      settings.lateNotes == 1 ? " starts" : "s start", settings.lateNotes == 1 ? "was" : "were");
     return 0;
 }
 
@@ -541,12 +580,8 @@ void renderOneBlock (HostSession& session)
 
 // Hands the file to the plug-in as a host would. A state the tool does not recognise is handed
 // over too, and the report says what the plug-in made of it.
-int loadStartingState (HostSession& session, const juce::File& from)
+int loadStartingState (HostSession& session, const juce::File& from, const juce::MemoryBlock& data)
 {
-    juce::MemoryBlock data;
-    if (! from.loadFileAsData (data))
-        return fail ("cannot read " + from.getFullPathName());
-
     const auto defaults = parameterValuesInState (session.saveState());
     const auto kind = classifyState (data, session.pluginStateTag());
     if (kind == StateKind::hostState)
@@ -574,8 +609,12 @@ int state (HostSession& session, const Settings& settings)
 {
     // A state to start from, such as a project with barriers and poses.
     if (settings.from != juce::File())
-        if (const int status = loadStartingState (session, settings.from); status != 0)
+        if (const int status = loadStartingState (session, settings.from, settings.fromData); status != 0)
             return status;
+
+    // What the plug-in kept of the file's parts is what it gives back once it has them.
+    const auto loaded = session.saveState();
+    const auto fileState = settings.from == juce::File() ? nullptr : pluginStateOf (settings.fromData, session.pluginStateTag());
 
     auto own = session.ownParameters();
 
@@ -588,10 +627,10 @@ int state (HostSession& session, const Settings& settings)
     }
 
     const auto saved = session.saveState();
-    if (settings.stateFile != juce::File() && ! writeData (settings.stateFile, saved))
-        return fail ("cannot write " + settings.stateFile.getFullPathName());
-
     juce::String error;
+    if (settings.stateFile.isSet() && ! writeData (settings.stateFile, saved, error))
+        return fail (error);
+
     auto fresh = HostSession::load (session.description().fileOrIdentifier, session.sampleRate(), session.blockSize(), error);
     if (fresh == nullptr)
         return fail (error);
@@ -611,8 +650,18 @@ int state (HostSession& session, const Settings& settings)
     }
 
     const auto reloadedState = fresh->saveState();
+    juce::StringArray refused;
     for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
     {
+        // A part the file held that the plug-in does not give back was refused by it.
+        const auto* held = fileState != nullptr ? fileState->getChildByName (tag) : nullptr;
+        if (held != nullptr && (held->getNumChildElements() > 0 || held->getNumAttributes() > 0)
+            && pluginStateChild (loaded, tag) == nullptr)
+        {
+            print (juce::String (tag) + "\tpresent\trefused");
+            refused.add (tag);
+            continue;
+        }
         const auto beforeChild = pluginStateChild (saved, tag);
         const auto afterChild = pluginStateChild (reloadedState, tag);
         const bool same = beforeChild == nullptr ? afterChild == nullptr
@@ -624,6 +673,9 @@ int state (HostSession& session, const Settings& settings)
     print ("state bytes\t" + juce::String ((juce::int64) saved.getSize()));
     print ("parameters\t" + juce::String ((int) own.size()));
     print ("round trip\t" + juce::String (mismatches == 0 ? "ok" : "FAILED"));
+    if (! refused.isEmpty())
+        return fail (settings.from.getFullPathName() + ": the plug-in refused its " + refused.joinIntoString (", ")
+                     + " and loaded the rest");
     return mismatches == 0 ? 0 : 1;
 }
 
@@ -695,7 +747,7 @@ public:
         }
         // The state first, then the room, so that a --set of the same parameters has the last word.
         if (settings->from != juce::File())
-            if (const int status = loadStartingState (*session, settings->from); status != 0)
+            if (const int status = loadStartingState (*session, settings->from, settings->fromData); status != 0)
                 return finish (status);
         if (settings->room >= 0)
             for (const auto& [id, value] : roomParameterValues (settings->room))

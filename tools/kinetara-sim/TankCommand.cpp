@@ -3,7 +3,7 @@
 // prints every sound event and a coarse picture of the surface at the end.
 #include "Commands.h"
 
-#include "../common/CommandLine.h"
+#include "../common/Files.h"
 #include "lab/TankGrains.h"
 #include "lab/WaveTank.h"
 
@@ -288,21 +288,6 @@ juce::Image drawTank (const WaveTank& tank, const TankGrains& grains, bool plate
     return image;
 }
 
-bool writePng (const juce::File& file, const juce::Image& image)
-{
-    // Written beside the target first, so a failed write leaves no file.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
-            return false;
-        out.flush();
-        if (! out.getStatus().wasOk())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
 
 const cli::Command command { "kinetara-sim", "tank", { "EXPERIMENT" },
                              "Runs a Wave Tank experiment (open, single-slit, double-slit, refraction, barrier, chladni or 0 to 5)\n"
@@ -326,12 +311,17 @@ int runTankCommand (int argc, const char* const* argv)
         throw cli::UsageError ("EXPERIMENT: expected open, single-slit, double-slit, refraction, barrier, chladni or 0 to 5, got "
                                + cli::inQuotes (name));
     const double seconds = args.number ("seconds", 3.0, 0.01, 3600.0, "a number of seconds");
-    juce::File pngFile;
+    cli::OutputPath png;
     if (args.has ("png"))
     {
-        pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args.text ("png")));
-        if (pngFile.isDirectory() || ! pngFile.getParentDirectory().isDirectory())
-            throw cli::UsageError ("--png: cannot write " + pngFile.getFullPathName().toStdString());
+        try
+        {
+            png = cli::OutputPath::check ("png", juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args.text ("png"))));
+        }
+        catch (const cli::UsageError& e)
+        {
+            throw cli::UsageError ("--png: cannot write: " + std::string (e.what()).substr (std::strlen ("--png: ")));
+        }
     }
 
 #if defined(__SSE__)
@@ -425,15 +415,16 @@ int runTankCommand (int argc, const char* const* argv)
     if (plate)
         std::printf ("grains: %d scattered, %d settled, plate drive %.3f\n", grains->grainCount, grains->settledCount, tank->plateDrive);
 
-    if (pngFile != juce::File())
+    if (png.isSet())
     {
         const auto image = drawTank (*tank, *grains, plate, (double) ticks / WaveTank::ticksPerSecond, experimentTitles[experiment]);
-        if (! writePng (pngFile, image))
+        juce::String error;
+        if (! cli::writeOutput (png, [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); }, error))
         {
-            std::fprintf (stderr, "kinetara-sim: cannot write %s\n", pngFile.getFullPathName().toRawUTF8());
+            std::fprintf (stderr, "kinetara-sim: %s\n", error.toRawUTF8());
             return 1;
         }
-        std::printf ("wrote %s\n", pngFile.getFullPathName().toRawUTF8());
+        std::printf ("wrote %s\n", png.file().getFullPathName().toRawUTF8());
     }
     return 0;
 }

@@ -33,6 +33,48 @@ expect() {
     fi
 }
 
+# expectKept SETUP EXIT FRAGMENT COMMAND...: as expect, in a folder that SETUP filled; afterwards it
+# must hold what "SETUP names" lists (NAME:KIND, KIND one of link, fifo, dir, file or riff, a WAV)
+# as those kinds, and nothing else.
+expectKept() {
+    local setup="$1" want="$2" fragment="$3"; shift 3
+    rows=$((rows + 1))
+    rm -rf "${work:?}"/* 2>/dev/null
+    (cd "$work" && "$setup")
+    local err status problems="" entry name kind
+    err="$(cd "$work" && timeout 120 "$@" 2>&1 >/dev/null)"
+    status=$?
+    for entry in $(cd "$work" && "$setup" names); do
+        name="${entry%%:*}" kind="${entry##*:}"
+        case "$kind" in
+            link) [ -L "$work/$name" ] || problems+=" $name is no longer a link;" ;;
+            fifo) [ -p "$work/$name" ] || problems+=" $name is no longer a FIFO;" ;;
+            dir)  [ -d "$work/$name" ] && [ ! -L "$work/$name" ] || problems+=" $name is no longer a directory;" ;;
+            file) [ -f "$work/$name" ] && [ ! -L "$work/$name" ] || problems+=" $name is no regular file;" ;;
+            riff) [ "$(head -c 4 "$work/$name" 2>/dev/null)" = RIFF ] || problems+=" $name holds no WAV;" ;;
+        esac
+    done
+    local expected left
+    expected="$(cd "$work" && "$setup" names | sed 's/:.*//' | sort -u | tr '\n' ' ')"
+    left="$(ls -A "$work" | sort | tr '\n' ' ')"
+    [ "$left" = "$expected" ] || problems+=" the folder holds \"$left\", expected \"$expected\";"
+    if [ "$status" -ne "$want" ] || [[ "$err" != *"$fragment"* ]] || [ -n "$problems" ]; then
+        failures=$((failures + 1))
+        echo "FAIL: ${*#"$host "}"
+        echo "      exit $status (expected $want); message: $err"
+        [[ "$err" == *"$fragment"* ]] || echo "      expected the message to contain: $fragment"
+        [ -z "$problems" ] || echo "      $problems"
+    fi
+}
+# The folders the rows start from; with "names" each lists what must stay.
+linkToFile() { [ "${1:-}" = names ] && { echo link.wav:link; echo real.wav:riff; echo real.wav:file; return; }
+               ln -s real.wav link.wav; }
+linkNowhere() { [ "${1:-}" = names ] && { echo link.wav:link; return; }; ln -s real.wav link.wav; }
+fifoRead() { [ "${1:-}" = names ] && { echo out.fifo:fifo; return; }
+             mkfifo out.fifo; (timeout 120 cat out.fifo > "$inputs/from-fifo.wav" &); }
+fifoAlone() { [ "${1:-}" = names ] && { echo lonely.fifo:fifo; return; }; mkfifo lonely.fifo; }
+aFolder() { [ "${1:-}" = names ] && { echo folder:dir; return; }; mkdir folder; }
+
 seconds='expected a number of seconds between 0.01 and 3600, got'
 rates='--rate: expected one of the sample rates 44100, 48000, 88200, 96000, 176400 or 192000'
 notes='expected NOTE@SECONDS[:LENGTH]'
@@ -151,6 +193,53 @@ expect 2 '--command: expected CODE@SECONDS items' "$sim" room 5 --command 0@-1
 expect 2 'got "x@2"'                             "$sim" room 5 --command 0@1,x@2
 expect 2 "--seconds: $seconds \"0\""            "$sim" room 5 --seconds 0
 expect 2 'unknown command "lab"'                "$sim" lab 3
+
+# What stands at an output path is respected; inputs are read only when they are regular files
+# inside their bound; a cut library is refused before it is loaded.
+short=(--seconds 0.2)
+expectKept linkToFile 0 ''                          "$host" render "$bundle" "${short[@]}" --out link.wav
+expectKept linkNowhere 2 'is given twice (by name or through a link)' "$host" render "$bundle" "${short[@]}" --out link.wav --midi-out real.wav
+expectKept fifoRead 0 ''                            "$host" render "$bundle" "${short[@]}" --out out.fifo
+rows=$((rows + 1))
+sleep 0.2
+[ "$(head -c 4 "$inputs/from-fifo.wav" 2>/dev/null)" = RIFF ] || { echo "FAIL: render --out FIFO: its reader got no WAV"; failures=$((failures + 1)); }
+expectKept aFolder 2 '--out: '"$work"'/folder is a directory' "$host" render "$bundle" "${short[@]}" --out folder
+expectKept aFolder 2 'folder is a directory'        "$sim" tank 2 --seconds 0.1 --png folder
+expect 2 'is given twice (by name or through a link)'         "$host" render "$bundle" "${short[@]}" --out a.wav --midi-out a.wav
+expect 2 '--out and --state-out: '"$work"'/a.wav is given twice'        "$host" take "$bundle" --seconds 1 --out a.wav --state-out ./a.wav
+expectKept fifoAlone 2 'is not a regular file (a device, FIFO or socket) and cannot be read' \
+         "$host" state "$bundle" --from lonely.fifo
+expect 2 '/dev/zero is not a regular file (a device, FIFO or socket)' "$host" state "$bundle" --from /dev/zero
+expectKept aFolder 2 '--from: '"$work"'/folder is a directory' "$host" state "$bundle" --from folder
+expectKept aFolder 2 '--midi: '"$work"'/folder is a directory' "$host" render "$bundle" --midi folder
+truncate -s 65M "$inputs/huge.mid"
+truncate -s 200M "$inputs/huge.state"
+expect 2 'huge.mid is larger than 64 MiB'           "$host" render "$bundle" --midi "$inputs/huge.mid"
+expect 2 'huge.state is larger than 192 MiB'        "$host" state "$bundle" --from "$inputs/huge.state"
+# Standard MIDI files: a header (format 0, one track, DIVISION), then one track of TRACK.
+smf() { printf 'MThd\0\0\0\6\0\0\0\1'"$1"'MTrk\0\0\0'"$2"; }
+note='\0\220\74\144\140\200\74\0\0\377\57\0'   # a note at 0 for 96 ticks, then the track's end
+smf '\0\0' '\14'"$note" > "$inputs/division0.mid"
+smf '\351\50' '\14'"$note" > "$inputs/smpte23.mid"
+smf '\347\50' '\14'"$note" > "$inputs/smpte25.mid"
+# Two notes at 1,000,000 s (at 96 ticks a quarter and 120 BPM), after one at 0.
+smf '\0\140' '\27'"${note%'\0\377\57\0'}"'\333\306\340\0\220\75\144\0\220\76\144\0\377\57\0' > "$inputs/late.mid"
+expect 2 'division0.mid has the time division 0'   "$host" render "$bundle" --midi "$inputs/division0.mid"
+expect 2 'has an SMPTE time division of 23 frames a second' "$host" render "$bundle" --midi "$inputs/smpte23.mid"
+expectKept linkToFile 0 ''                          "$host" render "$bundle" "${short[@]}" --midi "$inputs/smpte25.mid" --out link.wav
+expectKept linkToFile 0 '2 notes start after the render and were not played' \
+         "$host" render "$bundle" "${short[@]}" --midi "$inputs/late.mid" --out link.wav
+# A bundle whose library was cut to a third.
+cut="$inputs/cut/Kinetara.vst3"
+mkdir -p "$inputs/cut" && cp -r "$bundle" "$inputs/cut/"
+library="$(find "$cut/Contents" -name 'Kinetara.so' | head -n 1)"
+truncate -s $(( $(stat -c %s "$library") / 3 )) "$library"
+expect 2 'is cut short'                             "$host" render "$cut" "${short[@]}" --out a.wav
+expect 2 'is cut short'                             "$host" take "$cut" --seconds 0.2 --out a.wav
+# A state whose take was damaged: the plug-in refuses the take and keeps the rest.
+(cd "$inputs" && "$host" take "$bundle" --seconds 0.5 --notes 60@0.1 --out take.wav --state-out take.state >/dev/null)
+perl -0777 -pe 's/(PERFORMANCE_TAKE data="[^"]{400})([A-Za-z0-9])/$1 . ($2 eq "A" ? "B" : "A")/e' "$inputs/take.state" > "$inputs/damaged-take.state"
+expect 1 'the plug-in refused its PERFORMANCE_TAKE and loaded the rest' "$host" state "$bundle" --from "$inputs/damaged-take.state"
 
 # What state --file writes, state --from reads back.
 rows=$((rows + 1))
