@@ -55,6 +55,7 @@ TEST (PanelCurves, AHistoryRunDrawsItsCurveInItsPlotAndAnEmptyHistoryDoesNot)
         { RotorRoom::index, "momentum trail", 5.0, { 794, 632, 148, 44 }, 0xff8de5e1 },
         { VortexTunnelRoom::index, "lift", 5.0, { 39, 555, 893, 90 }, 0xff9ef0e1 },
         { DecayRoom::index, "parent count", 5.0, { 56, 434, 244, 167 }, 0xff7ce5dc },
+        { PlasmaRoom::index, "mode amplitude", 5.0, { 616, 534, 531, 20 }, 0xff7cf5d8 },
         { TorsionRoom::index, "beam twist", 5.0, { 49, 660, 1098, 24 }, 0xffefbb7c },
         { PaulRoom::index, "ion trail", 5.0, { 391, 279, 103, 107 }, 0xff8de5e1 },
         { JetRoom::index, "neck radius", 5.0, { 167, 659, 536, 23 }, 0xffffb89d },
