@@ -172,10 +172,30 @@ void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const ju
         drawFittedText (g, value, rest, valueColour, style.valueFontHeight, true, juce::Justification::centredLeft);
         return;
     }
-    const auto captionArea = style.captionShare > 0.0f ? row.withWidth (row.getWidth() * style.captionShare) : row;
+    auto captionArea = style.captionShare > 0.0f ? row.withWidth (row.getWidth() * style.captionShare) : row;
+    auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
+    // Measured, so that a long caption never runs into its value: it gives up the share its value
+    // needs, and when the two cannot share one line the value goes under the caption.
+    constexpr float gap = 6.0f;
+    const float captionWidth = fittedTextFont (style.captionFontHeight, false).getStringWidthFloat (caption);
+    const float valueWidth = fittedTextFont (style.valueFontHeight, true).getStringWidthFloat (value);
+    const bool fitsItsShare = style.captionShare > 0.0f ? captionWidth <= captionArea.getWidth() && valueWidth <= valueArea.getWidth()
+                                                        : captionWidth + gap + valueWidth <= row.getWidth();
+    if (! fitsItsShare)
+    {
+        if (captionWidth + gap + valueWidth <= row.getWidth())
+        {
+            captionArea = row.withTrimmedRight (valueWidth + gap);
+            valueArea = row;
+        }
+        else
+        {
+            captionArea = row.withHeight (juce::jmin (row.getHeight(), style.captionFontHeight + 3.0f));
+            valueArea = row.withTrimmedTop (captionArea.getHeight());
+        }
+    }
     drawFittedText (g, caption, captionArea, ExperimentColours::caption, style.captionFontHeight, false,
                     juce::Justification::centredLeft);
-    const auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
     drawFittedText (g, value, valueArea, valueColour, style.valueFontHeight, true, juce::Justification::centredRight);
     if (! style.separator.isTransparent())
     {

@@ -40,6 +40,14 @@ void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour col
 // A line with two wider, fainter strokes under it; `alphaScale` dims all three.
 void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float alphaScale = 1.0f);
 
+// drawGlowStroke as the stroke of strokePolyline.
+struct GlowStroke
+{
+    juce::Colour colour;
+    float alphaScale = 1.0f;
+    void operator() (juce::Graphics& g, const juce::Path& path) const { drawGlowStroke (g, path, colour, alphaScale); }
+};
+
 // Angles kept as fractions of a turn: turn 0 points up and turns run clockwise on screen.
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept;
 // In [0, 1).

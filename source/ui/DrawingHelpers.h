@@ -3,6 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
+#include <type_traits>
 
 namespace kinetara
 {
@@ -62,6 +64,35 @@ void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool 
 // A filled disc, and a ring of the given line width centred on the circle, each under a tight clip.
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line);
+
+// Strokes the open line through samples 0 to count - 1 in order: `pointAt (i)` gives sample i's
+// point, or an empty optional to leave the sample out; fewer than two points draw nothing. The
+// line is started by counting its points, not by asking the path: a path that holds only its
+// first point still reads as empty. `stroke` is a juce::PathStrokeType, drawn in the current
+// colour, or a call (graphics, path) that draws the line its own way.
+template <class PointAt, class Stroke>
+void strokePolyline (juce::Graphics& g, int count, PointAt&& pointAt, const Stroke& stroke)
+{
+    juce::Path line;
+    line.preallocateSpace (3 * juce::jmax (count, 0));
+    int points = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::optional<juce::Point<float>> at = pointAt (i);
+        if (! at.has_value())
+            continue;
+        if (points++ == 0)
+            line.startNewSubPath (*at);
+        else
+            line.lineTo (*at);
+    }
+    if (points < 2)
+        return;
+    if constexpr (std::is_invocable_v<const Stroke&, juce::Graphics&, const juce::Path&>)
+        stroke (g, line);
+    else
+        g.strokePath (line, stroke);
+}
 
 // A 1 px rounded outline that falls on whole pixels.
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);

@@ -214,18 +214,9 @@ void Tank::paintStroke (juce::Graphics& g) const
 {
     if (! stroke.active || stroke.count < 2)
         return;
-    juce::Path line;
-    for (int i = 0; i < stroke.count; ++i)
-    {
-        const auto& p = stroke.points[(size_t) i];
-        const auto q = tankToScreen ({ p.x, p.y }, 0.0f);
-        if (i == 0)
-            line.startNewSubPath (q);
-        else
-            line.lineTo (q);
-    }
     g.setColour (EditorPalette::lavender);
-    g.strokePath (line, juce::PathStrokeType (1.55f));
+    strokePolyline (g, stroke.count, [this] (int i) { return tankToScreen ({ stroke.points[(size_t) i].x, stroke.points[(size_t) i].y }, 0.0f); },
+                    juce::PathStrokeType (1.55f));
 }
 
 void Tank::paintPickups (juce::Graphics& g) const

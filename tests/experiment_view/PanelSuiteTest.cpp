@@ -30,6 +30,69 @@ TEST_F (ViewTest, EveryPanelIsDrawnIdleAndAfterFiveSecondsOfTicks)
     }
 }
 
+// Every panel that draws what its room did over time: after a run of the room's busy recipe
+// (ViewFixture.h) handed over at the editor's rate, the plot's box holds pixels of the curve's
+// colour; a view that sees the same model for the first time, its history holding one sample,
+// draws none there.
+TEST (PanelCurves, AHistoryRunDrawsItsCurveInItsPlotAndAnEmptyHistoryDoesNot)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    RecordingLink link { processor };
+    const struct
+    {
+        int room;
+        const char* curve;
+        double seconds;
+        juce::Rectangle<int> box;
+        juce::uint32 colour;
+    } cases[] {
+        { ProbeRoom::index, "probe trail", 5.0, { 789, 354, 15, 49 }, 0xff8de5e1 },
+        { IsingRoom::index, "magnetisation loop", 5.0, { 963, 281, 149, 7 }, 0xfff6b576 },
+        { ElectricRoom::index, "tracer trail", 5.0, { 431, 353, 124, 145 }, 0xffa4e9cf },
+        { FaradayRoom::index, "induced voltage", 3.0, { 40, 476, 1100, 208 }, 0xffffbf84 },
+        { FaradayRoom::index, "coil current", 3.0, { 40, 476, 1100, 208 }, 0xff8ce0e8 },
+        { RotorRoom::index, "momentum trail", 5.0, { 794, 632, 148, 44 }, 0xff8de5e1 },
+        { VortexTunnelRoom::index, "lift", 5.0, { 39, 555, 893, 90 }, 0xff9ef0e1 },
+        { DecayRoom::index, "parent count", 5.0, { 56, 434, 244, 167 }, 0xff7ce5dc },
+        { PlasmaRoom::index, "mode amplitude", 5.0, { 616, 534, 531, 20 }, 0xff7cf5d8 },
+        { TorsionRoom::index, "beam twist", 5.0, { 49, 660, 1098, 24 }, 0xffefbb7c },
+        { PaulRoom::index, "ion trail", 5.0, { 391, 279, 103, 107 }, 0xff8de5e1 },
+        { JetRoom::index, "neck radius", 5.0, { 167, 659, 536, 23 }, 0xffffb89d },
+        { EchoRoom::index, "transverse magnetisation", 5.0, { 42, 617, 116, 81 }, 0xff79efdb },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.room) + " " + c.curve);
+        const auto fresh = [&]
+        {
+            auto view = makeExperimentView (link);
+            view->setBounds (0, 0, panelWidth, panelHeight);
+            return view;
+        };
+        const auto running = fresh();
+        RoomRun run (c.room);
+        auto snapshot = snapshotOf (run.model);
+        double now = 1.0e6;
+        for (int frame = 0; frame < (int) (c.seconds * snapshotsPerSecond); ++frame)
+        {
+            run.advance (roomTicksPerSecond / snapshotsPerSecond);
+            now += 1000.0 / snapshotsPerSecond;
+            snapshot->labModel = run.model;
+            running->updateAt (*snapshot, now);
+        }
+        const auto drawn = paintView (*running, now);
+        const auto firstSight = fresh();
+        firstSight->updateAt (*snapshot, now);
+        const auto empty = paintView (*firstSight, now);
+        writeCapture (drawn, "curve-" + juce::String (c.room) + "-run.png");
+        writeCapture (empty, "curve-" + juce::String (c.room) + "-empty.png");
+        const juce::Colour colour (c.colour);
+        EXPECT_GE (pixelsNear (drawn, c.box, colour), 10);
+        EXPECT_EQ (pixelsNear (empty, c.box, colour), 0);
+    }
+}
+
 TEST_F (ViewTest, ARoomWithoutAPanelShowsTheFrameAndItsNameAndIsInert)
 {
     int withoutPanel = 0;

@@ -50,6 +50,7 @@
 #include "rooms/TunnelingRoom.h"
 #include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 

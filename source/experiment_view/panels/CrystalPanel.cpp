@@ -291,8 +291,10 @@ namespace crystal_panel
         g.setColour (Colours::ink.withAlpha (0.6f));
         g.drawLine ({ P - (H - P) * 0.68f, H }, 1.12f);
         drawGlowDot (g, H, Colours::ink, 4.1f);
-        drawFittedText (g, juce::String (p.angle, 3) + utf8 (degreeSign), { H.x - 11.0f, H.y - 27.0f, 44.0f, 44.0f }, Colours::ink, 11.0f, true,
-                        juce::Justification::centredLeft);
+        // Measured, and standing on the handle's ball rather than over it.
+        const auto angle = juce::String (p.angle, 3) + utf8 (degreeSign);
+        drawFittedText (g, angle, { H.x - 11.0f, H.y - 4.1f - 3.0f - 14.0f, fittedTextFont (11.0f, true).getStringWidthFloat (angle) + 2.0f, 14.0f },
+                        Colours::ink, 11.0f, true, juce::Justification::centredLeft);
 
         const float probeX = cl + (cr - cl) * p.position;
         g.setColour (Colours::violet.withAlpha (0.64f));

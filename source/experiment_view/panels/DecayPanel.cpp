@@ -173,23 +173,17 @@ namespace decay_panel
             const auto& ring = memory->history;
             for (int species = 0; species < 3; ++species)
             {
-                juce::Path curve;
-                juce::Path points;
-                for (int k = 0; k < ring.count; ++k)
+                strokePolyline (g, ring.count, [&] (int k) -> std::optional<juce::Point<float>>
                 {
                     const auto& h = ring.fromOldest (k);
                     if (h.labTime < t0)
-                        continue;
-                    const auto p = at (h.labTime, countOf (h, species));
-                    if (curve.isEmpty())
-                        curve.startNewSubPath (p);
-                    else
-                        curve.lineTo (p);
-                    if (k % 5 == 0)
+                        return std::nullopt;
+                    return at (h.labTime, countOf (h, species));
+                }, GlowStroke { speciesColours[(size_t) species] });
+                juce::Path points;
+                for (int k = 0; k < ring.count; k += 5)
+                    if (const auto& h = ring.fromOldest (k); h.labTime >= t0)
                         points.addEllipse (centredSquare (at (h.labTime, expectedOf (h, species)), 1.2f));
-                }
-                if (! curve.isEmpty())
-                    drawGlowStroke (g, curve, speciesColours[(size_t) species]);
                 g.setColour (speciesColours[(size_t) species].withAlpha (0.55f));
                 g.fillPath (points);
             }

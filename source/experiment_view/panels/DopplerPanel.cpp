@@ -435,19 +435,13 @@ namespace doppler_panel
                 float pm = 0.08f;
                 for (const float value : history)
                     pm = juce::jmax (pm, std::abs (value));
-                juce::Path trace;
-                for (int k = 0; k < Room::historyLength; ++k)
-                {
-                    const float value = history[(size_t) ((room.heap.pressureIndex + k) % Room::historyLength)];
-                    const juce::Point<float> point { px + (float) k * pw / (float) (Room::historyLength - 1), y0 + 45.5f - 34.649998f * value / pm };
-                    if (k == 0)
-                        trace.startNewSubPath (point);
-                    else
-                        trace.lineTo (point);
-                }
                 juce::Graphics::ScopedSaveState clip (g);
                 g.reduceClipRegion (area.getSmallestIntegerContainer());
-                drawGlowStroke (g, trace, colour);
+                strokePolyline (g, Room::historyLength, [&] (int k)
+                {
+                    const float value = history[(size_t) ((room.heap.pressureIndex + k) % Room::historyLength)];
+                    return juce::Point<float> { px + (float) k * pw / (float) (Room::historyLength - 1), y0 + 45.5f - 34.649998f * value / pm };
+                }, GlowStroke { colour });
             }
         }
 

@@ -258,31 +258,21 @@ namespace echo_panel
 
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (juce::Rectangle<float> (in.x, in.T - 2.0f, in.P, in.R + 4.0f).getSmallestIntegerContainer());
-            juce::Path transverse, longitudinal;
             if (memory != nullptr)
             {
-                bool any = false;
-                memory->history.forEach ([&] (const HistorySample& h) {
-                    if (h.time < window.t0 || h.time > window.t1)
-                        return;
-                    const float x = in.xOf (h.time, window);
-                    const juce::Point<float> a { x, in.S - in.R * h.transverse }, z { x, in.T + in.R / 2.0f - in.R * h.longitudinal / 2.0f };
-                    if (any)
-                    {
-                        transverse.lineTo (a);
-                        longitudinal.lineTo (z);
-                    }
-                    else
-                    {
-                        transverse.startNewSubPath (a);
-                        longitudinal.startNewSubPath (z);
-                    }
-                    any = true;
-                });
+                const auto& history = memory->history;
+                const auto plotted = [&] (int k, float y) -> std::optional<juce::Point<float>>
+                {
+                    const double time = history.fromOldest (k).time;
+                    if (time < window.t0 || time > window.t1)
+                        return std::nullopt;
+                    return juce::Point<float> { in.xOf (time, window), y };
+                };
+                g.setColour (lavender.withAlpha (0.7f));
+                strokePolyline (g, history.count, [&] (int k) { return plotted (k, in.T + in.R / 2.0f - in.R * history.fromOldest (k).longitudinal / 2.0f); },
+                                juce::PathStrokeType (1.05f));
+                strokePolyline (g, history.count, [&] (int k) { return plotted (k, in.S - in.R * history.fromOldest (k).transverse); }, GlowStroke { teal });
             }
-            g.setColour (lavender.withAlpha (0.7f));
-            g.strokePath (longitudinal, juce::PathStrokeType (1.05f));
-            drawGlowStroke (g, transverse, teal);
             if (shown.echoesDetected > 0 && shown.lastEchoTime >= window.t0 && shown.lastEchoTime <= window.t1)
                 drawGlowDot (g, { in.xOf (shown.lastEchoTime, window), in.S - in.R * (float) shown.lastEchoAmplitude }, teal, 3.6f);
         }

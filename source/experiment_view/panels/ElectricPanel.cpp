@@ -249,18 +249,8 @@ namespace electric_panel
                     g.setColour (colours[i]);
                     g.strokePath (memory->paths[i], juce::PathStrokeType (i == 3 ? 1.3f : 0.8f), toScreen);
                 }
-                if (memory->trail.count > 1)
-                {
-                    juce::Path trail;
-                    memory->trail.forEach ([&] (juce::Point<float> point)
-                    {
-                        if (trail.isEmpty())
-                            trail.startNewSubPath (at (point.x, point.y));
-                        else
-                            trail.lineTo (at (point.x, point.y));
-                    });
-                    drawGlowStroke (g, trail, green);
-                }
+                const auto& trail = memory->trail;
+                strokePolyline (g, trail.count, [&] (int k) { return at (trail.fromOldest (k).x, trail.fromOldest (k).y); }, GlowStroke { green });
             }
 
             const float r = juce::jmax (0.22f * k, 8.0f);

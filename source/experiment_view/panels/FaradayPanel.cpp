@@ -190,7 +190,8 @@ namespace faraday_panel
                 g.drawLine (px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
 
             const double now = std::max ((double) room.state.steps / 360.0, windowSeconds);
-            const auto [vs, is] = traceScales (view, now);
+            const auto scales = traceScales (view, now);
+            const double vs = scales.first, is = scales.second;
             juce::Rectangle<float> labels { scene.getX(), top - 20.0f, scene.getWidth(), 18.0f };
             const juce::String plusMinus (juce::CharPointer_UTF8 ("\xc2\xb1"));
             drawFittedText (g, "VOLTAGE " + plusMinus + juce::String (juce::roundToInt (vs)) + " mV",
@@ -199,29 +200,19 @@ namespace faraday_panel
                             labels.removeFromLeft (0.55f * labels.getWidth()), cyan, 10.4f, true, juce::Justification::centredLeft);
             drawFittedText (g, "WINDOW  4.0 s", labels, ExperimentColours::caption, 10.4f, true, juce::Justification::centredRight);
 
-            juce::Path voltage, current;
-            view.histories().faradayTrace.forEach ([&] (const FaradayTraceSample& sample)
+            // The samples in the window, oldest first.
+            const auto& trace = view.histories().faradayTrace;
+            const auto plotted = [&] (int k, double value, double scale) -> std::optional<juce::Point<float>>
             {
-                if (sample.time < now - windowSeconds)
-                    return;
-                const float x = px + pw - (float) (now - sample.time) * 0.25f * pw;
-                const juce::Point<float> v { x, ym - (float) (sample.voltage / vs) * 0.47f * ph };
-                const juce::Point<float> i { x, ym - (float) (sample.current / is) * 0.47f * ph };
-                if (voltage.isEmpty())
-                {
-                    voltage.startNewSubPath (v);
-                    current.startNewSubPath (i);
-                }
-                else
-                {
-                    voltage.lineTo (v);
-                    current.lineTo (i);
-                }
-            });
+                const double time = trace.fromOldest (k).time;
+                if (time < now - windowSeconds)
+                    return std::nullopt;
+                return juce::Point<float> { px + pw - (float) (now - time) * 0.25f * pw, ym - (float) (value / scale) * 0.47f * ph };
+            };
             g.setColour (cyan.withAlpha (0.88f));
-            g.strokePath (current, juce::PathStrokeType (1.4f));
+            strokePolyline (g, trace.count, [&] (int k) { return plotted (k, trace.fromOldest (k).current, is); }, juce::PathStrokeType (1.4f));
             g.setColour (accent.withAlpha (0.9f));
-            g.strokePath (voltage, juce::PathStrokeType (1.4f));
+            strokePolyline (g, trace.count, [&] (int k) { return plotted (k, trace.fromOldest (k).voltage, vs); }, juce::PathStrokeType (1.4f));
         }
     } // namespace
 

@@ -232,16 +232,10 @@ namespace gas_panel
                     g.fillRoundedRectangle (x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height, 2.0f);
             }
 
-            juce::Path curve;
-            for (size_t j = 0; j < expected.size(); ++j)
+            strokePolyline (g, (int) expected.size(), [&] (int j)
             {
-                const juce::Point<float> p { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[j] };
-                if (j == 0)
-                    curve.startNewSubPath (p);
-                else
-                    curve.lineTo (p);
-            }
-            drawGlowStroke (g, curve, warm);
+                return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
+            }, GlowStroke { warm });
 
             drawFittedText (g, juce::String (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
                             juce::Justification::centredRight);

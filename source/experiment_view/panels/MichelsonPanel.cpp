@@ -130,18 +130,12 @@ namespace michelson_panel
             auto scanned = p;
             scanned.sweep = false;
             const double d = Room::pathDifference (p, s);
-            juce::Path curve;
-            for (int i = 0; i <= 184; ++i)
+            strokePolyline (g, 185, [&] (int i)
             {
                 scanned.mirrorB = (float) ((double) p.mirrorA + d + (2.4 * i / 184.0 - 1.2));
                 const double I = Room::atPhotodiode (scanned, s).intensity;
-                const juce::Point<float> point { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
-                if (i == 0)
-                    curve.startNewSubPath (point);
-                else
-                    curve.lineTo (point);
-            }
-            drawGlowStroke (g, curve, c);
+                return juce::Point<float> { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
+            }, GlowStroke { c });
             drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
         }
     } // namespace

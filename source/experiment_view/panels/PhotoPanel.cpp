@@ -239,17 +239,11 @@ namespace photo_panel
 
             const double scale = juce::jmax ((double) p.flux * (double) p.efficiency, 1.0);
             const auto toY = [&] (double current) { return P.getBottom() - 0.92f * P.getHeight() * (float) (current / scale); };
-            juce::Path curve;
-            for (int j = 0; j < curvePoints; ++j)
+            strokePolyline (g, curvePoints, [&] (int j)
             {
                 const double V = -2.0 + 9.0 * j / (curvePoints - 1);
-                const juce::Point<float> at { voltageToX (P, V), toY (Room::currentAt (p, V)) };
-                if (j == 0)
-                    curve.startNewSubPath (at);
-                else
-                    curve.lineTo (at);
-            }
-            drawGlowStroke (g, curve, Colours::teal);
+                return juce::Point<float> { voltageToX (P, V), toY (Room::currentAt (p, V)) };
+            }, GlowStroke { Colours::teal });
 
             const float x = voltageToX (P, p.V);
             g.setColour (Colours::gold.withAlpha (0.54f));

@@ -255,21 +255,15 @@ namespace plasma_panel
                 return;
             const auto& history = memory->history;
             const double tEnd = std::max (28.0, history.newest().time);
-            juce::Path path;
-            bool started = false;
-            history.forEach ([&] (const AmplitudeSample& s) {
-                if (s.time < tEnd - 28.0)
-                    return;
-                const juce::Point<float> point { al + aw * (float) (1.0 - (tEnd - s.time) / 28.0), ab - ah * levelFraction (s.amplitude) };
-                if (started)
-                    path.lineTo (point);
-                else
-                    path.startNewSubPath (point);
-                started = true;
-            });
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (wholePixels ({ ax + 2.0f, fy + 2.0f, juce::jmax (fw - 4.0f, 0.0f), juce::jmax (fh - 4.0f, 0.0f) }).toNearestInt());
-            drawGlowStroke (g, path, streamA);
+            strokePolyline (g, history.count, [&] (int k) -> std::optional<juce::Point<float>>
+            {
+                const auto& s = history.fromOldest (k);
+                if (s.time < tEnd - 28.0)
+                    return std::nullopt;
+                return juce::Point<float> { al + aw * (float) (1.0 - (tEnd - s.time) / 28.0), ab - ah * levelFraction (s.amplitude) };
+            }, GlowStroke { streamA });
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> inner, const PlasmaRoom::Parameters& p, double nowMs)

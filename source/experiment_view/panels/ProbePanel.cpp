@@ -176,13 +176,8 @@ namespace probe_panel
                             juce::Justification::centred);
 
             const auto& trail = view.histories().probeTrail;
-            if (! trail.empty())
-            {
-                juce::Path path;
-                path.startNewSubPath (toScreen (view, { trail.fromOldest (0).x, trail.fromOldest (0).y }));
-                trail.forEach ([&] (const ProbeTrailSample& sample) { path.lineTo (toScreen (view, { sample.x, sample.y })); });
-                drawGlowStroke (g, path, Colours::teal);
-            }
+            strokePolyline (g, trail.count, [&] (int k) { return toScreen (view, { trail.fromOldest (k).x, trail.fromOldest (k).y }); },
+                            GlowStroke { Colours::teal });
 
             drawGlowDot (g, toScreen (view, { state.x, state.y }), state.running ? Colours::gold : juce::Colour (0xffef9075), 3.1f);
             view.drawEventRings (g, nowMs);

@@ -26,10 +26,12 @@ namespace relativity_panel
             g.fillPath (dashed);
         }
 
+        constexpr float markerRing = 14.0f;   // diameter
+
         void ring (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawEllipse (centredSquare (centre, 7.0f), 1.4f);
+            g.drawEllipse (centredSquare (centre, markerRing / 2.0f), 1.4f);
         }
 
         void press (ExperimentView& view, const juce::MouseEvent& e)
@@ -108,6 +110,8 @@ namespace relativity_panel
             g.setColour (Colours::violet.withAlpha (0.16f));
             g.drawRoundedRectangle (D, 8.0f, 1.0f);
 
+            // The time labels end clear of the ring around the departure.
+            const float timeLabelWidth = juce::jlimit (0.0f, 28.0f, O.x - markerRing / 2.0f - 3.0f - (D.getX() - 4.0f));
             for (int i = 0; i <= 8; ++i)
             {
                 const double time = 2.0 * T * i / 8.0;
@@ -115,23 +119,27 @@ namespace relativity_panel
                 g.setColour (Colours::violet.withAlpha (0.09f));
                 g.drawLine (O.x, y, D.getRight(), y, 1.0f);
                 if (i % 2 == 0)
-                    drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, 28.0f, 16.0f }, Colours::caption, 9.8f,
+                    drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
             }
+            const juce::String axisName ("x (light-s)");
+            const float axisRight = D.getX() + juce::jmax (D.getWidth() - 8.0f, 0.0f);
+            const float axisNameLeft = axisRight - fittedTextFont (9.5f, false).getStringWidthFloat (axisName);
             for (int j = 1; j <= 5; ++j)
             {
                 const double distance = 0.32 * T * j;
                 const float x = S (distance, 0.0).x;
-                if (x > D.getRight() - 5.0f)
+                const juce::String label (distance, 1);
+                if (x > D.getRight() - 5.0f || x + fittedTextFont (9.5f, false).getStringWidthFloat (label) / 2.0f + 4.0f > axisNameLeft)
                     break;
                 g.setColour (Colours::violet.withAlpha (0.1f));
                 g.drawLine (x, D.getY() + 3.0f, x, O.y, 1.0f);
-                drawFittedText (g, juce::String (distance, 1), { x - 17.0f, O.y + 1.0f, 34.0f, 13.0f }, Colours::caption, 9.5f, false,
+                drawFittedText (g, label, { x - 17.0f, O.y + 1.0f, 34.0f, 13.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centred);
             }
             drawFittedText (g, "t (s)", { D.getX() + 3.0f, D.getY() - 1.0f, D.getWidth(), 15.0f }, Colours::caption, 9.5f, false,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "x (light-s)", { D.getX(), D.getBottom() - 13.0f, juce::jmax (D.getWidth() - 8.0f, 0.0f), 13.0f },
+            drawFittedText (g, axisName, { D.getX(), D.getBottom() - 13.0f, juce::jmax (D.getWidth() - 8.0f, 0.0f), 13.0f },
                             Colours::caption, 9.5f, false, juce::Justification::centredRight);
 
             {

@@ -239,8 +239,8 @@ namespace roche_panel
         const float iw = juce::jmax (W - 48.0f, 0.0f);
         const auto scene = sceneArea (b);
         const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
-        const auto [centre, s] = transform (b, p);
-        const float cx = centre.x, cy = centre.y;
+        const auto t = transform (b, p);
+        const float cx = t.centre.x, cy = t.centre.y, s = t.scale;
         const float G = (float) Room::gateDistance (p);
         const juce::Point<float> core { report.coreX, report.coreY };
         const auto toScreen = [&] (float gx, float gy) { return juce::Point<float> { cx + s * (gx - core.x), cy + s * (gy - core.y) }; };
@@ -451,29 +451,18 @@ namespace roche_panel
         {
             const double t0 = juce::jmax (heap.time - 8.0, 0.0);
             const float span = juce::jmax (iw - 24.0f, 0.0f);
-            juce::Path largest, captured;
-            bool started = false;
-            memory->history.forEach ([&] (const HistorySample& sample)
+            const auto& history = memory->history;
+            const auto plotted = [&] (int k, double value) -> std::optional<juce::Point<float>>
             {
-                if (sample.time < t0)
-                    return;
-                const float px = x + 36.0f + (float) ((sample.time - t0) / 8.0) * span;
-                const juce::Point<float> a { px, historyTop + 96.0f - (float) sample.largest }, c { px, historyTop + 96.0f - (float) sample.captured };
-                if (! std::exchange (started, true))
-                {
-                    largest.startNewSubPath (a);
-                    captured.startNewSubPath (c);
-                }
-                else
-                {
-                    largest.lineTo (a);
-                    captured.lineTo (c);
-                }
-            });
+                const double time = history.fromOldest (k).time;
+                if (time < t0)
+                    return std::nullopt;
+                return juce::Point<float> { x + 36.0f + (float) ((time - t0) / 8.0) * span, historyTop + 96.0f - (float) value };
+            };
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (juce::Rectangle<float> (x + 26.0f, historyTop + 30.0f, juce::jmax (iw - 4.0f, 0.0f), 71.0f).toNearestIntEdges());
-            drawGlowStroke (g, largest, accent);
-            drawGlowStroke (g, captured, nearColour);
+            strokePolyline (g, history.count, [&] (int k) { return plotted (k, history.fromOldest (k).largest); }, GlowStroke { accent });
+            strokePolyline (g, history.count, [&] (int k) { return plotted (k, history.fromOldest (k).captured); }, GlowStroke { nearColour });
         }
 
         // 13. Footer.

@@ -162,18 +162,11 @@ namespace rotor_panel
             const int n = memory->trail.count;
             for (size_t k = 0; k < 3; ++k)
             {
-                juce::Path line;
-                for (int l = 0; l < n; ++l)
-                {
-                    const juce::Point<float> at { px + pw - (float) (n - 1 - l) * pw / 359.0f,
-                                                  ym - (float) memory->trail.fromOldest (l)[k] * 0.46f * ph };
-                    if (l == 0)
-                        line.startNewSubPath (at);
-                    else
-                        line.lineTo (at);
-                }
                 g.setColour (axisColour ((int) k));
-                g.strokePath (line, juce::PathStrokeType (1.25f));
+                strokePolyline (g, n, [&] (int l)
+                {
+                    return juce::Point<float> { px + pw - (float) (n - 1 - l) * pw / 359.0f, ym - (float) memory->trail.fromOldest (l)[k] * 0.46f * ph };
+                }, juce::PathStrokeType (1.25f));
             }
         }
     } // namespace

@@ -266,19 +266,13 @@ namespace seismic_panel
                 if (! quake.started)
                     continue;
                 const auto& a = quake.arrivals[i];
-                juce::Path trace;
-                for (int k = 0; k <= 300; ++k)
+                g.setColour (Colours::ink.withAlpha (0.81f));
+                strokePolyline (g, 301, [&] (int k)
                 {
                     const double t = k * quake.clock / 300.0;
                     const double value = Room::waveform (t - a.sTime, true) + Room::waveform (t - a.pTime, false);
-                    const juce::Point<float> point { xOf (t), base - (float) value * r / 2.0f * quake.snapshot.strength };
-                    if (k == 0)
-                        trace.startNewSubPath (point);
-                    else
-                        trace.lineTo (point);
-                }
-                g.setColour (Colours::ink.withAlpha (0.81f));
-                g.strokePath (trace, juce::PathStrokeType (0.9f));
+                    return juce::Point<float> { xOf (t), base - (float) value * r / 2.0f * quake.snapshot.strength };
+                }, juce::PathStrokeType (0.9f));
                 const auto pick = [&] (double t, juce::Colour colour)
                 {
                     g.setColour (colour);

@@ -235,8 +235,7 @@ namespace tides_panel
             }
             for (int gauge = 0; gauge < 2; ++gauge)
             {
-                juce::Path curve;
-                for (int k = 0; k <= 192; ++k)
+                strokePolyline (g, 193, [&] (int k)
                 {
                     const double t = 36.0 * (double) k / 192.0;
                     auto future = room.state;
@@ -244,13 +243,8 @@ namespace tides_panel
                     future.moonOrbitAngle += t * f.moonRate;
                     future.orbitAngle += t * f.earthOrbitRate;
                     const double z = TidesRoom::elevationAt (f, p, future, TidesRoom::gaugeLongitude (future, gauge == 0 ? p.gaugeA : p.gaugeB));
-                    const juce::Point<float> point { px + (float) k / 192.0f * pw, ym - (float) (z / K) * 0.45f * ph };
-                    if (k == 0)
-                        curve.startNewSubPath (point);
-                    else
-                        curve.lineTo (point);
-                }
-                drawGlowStroke (g, curve, gauge == 0 ? accent : gaugeB);
+                    return juce::Point<float> { px + (float) k / 192.0f * pw, ym - (float) (z / K) * 0.45f * ph };
+                }, GlowStroke { gauge == 0 ? accent : gaugeB });
             }
         }
 

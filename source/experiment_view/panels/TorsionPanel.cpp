@@ -336,17 +336,14 @@ namespace torsion_panel
             g.reduceClipRegion (juce::Rectangle<float> { x + 26.0f, hy + 18.0f, juce::jmax (iw - 4.0f, 0.0f), 54.0f }.getSmallestIntegerContainer());
             if (memory != nullptr)
             {
-                juce::Path trace;
-                memory->history.forEach ([&] (const TwistSample& sample) {
+                const auto& history = memory->history;
+                strokePolyline (g, history.count, [&] (int k) -> std::optional<juce::Point<float>>
+                {
+                    const auto& sample = history.fromOldest (k);
                     if (sample.time < t0)
-                        return;
-                    if (trace.isEmpty())
-                        trace.startNewSubPath (at (sample.time, sample.angle));
-                    else
-                        trace.lineTo (at (sample.time, sample.angle));
-                });
-                if (! trace.isEmpty())
-                    drawGlowStroke (g, trace, accent);
+                        return std::nullopt;
+                    return at (sample.time, sample.angle);
+                }, GlowStroke { accent });
             }
             g.setColour (laser.withAlpha (0.78f));
             for (int i = 0; i < juce::jlimit (0, Room::heldPoints, s.turningPointCount); ++i)

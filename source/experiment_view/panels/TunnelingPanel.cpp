@@ -249,16 +249,10 @@ namespace tunneling_panel
                 g.setColour (reflection.withAlpha (0.27f));
                 g.drawLine (xOf (p.V), P + 3.0f, xOf (p.V), P + Q - 3.0f, 1.0f);
             }
-            juce::Path curve;
-            for (int j = 0; j < TunnelingCurves::curvePoints; ++j)
+            strokePolyline (g, TunnelingCurves::curvePoints, [&] (int j)
             {
-                const juce::Point<float> point { O + (float) j * N / (float) (TunnelingCurves::curvePoints - 1), yOf (curves.curve[(size_t) j]) };
-                if (j == 0)
-                    curve.startNewSubPath (point);
-                else
-                    curve.lineTo (point);
-            }
-            drawGlowStroke (g, curve, transmission);
+                return juce::Point<float> { O + (float) j * N / (float) (TunnelingCurves::curvePoints - 1), yOf (curves.curve[(size_t) j]) };
+            }, GlowStroke { transmission });
             g.setColour (transmission.withAlpha (0.45f));
             g.drawLine (xOf (p.E), P, xOf (p.E), P + Q, 1.0f);
             drawGlowDot (g, { xOf (p.E), yOf (curves.solution.T) }, Colours::ink, 4.4f);

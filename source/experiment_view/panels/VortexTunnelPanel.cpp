@@ -141,18 +141,11 @@ namespace vortex_panel
             if (memory == nullptr || memory->lift.empty())
                 return;
             const auto& ring = memory->lift;
-            juce::Path trace;
             const int n = ring.count;
-            for (int i = 0; i < n; ++i)
+            strokePolyline (g, n, [&] (int i)
             {
-                const float x = left + cw - (float) (n - 1 - i) * cw / 239.0f;
-                const float y = cy - ch * juce::jlimit (-1.8f, 1.8f, ring.fromOldest (i)) / 3.6f;
-                if (i == 0)
-                    trace.startNewSubPath (x, y);
-                else
-                    trace.lineTo (x, y);
-            }
-            drawGlowStroke (g, trace, accent);
+                return juce::Point<float> { left + cw - (float) (n - 1 - i) * cw / 239.0f, cy - ch * juce::jlimit (-1.8f, 1.8f, ring.fromOldest (i)) / 3.6f };
+            }, GlowStroke { accent });
         }
     } // namespace
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// Looking for a drawn colour in a picture.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kinetara::test
+{
+// The pixels of `box` whose red, green and blue each lie within `tolerance` of the colour's: a
+// line drawn in that colour, less what antialiasing and its alpha let the ground show through.
+inline int pixelsNear (const juce::Image& image, juce::Rectangle<int> box, juce::Colour colour, int tolerance = 40)
+{
+    box = box.getIntersection (image.getBounds());
+    int found = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            const int d = std::max ({ std::abs ((int) p.getRed() - (int) colour.getRed()), std::abs ((int) p.getGreen() - (int) colour.getGreen()),
+                                      std::abs ((int) p.getBlue() - (int) colour.getBlue()) });
+            found += d <= tolerance ? 1 : 0;
+        }
+    return found;
+}
+} // namespace kinetara::test
