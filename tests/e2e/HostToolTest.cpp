@@ -282,7 +282,7 @@ TEST (HostTool, StateFromANanGravityProjectSavesTheDefault)
     const juce::TemporaryFile saved (".state");
     juce::ChildProcess child;
     ASSERT_TRUE (child.start (juce::StringArray { KINETARA_HOST_TOOL, "state", bundle().getFullPathName(), "--from",
-                                                  juce::String (KINETARA_E2E_FIXTURES) + "/nan-gravity.state",
+                                                  KINETARA_NAN_GRAVITY_STATE,
                                                   "--file", saved.getFile().getFullPathName() }));
     const auto output = child.readAllProcessOutput();
     ASSERT_TRUE (child.waitForProcessToFinish (60000));

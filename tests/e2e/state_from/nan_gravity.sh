@@ -2,9 +2,9 @@
 # A project saved with a gravity that is not a number, as a new user meets it: the editor opens on
 # it and closes as on any state, showing the default gravity.
 #
-#   tests/e2e/state_from/nan_gravity.sh KINETARA_HOST BUNDLE FIXTURES
+#   tests/e2e/state_from/nan_gravity.sh KINETARA_HOST BUNDLE STATE
 set -uo pipefail
-host="$1" bundle="$2" state="$3/nan-gravity.state"
+host="$1" bundle="$2" state="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
