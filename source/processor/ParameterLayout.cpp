@@ -1,15 +1,75 @@
 #include "processor/ParameterLayout.h"
 
+#include <cmath>
+#include <type_traits>
+
 namespace kinetara
 {
 namespace
 {
 
-// Reports exactly 0 or 1, so a host or attachment that writes a fraction reads back a clean state.
-class SwitchParameter final : public juce::AudioParameterBool
+// JUCE 7's parameter classes keep their setters and values private, and a host's value that is
+// not finite reaches the setter through either VST3 door (setParamNormalized, the last point of an
+// automation queue). The guard below stands in for each class's own setter and does exactly what
+// it does, for finite values only. It reaches the value through an explicit instantiation, the one
+// place where access is not checked.
+template <class Tag, auto member>
+struct PrivateMember
+{
+    friend constexpr auto privateMember (Tag) noexcept { return member; }
+};
+
+struct FloatValue { friend constexpr auto privateMember (FloatValue) noexcept; };
+struct IntValue { friend constexpr auto privateMember (IntValue) noexcept; };
+struct ChoiceValue { friend constexpr auto privateMember (ChoiceValue) noexcept; };
+struct BoolValue { friend constexpr auto privateMember (BoolValue) noexcept; };
+
+template struct PrivateMember<FloatValue, &juce::AudioParameterFloat::value>;
+template struct PrivateMember<IntValue, &juce::AudioParameterInt::value>;
+template struct PrivateMember<ChoiceValue, &juce::AudioParameterChoice::value>;
+template struct PrivateMember<BoolValue, &juce::AudioParameterBool::value>;
+
+// A value that is not finite leaves the parameter as it was.
+template <class Base, class ValueTag>
+class FiniteParameter : public Base
 {
 public:
-    using juce::AudioParameterBool::AudioParameterBool;
+    using Base::Base;
+
+private:
+    void setValue (float newValue) override
+    {
+        if (! std::isfinite (newValue))
+            return;
+
+        auto& value = this->*privateMember (ValueTag {});
+        if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+        {
+            value = newValue;
+            this->valueChanged (this->get());
+        }
+        else if constexpr (std::is_same_v<Base, juce::AudioParameterChoice>)
+        {
+            value = this->convertFrom0to1 (newValue);
+            this->valueChanged (this->getIndex());
+        }
+        else
+        {
+            value = this->convertFrom0to1 (newValue);
+            this->valueChanged (this->get());
+        }
+    }
+};
+
+using FloatParameter = FiniteParameter<juce::AudioParameterFloat, FloatValue>;
+using IntParameter = FiniteParameter<juce::AudioParameterInt, IntValue>;
+using ChoiceParameter = FiniteParameter<juce::AudioParameterChoice, ChoiceValue>;
+
+// Reports exactly 0 or 1, so a host or attachment that writes a fraction reads back a clean state.
+class SwitchParameter final : public FiniteParameter<juce::AudioParameterBool, BoolValue>
+{
+public:
+    using FiniteParameter::FiniteParameter;
 
     float getValue() const override { return get() ? 1.0f : 0.0f; }
 };
@@ -26,7 +86,7 @@ juce::ParameterID makeParameterId (const juce::String& id)
 void addFloatParameter (Layout& layout, const juce::String& id, const juce::String& name, float minimum, float maximum,
                         float step, float defaultValue, float skew, const juce::String& unit)
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (makeParameterId (id), name,
+    layout.add (std::make_unique<FloatParameter> (makeParameterId (id), name,
                                                              juce::NormalisableRange<float> (minimum, maximum, step, skew, false),
                                                              defaultValue, juce::AudioParameterFloatAttributes().withLabel (unit)));
 }
@@ -38,14 +98,14 @@ void addSwitchParameter (Layout& layout, const juce::String& id, const juce::Str
 
 void addIntParameter (Layout& layout, const juce::String& id, const juce::String& name, int minimum, int maximum, int defaultValue)
 {
-    layout.add (std::make_unique<juce::AudioParameterInt> (makeParameterId (id), name, minimum, maximum, defaultValue,
+    layout.add (std::make_unique<IntParameter> (makeParameterId (id), name, minimum, maximum, defaultValue,
                                                            juce::AudioParameterIntAttributes()));
 }
 
 void addChoiceParameter (Layout& layout, const juce::String& id, const juce::String& name, const juce::StringArray& choices,
                          int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (makeParameterId (id), name, choices, defaultIndex,
+    layout.add (std::make_unique<ChoiceParameter> (makeParameterId (id), name, choices, defaultIndex,
                                                               juce::AudioParameterChoiceAttributes()));
 }
 

@@ -11,7 +11,9 @@
 #include "state/WavePoseState.h"
 
 #include <cmath>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace kinetara
 {
@@ -347,6 +349,59 @@ namespace
         const double value = readNumber (tree, name, fallback);
         return std::isfinite (value) ? (int) std::clamp (value, (double) low, (double) high) : fallback;
     }
+
+    float defaultOf (const juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    }
+
+    // Each known parameter is read from its first PARAM, and its value made one the parameter can
+    // hold: a value that is not a finite number loads the default, one outside the range its nearest
+    // end. Later PARAMs of a known ID are dropped; states saved before a parameter existed load it at
+    // its default. Other children stay as they are.
+    void readParameterChildren (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& all)
+    {
+        std::map<juce::String, const juce::RangedAudioParameter*> known;
+        for (const auto* parameter : all)
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+                known.emplace (ranged->getParameterID(), ranged);
+
+        // Taken out and put back in order: dropping many duplicates one by one from the middle would
+        // cost the square of their number.
+        std::vector<juce::ValueTree> children;
+        children.reserve ((size_t) state.getNumChildren());
+        for (const auto& child : state)
+            children.push_back (child);
+        state.removeAllChildren (nullptr);
+
+        std::set<juce::String> read;
+        for (auto& child : children)
+        {
+            const auto found = child.hasType ("PARAM") ? known.find (child.getProperty ("id").toString()) : known.end();
+            if (found != known.end())
+            {
+                if (! read.insert (found->first).second)
+                    continue;
+
+                const auto& parameter = *found->second;
+                const auto& range = parameter.getNormalisableRange();
+                const auto value = readFiniteNumber (child, "value");
+                if (! value.has_value())
+                    child.setProperty ("value", defaultOf (parameter), nullptr);
+                else if (const auto inRange = std::clamp (*value, (double) range.start, (double) range.end); inRange != *value)
+                    child.setProperty ("value", inRange, nullptr);
+            }
+            state.appendChild (child, nullptr);
+        }
+
+        for (const auto* parameter : all)
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter); ranged != nullptr && read.count (ranged->getParameterID()) == 0)
+            {
+                juce::ValueTree param ("PARAM");
+                param.setProperty ("id", ranged->getParameterID(), nullptr).setProperty ("value", defaultOf (*ranged), nullptr);
+                state.appendChild (param, nullptr);
+            }
+    }
 }
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
@@ -368,23 +423,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     for (int slot = 0; slot < (int) poseNames.size(); ++slot)
         setPoseName (slot, loaded.getProperty ("poseName" + juce::String (slot)).toString());
 
-    // States saved before a parameter existed load it at its default.
-    std::set<juce::String> present;
-    for (const auto& child : copy)
-        if (child.hasType ("PARAM"))
-            present.insert (child.getProperty ("id").toString());
-    for (auto* parameter : getParameters())
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            if (present.count (ranged->getParameterID()) != 0)
-                continue;
-            juce::ValueTree param ("PARAM");
-            param.setProperty ("id", ranged->getParameterID(), nullptr)
-                 .setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-            copy.appendChild (param, nullptr);
-        }
-    }
+    readParameterChildren (copy, getParameters());
     parameters.replaceState (copy);
 
     // The scene and the reset go first, so that a block running between these steps resets the

@@ -7,24 +7,37 @@
 #include "sound/EventRouter.h"
 #include "sound/SimulationReset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace kinetara
 {
 void ExperimentRooms::bindParameters (const ParameterSnapshot& snapshot)
 {
-    std::map<juce::String, ParameterRange> byId;
+    std::map<juce::String, const ParameterDefinition*> byId;
     for (const auto& d : parameterDefinitions())
-        byId[d.id] = { d.minimum, d.maximum };
+        byId[d.id] = &d;
 
     ranges.assign ((size_t) registeredParameterCount, ParameterRange {});
+    defaults.assign ((size_t) registeredParameterCount, 0.0f);
+    roomValues.assign ((size_t) registeredParameterCount, 0.0f);
     for (size_t i = 0; i < ranges.size(); ++i)
         if (const auto found = byId.find (registeredParameterIds[i]); found != byId.end())
-            ranges[i] = found->second;
+        {
+            ranges[i] = { found->second->minimum, found->second->maximum };
+            defaults[i] = found->second->defaultValue;
+        }
 
     // A snapshot too short for the rooms' parameters leaves them reading zeros.
     if (snapshot.size() >= (size_t) registeredParameterCount)
         values = snapshot.data();
+}
+
+void ExperimentRooms::copyRoomValue (ParameterIndex index) noexcept
+{
+    const float v = values[index];
+    roomValues[index] = std::isfinite (v) ? std::clamp (v, ranges[index].minimum, ranges[index].maximum) : defaults[index];
 }
 
 void ExperimentRooms::chooseRoom (bool resetRequested, bool wasExperiments) noexcept
@@ -59,9 +72,19 @@ void ExperimentRooms::updateRooms() noexcept
         changed = true;
     }
 
-    const RoomParameterSource source { values, roomRow (lab.activeRoom()).parameters, ranges.empty() ? nullptr : ranges.data() };
-    if (source.ranges != nullptr && lab.bindActiveRoom (source, { changed && ! keep, keep, rebuildPermit }))
-        lab.restartActiveRoom();
+    // The room reads each value of its slice as its parameter could hold it, whatever a host or a
+    // replay wrote: a value that is not finite as the default, any other inside the range. The
+    // Mechanics room also reads the Particle Lab's gravity.
+    const auto slice = roomRow (lab.activeRoom()).parameters;
+    if (! ranges.empty())
+    {
+        for (const auto index : slice)
+            copyRoomValue (index);
+        copyRoomValue (param::gravity);
+        const RoomParameterSource source { roomValues.data(), slice, ranges.data() };
+        if (lab.bindActiveRoom (source, { changed && ! keep, keep, rebuildPermit }))
+            lab.restartActiveRoom();
+    }
     rebuildPermit = false;
 }
 

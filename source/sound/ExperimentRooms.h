@@ -46,7 +46,7 @@ public:
     ExperimentRooms (Inputs inputs, ChangeFlags& flags, EventRouter& router, SimulationReset& reset)
         : clock (inputs.clock), p (inputs.parameters), controls (inputs.controls), flags (flags), router (router), reset (reset) {}
 
-    // Construction time: where the rooms' parameters are read, and their ranges. Allocates.
+    // Construction time: where the rooms' parameters are read, their ranges and defaults. Allocates.
     void bindParameters (const ParameterSnapshot& snapshot);
 
     // Control step in the Experiments area: a reset or another room lifts the cue holds (unless
@@ -174,6 +174,7 @@ private:
     void playInteraction (const EventBatch& batch, int sampleOffset) noexcept;
     template <class Batch>
     void play (const Batch& batch, bool midiOutput, int sampleOffset) noexcept;
+    void copyRoomValue (ParameterIndex index) noexcept;
 
     const SampleClock& clock;
     const EngineParameters& p;
@@ -185,7 +186,10 @@ private:
     Laboratory lab;
     LiveTone tone;
     const float* values = ParameterSnapshot::zeros().data();
-    std::vector<ParameterRange> ranges;   // by registry index
+    // By registry index: each parameter's range and default, and the values the active room reads.
+    std::vector<ParameterRange> ranges;
+    std::vector<float> defaults;
+    std::vector<float> roomValues;
     RoomEventListener* eventListener = nullptr;
     // What the active room plays at one sample, on its own clock or at the audio rate; reused, as a
     // fresh batch each sample would cost its clearing.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 namespace kinetara
@@ -60,6 +61,9 @@ void readBarriers (const juce::ValueTree& tree, Barrier* barriers, std::int32_t&
 // which would move values read back from a saved state by one unit in the last place. The
 // fallback when the property is missing.
 double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback);
+
+// The property as decimal text read exactly (or a number), when it is a finite number.
+std::optional<double> readFiniteNumber (const juce::ValueTree& tree, const juce::Identifier& name);
 
 // The property as a float: the default when missing or not finite, else clamped into [min, max].
 float readClampedFloat (const juce::ValueTree& tree, const juce::Identifier& name, float min, float max, float fallback);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kinetara
 {
@@ -190,6 +191,19 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    std::optional<double> decimalOf (const juce::var& property)
+    {
+        const auto text = property.toString().trim().toStdString();
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size())
+            return value;
+        return std::nullopt;
+    }
+}
+
 double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
 {
     if (! tree.hasProperty (name))
@@ -197,14 +211,21 @@ double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, do
 
     const auto& property = tree.getProperty (name);
     if (property.isString())
-    {
-        const auto text = property.toString().trim().toStdString();
-        double value = 0.0;
-        const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size())
-            return value;
-    }
+        if (const auto value = decimalOf (property))
+            return *value;
     return property; // not decimal text: JUCE's own conversion, as before
+}
+
+std::optional<double> readFiniteNumber (const juce::ValueTree& tree, const juce::Identifier& name)
+{
+    const auto& property = tree.getProperty (name);
+    std::optional<double> value;
+    if (property.isString())
+        value = decimalOf (property);
+    else if (property.isInt() || property.isInt64() || property.isDouble() || property.isBool())
+        value = (double) property;
+
+    return value.has_value() && std::isfinite (*value) ? value : std::nullopt;
 }
 
 float readClampedFloat (const juce::ValueTree& tree, const juce::Identifier& name, float min, float max, float fallback)

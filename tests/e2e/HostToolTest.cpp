@@ -2,6 +2,7 @@
 #include "support/AudioCompare.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -312,3 +313,35 @@ TEST (HostTool, LongRenderStaysInBoundedMemory)
     EXPECT_GT (mid.getFile().getSize(), 0);
 }
 #endif
+
+// A project saved with a gravity that is not a number loads the default and saves it back: before,
+// the plug-in kept the NaN, lost its spheres' positions and wrote "nan" again.
+TEST (HostTool, StateFromANanGravityProjectSavesTheDefault)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#else
+    const juce::TemporaryFile saved (".state");
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { KINETARA_HOST_TOOL, "state", bundle().getFullPathName(), "--from",
+                                                  KINETARA_NAN_GRAVITY_STATE,
+                                                  "--file", saved.getFile().getFullPathName() }));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("round trip\tok")) << output;
+
+    // The host's file wraps the plug-in's own state.
+    juce::MemoryBlock data, component;
+    ASSERT_TRUE (saved.getFile().loadFileAsData (data));
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    ASSERT_NE (wrapper, nullptr);
+    ASSERT_NE (wrapper->getChildByName ("IComponent"), nullptr);
+    ASSERT_TRUE (component.fromBase64Encoding (wrapper->getChildByName ("IComponent")->getAllSubText()));
+    const auto own = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    ASSERT_NE (own, nullptr);
+    const auto* gravity = own->getChildByAttribute ("id", "gravity");
+    ASSERT_NE (gravity, nullptr);
+    EXPECT_FLOAT_EQ (gravity->getStringAttribute ("value").getFloatValue(), 9.81f) << gravity->getStringAttribute ("value");
+#endif
+}

@@ -4,6 +4,7 @@
 // Usage: vst3_automation_harness <module .so or .vst3 bundle>
 // Exit codes: 0 passed, 1 failed, 77 skipped (the plug-in stayed silent, so nothing is observable).
 
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -25,12 +26,15 @@
  #include <dlfcn.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -430,6 +434,127 @@ bool checkParameterFlags (IEditController& controller)
     return own == expectedOwn && wrong == 0 && bypass == 1;
 }
 
+// What the component saves, kept in memory.
+class MemoryStream final : public IBStream
+{
+public:
+    HARNESS_UNKNOWN (IBStream)
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = (int32) std::min<size_t> ((size_t) std::max (numBytes, 0), bytes.size() - position);
+        std::memcpy (buffer, bytes.data() + position, (size_t) n);
+        position += (size_t) n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (position + (size_t) numBytes > bytes.size())
+            bytes.resize (position + (size_t) numBytes);
+        std::memcpy (bytes.data() + position, buffer, (size_t) numBytes);
+        position += (size_t) numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) bytes.size();
+        position = (size_t) std::clamp<int64> (base + pos, 0, (int64) bytes.size());
+        if (result != nullptr)
+            *result = (int64) position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        *pos = (int64) position;
+        return kResultOk;
+    }
+
+    std::string bytes;
+    size_t position = 0;
+};
+
+// The value text the component's saved state holds for a parameter.
+std::string savedValue (IComponent& component, const char* id)
+{
+    MemoryStream stream;
+    component.getState (&stream);
+    const auto key = std::string ("<PARAM id=\"") + id + "\" value=\"";
+    const auto at = stream.bytes.find (key);
+    if (at == std::string::npos)
+        return "(absent)";
+    const auto start = at + key.size();
+    return stream.bytes.substr (start, stream.bytes.find ('"', start) - start);
+}
+
+// A host's value that is not finite, through each door a VST3 host has, changes nothing: the
+// parameter keeps the value it had and the output stays finite (an infinity sent with
+// setParamNormalized reaches the plug-in clamped, as the range's end). A finite value in each door
+// is the control. Returns the number of failed rows.
+int checkHostDoor (IPluginFactory& factory)
+{
+    enum class Door { setParamNormalized, onePoint, afterAFinitePoint };
+    const struct { Door door; const char* name; } doors[] = {
+        { Door::setParamNormalized, "setParamNormalized" },
+        { Door::onePoint, "a queue of one point" },
+        { Door::afterAFinitePoint, "a queue ending in it after a finite point" },
+    };
+    const char* const parameters[] = { "gravity", "innerGateRegister", "ball", "audio" }; // float, int, choice, switch
+    const struct { double value; const char* name; } values[] = {
+        { std::numeric_limits<double>::quiet_NaN(), "NaN" },
+        { std::numeric_limits<double>::infinity(), "+inf" },
+        { -std::numeric_limits<double>::infinity(), "-inf" },
+        { 0.0, "a finite value far from the current one (control)" },
+    };
+
+    int failures = 0;
+    for (const auto& door : doors)
+        for (const char* id : parameters)
+            for (const auto& v : values)
+            {
+                Instance instance;
+                ParamID pid = 0;
+                std::string title;
+                if (! instance.create (factory) || ! instance.findParameter (id, pid, title))
+                    return failures + 1;
+
+                Events events;
+                events.events.push_back (noteOn (60));
+                instance.process (nullptr, &events);
+                const auto before = savedValue (*instance.component, id);
+
+                const bool control = std::string (v.name).ends_with ("(control)");
+                const double sent = control ? (instance.controller->getParamNormalized (pid) < 0.5 ? 0.9 : 0.1) : v.value;
+                Changes changes;
+                if (door.door == Door::setParamNormalized)
+                    instance.controller->setParamNormalized (pid, sent);
+                else if (door.door == Door::onePoint)
+                    changes.queues.emplace_back (pid, std::vector<std::pair<int32, ParamValue>> { { 0, sent } });
+                else
+                    changes.queues.emplace_back (pid, std::vector<std::pair<int32, ParamValue>> { { 0, 0.5 }, { 100, sent } });
+
+                bool finite = true;
+                for (int b = 0; b < 4; ++b)
+                    for (const auto& channel : instance.process (b == 0 ? &changes : nullptr, nullptr))
+                        for (const float sample : channel)
+                            finite = finite && std::isfinite (sample);
+                const auto after = savedValue (*instance.component, id);
+
+                // JUCE's controller clamps what setParamNormalized receives to 0..1 before any of the
+                // plug-in's code sees it, so an infinity lands on the range's end there.
+                const bool clampedFirst = door.door == Door::setParamNormalized && std::isinf (v.value);
+                const bool asExpected = clampedFirst || (control ? after != before : after == before);
+                const bool passed = finite && asExpected && after != "(absent)" && std::isfinite (std::strtod (after.c_str(), nullptr));
+                std::printf ("%s: %s through %s, %s: saved value %s -> %s%s\n", passed ? "PASS" : "FAIL", v.name, door.name, id,
+                             before.c_str(), after.c_str(), finite ? "" : ", output not finite");
+                failures += passed ? 0 : 1;
+            }
+    return failures;
+}
+
 struct Case
 {
     const char* name;
@@ -505,6 +630,12 @@ int main (int argc, char** argv)
         changes.queues.emplace_back (0x6d636d00u + 1u, std::vector<std::pair<int32, ParamValue>> { { 5, 0.5 } });
         changes.queues.emplace_back (0x7ffffff0u, std::vector<std::pair<int32, ParamValue>> { { 5, 0.5 } });
         probe.process (&changes, nullptr);
+    }
+
+    if (const int failed = checkHostDoor (*module.factory); failed != 0)
+    {
+        std::printf ("FAIL: %d rows of the host door\n", failed);
+        return 1;
     }
 
     // Reference run: find a block that sounds in its second half.

@@ -226,6 +226,134 @@ TEST_F (StateCalls, ForeignOrDamagedStatesChangeNothing)
     EXPECT_EQ (engine (*p).resetsApplied(), resetsBefore);
 }
 
+// What a PARAM's value text loads as, and what the next save writes back, for a float, an int, a
+// choice and a switch: a value that is not a finite number loads the default, one outside the
+// range its nearest end.
+TEST_F (StateCalls, ParameterValuesLoadAsValuesTheParameterCanHold)
+{
+    struct Parameter { const char* id; float low, high, fallback, valid; };
+    const Parameter parameters[] = {
+        { "gravity", 0.0f, 300.0f, 9.81f, 3.5f },          // float
+        { "innerGateRegister", -24.0f, 36.0f, 12.0f, 7.0f }, // int
+        { "ball", 0.0f, 3.0f, 1.0f, 2.0f },                 // choice
+        { "audio", 0.0f, 1.0f, 1.0f, 0.0f },                // switch
+    };
+    enum Expect { fallback, low, high, valid };
+    const struct { const char* text; Expect expect; } rows[] = {
+        { "nan", fallback }, { "NaN", fallback }, { "-nan", fallback }, { "inf", fallback }, { "-inf", fallback }, { "Infinity", fallback },
+        { "1e30", high }, { "-1e30", low }, { "", fallback }, { "abc", fallback }, { "1e", fallback }, { nullptr, valid },
+    };
+
+    auto a = makeProcessor();
+    const auto xml = xmlOf (save (*a));
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto& row : rows)
+    {
+        auto copy = std::make_unique<juce::XmlElement> (*xml);
+        for (auto* param : copy->getChildWithTagNameIterator ("PARAM"))
+            for (const auto& p : parameters)
+                if (param->getStringAttribute ("id") == p.id)
+                    param->setAttribute ("value", row.text != nullptr ? juce::String (row.text) : juce::String (p.valid));
+
+        auto b = makeProcessor();
+        load (*b, binary (*copy));
+        block (*b);
+        const auto saved = xmlOf (save (*b));
+        ASSERT_NE (saved, nullptr);
+
+        for (const auto& p : parameters)
+        {
+            const float expected = row.expect == fallback ? p.fallback : row.expect == low ? p.low : row.expect == high ? p.high : p.valid;
+            const auto label = juce::String (p.id) + " = \"" + (row.text != nullptr ? row.text : "valid") + "\"";
+            EXPECT_FLOAT_EQ (value (*b, p.id), expected) << label;
+
+            int written = 0;
+            for (const auto* param : saved->getChildWithTagNameIterator ("PARAM"))
+                if (param->getStringAttribute ("id") == p.id)
+                {
+                    ++written;
+                    EXPECT_FLOAT_EQ (param->getStringAttribute ("value").getFloatValue(), expected) << label << " saved as " << param->getStringAttribute ("value");
+                }
+            EXPECT_EQ (written, 1) << label;
+        }
+    }
+}
+
+// The first PARAM of an ID is the one read; later ones are dropped and never written back, while
+// children the processor does not know stay.
+TEST_F (StateCalls, DuplicateParametersAreReadOnceAndNotWrittenBack)
+{
+    auto a = makeProcessor();
+    set (*a, "gain", -20.0f);
+    auto xml = xmlOf (save (*a));
+    ASSERT_NE (xml, nullptr);
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto* duplicate = xml->createNewChildElement ("PARAM");
+        duplicate->setAttribute ("id", "gain");
+        duplicate->setAttribute ("value", -5.0);
+    }
+    auto* unknown = xml->createNewChildElement ("PARAM");
+    unknown->setAttribute ("id", "notAParameter");
+    unknown->setAttribute ("value", "7");
+
+    auto b = makeProcessor();
+    load (*b, binary (*xml));
+    block (*b);
+    EXPECT_FLOAT_EQ (value (*b, "gain"), -20.0f);
+
+    const auto saved = xmlOf (save (*b));
+    ASSERT_NE (saved, nullptr);
+    int gains = 0, unknowns = 0;
+    for (const auto* param : saved->getChildWithTagNameIterator ("PARAM"))
+    {
+        gains += param->getStringAttribute ("id") == "gain" ? 1 : 0;
+        unknowns += param->getStringAttribute ("id") == "notAParameter" ? 1 : 0;
+    }
+    EXPECT_EQ (gains, 1);
+    EXPECT_EQ (unknowns, 1);
+}
+
+// A state nested a few thousand levels deep is refused whole, as any damaged state is.
+TEST_F (StateCalls, DeeplyNestedStatesChangeNothing)
+{
+    auto p = makeProcessor();
+    set (*p, "gravity", 4.0f);
+    const auto resetsBefore = engine (*p).resetsApplied();
+
+    auto xml = xmlOf (save (*p));
+    ASSERT_NE (xml, nullptr);
+    xml->getChildByAttribute ("id", "gravity")->setAttribute ("value", 20.0);
+    const auto text = xml->toString().toStdString();
+    const auto close = text.rfind ("</Kinetara>");
+    ASSERT_NE (close, std::string::npos);
+
+    for (const int levels : { 5000, 50000 })
+    {
+        // Written by hand: JUCE's own writer would recurse as deep as its parser.
+        std::string deep = text.substr (0, close);
+        for (int i = 1; i < levels; ++i)
+            deep += "<L>";
+        for (int i = 1; i < levels; ++i)
+            deep += "</L>";
+        deep += text.substr (close);
+
+        juce::MemoryBlock state;
+        juce::MemoryOutputStream out (state, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) deep.size() + 1);
+        out.write (deep.data(), deep.size());
+        out.writeByte (0);
+        out.flush();
+
+        load (*p, state);
+        block (*p);
+        EXPECT_FLOAT_EQ (value (*p, "gravity"), 4.0f) << levels << " levels";
+    }
+    EXPECT_EQ (engine (*p).resetsApplied(), resetsBefore);
+}
+
 // A loaded project waits for its scene; when the user moves on first, later work must still save.
 TEST_F (StateCalls, ProjectOfALeftSceneDoesNotStopLaterSaving)
 {

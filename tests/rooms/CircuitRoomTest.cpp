@@ -193,7 +193,7 @@ TEST (CircuitRoom, BindingStopsTheCircuitOnTheLoopsValues)
         { "resistance", param::circuitOhms, 40.0f, false, true },
         { "inductance", param::circuitInductance, 20.0f, false, true },
         { "capacitance", param::circuitCapacitance, 3.0f, false, true },
-        { "not a number", param::circuitOhms, std::nanf (""), false, true },
+        { "not a number: the room reads the default, which it already had", param::circuitOhms, std::nanf (""), false, false },
         { "voltage", param::circuitVoltage, 15.0f, false, false },
         { "resistance, state kept", param::circuitOhms, 40.0f, true, false },
         { "inductance, state kept", param::circuitInductance, 20.0f, true, false },

@@ -67,6 +67,64 @@ TEST (StateXml, RefusesDamagedContainers)
     EXPECT_NE (readStateXml (longer.getData(), (int) longer.getSize()), nullptr);
 }
 
+// Nested `levels` deep below a Kinetara root, written as JUCE writes it.
+std::string nested (int levels)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kinetara scene=\"0\">";
+    for (int i = 1; i < levels; ++i)
+        text += "<L a=\"1\">";
+    for (int i = 1; i < levels; ++i)
+        text += "</L>";
+    return text + "</Kinetara>";
+}
+
+// Depth is counted in one pass before the parser runs; at 5,000 levels its recursion overflowed
+// the stack under ASan, at 50,000 in any build.
+TEST (StateXml, NestingDeeperThanAStateCanBeIsRefused)
+{
+    const struct { int levels; bool read; } cases[] = {
+        { 1, true }, { 5, true }, { maxStateXmlDepth, true }, { maxStateXmlDepth + 1, false }, { 5000, false }, { 50000, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto block = container (nested (c.levels));
+        EXPECT_EQ (readStateXml (block.getData(), (int) block.getSize()) != nullptr, c.read) << c.levels << " levels";
+    }
+}
+
+TEST (StateXml, OnlyThePlainFormJuceWritesIsParsed)
+{
+    const struct { const char* name; std::string text; bool read; } cases[] = {
+        { "escapes and a comment", "<!-- c --><T a=\"&lt;&amp;&#233;&#x41;&quot;&apos;&gt;\"><U/> &amp; text<![CDATA[<x>]]></T>", true },
+        { "single quotes, spaces around =", "<T a = 'x' b=\"y\" ><U\n c=\"1\"/></T>", true },
+        { "text after the root is not read", "<T/><U", true },
+        { "named entity (its expansion is parsed as markup)", "<T>&<U><U><U>;</T>", false },
+        { "unknown entity in an attribute", "<T a=\"&x;\"/>", false },
+        { "DOCTYPE with entities", "<!DOCTYPE T [<!ENTITY e \"<U/>\">]><T>&e;</T>", false },
+        { "raw '<' in an attribute value", "<T a=\"<U><U>\"/>", false },
+        { "attribute without a value", "<T a/>", false },
+        { "space before the tag name", "< T/>", false },
+        { "text before the root", "x<T/>", false },
+        { "unclosed root", "<T><U/>", false },
+        { "unterminated comment", "<T><!-- </T>", false },
+        { "close tag at the top", "</T><T/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto block = container (c.text);
+        EXPECT_EQ (readStateXml (block.getData(), (int) block.getSize()) != nullptr, c.read) << c.name;
+    }
+}
+
+TEST (StateXml, DocumentsLargerThanAFullTakeAllowsAreRefused)
+{
+    std::string text = "<T a=\"";
+    text.append (maxStateXmlBytes, 'A');
+    text += "\"/>";
+    const auto block = container (text);
+    EXPECT_EQ (readStateXml (block.getData(), (int) block.getSize()), nullptr);
+}
+
 // Numbers read back from saved text must be the numbers written, on every platform.
 TEST (StateNumbers, DecimalTextReadsBackExactly)
 {

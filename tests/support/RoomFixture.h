@@ -28,6 +28,7 @@ struct RoomEventRecord
     float x = 0.0f, y = 0.0f, energy = 0.0f;
     int note = -1;
     std::int64_t sample = 0;   // since the fixture's first block
+    bool finite = true;        // every float field of the event
 
     bool operator== (const RoomEventRecord&) const = default;
 };
@@ -197,8 +198,12 @@ private:
     // Only a run collects; a bare block, which must not allocate, has no list.
     void roomEvent (const SoundEvent& e, int sampleOffset) noexcept override
     {
-        if (events != nullptr)
-            events->push_back ({ e.kind, e.x, e.y, e.energy, e.note, position + sampleOffset });
+        if (events == nullptr)
+            return;
+        bool finite = true;
+        for (const float v : { e.x, e.y, e.energy, e.speed, e.impulse, e.glancing, e.radius, e.mass })
+            finite = finite && std::isfinite (v);
+        events->push_back ({ e.kind, e.x, e.y, e.energy, e.note, position + sampleOffset, finite });
     }
 
     std::int64_t sampleOf (double seconds) const { return (std::int64_t) std::llround (seconds * rate); }

@@ -13,6 +13,17 @@ head -c 4096 /dev/urandom > "$inputs/random.state"
 : > "$inputs/empty.state"
 printf 'MThd but not really' > "$inputs/broken.mid"
 printf '# a comment, a blank line, then a step without its point\n\nclick\n' > "$inputs/bad.steps"
+# A Kinetara state nested LEVELS deep, in JUCE's binary container (little-endian magic and length).
+nested_state() {
+    local text
+    text="<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kinetara>$(printf '<L>%.0s' $(seq "$1"))$(printf '</L>%.0s' $(seq "$1"))</Kinetara>"
+    local n=$((${#text} + 1))
+    printf 'VC2!'
+    printf "$(printf '\\%03o' $((n & 255)) $((n >> 8 & 255)) $((n >> 16 & 255)) $((n >> 24 & 255)))"
+    printf '%s\0' "$text"
+}
+nested_state 5000 > "$inputs/deep-5000.state"
+nested_state 50000 > "$inputs/deep-50000.state"
 
 failures=0 rows=0
 # expect EXIT "FRAGMENT" COMMAND...: run in an empty folder, which must stay empty.
@@ -158,6 +169,11 @@ expect 2 '--room: expected a value after it'                  "$host" editor "$b
 expect 1 'is empty: the state was not recognised; the plug-in kept its defaults' "$host" state "$bundle" --from "$inputs/empty.state"
 expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
          "$host" state "$bundle" --from "$inputs/random.state"
+# Nested far deeper than any state the plug-in writes: refused before parsing, which overflowed the stack.
+for levels in 5000 50000; do
+    expect 1 'bytes that are not a Kinetara state: the state was not recognised; the plug-in kept its defaults' \
+             "$host" state "$bundle" --from "$inputs/deep-$levels.state"
+done
 expect 2 '--from: there is no file'             "$host" state "$bundle" --from missing.state
 # A take's options, all checked before anything records or any file is written.
 take=("$host" take "$bundle" --seconds 2)
