@@ -103,7 +103,7 @@ struct Editor::ExperimentPages
     void buildRhythmControls();
     void rebindRingFader();
     void loadExampleMelody();
-    // The shared toggles of the laboratories: one of five slots holds each one's attachment.
+    // The laboratories' toggles that the rows place: one of three slots holds each one's attachment.
     void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id);
 
     // A control enabled only while its condition holds, set each time the panel is placed.
@@ -526,7 +526,7 @@ struct Editor::ExperimentPages
 
     // Attachments after their controls, so that they go first.
     ButtonAttachments buttonAttachments;
-    std::array<std::unique_ptr<ButtonAttachment>, 5> slotAttachments;
+    std::array<std::unique_ptr<ButtonAttachment>, 3> slotAttachments;
     // workshopMode, workshopExtended, then the 39 room switches in table order.
     std::array<juce::RangedAudioParameter*, 41> roomParameters {};
     std::array<std::unique_ptr<juce::ParameterAttachment>, 41> roomAttachments;

@@ -1,6 +1,5 @@
 #include "processor/Processor.h"
 
-#include "editor/Editor.h"
 #include "processor/HostAutomationBridge.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ScenePresets.h"
@@ -63,11 +62,6 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void Processor::reset()
 {
     resetRequest.store (true);
-}
-
-juce::AudioProcessorEditor* Processor::createEditor()
-{
-    return new Editor (*this);
 }
 
 void Processor::prepareToPlay (double sampleRate, int)

@@ -1,6 +1,6 @@
-#include "state/SnapshotRecords.h"
+#include "sound/SnapshotRecords.h"
 #include "state/TakeRecords.h"
-#include "state/TakeState.h"
+#include "sound/TakeState.h"
 
 #include "state/TakeFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/ScopeRing.h"
 #include "core/UiCommand.h"
 #include "lab/WaveTank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "sound/ScopeRing.h"
 
 #include <cstdint>
 

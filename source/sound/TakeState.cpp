@@ -1,7 +1,7 @@
-#include "state/TakeState.h"
+#include "sound/TakeState.h"
 
 #include "sound/SceneSnapshot.h"
-#include "state/SnapshotRecords.h"
+#include "sound/SnapshotRecords.h"
 #include "state/TakeRecords.h"
 
 #include <algorithm>

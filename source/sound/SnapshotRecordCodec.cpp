@@ -1,11 +1,11 @@
 // A take's start state in stream order: the engine's header, its timing and ramps, the Particle Lab
 // and Wave Tank records, the queued sound, the voices, the rooms and the tone, and the history ring
 // last. Values the engine keeps beyond the stream's items travel beside the nearest item.
-#include "state/SnapshotRecords.h"
+#include "sound/SnapshotRecords.h"
 
 #include "parameters/RoomSelection.h"
 #include "sound/SampleBank.h"
-#include "state/EngineStateRecords.h"
+#include "sound/EngineStateRecords.h"
 
 #include <cmath>
 
