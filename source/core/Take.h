@@ -46,6 +46,10 @@ struct TakeLimits
     static constexpr int seconds = 300;
 };
 
+// Size limits of the stored take: the blob, and the text that carries it.
+inline constexpr std::size_t maxTakeBlobBytes = 0x4000000;
+inline constexpr int maxTakeTextChars = 0x8000000;
+
 // A recorded performance: per host block its context, and the parameter changes, editor commands,
 // MIDI and automation points it carried, in five arrays that the blocks index in order. The arrays
 // are reserved to the limits when a take is created, so recording never allocates and an encoder

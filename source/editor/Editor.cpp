@@ -58,6 +58,12 @@ namespace
     }
 } // namespace
 
+// Defined with the editor, so that the processor's code needs no editor header.
+std::unique_ptr<juce::AudioProcessorEditor> Processor::makeEditor()
+{
+    return std::make_unique<Editor> (*this);
+}
+
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
@@ -104,7 +110,7 @@ Editor::Editor (Processor& p)
     waveTankPages = std::make_unique<WaveTankPages> (*this);
     buildEventSwitches();
     experimentPages = std::make_unique<ExperimentPages> (*this);
-    waveTankPages->bindViewControls (*experimentPages);
+    waveTankPages->bindViewControls();
 
     setResizable (true, true);
     setResizeLimits (minimumEditorWidth, minimumEditorHeight, maximumEditorWidth, maximumEditorHeight);

@@ -2,7 +2,7 @@
 
 #include "editor/EditorGeometry.h"
 #include "editor/EventRoutingRow.h"
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "parameters/ParameterTables.h"
 #include "ui/Controls.h"
 #include "views/LabGuide.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/Processor.h"
-#include "views/ViewLink.h"
+#include "ui/ViewLink.h"
 
 namespace kinetara
 {

@@ -1,6 +1,5 @@
 #include "editor/WaveTankPages.h"
 
-#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "processor/Processor.h"
 #include "ui/DrawingHelpers.h"
@@ -252,7 +251,7 @@ Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
     oppositePhaseButton.onClick = [this] { e.setParameterThroughAttachment ("waveOscPhase", 180.0f); };
 }
 
-void Editor::WaveTankPages::bindViewControls (ExperimentPages& rooms)
+void Editor::WaveTankPages::bindViewControls()
 {
     const auto plate = [this] { return plateShown(); };
     const auto beads = [this] { return projection.box.getSelectedId() == beadsId; };
@@ -293,9 +292,9 @@ void Editor::WaveTankPages::bindViewControls (ExperimentPages& rooms)
     if (e.findParameter ("waveContours") != nullptr)
         contoursAttachment = std::make_unique<ButtonAttachment> (e.binder.parameters, "waveContours", contoursButton);
 
-    rooms.bindSlotToggle (3, grainsButton, "Chladni grains", "waveGrains");
+    buildControl (e.binder, boundToggle (grainsButton, "Chladni grains", "waveGrains"), buttonAttachments);
     grainsButton.onClick = [this] { e.resized(); };
-    rooms.bindSlotToggle (4, holdExcitationButton, "Hold excitation", "plateSustain");
+    buildControl (e.binder, boundToggle (holdExcitationButton, "Hold excitation", "plateSustain"), buttonAttachments);
 
     grainCountLabel.setFont (makeFont (12.0f, juce::Font::bold));
     grainCountLabel.setColour (juce::Label::textColourId, EditorPalette::peach);

@@ -34,8 +34,8 @@ struct Editor::WaveTankPages
     explicit WaveTankPages (Editor& editor);
 
     void makeTables();
-    // The Wave Tank view controls and the shared slot toggles, bound with the room panels.
-    void bindViewControls (ExperimentPages& rooms);
+    // The Wave Tank view controls, bound after the room panels.
+    void bindViewControls();
 
     // Places the take-strip tools, the tabs, the page in force and the column foot (all hidden before).
     void layout (const geometry::WaveTankGeometry& geometry);

@@ -3,9 +3,9 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/PanelHistories.h"
 #include "experiment_view/RecentEvents.h"
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "parameters/RoomSelection.h"
-#include "views/ViewLink.h"
+#include "ui/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,5 @@
 #include "processor/Processor.h"
 
-#include "editor/Editor.h"
 #include "processor/HostAutomationBridge.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ScenePresets.h"
@@ -79,11 +78,6 @@ juce::AudioProcessorEditor* Processor::createEditor()
     {
         return nullptr;
     }
-}
-
-std::unique_ptr<juce::AudioProcessorEditor> Processor::makeEditor()
-{
-    return std::make_unique<Editor> (*this);
 }
 
 void Processor::prepareToPlay (double sampleRate, int)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ParameterRegistry.h"
-#include "state/TakeState.h"
+#include "sound/TakeState.h"
 
 namespace kinetara
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/RecordOf.h"
+#include "core/RecordDescription.h"
 #include "rooms/RoomFramework.h"
-#include "state/StateCodec.h"
 
 #include <array>
 #include <cmath>

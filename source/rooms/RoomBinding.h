@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RecordDescription.h"
 #include "parameters/ParameterIndices.h"
-#include "state/StateCodec.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "lab/SphereWorld.h"
 #include "lab/TankGrains.h"
 #include "lab/WavePose.h"

@@ -50,9 +50,7 @@ struct ReplayPiece
 // construction or in prepareToPlay.
 //
 // The engine owns its parts and wires them at construction; each part keeps its own state and
-// reaches the others only through what they offer. Areas whose subsystems are not in place yet
-// (the experiment rooms not built yet) have their branch points here but stay silent rather than
-// faking sound.
+// reaches the others only through what they offer.
 class SoundEngine
 {
 public:

@@ -1,6 +1,6 @@
 #include "sound/SoundWavesArea.h"
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "sound/EngineParameters.h"
 #include "sound/MidiInput.h"
 

@@ -5,7 +5,7 @@
 #include "parameters/ParameterTables.h"
 #include "sound/EffectUnit.h"
 #include "sound/EngineRecords.h"
-#include "sound/ScopeRing.h"
+#include "core/ScopeRing.h"
 
 #include <juce_core/juce_core.h>
 

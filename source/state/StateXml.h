@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/TakeState.h"
+#include "core/Take.h"
 
 #include <juce_core/juce_core.h>
 

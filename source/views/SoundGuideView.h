@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/SoundWaves.h"
-#include "sound/ScopeRing.h"
+#include "core/ScopeRing.h"
 #include "views/SoundPanel.h"
-#include "views/ViewLink.h"
+#include "ui/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/SoundWaves.h"
 #include "views/SoundPanel.h"
-#include "views/ViewLink.h"
+#include "ui/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

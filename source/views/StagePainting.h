@@ -3,7 +3,7 @@
 // What the Stage's painting files share: scene and field numbers, the colour tables, the text
 // drawing that is safe on the band threads, and the clip of the panel's inside.
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
-#include "views/ViewLink.h"
+#include "ui/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

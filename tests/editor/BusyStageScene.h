@@ -4,7 +4,7 @@
 // 24 moving spheres with trails, tethers, vectors and predicted paths, 48 barriers, pegs, water,
 // vortex, two suns with Lagrange points, field arrows, fresh event flashes and the event log.
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 
 #include <cmath>
 

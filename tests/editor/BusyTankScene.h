@@ -4,7 +4,7 @@
 // moves every frame, drawn walls and the double slit, four pickups, a moving source, 12 falling
 // spheres, 156 plate grains, 32 fresh tank events, and a full pickup history with markers.
 
-#include "lab/LabSnapshot.h"
+#include "rooms/LabSnapshot.h"
 
 #include <cmath>
 

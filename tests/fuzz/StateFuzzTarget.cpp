@@ -11,7 +11,7 @@
 #include "state/LabProject.h"
 #include "state/StateCodec.h"
 #include "state/StateFixtures.h"
-#include "state/TakeState.h"
+#include "sound/TakeState.h"
 #include "state/WavePoseState.h"
 
 #include <cstddef>

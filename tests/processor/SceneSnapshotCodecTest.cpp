@@ -5,7 +5,7 @@
 #include "parameters/RoomSelection.h"
 #include "rooms/VortexTunnelRoom.h"
 #include "sound/SceneSnapshot.h"
-#include "state/SnapshotRecords.h"
+#include "sound/SnapshotRecords.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>

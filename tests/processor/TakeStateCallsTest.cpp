@@ -2,7 +2,7 @@
 // sample for sample; saved while it records; damaged in the state; loaded over a running replay.
 #include "processor/TakeParameters.h"
 #include "sound/SceneSnapshot.h"
-#include "state/SnapshotRecords.h"
+#include "sound/SnapshotRecords.h"
 #include "support/ProcessorFixture.h"
 
 #include <atomic>

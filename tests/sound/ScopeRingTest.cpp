@@ -1,4 +1,4 @@
-#include "sound/ScopeRing.h"
+#include "core/ScopeRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sound/SceneSnapshot.h"
-#include "state/SnapshotRecords.h"
-#include "state/TakeState.h"
+#include "sound/SnapshotRecords.h"
+#include "sound/TakeState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
-#include "state/TakeState.h"
+#include "core/Take.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>

@@ -1,0 +1,211 @@
+#include "sound/TakeState.h"
+
+#include "sound/SceneSnapshot.h"
+#include "sound/SnapshotRecords.h"
+#include "state/TakeRecords.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kinetara
+{
+
+namespace
+{
+    constexpr double lowestTakeRate = 8000.0;
+    constexpr double highestTakeRate = 384000.0;
+
+    // A change's real value may sit a rounding step outside its range.
+    constexpr float rangeTolerance = 0.0001f;
+
+    // The zlib stream ends with the Adler-32 sum of what it holds (big-endian). The framework's
+    // inflater reports a wrong sum only as the end of its data, so the sum is checked here: one
+    // flipped byte anywhere in a stored take refuses it.
+    bool endsWithChecksumOf (const juce::MemoryBlock& compressed, const juce::MemoryBlock& data)
+    {
+        if (compressed.getSize() < 6)
+            return false;
+
+        std::uint32_t a = 1, b = 0;
+        const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
+        for (size_t i = 0; i < data.getSize(); ++i)
+        {
+            a = (a + bytes[i]) % 65521u;
+            b = (b + a) % 65521u;
+        }
+        const auto* tail = static_cast<const std::uint8_t*> (compressed.getData()) + compressed.getSize() - 4;
+        const auto stored = (std::uint32_t) tail[0] << 24 | (std::uint32_t) tail[1] << 16 | (std::uint32_t) tail[2] << 8 | tail[3];
+        return stored == (b << 16 | a);
+    }
+
+    bool isTakeRate (double rate) { return std::isfinite (rate) && rate >= lowestTakeRate && rate <= highestTakeRate; }
+
+    // What a take must satisfy against the parameters its indices name (stored order when writing,
+    // current order once a reader rewrote them): values in range, ramps only where a parameter
+    // glides, and a first block that sets every parameter it names exactly once.
+    bool fitsParameters (const Take& take, std::size_t blockCount, std::int64_t changeCount, std::int64_t pointCount,
+                         const TakeParameters& parameters, std::size_t storedIds)
+    {
+        for (std::int64_t i = 0; i < changeCount; ++i)
+        {
+            const auto& change = take.changes[(size_t) i];
+            const auto& p = parameters[change.index];
+            if (! (change.value >= p.start - rangeTolerance && change.value <= p.end + rangeTolerance))
+                return false;
+        }
+
+        for (std::int64_t i = 0; i < pointCount; ++i)
+        {
+            const auto& point = take.points[(size_t) i];
+            if ((point.ramp != 0) == parameters[point.index].discrete)
+                return false;
+        }
+
+        if (blockCount == 0 || take.blocks[0].changes != storedIds)
+            return false;
+
+        std::vector<bool> named (parameters.size(), false);
+        for (std::size_t i = 0; i < storedIds; ++i)
+        {
+            const auto index = take.changes[i].index;
+            if (named[index])
+                return false;
+            named[index] = true;
+        }
+        return true;
+    }
+
+    // The start value of a parameter a take did not know: what the engine did before it existed.
+    float completionValue (const TakeParameter& p, int version)
+    {
+        float normalised = p.defaultNormalised;
+        if ((p.id == "soundPlayKeys" && version < 10) || p.id == "soundGuideKeys" || (p.id == "workshopCueDensity" && version < 60)
+            || (p.id == "echoFieldPitch" && version <= 60))
+            normalised = 0.0f;
+        else if (p.id == "echoKeyboardMode" && version <= 60)
+            normalised = 1.0f;
+
+        return p.fromNormalised (normalised);
+    }
+}
+
+juce::MemoryBlock writeTakeBlob (const TakeRecording& recording, std::size_t completeBlocks, const TakeParameters& parameters,
+                                 int version)
+{
+    const auto& take = recording.take;
+    const auto counts = countTakeBody (take, completeBlocks);
+    if (recording.start == nullptr || recording.ring == nullptr || counts.blocks == 0 || ! isTakeRate (recording.rate)
+        || (double) counts.length > TakeLimits::seconds * recording.rate
+        || ! fitsParameters (take, (size_t) counts.blocks, counts.changes, counts.points, parameters, parameters.size()))
+        return {};
+
+    StateWriter writer;
+    writer.version = version;
+    writer.writeInt64 (version);
+    writer.writeDouble (recording.rate);
+    writer.writeInt64 ((std::int64_t) parameters.size());
+    for (const auto& p : parameters)
+        writer.writeString (p.id);
+
+    if (! writeSceneSnapshot (writer, *recording.start, *recording.ring, recording.rate))
+        return {};
+
+    writeTakeBody (writer, take, (size_t) counts.blocks, (std::int64_t) parameters.size());
+    if (! writer.ok || writer.stream.getDataSize() > maxTakeBlobBytes)
+        return {};
+
+    return writer.getData();
+}
+
+std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current)
+{
+    StateReader reader (blob);
+    const int version = readBlobVersion (reader, oldestTakeFormatVersion);
+    reader.version = version;
+
+    auto recording = std::make_unique<TakeRecording>();
+    std::int64_t storedIds = 0;
+    reader.readDouble (recording->rate);
+    reader.readRaw (storedIds);
+    if (! reader.check (isTakeRate (recording->rate) && storedIds >= 1 && storedIds <= (std::int64_t) current.size()))
+        return nullptr;
+
+    // Stored index -> current index.
+    std::vector<std::uint16_t> currentIndex;
+    std::set<std::uint16_t> seen;
+    for (std::int64_t i = 0; i < storedIds; ++i)
+    {
+        juce::String id;
+        if (! reader.readString (id))
+            return nullptr;
+        const auto found = std::find_if (current.begin(), current.end(), [&] (const TakeParameter& p) { return p.id == id; });
+        if (found == current.end())
+            return nullptr;
+        const auto index = (std::uint16_t) (found - current.begin());
+        if (! seen.insert (index).second)
+            return nullptr;
+        currentIndex.push_back (index);
+    }
+
+    recording->start = std::make_unique<SceneSnapshot>();
+    recording->ring = std::make_unique<WorldHistory>();
+    if (! readSceneSnapshot (reader, *recording->start, *recording->ring, recording->rate))
+        return nullptr;
+
+    auto& take = recording->take;
+    if (! readTakeBody (reader, take, storedIds) || ! reader.isExhausted())
+        return nullptr;
+
+    const auto counts = countTakeBody (take, take.blocks.size());
+    take.lengthSamples = counts.length;
+    if ((double) take.lengthSamples > TakeLimits::seconds * recording->rate)
+        return nullptr;
+
+    for (auto& change : take.changes)
+        change.index = currentIndex[change.index];
+    for (auto& point : take.points)
+        point.index = currentIndex[point.index];
+
+    if (! fitsParameters (take, take.blocks.size(), counts.changes, counts.points, current, (size_t) storedIds))
+        return nullptr;
+
+    // Parameters added since the take was recorded start where the engine stood without them.
+    if ((std::size_t) storedIds < current.size())
+    {
+        if (take.changes.size() + current.size() - (size_t) storedIds > TakeLimits::changes)
+            return nullptr;
+
+        std::vector<TakeParameterChange> added;
+        for (std::size_t i = 0; i < current.size(); ++i)
+            if (! seen.contains ((std::uint16_t) i))
+            {
+                TakeParameterChange change;
+                change.index = (std::uint16_t) i;
+                change.value = completionValue (current[i], version);
+                added.push_back (change);
+            }
+
+        take.changes.insert (take.changes.begin() + storedIds, added.begin(), added.end());
+        take.blocks[0].changes = (std::uint16_t) current.size();
+    }
+
+    reserveTakeLimits (take);
+    take.lastValues.assign (current.size(), 0.0f);
+    return recording;
+}
+
+juce::String takeTextOf (const juce::MemoryBlock& blob)
+{
+    if (blob.isEmpty() || blob.getSize() > maxTakeBlobBytes)
+        return {};
+    return encodeBase64 (compressBlock (blob));
+}
+
+bool takeBlobOf (const juce::String& text, juce::MemoryBlock& blob)
+{
+    juce::MemoryBlock compressed;
+    return decodeBase64 (text, maxTakeTextChars, compressed) && decompressBlock (compressed, maxTakeBlobBytes + 1, blob)
+        && endsWithChecksumOf (compressed, blob);
+}
+
+} // namespace kinetara

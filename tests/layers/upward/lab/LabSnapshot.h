@@ -1,0 +1,1 @@
+#include "rooms/LabModel.h"

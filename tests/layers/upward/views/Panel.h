@@ -1,0 +1,1 @@
+#include "experiment_view/ExperimentView.h"
