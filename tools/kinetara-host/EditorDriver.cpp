@@ -307,7 +307,7 @@ private:
                           : parameterOn ("workshopActive") ? Laboratory::experiments
                           : parameterOn ("lab")            ? Laboratory::waveTank
                                                            : Laboratory::particleLab;
-        view.guideOpen = guideChosen || geometry::guideOpensByDefault (view.width);
+        view.guideOpen = guideShown.value_or (geometry::guideOpensByDefault (view.width));
         view.running = parameterOn ("run");
         view.soundGuide = parameterOn ("soundGuide");
         view.guideEffectsShown = effectsShown;
@@ -362,10 +362,13 @@ private:
 
     void addClick (const EditorStep& step, juce::Point<int> p)
     {
-        // A click on the guide's button opens the guide: the frame then lays out without it.
+        // A click on the guide's button opens the guide and one on its "Hide" closes it: the frame
+        // then lays out as the user chose.
         const auto view = currentView();
         if (const auto guide = geometry::findNamedControl ("Guide")->bounds (view); guide.has_value() && guide->contains (p))
-            guideChosen = true;
+            guideShown = true;
+        if (const auto hide = geometry::findNamedControl ("Hide")->bounds (view); hide.has_value() && hide->contains (p))
+            guideShown = false;
         if (const auto effects = geometry::findNamedControl ("Effects")->bounds (view); effects.has_value() && effects->contains (p))
             effectsShown = ! effectsShown;
         // The page and section buttons open their pages, whose own buttons the names then find.
@@ -627,7 +630,8 @@ private:
     size_t nextStep = 0;
     std::deque<Action> actions;
     double due = 0.0;
-    bool guideChosen = false, effectsShown = false;
+    std::optional<bool> guideShown;   // as the width decides until the user opens or hides it
+    bool effectsShown = false;
     int libraryPage = -1;   // the experiment browser: -1 hidden, 0 search, 1 about card
     // The pages as the clicks opened them.
     geometry::EditorView::LabPage labPage = geometry::EditorView::LabPage::physics;
