@@ -132,6 +132,17 @@ void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
     }
 }
 
+bool Theme::buttonTextIsCut (const juce::TextButton& button)
+{
+    const int width = button.getWidth();
+    const bool wide = width >= 58;
+    const auto font = makeFont (wide ? 13.0f : 11.5f, juce::Font::bold);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, button.getButtonText().trim(), 0.0f, 0.0f);
+    const float textWidth = glyphs.getBoundingBox (0, -1, true).getWidth();
+    return wide ? textWidth > (float) juce::jmax (width - 6, 0) : textWidth * 0.72f >= (float) juce::jmax (width - 4, 0);
+}
+
 juce::Font Theme::getPopupMenuFont()
 {
     return makeFont (14.0f, juce::Font::plain);

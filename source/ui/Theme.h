@@ -13,6 +13,11 @@ class Theme : public juce::LookAndFeel_V4
 public:
     static constexpr juce::uint32 toggledOnBody = 0xff392c27;
     static constexpr juce::int64 glowSeed = 520;
+    // The least height of a control in a row: the shortest slider a column places.
+    static constexpr int rowHeight = 10;
+
+    // Whether a button's text, as drawn, ends in an ellipsis.
+    static bool buttonTextIsCut (const juce::TextButton& button);
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
