@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include "ui/Theme.h"
+
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 
@@ -107,7 +109,7 @@ void ControlBinder::addButton (juce::Component& owner, juce::Button& button, con
 void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* caption)
 {
     chooser.caption.setText (caption, juce::dontSendNotification);
-    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    chooser.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
     chooser.box.setName (caption);
     chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
 
@@ -127,7 +129,7 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
                                   CombinedChoiceAttachments& pair)
 {
     chooser.caption.setText (caption, juce::dontSendNotification);
-    chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    chooser.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
     chooser.box.setName (caption);
     chooser.box.setTooltip ("Choose " + juce::String (caption) + " for this experiment.");
 
@@ -205,7 +207,7 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
 void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String& caption)
 {
     fader.caption.setText (caption, juce::dontSendNotification);
-    fader.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    fader.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
 
     auto& readout = fader.readout;
     readout.setFont (makeFont (12.0f, juce::Font::bold));

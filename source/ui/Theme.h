@@ -16,6 +16,11 @@ public:
     // The least height of a control in a row: the shortest slider a column places.
     static constexpr int rowHeight = 10;
 
+    // Captions: the size they are bound with, and the smaller one a caption takes where its box
+    // cannot hold its text at the first.
+    static constexpr float captionSize = 12.0f, smallCaptionSize = 10.5f;
+    static void fitCaption (juce::Label& caption);
+
     // Whether a button's text, as drawn, ends in an ellipsis.
     static bool buttonTextIsCut (const juce::TextButton& button);
 
@@ -42,6 +47,15 @@ private:
         bool operator== (const ButtonLook&) const = default;
     };
     static void paintButtonLook (juce::Graphics& g, const ButtonLook& look);
+    // A button's text: a wide button's at 13 bold, a narrow one's or one too long for that at
+    // 11.5 bold, squeezed to fit.
+    struct ButtonText
+    {
+        juce::Font font;
+        juce::Rectangle<int> area;
+        bool fitted;
+    };
+    static ButtonText buttonText (const juce::TextButton& button);
     std::vector<std::pair<ButtonLook, juce::Image>> buttonLooks;
 };
 

@@ -191,13 +191,6 @@ protected:
         return out;
     }
 
-    const juce::ScrollBar* shownScrollBar()
-    {
-        for (auto* c : editor->getChildren())
-            if (auto* bar = dynamic_cast<juce::ScrollBar*> (c); bar != nullptr && bar->isVisible())
-                return bar;
-        return nullptr;
-    }
 };
 
 TEST_F (ControlReach, EveryControlIsShownWholeAndReachableAtEverySize)
@@ -219,19 +212,14 @@ TEST_F (ControlReach, EveryControlIsShownWholeAndReachableAtEverySize)
             // The header differs by size (the guide's button); the column's controls must not.
             auto& seen = reached[screen.name][(int) s];
             const auto inColumn = [this] (juce::Component* c) { return c->getX() >= access.rightColumn().getX(); };
-            for (int step = 0;; ++step)
-            {
-                const auto shown = shownControls();
-                std::copy_if (shown.begin(), shown.end(), std::inserter (seen, seen.end()), inColumn);
-                auto* bar = const_cast<juce::ScrollBar*> (shownScrollBar());
-                for (const auto& f : faults (shown, bar, width == 1184))
-                    found.push_back (where + f);
-                if (bar == nullptr || bar->getCurrentRange().getEnd() >= bar->getMaximumRangeLimit() || step > 50)
-                    break;
-                bar->setCurrentRangeStart (bar->getCurrentRangeStart() + bar->getCurrentRangeSize() / 2, juce::sendNotificationSync);
-            }
-            if (auto* bar = const_cast<juce::ScrollBar*> (shownScrollBar()))
-                bar->scrollToTop (juce::sendNotificationSync);
+            scrollThroughColumn ([&] (int)
+                                 {
+                                     const auto shown = shownControls();
+                                     std::copy_if (shown.begin(), shown.end(), std::inserter (seen, seen.end()), inColumn);
+                                     auto& bar = access.columnScrollBar();
+                                     for (const auto& f : faults (shown, bar.isVisible() ? &bar : nullptr, width == 1184))
+                                         found.push_back (where + f);
+                                 });
         }
     }
 
