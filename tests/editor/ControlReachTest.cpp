@@ -220,6 +220,11 @@ TEST_F (ControlReach, EveryControlIsShownWholeAndReachableAtEverySize)
                                      for (const auto& f : faults (shown, bar.isVisible() ? &bar : nullptr, width == 1184))
                                          found.push_back (where + f);
                                  });
+            // The guide's title reads whole on its first line.
+            const auto& guide = access.labGuide().documentLayout();
+            if (width == 1184 && access.labGuide().isVisible() && guide.getNumLines() > 0
+                && guide.getLine (0).getLineBoundsX().getEnd() > (float) (access.labGuide().scroller().getWidth() - 16))
+                found.push_back (where + "guide title cut: " + access.labGuide().shownTitle().toStdString());
         }
     }
 
