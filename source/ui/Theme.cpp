@@ -123,7 +123,10 @@ void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
     else
         g.setColour (EditorPalette::mutedText.withAlpha (0.48f));
 
-    const auto text = buttonText (button);
+    auto& fit = textFits[&button];
+    if (fit.width != button.getWidth() || fit.text != button.getButtonText())
+        fit = { button.getButtonText(), button.getWidth(), wideTextFits (button) };
+    const auto text = buttonText (button, fit.fits);
     g.setFont (text.font);
     if (text.fitted)
         g.drawFittedText (button.getButtonText(), text.area, juce::Justification::centred, 1, fittedButtonScale);
@@ -131,23 +134,24 @@ void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
         g.drawText (button.getButtonText(), text.area, juce::Justification::centred, true);
 }
 
-Theme::ButtonText Theme::buttonText (const juce::TextButton& button)
+bool Theme::wideTextFits (const juce::TextButton& button)
+{
+    return makeFont (13.0f, juce::Font::bold).getStringWidthFloat (button.getButtonText()) <= (float) juce::jmax (button.getWidth() - 6, 0);
+}
+
+Theme::ButtonText Theme::buttonText (const juce::TextButton& button, bool wideFits)
 {
     const int width = button.getWidth(), height = button.getHeight();
     const juce::Rectangle<int> wideArea (3, 0, juce::jmax (width - 6, 0), height);
     if (width >= 58)
-    {
-        auto font = makeFont (13.0f, juce::Font::bold);
-        if (font.getStringWidthFloat (button.getButtonText()) <= (float) wideArea.getWidth())
-            return { font, wideArea, false };
-        return { makeFont (11.5f, juce::Font::bold), wideArea, true };
-    }
+        return wideFits ? ButtonText { makeFont (13.0f, juce::Font::bold), wideArea, false }
+                        : ButtonText { makeFont (11.5f, juce::Font::bold), wideArea, true };
     return { makeFont (11.5f, juce::Font::bold), { 2, 0, juce::jmax (width - 4, 0), height }, true };
 }
 
 bool Theme::buttonTextIsCut (const juce::TextButton& button)
 {
-    const auto text = buttonText (button);
+    const auto text = buttonText (button, wideTextFits (button));
     const float width = text.font.getStringWidthFloat (button.getButtonText().trim());
     return text.fitted ? width * fittedButtonScale >= (float) text.area.getWidth() : width > (float) text.area.getWidth();
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kinetara
@@ -55,7 +56,16 @@ private:
         juce::Rectangle<int> area;
         bool fitted;
     };
-    static ButtonText buttonText (const juce::TextButton& button);
+    static ButtonText buttonText (const juce::TextButton& button, bool wideTextFits);
+    static bool wideTextFits (const juce::TextButton& button);
+    // Whether a button's text fits at 13 bold, measured once per text and width.
+    struct TextFit
+    {
+        juce::String text;
+        int width = 0;
+        bool fits = false;
+    };
+    std::unordered_map<const juce::Button*, TextFit> textFits;
     std::vector<std::pair<ButtonLook, juce::Image>> buttonLooks;
 };
 
