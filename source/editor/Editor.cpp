@@ -104,6 +104,7 @@ Editor::Editor (Processor& p)
     buildTakeBar();
     buildGlobalTimeRow();
     eventRouting = std::make_unique<EventRoutingRow> (binder);
+    columnScroll = std::make_unique<ScrollingColumn> (*this, [this] { resized(); });
     particleLabPages = std::make_unique<ParticleLabPages> (*this);
     particleLabPages->newExperimentButton.onClick = [this] { randomiseScene(); };
     particleLabPages->renameButton.onClick = [this] { askPoseName(); };

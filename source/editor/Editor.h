@@ -20,6 +20,7 @@ namespace kinetara
 class ExperimentView;
 class Processor;
 class SoundGuideView;
+class ScrollingColumn;
 class SoundScope;
 class Stage;
 class Tank;
@@ -54,6 +55,8 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    // Over the control column, the wheel scrolls a column that runs past its box.
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void resized() override;
     void timerCallback() override;
 
@@ -157,8 +160,9 @@ private:
     // One switch per row of the sound-event table, each bound to its row's switch parameter.
     std::array<juce::TextButton, eventTypeCount> eventSwitches;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, eventTypeCount> eventSwitchAttachments;
-    // Made before the pages that place it.
+    // Made before the pages that place them.
     std::unique_ptr<EventRoutingRow> eventRouting;
+    std::unique_ptr<ScrollingColumn> columnScroll;
     // The Particle Lab column, its transport and pose block.
     std::unique_ptr<ParticleLabPages> particleLabPages;
     // The Wave Tank column and its take-strip tools.

@@ -184,8 +184,11 @@ namespace
             }
         }
         {
-            // 80 px above the bottom: "Rename" right of the slot's box, then "Save", "Recall", "Rewind".
-            auto block = Box (inner.getX(), inner.getBottom() - 80 - 59, inner.getWidth(), 59);
+            // 80 px above the bottom, or below the Environment rows that reach it: "Rename" right of
+            // the slot's box, then "Save", "Recall", "Rewind". A block that runs past the column's
+            // foot shows once the column scrolls to it; here it has no place.
+            const int top = juce::jmax (inner.getBottom() - 80 - 59, view.rulesSection == 0 ? p.holdSlow.getBottom() + 8 : 0);
+            auto block = top + 59 <= inner.getBottom() - 72 ? Box (inner.getX(), top, inner.getWidth(), 59) : Box();
             auto slotRow = block.removeFromTop (27);
             p.rename = slotRow.removeFromRight (juce::jmin (69, slotRow.getWidth()));
             block.removeFromTop (5);
@@ -623,7 +626,7 @@ namespace
     std::optional<Box> poseButton (const EditorView& view)
     {
         if (const auto box = sectionBox<0, 1> (view, inLab))
-            return box;
+            return box->isEmpty() ? std::nullopt : box;
         const auto g = editorGeometry (view);
         if (! g.waveTank.has_value() || ! view.tankRouting)
             return std::nullopt;
@@ -737,7 +740,11 @@ namespace
         { "Rename", poseButton<&ParticleLabGeometry::rename, &WaveTankGeometry::rename> },
         { "Save", poseButton<&ParticleLabGeometry::save, &WaveTankGeometry::save> },
         { "Recall", poseButton<&ParticleLabGeometry::recall, &WaveTankGeometry::recall> },
-        { "Rewind", [] (const EditorView& v) { return sectionBox<0, 1> (v, &ParticleLabGeometry::rewind); } },
+        { "Rewind", [] (const EditorView& v)
+          {
+              const auto box = sectionBox<0, 1> (v, &ParticleLabGeometry::rewind);
+              return box.has_value() && box->isEmpty() ? std::nullopt : box;
+          } },
         { "Quadratic drag", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::quadraticDrag); } },
         { "Buoyancy", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::buoyancy); } },
         { "Auto slow", [] (const EditorView& v) { return sectionBox<0> (v, &ParticleLabGeometry::autoSlow); } },

@@ -132,6 +132,12 @@ void Editor::layoutControls()
         library->toFront (false);
 }
 
+void Editor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (rightColumnBounds.contains (event.getEventRelativeTo (this).getPosition()))
+        columnScroll->scroll (event, wheel);
+}
+
 void Editor::layoutLabPanels (const geometry::ExperimentsGeometry& g)
 {
     experimentPages->layout (g);

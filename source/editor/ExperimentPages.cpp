@@ -294,11 +294,14 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
     show (lab.audioButton, g.audio);
     show (lab.midiButton, g.midi);
 
-    auto area = g.content;
+    // The rows flow down the content area and scroll where they run past it.
+    auto& scroll = *e.columnScroll;
     if (routingShown)
     {
         e.fillEventTypeChoices();
-        layoutRows (area, routingRows, panelRows::single);
+        scroll.begin (g.content, &routingRows);
+        scroll.layout (routingRows, panelRows::single);
+        scroll.end();
         return;
     }
 
@@ -319,7 +322,9 @@ void Editor::ExperimentPages::layout (const geometry::ExperimentsGeometry& g)
         for (const auto& tab : pageTabs)
             if (tab.room == panel->room)
                 tab.button->setToggleState (pageIndex[(size_t) tab.room] == tab.page, juce::dontSendNotification);
-        layoutRows (area, panel->rows, panelRows::single);
+        scroll.begin (g.content, panel, pageIndex[(size_t) panel->room]);
+        scroll.layout (panel->rows, panelRows::single);
+        scroll.end();
         for (const auto& rule : panel->enabled)
             rule.control->setEnabled (rule.condition());
     }

@@ -22,6 +22,8 @@ namespace
 
     // How the column's Choosers and Faders fill their rows.
     constexpr RowMetrics columnMetrics { 20, 29, 19, 91, 2, 2 };
+    // Rows may reach the column foot, not run under it.
+    constexpr int footGap = 0;
 
     void post (Processor& processor, std::int32_t type, std::int32_t code = 0)
     {
@@ -620,7 +622,6 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
         tabs[i].first->setToggleState (tabs[i].second, juce::dontSendNotification);
     }
     const auto column = g.column;
-    auto area = column;
     shownScene = e.processor.getScene();
 
     const bool environment = rulesPageShown && ! windSectionShown && ! collisionsSectionShown && ! particlesSectionShown;
@@ -629,33 +630,26 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
     splitButton.setButtonText (particles ? "Fission" : "Split on collision");
     fuseButton.setButtonText (particles ? "Fusion" : "Merge on slow contact");
 
-    if (physics)
+    // The rows flow down the column above its foot and scroll where they run past it.
+    auto& scroll = *e.columnScroll;
+    const auto page = [&]() -> const std::vector<ControlRow>*
     {
-        layoutRows (area, physicsRows, columnMetrics);
-    }
-    else if (soundPageShown)
+        if (physics)
+            return &physicsRows;
+        if (soundPageShown)
+            return &soundRows;
+        if (rulesPageShown)
+            return windSectionShown ? &windRows : collisionsSectionShown ? &collisionsRows : environment ? &environmentRows : &particlesRows;
+        return motionRoutingShown ? &motionRows : &wallRows;
+    }();
+    scroll.begin (column.withBottom (juce::jmin (g.audio.getY(), g.newExperiment.getY()) - footGap), page);
+    if (rulesPageShown)
     {
-        layoutRows (area, soundRows, columnMetrics);
-    }
-    else if (rulesPageShown)
-    {
-        layoutRows (area, sectionRows, columnMetrics);
+        scroll.layout (sectionRows, columnMetrics);
         environmentButton.setToggleState (environment, juce::dontSendNotification);
         particlesButton.setToggleState (particlesSectionShown, juce::dontSendNotification);
         windButton.setToggleState (windSectionShown, juce::dontSendNotification);
         collisionsButton.setToggleState (collisionsSectionShown, juce::dontSendNotification);
-
-        if (windSectionShown)
-            layoutRows (area, windRows, columnMetrics);
-        else if (collisionsSectionShown)
-            layoutRows (area, collisionsRows, columnMetrics);
-        else
-        {
-            layoutRows (area, environment ? environmentRows : particlesRows, columnMetrics);
-            // The pose block sits 80 px above the bottom of the column.
-            auto block = juce::Rectangle<int> (column.getX(), column.getBottom() - 80 - 59, column.getWidth(), 59);
-            layoutRows (block, poseRows, columnMetrics);
-        }
     }
     else if (routingPageShown[0])
     {
@@ -665,8 +659,12 @@ void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)
             spherePhysicsButton.setButtonText (spherePhysicsShown ? "Motion routing" : "Sphere physics");
         if (! motionRoutingShown)
             e.fillEventTypeChoices();
-        layoutRows (area, motionRoutingShown ? motionRows : wallRows, columnMetrics);
     }
+    scroll.layout (*page, columnMetrics);
+    // The pose block sits 80 px above the bottom of the column, or below the rows that reach it.
+    if (environment || particles)
+        scroll.layoutBlock (column.getBottom() - 80 - 59, 8, 59, poseRows, columnMetrics);
+    scroll.end();
 
     // Column foot, over the last rows of a column that reaches it.
     for (auto [button, box] : { std::pair { &newExperimentButton, g.newExperiment }, std::pair { &audioButton, g.audio },

@@ -1,6 +1,10 @@
 #include "ui/ControlTable.h"
 
+#include "ui/EditorPalette.h"
+#include "ui/Theme.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace kinetara
 {
@@ -204,6 +208,7 @@ void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const R
         auto top = cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.stripHeight));
         show ((*f)->readout, top.removeFromRight (juce::jmin (cell.getWidth() / metrics.readoutDivisor, metrics.readoutWidth)));
         show ((*f)->caption, top);
+        Theme::fitCaption ((*f)->caption);
         cell.removeFromTop (metrics.sliderGap);
         show ((*f)->slider, cell);
     }
@@ -215,6 +220,7 @@ void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const R
             return;
         }
         show ((*c)->caption, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.captionHeight)));
+        Theme::fitCaption ((*c)->caption);
         show ((*c)->box, cell.removeFromTop (juce::jmin (cell.getHeight(), metrics.boxHeight)));
     }
     else if (auto* const* component = std::get_if<juce::Component*> (&entry.target))
@@ -223,7 +229,8 @@ void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const R
     }
 }
 
-void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& columnMetrics)
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& columnMetrics,
+                 std::optional<juce::Rectangle<int>> window)
 {
     using Split = ControlRow::Split;
     for (const auto& r : rows)
@@ -232,6 +239,11 @@ void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, c
             continue;
         const auto& metrics = r.metrics.has_value() ? *r.metrics : columnMetrics;
         auto cell = area.removeFromTop (r.height);
+        if (window.has_value() && ! window->contains (cell))
+        {
+            area.removeFromTop (r.gapAfter);
+            continue;
+        }
         [[maybe_unused]] const auto& [first, second, third, fourth] = r.cells;
         const int n = (int) std::count_if (r.cells.begin(), r.cells.end(), [] (const ControlEntry& c) { return c.kind != Kind::none; });
         switch (r.split)
@@ -286,5 +298,79 @@ void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, c
         }
         area.removeFromTop (r.gapAfter);
     }
+}
+
+ScrollingColumn::ScrollingColumn (juce::Component& parent, std::function<void()> relayoutPass)
+    : relayout (std::move (relayoutPass))
+{
+    bar.setAutoHide (false);
+    bar.setSingleStepSize (20.0);
+    bar.setColour (juce::ScrollBar::thumbColourId, EditorPalette::mutedText.withAlpha (0.55f));
+    bar.setColour (juce::ScrollBar::trackColourId, EditorPalette::outline.withAlpha (0.5f));
+    bar.addListener (this);
+    parent.addChildComponent (bar);
+}
+
+ScrollingColumn::~ScrollingColumn()
+{
+    bar.removeListener (this);
+}
+
+void ScrollingColumn::begin (juce::Rectangle<int> box, const void* page, int subPage)
+{
+    if (page != shownPage || subPage != shownSubPage)
+        offset = 0;
+    shownPage = page;
+    shownSubPage = subPage;
+    shownBox = box;
+    contentTop = box.getY() - offset;
+    // Rows keep their heights below the box; the window decides which of them show.
+    rest = juce::Rectangle<int> (box.getX(), contentTop, box.getWidth(), std::numeric_limits<int>::max() / 2);
+}
+
+void ScrollingColumn::layout (std::span<const ControlRow> rows, const RowMetrics& metrics)
+{
+    layoutRows (rest, rows, metrics, shownBox);
+}
+
+void ScrollingColumn::layoutBlock (int top, int gapAbove, int height, std::span<const ControlRow> rows, const RowMetrics& metrics)
+{
+    const int blockTop = juce::jmax (top - offset, rest.getY() + gapAbove);
+    auto block = juce::Rectangle<int> (rest.getX(), blockTop, rest.getWidth(), height);
+    layoutRows (block, rows, metrics, shownBox);
+    rest.setTop (blockTop + height);
+}
+
+void ScrollingColumn::end()
+{
+    const int contentHeight = rest.getY() - contentTop;
+    const int overflow = contentHeight - shownBox.getHeight();
+    if (const int clamped = juce::jlimit (0, juce::jmax (overflow, 0), offset); clamped != offset)
+    {
+        offset = clamped;
+        relayout();
+        return;
+    }
+    if (overflow <= 0)
+        return;
+    bar.setRangeLimits (0.0, (double) contentHeight, juce::dontSendNotification);
+    bar.setCurrentRange ((double) offset, (double) shownBox.getHeight(), juce::dontSendNotification);
+    bar.setBounds (shownBox.getRight() + 3, shownBox.getY(), 7, shownBox.getHeight());
+    bar.setVisible (true);
+}
+
+void ScrollingColumn::scroll (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (bar.isVisible())
+        bar.mouseWheelMove (event, wheel);
+}
+
+void ScrollingColumn::scrollBarMoved (juce::ScrollBar*, double newStart)
+{
+    const int start = juce::roundToInt (newStart);
+    if (start == offset)
+        return;
+    offset = start;
+    relayout();
 }
 } // namespace kinetara

@@ -128,6 +128,43 @@ void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, But
 void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments);
 
 // Cuts the rows whose condition holds from the top of `area`, showing and placing their controls.
-void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics);
+// With a window, only the rows that lie wholly inside it are shown.
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics,
+                 std::optional<juce::Rectangle<int>> window = {});
 void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics);
+
+// A column whose rows may run on below its box: every row keeps its full height, only the rows
+// wholly inside the box show, and a scroll bar in the margin at the box's right moves the rest into
+// it. While the rows fit, they sit where they would without it and no bar shows.
+class ScrollingColumn : private juce::ScrollBar::Listener
+{
+public:
+    // `relayout` runs the parent's layout pass again after the bar moved.
+    ScrollingColumn (juce::Component& parent, std::function<void()> relayout);
+    ~ScrollingColumn() override;
+
+    // Starts laying out `page` (and its sub-page) in `box`; a page other than the last one starts at its top.
+    void begin (juce::Rectangle<int> box, const void* page, int subPage = 0);
+    // What is left under the rows laid out so far, in the box's coordinates as scrolled.
+    juce::Rectangle<int>& area() noexcept { return rest; }
+    void layout (std::span<const ControlRow> rows, const RowMetrics& metrics);
+    // Places one block of rows at `top` (as scrolled) or below the rows, whichever is lower.
+    void layoutBlock (int top, int gapAbove, int height, std::span<const ControlRow> rows, const RowMetrics& metrics);
+    // Shows the bar while the rows run past the box; lays out again where the page lost rows
+    // that it was scrolled to.
+    void end();
+
+    // Mouse-wheel movement over the column.
+    void scroll (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+
+    juce::ScrollBar bar { true };
+
+private:
+    void scrollBarMoved (juce::ScrollBar*, double newStart) override;
+
+    std::function<void()> relayout;
+    juce::Rectangle<int> shownBox, rest;
+    const void* shownPage = nullptr;
+    int shownSubPage = 0, offset = 0, contentTop = 0;
+};
 } // namespace kinetara

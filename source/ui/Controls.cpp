@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include "ui/Theme.h"
+
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 
@@ -43,7 +45,7 @@ namespace
     {
         const auto caption = juce::String::fromUTF8 (utf8Caption);
         chooser.caption.setText (caption, juce::dontSendNotification);
-        chooser.caption.setFont (makeFont (12.0f, juce::Font::plain));
+        chooser.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
         chooser.box.setName (caption);
         chooser.box.setTooltip ("Choose " + caption + " for this experiment.");
     }
@@ -209,7 +211,7 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
 void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String& caption)
 {
     fader.caption.setText (caption, juce::dontSendNotification);
-    fader.caption.setFont (makeFont (12.0f, juce::Font::plain));
+    fader.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
 
     auto& readout = fader.readout;
     readout.setFont (makeFont (12.0f, juce::Font::bold));

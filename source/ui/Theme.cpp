@@ -7,6 +7,12 @@
 
 namespace kinetara
 {
+namespace
+{
+    // How far a fitted button text may be squeezed.
+    constexpr float fittedButtonScale = 0.72f;
+} // namespace
+
 std::unique_ptr<Theme> makeTheme()
 {
     auto theme = std::make_unique<Theme>();
@@ -117,19 +123,45 @@ void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
     else
         g.setColour (EditorPalette::mutedText.withAlpha (0.48f));
 
-    const int width = button.getWidth(), height = button.getHeight();
-    if (width >= 58)
-    {
-        g.setFont (makeFont (13.0f, juce::Font::bold));
-        g.drawText (button.getButtonText(), juce::Rectangle<int> (3, 0, juce::jmax (width - 6, 0), height),
-                    juce::Justification::centred, true);
-    }
+    auto& fit = textFits[&button];
+    if (fit.width != button.getWidth() || fit.text != button.getButtonText())
+        fit = { button.getButtonText(), button.getWidth(), wideTextFits (button) };
+    const auto text = buttonText (button, fit.fits);
+    g.setFont (text.font);
+    if (text.fitted)
+        g.drawFittedText (button.getButtonText(), text.area, juce::Justification::centred, 1, fittedButtonScale);
     else
-    {
-        g.setFont (makeFont (11.5f, juce::Font::bold));
-        g.drawFittedText (button.getButtonText(), juce::Rectangle<int> (2, 0, juce::jmax (width - 4, 0), height),
-                          juce::Justification::centred, 1, 0.72f);
-    }
+        g.drawText (button.getButtonText(), text.area, juce::Justification::centred, true);
+}
+
+bool Theme::wideTextFits (const juce::TextButton& button)
+{
+    return makeFont (13.0f, juce::Font::bold).getStringWidthFloat (button.getButtonText()) <= (float) juce::jmax (button.getWidth() - 6, 0);
+}
+
+Theme::ButtonText Theme::buttonText (const juce::TextButton& button, bool wideFits)
+{
+    const int width = button.getWidth(), height = button.getHeight();
+    const juce::Rectangle<int> wideArea (3, 0, juce::jmax (width - 6, 0), height);
+    if (width >= 58)
+        return wideFits ? ButtonText { makeFont (13.0f, juce::Font::bold), wideArea, false }
+                        : ButtonText { makeFont (11.5f, juce::Font::bold), wideArea, true };
+    return { makeFont (11.5f, juce::Font::bold), { 2, 0, juce::jmax (width - 4, 0), height }, true };
+}
+
+bool Theme::buttonTextIsCut (const juce::TextButton& button)
+{
+    const auto text = buttonText (button, wideTextFits (button));
+    const float width = text.font.getStringWidthFloat (button.getButtonText().trim());
+    return text.fitted ? width * fittedButtonScale >= (float) text.area.getWidth() : width > (float) text.area.getWidth();
+}
+
+void Theme::fitCaption (juce::Label& caption)
+{
+    const auto area = caption.getBorderSize().subtractedFrom (caption.getLocalBounds());
+    const float room = (float) area.getWidth() / juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    const auto font = makeFont (captionSize, juce::Font::plain);
+    caption.setFont (font.getStringWidthFloat (caption.getText()) < room ? font : makeFont (smallCaptionSize, juce::Font::plain));
 }
 
 juce::Font Theme::getPopupMenuFont()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kinetara
@@ -13,6 +14,16 @@ class Theme : public juce::LookAndFeel_V4
 public:
     static constexpr juce::uint32 toggledOnBody = 0xff392c27;
     static constexpr juce::int64 glowSeed = 520;
+    // The least height of a control in a row: the shortest slider a column places.
+    static constexpr int rowHeight = 10;
+
+    // Captions: the size they are bound with, and the smaller one a caption takes where its box
+    // cannot hold its text at the first.
+    static constexpr float captionSize = 12.0f, smallCaptionSize = 10.5f;
+    static void fitCaption (juce::Label& caption);
+
+    // Whether a button's text, as drawn, ends in an ellipsis.
+    static bool buttonTextIsCut (const juce::TextButton& button);
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
@@ -37,6 +48,24 @@ private:
         bool operator== (const ButtonLook&) const = default;
     };
     static void paintButtonLook (juce::Graphics& g, const ButtonLook& look);
+    // A button's text: a wide button's at 13 bold, a narrow one's or one too long for that at
+    // 11.5 bold, squeezed to fit.
+    struct ButtonText
+    {
+        juce::Font font;
+        juce::Rectangle<int> area;
+        bool fitted;
+    };
+    static ButtonText buttonText (const juce::TextButton& button, bool wideTextFits);
+    static bool wideTextFits (const juce::TextButton& button);
+    // Whether a button's text fits at 13 bold, measured once per text and width.
+    struct TextFit
+    {
+        juce::String text;
+        int width = 0;
+        bool fits = false;
+    };
+    std::unordered_map<const juce::Button*, TextFit> textFits;
     std::vector<std::pair<ButtonLook, juce::Image>> buttonLooks;
 };
 

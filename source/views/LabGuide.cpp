@@ -2,6 +2,8 @@
 
 #include "ui/EditorPalette.h"
 
+#include <cmath>
+
 namespace kinetara
 {
 namespace
@@ -56,11 +58,16 @@ void LabGuide::rebuildDocument()
     text.setJustification (juce::Justification::left);
     text.setWordWrap (juce::AttributedString::byWord);
     text.setLineSpacing (2.0f);
-    text.append (title + "\n\n", juce::Font (22.0f, juce::Font::bold), EditorPalette::text);
+    // A title too long for the panel's width is set smaller, so that it reads whole on one line.
+    const float width = (float) (viewport.getWidth() - 16);
+    juce::Font titleFont (22.0f, juce::Font::bold);
+    if (const float titleWidth = titleFont.getStringWidthFloat (title); titleWidth > width)
+        titleFont.setHeight (juce::jmax (15.0f, std::floor (22.0f * width / titleWidth * 10.0f) / 10.0f));
+    text.append (title + "\n\n", titleFont, EditorPalette::text);
     appendGuideSection (text, "THE PHYSICS", guide->physics);
     appendGuideSection (text, "WHAT YOU HEAR", guide->hear);
     appendGuideSection (text, "HOW TO USE IT", guide->use);
-    document.layout.createLayout (text, (float) (viewport.getWidth() - 16));
+    document.layout.createLayout (text, width);
     document.setSize (viewport.getWidth() - 11, (int) std::ceil (document.layout.getHeight()) + 5);
     document.repaint();
 }

@@ -25,6 +25,7 @@ public:
     const juce::String& shownTitle() const noexcept { return title; }
     const GuideText* shownGuide() const noexcept { return guide; }
     juce::Viewport& scroller() noexcept { return viewport; }
+    const juce::TextLayout& documentLayout() const noexcept { return document.layout; }
 
 private:
     struct Document : juce::Component

@@ -3,6 +3,7 @@
 #include "editor/Editor.h"
 #include "experiment_view/ExperimentView.h"
 #include "processor/Processor.h"
+#include "ui/ControlTable.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ struct EditorTestAccess
     Library* library() { return e.library.get(); }
     juce::Random& sceneRandom() { return e.sceneRandom; }
     juce::AlertWindow* poseNameDialog() { return e.poseNameDialog.get(); }
+    juce::ScrollBar& columnScrollBar() { return e.columnScroll->bar; }
 };
 
 namespace test
@@ -88,6 +90,24 @@ protected:
     void publish (const LabSnapshot& snapshot)
     {
         processor.getSoundEngine().editPublishedSnapshot ([&] (LabSnapshot& published, PickupHistory&) { published = snapshot; });
+    }
+
+    // Runs `each` with the column's scroll offset at every position of a column that runs past its
+    // box (from its top, half a box at a time), or once where it fits; then scrolls back to the top.
+    template <typename Each>
+    void scrollThroughColumn (Each&& each)
+    {
+        auto& bar = access.columnScrollBar();
+        for (int step = 0;; ++step)
+        {
+            const bool scrolls = bar.isVisible();
+            each (scrolls ? juce::roundToInt (bar.getCurrentRangeStart()) : 0);
+            if (! scrolls || bar.getCurrentRange().getEnd() >= bar.getMaximumRangeLimit() || step > 50)
+                break;
+            bar.setCurrentRangeStart (bar.getCurrentRangeStart() + bar.getCurrentRangeSize() / 2, juce::sendNotificationSync);
+        }
+        if (bar.isVisible())
+            bar.scrollToTop (juce::sendNotificationSync);
     }
 
     void setPlain (const char* id, float value)

@@ -166,7 +166,8 @@ protected:
                                         Page::collisions, Page::routing, Page::motion, Page::sphere };
 };
 
-// Each page shows exactly its own controls, at every size; a second pass changes nothing.
+// Each page shows exactly its own controls, at every size (a column that runs past its box shows
+// the rest as it scrolls); a second pass changes nothing.
 TEST_F (EditorLayout, EachParticleLabPageShowsExactlyItsControls)
 {
     std::set<juce::Component*> universe;
@@ -185,8 +186,15 @@ TEST_F (EditorLayout, EachParticleLabPageShowsExactlyItsControls)
             const auto label = juce::String (w) + " x " + juce::String (h) + " page " + juce::String ((int) page);
             const auto expected = shownOn (page);
             const std::set<juce::Component*> shouldShow (expected.begin(), expected.end());
+            std::set<juce::Component*> shown;
+            scrollThroughColumn ([&] (int)
+                                 {
+                                     for (auto* c : universe)
+                                         if (c->isVisible())
+                                             shown.insert (c);
+                                 });
             for (auto* c : universe)
-                EXPECT_EQ (c->isVisible(), shouldShow.count (c) == 1) << c->getName() << " on " << label;
+                EXPECT_EQ (shown.count (c) == 1, shouldShow.count (c) == 1) << c->getName() << " on " << label;
 
             const auto first = placement (*editor);
             editor->resized();
@@ -196,7 +204,8 @@ TEST_F (EditorLayout, EachParticleLabPageShowsExactlyItsControls)
 }
 
 // The places every size fixes: tabs, the heading strip, each page's first and last rows, the take
-// strip and the column foot, all measured from the column's inner area.
+// strip and the column foot, all measured from the column's inner area; a row below the column's
+// foot is there once the column scrolls to it, moved up by the scroll.
 TEST_F (EditorLayout, AnchorRowsSitWhereTheColumnPutsThem)
 {
     for (const auto& [w, h] : sizes)
@@ -235,7 +244,8 @@ TEST_F (EditorLayout, AnchorRowsSitWhereTheColumnPutsThem)
             { Page::environment, &p.environmentButton, R (x, top, (width - 6) / 2, 24) },
             { Page::environment, &p.collisionsButton, R (x + (width - 6) / 2 + 6, top + 28, width - (width - 6) / 2 - 6, 24) },
             { Page::environment, &p.holdSlowButton, R (x + (width - 6) / 2 + 6, top + 327, width - (width - 6) / 2 - 6, 28) },
-            { Page::environment, &p.renameButton, R (x + width - 69, bottom - 139, 69, 27) },
+            // The pose block gives way to the rows that reach it.
+            { Page::environment, &p.renameButton, R (x + width - 69, std::max (bottom - 139, top + 327 + 28 + 8), 69, 27) },
             { Page::particles, &p.massPerHit.caption, R (x, top + 59 + 232, width - 91, 19) },
             { Page::particles, &p.rewindButton, R (x + 2 * ((width - 10) / 3 + 5), bottom - 107, width - 2 * ((width - 10) / 3 + 5), 27) },
             { Page::wind, &p.windNote.slider, R (x, top + 59 + 299 + 21, width, 14) },
@@ -256,41 +266,52 @@ TEST_F (EditorLayout, AnchorRowsSitWhereTheColumnPutsThem)
         for (const auto& c : cases)
         {
             open (c.page);
-            EXPECT_EQ (c.component->getBounds(), c.bounds) << c.component->getName() << " on page " << (int) c.page << " at " << label;
-            EXPECT_TRUE (c.component->isVisible()) << c.component->getName() << " on page " << (int) c.page << " at " << label;
+            bool reached = false;
+            scrollThroughColumn ([&] (int offset)
+                                 {
+                                     if (reached || ! c.component->isVisible())
+                                         return;
+                                     reached = true;
+                                     const bool scrolled = c.bounds.getX() >= x && c.bounds.getY() >= top;
+                                     EXPECT_EQ (c.component->getBounds(), c.bounds.translated (0, scrolled ? -offset : 0))
+                                         << c.component->getName() << " on page " << (int) c.page << " at " << label;
+                                 });
+            EXPECT_TRUE (reached) << c.component->getName() << " on page " << (int) c.page << " at " << label;
         }
     }
 }
 
-// A column shorter than its page keeps the rows in order and gives the ones that no longer fit no
-// height at its bottom: no two of the page's rows overlap (the pose block, anchored to the bottom
-// like the column foot, may cover them).
-TEST_F (EditorLayout, AShortColumnEndsInEmptyRowsAndNeverOverlaps)
+// A column shorter than its page keeps the rows in order and at their heights and scrolls: at every
+// scroll position no two shown controls of the page overlap (the pose block and the column foot
+// included), each lies above the foot, and every one of them is reached.
+TEST_F (EditorLayout, AShortColumnScrollsToEveryRowAndNeverOverlaps)
 {
     editor->setSize (940, 400);
     for (const auto page : everyPage)
     {
         open (page);
-        const auto controls = shownOn (page);
-        const std::set<juce::Component*> anchored { &pages.motionButton, &pages.poseSlot.box, &pages.renameButton,
-                                                    &pages.saveButton, &pages.recallButton, &pages.rewindButton };
-        std::vector<R> boxes;
-        for (auto* c : controls)
-            if (c->isVisible() && anchored.count (c) == 0)
-                boxes.push_back (c->getBounds());
-        const int bottom = access.rightColumn().reduced (13).getBottom();
-        bool empty = false;
-        for (size_t i = 0; i < boxes.size(); ++i)
-        {
-            EXPECT_LE (boxes[i].getBottom(), bottom) << "page " << (int) page;
-            empty = empty || boxes[i].getHeight() == 0;
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE (boxes[i].intersects (boxes[j])) << "page " << (int) page << " boxes " << i << " and " << j;
-        }
-        if (page == Page::sound || page == Page::sphere)
-        {
-            EXPECT_TRUE (empty) << "page " << (int) page << " fits in a short column";
-        }
+        auto controls = shownOn (page);
+        const int foot = pages.audioButton.getY();
+        std::set<juce::Component*> reached;
+        scrollThroughColumn ([&] (int)
+                             {
+                                 std::vector<juce::Component*> shown;
+                                 for (auto* c : controls)
+                                     if (c->isVisible())
+                                         shown.push_back (c);
+                                 for (size_t i = 0; i < shown.size(); ++i)
+                                 {
+                                     const auto box = shown[i]->getBounds();
+                                     reached.insert (shown[i]);
+                                     if (shown[i] != &pages.motionButton)
+                                         EXPECT_LE (box.getBottom(), foot) << shown[i]->getName() << " on page " << (int) page;
+                                     EXPECT_GT (box.getHeight(), 0) << shown[i]->getName() << " on page " << (int) page;
+                                     for (size_t j = i + 1; j < shown.size(); ++j)
+                                         EXPECT_FALSE (box.intersects (shown[j]->getBounds()))
+                                             << shown[i]->getName() << " and " << shown[j]->getName() << " on page " << (int) page;
+                                 }
+                             });
+        EXPECT_EQ (reached.size(), std::set<juce::Component*> (controls.begin(), controls.end()).size()) << "page " << (int) page;
     }
 }
 

@@ -67,11 +67,18 @@ TEST_F (ParticleLabPages, TabsAndSectionsShowTheirControls)
     EXPECT_TRUE (pages.soundPageShown);
     EXPECT_TRUE (pages.instrument.box.isVisible());
     EXPECT_FALSE (pages.geometry.box.isVisible());
-    // The Particle Lab's event switches, the last one alone on its row; none of the Wave Tank's.
+    // The Particle Lab's event switches, the last one alone on its row below the column's foot,
+    // reached as the column scrolls; none of the Wave Tank's.
     EXPECT_TRUE (access.eventSwitch (0).isVisible());
-    EXPECT_TRUE (access.eventSwitch (16).isVisible());
+    EXPECT_FALSE (access.eventSwitch (16).isVisible());
+    bool lastReached = false;
+    scrollThroughColumn ([&] (int)
+                         {
+                             lastReached = lastReached || access.eventSwitch (16).isVisible();
+                             EXPECT_FALSE (access.eventSwitch (17).isVisible());
+                         });
+    EXPECT_TRUE (lastReached);
     EXPECT_GT (access.eventSwitch (16).getWidth(), access.eventSwitch (0).getWidth() * 2);
-    EXPECT_FALSE (access.eventSwitch (17).isVisible());
 
     pages.rulesTab.onClick();
     EXPECT_FALSE (pages.soundPageShown);
