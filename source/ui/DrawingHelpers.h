@@ -65,13 +65,12 @@ void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line);
 
-// Strokes the open line through samples 0 to count - 1 in order: `pointAt (i)` gives sample i's
-// point, or an empty optional to leave the sample out; fewer than two points draw nothing. The
-// line is started by counting its points, not by asking the path: a path that holds only its
-// first point still reads as empty. `stroke` is a juce::PathStrokeType, drawn in the current
-// colour, or a call (graphics, path) that draws the line its own way.
-template <class PointAt, class Stroke>
-void strokePolyline (juce::Graphics& g, int count, PointAt&& pointAt, const Stroke& stroke)
+// The open line through samples 0 to count - 1 in order: `pointAt (i)` gives sample i's point, or
+// an empty optional to leave the sample out. The line is started by counting its points, not by
+// asking the path: a path that holds only its first point still reads as empty. Fewer than two
+// points give an empty path. A caller may go on from the last point, to fill the area under it.
+template <class PointAt>
+juce::Path polylinePath (int count, PointAt&& pointAt)
 {
     juce::Path line;
     line.preallocateSpace (3 * juce::jmax (count, 0));
@@ -87,6 +86,18 @@ void strokePolyline (juce::Graphics& g, int count, PointAt&& pointAt, const Stro
             line.lineTo (*at);
     }
     if (points < 2)
+        line.clear();
+    return line;
+}
+
+// Strokes polylinePath (count, pointAt); fewer than two points draw nothing. `stroke` is a
+// juce::PathStrokeType, drawn in the current colour, or a call (graphics, path) that draws the
+// line its own way.
+template <class PointAt, class Stroke>
+void strokePolyline (juce::Graphics& g, int count, PointAt&& pointAt, const Stroke& stroke)
+{
+    const auto line = polylinePath (count, pointAt);
+    if (line.isEmpty())
         return;
     if constexpr (std::is_invocable_v<const Stroke&, juce::Graphics&, const juce::Path&>)
         stroke (g, line);

@@ -60,6 +60,10 @@ TEST (PanelCurves, AHistoryRunDrawsItsCurveInItsPlotAndAnEmptyHistoryDoesNot)
         { PaulRoom::index, "ion trail", 5.0, { 391, 279, 103, 107 }, 0xff8de5e1 },
         { JetRoom::index, "neck radius", 5.0, { 167, 659, 536, 23 }, 0xffffb89d },
         { EchoRoom::index, "transverse magnetisation", 5.0, { 42, 617, 116, 81 }, 0xff79efdb },
+        { LorenzRoom::index, "trail", 5.0, { 120, 95, 945, 299 }, 0xffbab3f8 },   // above the head's dot
+        { RocheRoom::index, "largest fragment", 5.0, { 37, 636, 1111, 12 }, 0xff67919e },
+        { JunctionRoom::index, "current-voltage trace", 5.0, { 40, 640, 605, 50 }, 0xff55a49e },   // left of the dot
+        { CanalRoom::index, "space-time waterfall", 5.0, { 40, 617, 835, 80 }, 0xff71e4d0 },   // above the newest row
     };
     for (const auto& c : cases)
     {

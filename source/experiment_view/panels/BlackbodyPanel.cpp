@@ -32,18 +32,12 @@ namespace blackbody_panel
 
         juce::Path plotCurve (juce::Rectangle<float> P, double T, double emissivity, double Bmax)
         {
-            juce::Path path;
-            for (int i = 0; i <= curveSteps; ++i)
+            return polylinePath (curveSteps + 1, [&] (int i)
             {
                 const double a = (double) i / curveSteps;
-                const juce::Point<float> at { P.getX() + (float) a * P.getWidth(),
-                                              radianceToY (P, Room::spectralRadiance (Room::axisToWavelength (a), T, emissivity), Bmax) };
-                if (i == 0)
-                    path.startNewSubPath (at);
-                else
-                    path.lineTo (at);
-            }
-            return path;
+                return juce::Point<float> { P.getX() + (float) a * P.getWidth(),
+                                            radianceToY (P, Room::spectralRadiance (Room::axisToWavelength (a), T, emissivity), Bmax) };
+            });
         }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)

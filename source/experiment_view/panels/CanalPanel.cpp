@@ -121,18 +121,11 @@ namespace canal_panel
 
         juce::Path profilePath (const std::array<float, Room::profilePoints>& samples, juce::Rectangle<float> water, double scale)
         {
-            juce::Path path;
-            path.preallocateSpace (3 * Room::profilePoints + 8);
-            for (int i = 0; i < Room::profilePoints; ++i)
+            return polylinePath (Room::profilePoints, [&] (int i)
             {
-                const juce::Point<float> at { water.getX() + (float) i / (float) (Room::profilePoints - 1) * water.getWidth(),
-                                              yOf (water, scale, samples[(size_t) i]) };
-                if (i == 0)
-                    path.startNewSubPath (at);
-                else
-                    path.lineTo (at);
-            }
-            return path;
+                return juce::Point<float> { water.getX() + (float) i / (float) (Room::profilePoints - 1) * water.getWidth(),
+                                            yOf (water, scale, samples[(size_t) i]) };
+            });
         }
 
         void paintWater (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)

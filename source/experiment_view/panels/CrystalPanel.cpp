@@ -143,21 +143,15 @@ namespace crystal_panel
             }
             else
             {
-                juce::Path curve, weak;
-                for (int j = 0; j < plotPoints; ++j)
-                {
-                    const double z = L * j / (plotPoints - 1);
-                    const juce::Point<float> at { toX (z), toY (Room::harmonicFraction (c, z)) };
-                    j == 0 ? curve.startNewSubPath (at) : curve.lineTo (at);
-                    if (p.comparison)
-                    {
-                        const juce::Point<float> w { at.x, toY (Room::undepletedFraction (c.dk, c.kappa, c.P, z)) };
-                        j == 0 ? weak.startNewSubPath (w) : weak.lineTo (w);
-                    }
-                }
-                drawGlowStroke (g, curve, harmonic);
+                const auto zOf = [&] (int j) { return L * j / (plotPoints - 1); };
+                strokePolyline (g, plotPoints, [&] (int j) { return juce::Point<float> { toX (zOf (j)), toY (Room::harmonicFraction (c, zOf (j))) }; },
+                                GlowStroke { harmonic });
                 if (p.comparison)
                 {
+                    const auto weak = polylinePath (plotPoints, [&] (int j)
+                    {
+                        return juce::Point<float> { toX (zOf (j)), toY (Room::undepletedFraction (c.dk, c.kappa, c.P, zOf (j))) };
+                    });
                     juce::Path dashed;
                     const float dashes[] { 5.0f, 4.0f };
                     juce::PathStrokeType (1.2f).createDashedStroke (dashed, weak, dashes, 2);

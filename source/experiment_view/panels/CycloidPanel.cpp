@@ -175,17 +175,11 @@ namespace cycloid_panel
 
             for (int track = 0; track < (trough ? 1 : 3); ++track)
             {
-                juce::Path path;
-                for (int k = 0; k <= 128; ++k)
+                strokePolyline (g, 129, [&] (int k)
                 {
-                    const auto point = t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
-                                                          : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
-                    if (k == 0)
-                        path.startNewSubPath (point);
-                    else
-                        path.lineTo (point);
-                }
-                drawGlowStroke (g, path, trough ? Colours::gold : trackColours[(size_t) track]);
+                    return t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
+                                              : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
+                }, GlowStroke { trough ? Colours::gold : trackColours[(size_t) track] });
             }
 
             const float q = gateReach (room);

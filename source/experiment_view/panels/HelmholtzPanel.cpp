@@ -177,12 +177,11 @@ namespace helmholtz_panel
             }
 
             const double lg13 = std::log (13.0);
-            juce::Path curve;
-            for (size_t k = 0; k < f.size(); ++k)
+            const auto curve = polylinePath ((int) f.size(), [&] (int i)
             {
-                const float y = R > 1e-12 ? pb - (float) (std::log (1.0 + 12.0 * r[k] / R) / lg13) * ph : pb;
-                k == 0 ? curve.startNewSubPath (xOf (f[k]), y) : curve.lineTo (xOf (f[k]), y);
-            }
+                const auto k = (size_t) i;
+                return juce::Point<float> { xOf (f[k]), R > 1e-12 ? pb - (float) (std::log (1.0 + 12.0 * r[k] / R) / lg13) * ph : pb };
+            });
             auto area = curve;
             area.lineTo (xOf (f.back()), pb);
             area.lineTo (xOf (f.front()), pb);

@@ -156,13 +156,12 @@ namespace jet_panel
         juce::Path surfacePath (const Cell& c, const std::array<float, Room::cells>& radii, float m, float side)
         {
             const float E = 0.5f * (radii[0] + radii[Room::cells - 1]);
-            juce::Path path;
-            path.preallocateSpace (3 * (Room::cells + 2));
-            path.startNewSubPath (c.x0, c.ya + side * c.s * m * E);
-            for (int i = 0; i < Room::cells; ++i)
-                path.lineTo (c.xOfCell (i), c.ya + side * c.s * m * radii[(size_t) i]);
-            path.lineTo (c.x1(), c.ya + side * c.s * m * E);
-            return path;
+            return polylinePath (Room::cells + 2, [&] (int i)
+            {
+                if (i == 0 || i == Room::cells + 1)
+                    return juce::Point<float> { i == 0 ? c.x0 : c.x1(), c.ya + side * c.s * m * E };
+                return juce::Point<float> { c.xOfCell (i - 1), c.ya + side * c.s * m * radii[(size_t) i - 1] };
+            });
         }
 
         // What follows from the bounds alone, drawn once into the frame's picture: the headings,
@@ -235,17 +234,9 @@ namespace jet_panel
                 juce::Graphics::ScopedSaveState clipped (g);
                 g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
                 const auto& table = rayleighTable();
-                juce::Path rayleigh;
-                for (int j = 0; j < curvePoints; ++j)
-                {
-                    const juce::Point<float> at { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) };
-                    if (j == 0)
-                        rayleigh.startNewSubPath (at);
-                    else
-                        rayleigh.lineTo (at);
-                }
                 g.setColour (blue.withAlpha (0.8f));
-                g.strokePath (rayleigh, juce::PathStrokeType (1.55f));
+                strokePolyline (g, curvePoints, [&] (int j) { return juce::Point<float> { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) }; },
+                                juce::PathStrokeType (1.55f));
             }
             auto legend = legendArea (b);
             drawFittedText (g, "BLUE   RAYLEIGH", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), blue, 8.0f, true, juce::Justification::centredLeft);
@@ -342,29 +333,20 @@ namespace jet_panel
 
             const auto [Q, G] = timeWindow (room, memory);
             const auto xOf = [&, Q = Q, G = G] (double t) { return inner.getX() + (float) ((t - Q) / (G - Q)) * inner.getWidth(); };
-            std::array<juce::Path, 4> series;
-            for (auto& path : series)
-                path.preallocateSpace (3 * memory->history.count);
-            bool first = true;
-            memory->history.forEach ([&] (const HistorySample& s) {
-                const float x = xOf (s.time);
-                const float values[] { s.neckRadius, s.bulgeRadius, s.probeRadiusA, s.probeRadiusB };
-                for (size_t k = 0; k < series.size(); ++k)
-                {
-                    if (first)
-                        series[k].startNewSubPath (x, yOf (values[k]));
-                    else
-                        series[k].lineTo (x, yOf (values[k]));
-                }
-                first = false;
-            });
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (inner.getSmallestIntegerContainer());
             const juce::Colour colours[] { coral.withAlpha (0.86f), accent.withAlpha (0.86f), Colours::gold.withAlpha (0.58f), Colours::violet.withAlpha (0.58f) };
-            for (size_t k = 0; k < series.size(); ++k)
+            constexpr float HistorySample::*radius[] { &HistorySample::neckRadius, &HistorySample::bulgeRadius, &HistorySample::probeRadiusA,
+                                                       &HistorySample::probeRadiusB };
+            const auto& history = memory->history;
+            for (size_t k = 0; k < std::size (colours); ++k)
             {
                 g.setColour (colours[k]);
-                g.strokePath (series[k], juce::PathStrokeType (k < 2 ? 1.3f : 0.9f));
+                strokePolyline (g, history.count, [&] (int i)
+                {
+                    const auto& s = history.fromOldest (i);
+                    return juce::Point<float> { xOf (s.time), yOf (s.*radius[k]) };
+                }, juce::PathStrokeType (k < 2 ? 1.3f : 0.9f));
             }
         }
 
@@ -375,18 +357,11 @@ namespace jet_panel
             {
                 juce::Graphics::ScopedSaveState clipped (g);
                 g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
-                juce::Path viscous;
-                viscous.preallocateSpace (3 * curvePoints);
-                for (int j = 0; j < curvePoints; ++j)
+                strokePolyline (g, curvePoints, [&] (int j)
                 {
                     const double kR = 4.0 * j / (curvePoints - 1);
-                    const juce::Point<float> at { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
-                    if (j == 0)
-                        viscous.startNewSubPath (at);
-                    else
-                        viscous.lineTo (at);
-                }
-                drawGlowStroke (g, viscous, accent);
+                    return juce::Point<float> { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
+                }, GlowStroke { accent });
 
                 for (int mode = 0; mode < Room::modeCount; ++mode)
                 {

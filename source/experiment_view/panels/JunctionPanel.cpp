@@ -192,17 +192,11 @@ namespace junction_panel
             const auto yOf = [&] (double u) { return L.yc - (float) u / M * L.K / 2.0f; };
             const auto potential = [I] (double phi) { return -std::cos (phi) - I * phi; };
 
-            juce::Path curve;
-            for (int k = 0; k <= 240; ++k)
+            strokePolyline (g, 241, [&] (int k)
             {
                 const double phi = (k / 120.0 - 1.0) * 3.0 * std::numbers::pi;
-                const juce::Point<float> at { xOf (phi), yOf (potential (phi)) };
-                if (k == 0)
-                    curve.startNewSubPath (at);
-                else
-                    curve.lineTo (at);
-            }
-            drawGlowStroke (g, curve, lavender);
+                return juce::Point<float> { xOf (phi), yOf (potential (phi)) };
+            }, GlowStroke { lavender });
 
             const auto particle = s.locked ? accent : (s.rate >= 0.0 ? amber : lavender);
             const juce::Point<float> at { xOf (s.phase), yOf (potential (s.phase)) };

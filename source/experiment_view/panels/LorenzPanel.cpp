@@ -65,15 +65,15 @@ namespace lorenz_panel
                 const auto [from, to] = pieceRange (y, n);
                 if (to - from < 2)
                     continue;
-                juce::Path path;
-                path.startNewSubPath (onScreen (view, ring.fromOldest (from), rotation));
-                for (int k = from + 1; k < to; ++k)
-                    path.lineTo (onScreen (view, ring.fromOldest (k), rotation));
                 const float a = 0.13f + 0.144f * (float) y;
-                g.setColour (colour.withAlpha (0.13f * a));
-                g.strokePath (path, juce::PathStrokeType (5.0f));
-                g.setColour (colour.withAlpha (a));
-                g.strokePath (path, juce::PathStrokeType (1.25f));
+                strokePolyline (g, to - from, [&] (int k) { return onScreen (view, ring.fromOldest (from + k), rotation); },
+                                [&] (juce::Graphics& gr, const juce::Path& path)
+                                {
+                                    gr.setColour (colour.withAlpha (0.13f * a));
+                                    gr.strokePath (path, juce::PathStrokeType (5.0f));
+                                    gr.setColour (colour.withAlpha (a));
+                                    gr.strokePath (path, juce::PathStrokeType (1.25f));
+                                });
             }
         }
     } // namespace

@@ -163,17 +163,11 @@ namespace polar_panel
                                 juce::Justification::centredRight);
             }
 
-            juce::Path curve;
-            for (int k = 0; k <= 180; k += 2)
+            strokePolyline (g, 91, [&] (int i)
             {
-                const juce::Point<float> point { px + wp * (float) k / 180.0f,
-                                                 yb - hp * (float) PolarRoom::analyzerOutput (beam.stages.middle, k)[0] };
-                if (k == 0)
-                    curve.startNewSubPath (point);
-                else
-                    curve.lineTo (point);
-            }
-            drawGlowStroke (g, curve, Colours::teal);
+                const int k = 2 * i;
+                return juce::Point<float> { px + wp * (float) k / 180.0f, yb - hp * (float) PolarRoom::analyzerOutput (beam.stages.middle, k)[0] };
+            }, GlowStroke { Colours::teal });
 
             const float xa = px + wp * (float) beam.analyzer / 180.0f;
             g.setColour (Colours::gold.withAlpha (0.54f));
@@ -222,18 +216,12 @@ namespace polar_panel
         const double psi = std::atan2 (u, q) / 2.0;
         const double d = std::tan (std::atan2 (v, std::hypot (q, u)) / 2.0);
         const double e = std::cos (psi), n = std::sin (psi);
-        juce::Path ellipse;
-        for (int i = 0; i <= 48; ++i)
+        strokePolyline (g, 49, [&] (int i)
         {
             const double t = twoPi * i / 48.0;
-            const juce::Point<float> point { c.x + (float) ((e * std::cos (t) + n * d * std::sin (t)) * size),
-                                             c.y + (float) ((-n * std::cos (t) + e * d * std::sin (t)) * size) };
-            if (i == 0)
-                ellipse.startNewSubPath (point);
-            else
-                ellipse.lineTo (point);
-        }
-        drawGlowStroke (g, ellipse, colour);
+            return juce::Point<float> { c.x + (float) ((e * std::cos (t) + n * d * std::sin (t)) * size),
+                                        c.y + (float) ((-n * std::cos (t) + e * d * std::sin (t)) * size) };
+        }, GlowStroke { colour });
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)

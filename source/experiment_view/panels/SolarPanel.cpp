@@ -100,18 +100,10 @@ namespace solar_panel
             for (int i = 0; i < SolarRoom::planetCount; ++i)
             {
                 const double r = SolarRoom::orbitRadius (i);
-                juce::Path orbit;
-                for (int j = 0; j <= 128; ++j)
-                {
-                    const auto at = mapPoint (view, SolarRoom::orbitPoint (i, j / 128.0, r));
-                    if (j == 0)
-                        orbit.startNewSubPath (at);
-                    else
-                        orbit.lineTo (at);
-                }
                 const bool focused = inspected (p, i);
                 g.setColour (planetColour (i).withAlpha (focused ? 0.64f : 0.23f));
-                g.strokePath (orbit, juce::PathStrokeType (focused ? 1.26f : 0.8f));
+                strokePolyline (g, 129, [&] (int j) { return mapPoint (view, SolarRoom::orbitPoint (i, j / 128.0, r)); },
+                                juce::PathStrokeType (focused ? 1.26f : 0.8f));
             }
 
             const auto sun = mapPoint (view, {});

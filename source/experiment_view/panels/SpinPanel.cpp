@@ -84,28 +84,19 @@ namespace spin_panel
             {
                 const bool open = s > 0.0 ? p.openUp : p.openDown;
                 const auto& colour = signColour (s);
-                juce::Path first;
-                for (int j = 0; j <= (open ? 76 : 61); ++j)
-                {
-                    const auto point = beamPoint (scene, j / 100.0, s, s, coherent);
-                    if (j == 0)
-                        first.startNewSubPath (point);
-                    else
-                        first.lineTo (point);
-                }
-                drawGlowStroke (g, first, colour.withMultipliedSaturation (open ? 0.9f : 0.3f));
+                strokePolyline (g, open ? 77 : 62, [&] (int j) { return beamPoint (scene, j / 100.0, s, s, coherent); },
+                                GlowStroke { colour.withMultipliedSaturation (open ? 0.9f : 0.3f) });
                 if (! open)
                 {
                     const float y61 = yc - d * (float) (s * (1.0 - smooth ((0.61 - m) / 0.12)));
                     g.setColour (shutter.withAlpha (0.9f));
                     g.fillRoundedRectangle ({ scene.getX() + 0.5985f * scene.getWidth() - 3.5f, y61 - 11.0f, 7.0f, 22.0f }, 2.5f);
                 }
-                juce::Path last;
-                last.startNewSubPath (scene.getX() + 0.726f * scene.getWidth(), yc);
-                for (int k = 77; k <= 100; ++k)
-                    last.lineTo (beamPoint (scene, k / 100.0, 0.0, s, coherent));
                 const double probability = s > 0.0 ? a.finalPlusProbability : a.finalMinusProbability;
-                drawGlowStroke (g, last, colour.interpolatedWith (beamFade, (float) (0.66 * (1.0 - std::sqrt (juce::jmax (probability, 0.0))))));
+                strokePolyline (g, 25, [&] (int k)
+                {
+                    return k == 0 ? juce::Point<float> { scene.getX() + 0.726f * scene.getWidth(), yc } : beamPoint (scene, (76 + k) / 100.0, 0.0, s, coherent);
+                }, GlowStroke { colour.interpolatedWith (beamFade, (float) (0.66 * (1.0 - std::sqrt (juce::jmax (probability, 0.0))))) });
             }
         }
 

@@ -188,12 +188,8 @@ namespace zeeman_panel
 
             for (int c = 0; c < 3; ++c)
             {
-                juce::Path curve;
-                for (int i = 0; i <= samples; ++i)
-                {
-                    const juce::Point<float> at { px + pw * (float) i / samples, yOf (spectra[(size_t) c][(size_t) i]) };
-                    i == 0 ? curve.startNewSubPath (at) : curve.lineTo (at);
-                }
+                const auto curve = polylinePath (samples + 1, [&] (int i)
+                                                 { return juce::Point<float> { px + pw * (float) i / samples, yOf (spectra[(size_t) c][(size_t) i]) }; });
                 auto area = curve;
                 area.lineTo (px + pw, pb);
                 area.lineTo (px, pb);
