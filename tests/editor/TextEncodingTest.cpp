@@ -110,9 +110,13 @@ TEST_F (TextEncoding, RoomNamesAndLiveSoundReadingsReadAsWritten)
         const auto reading = pages.liveSound.reading.getText();
         EXPECT_TRUE (reading.startsWith (utf8 (row->name) + "   1.50")) << reading;
         if (*row->unit != 0)
+        {
             EXPECT_TRUE (reading.contains ("1.50 " + utf8 (row->unit) + "   /   440 Hz")) << reading;
+        }
         if (room == 13)
+        {
             EXPECT_TRUE (reading.startsWith (juce::CharPointer_UTF8 ("Predicted station A P\xe2\x80\x93S delay"))) << reading;
+        }
     }
 }
 
