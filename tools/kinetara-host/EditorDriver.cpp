@@ -357,7 +357,7 @@ private:
 
     void add (std::function<void()> action, int pauseAfterMs) { actions.push_back ({ std::move (action), pauseAfterMs, {} }); }
 
-    // An input step ends once the window has drawn what the input caused. The plug-in reads its X
+    // Waits until the window has drawn what the input so far caused. The plug-in reads its X
     // events on this thread between its frames, at worst only with the frame after next, and the
     // editor may show the change on its next tick: the fourth frame drawn after the input shows
     // it, however slowly a loaded machine draws. A window that draws nothing for 2 s has nothing
@@ -375,6 +375,18 @@ private:
                                  return input->framesDrawn() - framesAtInput >= framesAfterInput
                                         || now() - inputEnded >= settleLimitMs;
                              } });
+    }
+
+    // An input step followed by a capture, or by a press whose button the window's state places,
+    // ends once the window shows what it caused; before other steps it keeps its pace (two clicks
+    // stay a double-click).
+    void addEnd (int pauseAfterMs)
+    {
+        const auto next = nextStep < run.steps.size() ? run.steps[nextStep].kind : Kind::wait;
+        if (next == Kind::capture || next == Kind::press)
+            addSettle (pauseAfterMs);
+        else
+            add ([] {}, pauseAfterMs);
     }
 
     void addModifiers (const EditorStep& step, bool down)
@@ -434,7 +446,7 @@ private:
         add ([this] { input->leftButton (true); }, 25);
         add ([this] { input->leftButton (false); }, 0);
         addModifiers (step, false);
-        addSettle (60);
+        addEnd (60);
     }
 
     void expand (const EditorStep& step)
@@ -473,7 +485,7 @@ private:
                     add ([this, p] { input->moveTo (p.x, p.y); }, i < moves ? step.milliseconds / moves : 0);
                 }
                 add ([this] { input->leftButton (false); }, 0);
-                addSettle (60);
+                addEnd (60);
                 break;
             }
 
@@ -497,7 +509,7 @@ private:
                 add ([this, key = step.key] { input->key (key, true); }, 20);
                 add ([this, key = step.key] { input->key (key, false); }, 0);
                 addModifiers (step, false);
-                addSettle (60);
+                addEnd (60);
                 break;
 
             case Kind::type:
@@ -508,7 +520,7 @@ private:
                                  stepError (step, "the keyboard has no key for " + cli::inQuotes (std::string (1, c)));
                          },
                          25);
-                addSettle (60);
+                addEnd (60);
                 break;
 
             case Kind::wait:
