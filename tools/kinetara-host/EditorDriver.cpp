@@ -194,6 +194,7 @@ struct EditorDriver::Impl final : private juce::Timer
     {
         std::function<void()> run;
         int pauseAfterMs = 0;
+        std::function<bool()> ready;   // when set, the action waits at the front of the queue until it holds
     };
 
     Impl (HostSession& s, EditorRun r, std::function<void (int)> f) : session (s), run (std::move (r)), finished (std::move (f)) {}
@@ -265,6 +266,8 @@ private:
                     expand (run.steps[nextStep++]);
                     continue;
                 }
+                if (const auto& ready = actions.front().ready; ready && ! ready())
+                    return;
                 auto action = std::move (actions.front());
                 actions.pop_front();
                 action.run();
@@ -352,7 +355,39 @@ private:
         return { x, y };
     }
 
-    void add (std::function<void()> action, int pauseAfterMs) { actions.push_back ({ std::move (action), pauseAfterMs }); }
+    void add (std::function<void()> action, int pauseAfterMs) { actions.push_back ({ std::move (action), pauseAfterMs, {} }); }
+
+    // Waits until the window has drawn what the input so far caused. The plug-in reads its X
+    // events on this thread between its frames, at worst only with the frame after next, and the
+    // editor may show the change on its next tick: the fourth frame drawn after the input shows
+    // it, however slowly a loaded machine draws. A window that draws nothing for 2 s has nothing
+    // new to show, so the step then goes on rather than fail.
+    void addSettle (int pauseAfterMs)
+    {
+        add ([this]
+             {
+                 inputEnded = now();
+                 framesAtInput = input->framesDrawn();
+             },
+             pauseAfterMs);
+        actions.push_back ({ [] {}, 0, [this]
+                             {
+                                 return input->framesDrawn() - framesAtInput >= framesAfterInput
+                                        || now() - inputEnded >= settleLimitMs;
+                             } });
+    }
+
+    // An input step followed by a capture, or by a press whose button the window's state places,
+    // ends once the window shows what it caused; before other steps it keeps its pace (two clicks
+    // stay a double-click).
+    void addEnd (int pauseAfterMs)
+    {
+        const auto next = nextStep < run.steps.size() ? run.steps[nextStep].kind : Kind::wait;
+        if (next == Kind::capture || next == Kind::press)
+            addSettle (pauseAfterMs);
+        else
+            add ([] {}, pauseAfterMs);
+    }
 
     void addModifiers (const EditorStep& step, bool down)
     {
@@ -411,7 +446,7 @@ private:
         add ([this] { input->leftButton (true); }, 25);
         add ([this] { input->leftButton (false); }, 0);
         addModifiers (step, false);
-        add ([] {}, 60);
+        addEnd (60);
     }
 
     void expand (const EditorStep& step)
@@ -449,7 +484,8 @@ private:
                     const auto p = from + ((to - from).toFloat() * ((float) i / (float) moves)).roundToInt();
                     add ([this, p] { input->moveTo (p.x, p.y); }, i < moves ? step.milliseconds / moves : 0);
                 }
-                add ([this] { input->leftButton (false); }, 60);
+                add ([this] { input->leftButton (false); }, 0);
+                addEnd (60);
                 break;
             }
 
@@ -473,7 +509,7 @@ private:
                 add ([this, key = step.key] { input->key (key, true); }, 20);
                 add ([this, key = step.key] { input->key (key, false); }, 0);
                 addModifiers (step, false);
-                add ([] {}, 60);
+                addEnd (60);
                 break;
 
             case Kind::type:
@@ -484,7 +520,7 @@ private:
                                  stepError (step, "the keyboard has no key for " + cli::inQuotes (std::string (1, c)));
                          },
                          25);
-                add ([] {}, 60);
+                addEnd (60);
                 break;
 
             case Kind::wait:
@@ -638,6 +674,10 @@ private:
     int rulesSection = 0;
     bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
+    // When the last input was sent and how many frames the window had drawn by then.
+    static constexpr int framesAfterInput = 4, settleLimitMs = 2000;
+    double inputEnded = 0.0;
+    int framesAtInput = 0;
     std::vector<std::pair<cli::OutputPath, juce::MemoryBlock>> staged;
 
     friend class EditorDriver;

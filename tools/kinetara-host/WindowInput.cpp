@@ -5,6 +5,7 @@
  #include <X11/XKBlib.h>
  #include <X11/Xlib.h>
  #include <X11/extensions/XTest.h>
+ #include <X11/extensions/Xdamage.h>
  #include <X11/keysym.h>
 #endif
 
@@ -16,8 +17,18 @@ namespace
     class XTestInput final : public WindowInput
     {
     public:
-        XTestInput (Display* d, Window w) : display (d), window (w) {}
-        ~XTestInput() override { XCloseDisplay (display); }
+        XTestInput (Display* d, Window w, int firstDamageEvent)
+            : display (d), window (w), damageNotify (firstDamageEvent + XDamageNotify),
+              damage (XDamageCreate (display, window, XDamageReportNonEmpty))
+        {
+            flush();
+        }
+
+        ~XTestInput() override
+        {
+            XDamageDestroy (display, damage);
+            XCloseDisplay (display);
+        }
 
         void moveTo (int x, int y) override
         {
@@ -75,6 +86,22 @@ namespace
 
         void flush() override { XSync (display, False); }
 
+        int framesDrawn() override
+        {
+            // One report until the damage is taken away again: whatever drew since then is one frame.
+            bool drawn = false;
+            XEvent event;
+            while (XCheckTypedEvent (display, damageNotify, &event))
+                drawn = true;
+            if (drawn)
+            {
+                XDamageSubtract (display, damage, 0, 0);
+                XFlush (display);
+                ++frames;
+            }
+            return frames;
+        }
+
     private:
         void sendKey (KeySym symbol, bool down)
         {
@@ -85,6 +112,9 @@ namespace
 
         Display* display;
         Window window;
+        const int damageNotify;
+        const Damage damage;
+        int frames = 0;
     };
 } // namespace
 
@@ -113,7 +143,14 @@ std::unique_ptr<WindowInput> WindowInput::open (void* nativeWindow, std::string&
         error = "the X display has no XTEST extension for input";
         return nullptr;
     }
-    return std::make_unique<XTestInput> (display, (Window) reinterpret_cast<unsigned long> (nativeWindow));
+    int damageEvent = 0, damageError = 0;
+    if (! XDamageQueryExtension (display, &damageEvent, &damageError))
+    {
+        XCloseDisplay (display);
+        error = "the X display has no DAMAGE extension to tell when the window has drawn";
+        return nullptr;
+    }
+    return std::make_unique<XTestInput> (display, (Window) reinterpret_cast<unsigned long> (nativeWindow), damageEvent);
 }
 #else
 bool WindowInput::available() noexcept

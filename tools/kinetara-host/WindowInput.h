@@ -1,8 +1,8 @@
 #pragma once
 
 // Real input to a window, as a user's mouse and keyboard give it: through the X test extension on
-// Linux, so the plug-in sees ordinary X events and needs no hook. Builds without X (Windows) have
-// none, and say so.
+// Linux, so the plug-in sees ordinary X events and needs no hook; the damage extension tells when
+// the window has drawn since. Builds without X (Windows) have none, and say so.
 
 #include <memory>
 #include <string>
@@ -31,5 +31,10 @@ public:
     virtual bool character (char c) = 0;
     // Sends what is queued to the server.
     virtual void flush() = 0;
+    // How many times, up to this call, the server reported drawing in the window (the plug-in's
+    // own window inside it included); drawing reported since the last call counts once. Every
+    // input above returns once the server has handled it, so a count taken after an input holds
+    // every drawing that came before it.
+    virtual int framesDrawn() = 0;
 };
 } // namespace kinetara::host
