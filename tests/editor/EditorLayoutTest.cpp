@@ -304,7 +304,9 @@ TEST_F (EditorLayout, AShortColumnScrollsToEveryRowAndNeverOverlaps)
                                      const auto box = shown[i]->getBounds();
                                      reached.insert (shown[i]);
                                      if (shown[i] != &pages.motionButton)
+                                     {
                                          EXPECT_LE (box.getBottom(), foot) << shown[i]->getName() << " on page " << (int) page;
+                                     }
                                      EXPECT_GT (box.getHeight(), 0) << shown[i]->getName() << " on page " << (int) page;
                                      for (size_t j = i + 1; j < shown.size(); ++j)
                                          EXPECT_FALSE (box.intersects (shown[j]->getBounds()))

@@ -231,7 +231,7 @@ TEST_F (GuideNames, SoundWavesNamesItsOwnControls)
     access.soundWavesPage().effect.box.setSelectedItemIndex (1, juce::sendNotificationSync);
     editor->syncWithProcessor();
     collect (*editor);
-    for (const auto [waveguide, effects] : { std::pair { false, false }, std::pair { true, false }, std::pair { true, true } })
+    for (const auto& [waveguide, effects] : { std::pair { false, false }, std::pair { true, false }, std::pair { true, true } })
         expectNamesShown (soundWavesGuide (waveguide, effects), "Sound Waves");
 }
 
