@@ -1,10 +1,11 @@
 // One editor frame: the sync tick with a newly published snapshot to take, then a full paint of the
 // window into an image, at the default and the largest window size; then the same frame on every
-// page of every laboratory at 1184 x 740, and a page switch there: one layout pass and the full
-// paint. The guide opens by default at that width; the frame with it hidden shows its share, and
+// page of every laboratory at both sizes, and a page switch at 1184 x 740: one layout pass and the
+// full paint. The guide opens by default at that width; the frame with it hidden shows its share, and
 // the guide's text layout of its longest guide, which runs only when the guide or its width
 // changes, is reported on its own. A 60 Hz frame has 16.7 ms.
 
+#include "FrameTiming.h"
 #include "editor/Editor.h"
 #include "processor/Processor.h"
 #include "views/LabGuide.h"
@@ -88,10 +89,10 @@ const Page pages[] {
     { "about", { "About" } },
 };
 
-// The editor at 1184 x 740 on a page; false when a button on the way is not shown.
-bool openPage (kinetara::Editor& editor, const Page& page)
+// The editor at the benchmark's size on a page; false when a button on the way is not shown.
+bool openPage (kinetara::Editor& editor, const Page& page, const benchmark::State& state)
 {
-    editor.setSize (1184, 740);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
     for (const auto* text : page.presses)
         if (! press (editor, text))
             return false;
@@ -104,7 +105,7 @@ void pageFrame (benchmark::State& state, const Page& page, bool switching)
     const juce::ScopedJuceInitialiser_GUI gui;
     kinetara::Processor processor;
     kinetara::Editor editor (processor);
-    if (! openPage (editor, page))
+    if (! openPage (editor, page, state))
     {
         state.SkipWithError ("a button on the way to the page is not shown");
         return;
@@ -210,15 +211,17 @@ const bool registered = []
 {
     for (const auto& page : pages)
     {
-        for (const bool switching : { false, true })
-            benchmark::RegisterBenchmark ((std::string (switching ? "editorPageSwitch/" : "editorFrame/page/") + page.name).c_str(),
-                                          pageFrame, page, switching)
-                ->Unit (benchmark::kMillisecond);
+        benchmark::RegisterBenchmark ((std::string ("editorFrame/page/") + page.name).c_str(), pageFrame, page, false)
+            ->Apply (kinetara::bench::windowSizes)
+            ->Apply (kinetara::bench::perFrame);
+        benchmark::RegisterBenchmark ((std::string ("editorPageSwitch/") + page.name).c_str(), pageFrame, page, true)
+            ->Args ({ 1184, 740 })
+            ->Apply (kinetara::bench::perFrame);
     }
     return true;
 }();
 } // namespace
 
-BENCHMARK (editorFrame)->Args ({ 1184, 740 })->Args ({ 1610, 1000 })->Unit (benchmark::kMillisecond);
-BENCHMARK (guideFrame)->ArgName ("guideOpen")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorFrame)->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
+BENCHMARK (guideFrame)->ArgName ("guideOpen")->Arg (1)->Arg (0)->Apply (kinetara::bench::perFrame);
 BENCHMARK (guideLayout)->Unit (benchmark::kMillisecond);

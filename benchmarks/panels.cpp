@@ -6,6 +6,7 @@
 // of it.
 
 #include "../tests/experiment_view/ViewFixture.h"
+#include "FrameTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,4 +82,4 @@ void everyPanel (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK (panelPaint)->Name ("panel")->Apply (everyPanel)->ArgName ("")->Unit (benchmark::kMillisecond);
+BENCHMARK (panelPaint)->Name ("panel")->Apply (everyPanel)->ArgName ("")->Apply (kinetara::bench::perFrame);

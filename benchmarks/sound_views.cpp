@@ -3,6 +3,7 @@
 // has 16.7 ms; each view should stay below 4 ms of it.
 
 #include "../tests/editor/BusySoundViews.h"
+#include "FrameTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,6 @@ void soundGuideScopePaint (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (soundScopePaint)->Name ("SoundScopePaint")->Unit (benchmark::kMillisecond);
-BENCHMARK (soundGuideTubePaint)->Name ("SoundGuideTubePaint")->Unit (benchmark::kMillisecond);
-BENCHMARK (soundGuideScopePaint)->Name ("SoundGuideScopePaint")->DenseRange (1, 5)->ArgName ("view")->Unit (benchmark::kMillisecond);
+BENCHMARK (soundScopePaint)->Name ("SoundScopePaint")->Apply (kinetara::bench::perFrame);
+BENCHMARK (soundGuideTubePaint)->Name ("SoundGuideTubePaint")->Apply (kinetara::bench::perFrame);
+BENCHMARK (soundGuideScopePaint)->Name ("SoundGuideScopePaint")->DenseRange (1, 5)->ArgName ("view")->Apply (kinetara::bench::perFrame);

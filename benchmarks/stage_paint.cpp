@@ -5,6 +5,7 @@
 // it. The Harmonograph (scene 9) keeps 4 s of trail.
 
 #include "../tests/editor/BusyStageScene.h"
+#include "FrameTiming.h"
 #include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "views/Stage.h"
@@ -64,4 +65,4 @@ void everyScene (benchmark::internal::Benchmark* b)
 BENCHMARK (stagePaint)
     ->Apply (everyScene)
     ->ArgNames ({ "width", "height", "scene" })
-    ->Unit (benchmark::kMillisecond);
+    ->Apply (kinetara::bench::perFrame);

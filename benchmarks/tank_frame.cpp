@@ -1,7 +1,8 @@
 // One editor frame on the Wave Tank with "Measure" on: the sync tick with a newly published
 // snapshot whose heights and pickup readings moved, then a full paint of the window (the Tank, the
-// wave scope and the column) into an image at 1184 x 740. Target: below 4 ms.
+// wave scope and the column) into an image at the default and the largest window size. Target: below 4 ms.
 
+#include "FrameTiming.h"
 #include "editor/Editor.h"
 #include "processor/Processor.h"
 
@@ -24,7 +25,7 @@ void tankFrame (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
     kinetara::Processor processor;
     kinetara::Editor editor (processor);
-    editor.setSize (1184, 740);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
 
     auto* lab = processor.getParameterTree().getParameter ("lab");
     lab->setValueNotifyingHost (1.0f);
@@ -64,4 +65,4 @@ void tankFrame (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tankFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (tankFrame)->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);

@@ -7,6 +7,8 @@
 
 #if JUCE_WINDOWS
  #include <windows.h>
+#else
+ #include <sys/resource.h>
 #endif
 
 #include <cstdio>
@@ -28,6 +30,23 @@ namespace
         std::fputs (text.toRawUTF8(), stdout);
         std::fputc ('\n', stdout);
         std::fflush (stdout);
+    }
+
+    // User and system time of every thread of this process so far.
+    double processCpuSeconds()
+    {
+       #if JUCE_WINDOWS
+        FILETIME created, exited, kernel, user;
+        if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
+            return 0.0;
+        const auto seconds = [] (const FILETIME& t) { return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7; };
+        return seconds (kernel) + seconds (user);
+       #else
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+       #endif
     }
 
     // The host's audio thread: one block each time its turn comes on the wall clock.
@@ -241,6 +260,8 @@ struct EditorDriver::Impl final : private juce::Timer
             blocks = std::make_unique<BlockThread> (plugin, session.sampleRate(), session.blockSize(), run.notes);
             blocks->startThread();
 
+            runStarted = now();
+            cpuAtStart = processCpuSeconds();
             due = now() + run.millisecondsBeforeFirstStep;
             startTimer (4);
         }
@@ -650,6 +671,11 @@ private:
                    + juce::String ((double) blocks->blocks * session.blockSize() / session.sampleRate(), 2) + " s");
             print ("peak\t" + juce::String (blocks->peak, 6));
             print ("midi notes\t" + juce::String (blocks->noteOns));
+            // The whole process over the window's run, the blocks' thread included.
+            const double wallSeconds = (now() - runStarted) / 1000.0;
+            if (wallSeconds > 0.0)
+                print ("editor cpu " + juce::String (juce::roundToInt (100.0 * (processCpuSeconds() - cpuAtStart) / wallSeconds))
+                       + "% of one core");
         }
         blocks.reset();
         session.plugin().releaseResources();
@@ -666,6 +692,7 @@ private:
     size_t nextStep = 0;
     std::deque<Action> actions;
     double due = 0.0;
+    double runStarted = 0.0, cpuAtStart = 0.0;
     std::optional<bool> guideShown;   // as the width decides until the user opens or hides it
     bool effectsShown = false;
     int libraryPage = -1;   // the experiment browser: -1 hidden, 0 search, 1 about card
