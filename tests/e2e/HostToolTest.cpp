@@ -286,6 +286,9 @@ TEST (HostTool, SoundWavesRendersRepeatAcrossBlockSizes)
 // it writes (15 minutes of stereo floats are 345 MB; held whole, the render peaked above it).
 TEST (HostTool, LongRenderStaysInBoundedMemory)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory and quarantine dwarf what the tool itself holds";
+#endif
     const juce::TemporaryFile wav (".wav"), mid (".mid");
     const std::string tool = KINETARA_HOST_TOOL, bundlePath = bundle().getFullPathName().toStdString(),
                       wavPath = wav.getFile().getFullPathName().toStdString(), midPath = mid.getFile().getFullPathName().toStdString();
