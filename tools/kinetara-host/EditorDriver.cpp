@@ -393,8 +393,12 @@ private:
              pauseAfterMs);
         actions.push_back ({ [] {}, 0, [this]
                              {
-                                 return input->framesDrawn() - framesAtInput >= framesAfterInput
-                                        || now() - inputEnded >= settleLimitMs;
+                                 // A laboratory button's click shows once the plug-in has switched,
+                                 // which a slow machine may take longer than a few frames to do.
+                                 const bool switched = ! laboratoryAsked || currentView().laboratory == *laboratoryAsked;
+                                 const double waited = now() - inputEnded;
+                                 return (switched && input->framesDrawn() - framesAtInput >= framesAfterInput)
+                                        || waited >= (switched ? settleLimitMs : switchLimitMs);
                              } });
     }
 
@@ -433,6 +437,9 @@ private:
             const auto box = geometry::findNamedControl (name)->bounds (view);
             return box.has_value() && box->contains (p);
         };
+        for (int i = 0; i < (int) std::size (laboratoryNames); ++i)
+            if (on (laboratoryNames[i]))
+                laboratoryAsked = (geometry::Laboratory) i;
         using LabPage = geometry::EditorView::LabPage;
         const bool particleLab = view.laboratory == geometry::Laboratory::particleLab;
         for (const auto& [name, page] : { std::pair { "Physics", LabPage::physics }, std::pair { "Rules", LabPage::rules },
@@ -702,7 +709,8 @@ private:
     bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
     // When the last input was sent and how many frames the window had drawn by then.
-    static constexpr int framesAfterInput = 4, settleLimitMs = 2000;
+    static constexpr int framesAfterInput = 4, settleLimitMs = 2000, switchLimitMs = 10000;
+    std::optional<geometry::Laboratory> laboratoryAsked;   // by the last click on a laboratory's button
     double inputEnded = 0.0;
     int framesAtInput = 0;
     std::vector<std::pair<cli::OutputPath, juce::MemoryBlock>> staged;
