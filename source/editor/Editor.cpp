@@ -446,8 +446,13 @@ void Editor::visibilityChanged()
 
 void Editor::timerCallback()
 {
-    if (isShowing())
-        syncWithProcessor();
+    if (! isShowing())
+        return;
+    syncWithProcessor();
+    // Painted now rather than at the window system's next refresh, whose clock beats against this
+    // timer's and would merge two ticks into one frame every few frames.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 bool Editor::keyPressed (const juce::KeyPress& key)
@@ -605,11 +610,16 @@ juce::String Editor::lastNoteText (int note)
     return name.isEmpty() ? juce::String::fromUTF8 ("\xe2\x80\x94") : name;
 }
 
-void Editor::paintStatsStrip (juce::Graphics& g)
+juce::Rectangle<int> Editor::statsStripBounds() const
 {
     const int right = particleLabPages->vectorsButton.getX() - 3;
     const int x0 = juce::jmin (right, takeBarBounds.getX() + 13);
-    auto strip = juce::Rectangle<int> (x0, takeBarBounds.getY(), juce::jmax (right - (takeBarBounds.getX() + 13), 0), 44);
+    return { x0, takeBarBounds.getY(), juce::jmax (right - (takeBarBounds.getX() + 13), 0), 44 };
+}
+
+void Editor::paintStatsStrip (juce::Graphics& g)
+{
+    auto strip = statsStripBounds();
     const bool narrow = strip.getWidth() < 210;
 
     const auto& shown = stage->shownSnapshot();

@@ -127,6 +127,7 @@ private:
     void paintSectionHeading (juce::Graphics& g);
     // SPHERES, IMPACTS and LAST NOTE left of "Vectors" in the Particle Lab's take bar.
     void paintStatsStrip (juce::Graphics& g);
+    juce::Rectangle<int> statsStripBounds() const;
 
 public:
     // The stats strip's last note: its name (60 is C4), or an em dash when none has sounded.
@@ -194,6 +195,17 @@ private:
     juce::Label takeStatusLabel;
     bool replaying = false, waveTankVisible = false;
     std::int64_t lastSnapshotVersion = 0;
+    // Whether this tick took a snapshot newer than the last one shown.
+    bool freshSnapshot = false;
+    // What the stats strip shows: it repaints when one of them changes.
+    struct StatsShown
+    {
+        int sphereCount = -1;
+        std::uint64_t events = 0;
+        int lastNote = -2;
+        bool operator== (const StatsShown&) const = default;
+    };
+    StatsShown statsShown;
     // The last published snapshot; the Stage takes it over when it exists.
     LabSnapshot shownSnapshot {};
 

@@ -38,8 +38,9 @@ void Editor::syncWithProcessor()
                                                         take.positionSeconds.load (std::memory_order_relaxed), rateMatches)),
                              juce::dontSendNotification);
 
-    // Snapshot hand-off; the views take their parts of it here as they join.
-    if (pullSnapshot())
+    // Snapshot hand-off. A view repaints only for a new snapshot or a change of its own.
+    freshSnapshot = pullSnapshot();
+    if (freshSnapshot)
     {
         stage->update (shownSnapshot);
         if (shownSnapshot.waveTankActive != 0)
@@ -110,17 +111,23 @@ void Editor::syncWithProcessor()
 
     particleLabPages->sync();
     waveTankPages->syncPickups();
-    repaint (takeBarBounds);
     if (waveTankVisible)
         waveTankPages->sync();
     if (soundWavesVisible)
         soundWavesPage->sync();
-    else if (experimentsVisible)
+    else if (experimentsVisible && freshSnapshot)
         experimentView->repaint();
-    else if (stage->isVisible())
+    else if (stage->isVisible() && (freshSnapshot || stage->fadesAt (juce::Time::getMillisecondCounterHiRes())))
         stage->repaint();
     if (labGuide->isVisible())
         updateLabGuide();
-    repaint (takeBarBounds);
+
+    const auto& shown = stage->shownSnapshot();
+    const StatsShown stats { shown.sphereCount, shown.eventCounter, shown.lastSoundedNote };
+    if (stats != statsShown)
+    {
+        statsShown = stats;
+        repaint (statsStripBounds());
+    }
 }
 } // namespace kinetara

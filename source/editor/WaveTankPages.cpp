@@ -7,6 +7,8 @@
 #include "views/Tank.h"
 #include "views/WaveScope.h"
 
+#include <tuple>
+
 
 namespace kinetara
 {
@@ -470,6 +472,8 @@ void Editor::WaveTankPages::sync()
 {
     auto& tank = *e.tank;
     const bool plate = plateShown();
+    const auto shownBefore = std::tuple (tank.beadsView, tank.drawingWalls, tank.droppingSpheres, tank.tilt, tank.relief,
+                                         tank.grainsShown);
     tank.beadsView = projection.box.getSelectedId() == beadsId;
     tank.drawingWalls = ! tank.pickupMode && ! tank.oscillatorMode && drawButton.getToggleState() && ! plate;
     tank.droppingSpheres = dropSphereButton.getToggleState() && ! plate;
@@ -477,16 +481,22 @@ void Editor::WaveTankPages::sync()
     tank.relief = e.rawValue ("waveRelief");
     const float contrast = e.rawValue ("waveContrast");
     const bool contours = contoursButton.getToggleState();
+    bool changed = false;
     if (contrast != tank.contrast || contours != tank.contours)
     {
         tank.contrast = contrast;
         tank.contours = contours;
         tank.fieldDirty = true;
+        changed = true;
     }
     tank.grainsShown = grainsButton.getToggleState() && plate;
     grainCountLabel.setText (tank.grainsShown ? juce::String (tank.grainsAtNodes) + " grains at nodes" : juce::String(),
                              juce::dontSendNotification);
-    tank.repaint();
+    changed = changed
+              || shownBefore
+                     != std::tuple (tank.beadsView, tank.drawingWalls, tank.droppingSpheres, tank.tilt, tank.relief, tank.grainsShown);
+    if (changed || e.freshSnapshot)
+        tank.repaint();
 
     auto& scope = *e.waveScope;
     if (scope.isVisible())

@@ -119,6 +119,18 @@ void Stage::clearTrails() noexcept
         trail = SphereTrail {};
 }
 
+bool Stage::fadesAt (double now) const noexcept
+{
+    const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
+    for (const auto& trail : trails)
+        if (trail.count > 1 && now - trail.points[(size_t) ((trail.head + trailLength - 1) % trailLength)].time < fade)
+            return true;
+    for (const auto& stamp : recentEvents)
+        if (stamp.event.sequence != 0 && now - stamp.time < eventFlashMs)
+            return true;
+    return false;
+}
+
 void Stage::update (const LabSnapshot& next)
 {
     updateAt (next, juce::Time::getMillisecondCounterHiRes());

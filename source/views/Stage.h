@@ -101,6 +101,8 @@ public:
     Vec2 smoothedThrowVelocity() const noexcept { return throwVelocity; }
     bool handleDragRunning() const noexcept { return handleParameters[0] != nullptr; }
     const Stroke& currentStroke() const noexcept { return stroke; }
+    // True while trails or event flashes still fade at `now`: the picture changes without a new snapshot.
+    bool fadesAt (double now) const noexcept;
     // How many bands the last frame was drawn in; 0 when it was drawn in one pass.
     int lastFrameBands() const noexcept { return lastBands; }
 

@@ -1,5 +1,7 @@
 #include "editor/EditorFixture.h"
 #include "support/OnScreen.h"
+#include "support/RepaintRecorder.h"
+#include "views/Stage.h"
 
 namespace kinetara::test
 {
@@ -83,5 +85,44 @@ TEST_F (EditorWindow, PaintsOnScreenAtAnyAllowedSize)
                    0xff17171du);
     }
     editor->removeFromDesktop();
+}
+
+// With blocks running as a host runs them, the Stage is painted at the window's 60 Hz.
+TEST_F (EditorWindow, PaintsTheRunningStageSixtyTimesASecond)
+{
+    struct Blocks : juce::Thread
+    {
+        explicit Blocks (Processor& p) : juce::Thread ("blocks"), processor (p) {}
+        void run() override
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            while (! threadShouldExit())
+            {
+                processor.processBlock (buffer, midi);
+                wait (10);
+            }
+        }
+        Processor& processor;
+    };
+
+    processor.prepareToPlay (48000.0, 512);
+    editor->setSize (1184, 740);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    // The Harmonograph keeps its spheres moving.
+    access.sceneBox().setSelectedId (10, juce::sendNotificationSync);
+    Blocks blocks (processor);
+    blocks.startThread();
+    runMessageLoop (300);
+    ASSERT_TRUE (access.stage().isShowing());
+
+    auto& recorder = RepaintRecorder::watch (access.stage());
+    runMessageLoop (1000);
+    const int painted = recorder.paints();
+    blocks.stopThread (2000);
+    editor->removeFromDesktop();
+    processor.releaseResources();
+    EXPECT_GE (painted, 55) << "painted " << painted;
 }
 } // namespace kinetara::test

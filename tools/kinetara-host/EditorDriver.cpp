@@ -12,6 +12,7 @@
 #endif
 
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <unordered_set>
 
@@ -46,6 +47,22 @@ namespace
         getrusage (RUSAGE_SELF, &usage);
         const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
         return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+       #endif
+    }
+
+    // User and system time of the calling thread so far.
+    double threadCpuSeconds()
+    {
+       #if JUCE_WINDOWS
+        FILETIME created, exited, kernel, user;
+        if (! GetThreadTimes (GetCurrentThread(), &created, &exited, &kernel, &user))
+            return 0.0;
+        const auto seconds = [] (const FILETIME& t) { return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7; };
+        return seconds (kernel) + seconds (user);
+       #else
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
        #endif
     }
 
@@ -92,12 +109,14 @@ namespace
                     noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
                 ++blocks;
             }
+            cpuSeconds = threadCpuSeconds();
         }
 
         // What the plug-in gave back, read once the thread has stopped.
         juce::int64 blocks = 0;
         float peak = 0.0f;
         int noteOns = 0;
+        double cpuSeconds = 0.0;
 
     private:
         juce::AudioPluginInstance& plugin;
@@ -678,11 +697,14 @@ private:
                    + juce::String ((double) blocks->blocks * session.blockSize() / session.sampleRate(), 2) + " s");
             print ("peak\t" + juce::String (blocks->peak, 6));
             print ("midi notes\t" + juce::String (blocks->noteOns));
-            // The whole process over the window's run, the blocks' thread included.
+            // Every thread of the process over the window's run but the blocks' own.
             const double wallSeconds = (now() - runStarted) / 1000.0;
+            const auto share = [wallSeconds] (double seconds) { return juce::String (juce::roundToInt (100.0 * seconds / wallSeconds)); };
             if (wallSeconds > 0.0)
-                print ("editor cpu " + juce::String (juce::roundToInt (100.0 * (processCpuSeconds() - cpuAtStart) / wallSeconds))
-                       + "% of one core");
+            {
+                print ("editor cpu " + share (processCpuSeconds() - cpuAtStart - blocks->cpuSeconds) + "% of one core");
+                print ("audio cpu " + share (blocks->cpuSeconds) + "% of one core");
+            }
         }
         blocks.reset();
         session.plugin().releaseResources();

@@ -1,0 +1,87 @@
+// What one editor tick repaints: nothing when nothing changed, and the view whose snapshot moved.
+
+#include "editor/EditorFixture.h"
+#include "editor/ExperimentPages.h"
+#include "support/RepaintRecorder.h"
+#include "views/Stage.h"
+#include "views/Tank.h"
+
+namespace kinetara::test
+{
+class EditorFrame : public EditorTest
+{
+protected:
+    // Each area as the user opens it: a laboratory's button, the waveguide's switch, a room.
+    // The waveguide is left out: its tube animates on its own clock while the simulation runs.
+    static constexpr const char* areas[] { "Particle Lab", "Wave Tank", "Sound Waves oscilloscope", "room 0", "room 13",
+                                           "room 29", "room 43" };
+    void open (int area)
+    {
+        constexpr int rooms[] { 0, 13, 29, 43 };
+        if (area < 3)
+            access.labButton (area).onClick();
+        else
+        {
+            access.labButton (3).onClick();
+            access.experimentPages().roomChooser.box.setSelectedId (rooms[area - 3] + 1, juce::sendNotificationSync);
+        }
+    }
+
+    // One audio block: the processor publishes its snapshot as it does in a host.
+    void runBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    juce::Component& shownView()
+    {
+        if (access.experiments())
+            return access.experimentView();
+        if (access.waveTank())
+            return access.tank();
+        return access.stage();
+    }
+};
+
+TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
+{
+    processor.prepareToPlay (48000.0, 512);
+    // Paused, so that no trail or flash fades on the clock between snapshots.
+    setPlain ("run", 0.0f);
+    editor->setSize (1184, 740);
+    // Repaints reach no further than the first hidden component.
+    editor->setVisible (true);
+    auto& recorder = RepaintRecorder::watch (*editor);
+    for (int area = 0; area < (int) std::size (areas); ++area)
+    {
+        SCOPED_TRACE (areas[area]);
+        open (area);
+        // The ticks a page needs to settle: the area switch, its layout and its first snapshots.
+        for (int i = 0; i < 4; ++i)
+        {
+            runBlock();
+            editor->syncWithProcessor();
+        }
+        editor->syncWithProcessor();
+
+        recorder.clear();
+        for (int i = 0; i < 3; ++i)
+            editor->syncWithProcessor();
+        EXPECT_TRUE (recorder.asked().isEmpty()) << "asked " << recorder.asked().getBounds().toString();
+
+        // A new snapshot repaints the view that shows it; the Sound Waves views follow their settings.
+        processor.getSoundEngine().editPublishedSnapshot ([] (LabSnapshot&, PickupHistory&) {});
+        editor->syncWithProcessor();
+        if (access.soundWaves())
+            continue;
+        auto& view = shownView();
+        const auto viewArea = editor->getLocalArea (&view, view.getLocalBounds());
+        EXPECT_TRUE (view.isVisible());
+        EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
+            << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
+    }
+    processor.releaseResources();
+}
+} // namespace kinetara::test
