@@ -1,7 +1,6 @@
 #include "editor/ExperimentPages.h"
 
 #include "editor/ParticleLabPages.h"
-#include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"

@@ -1,7 +1,6 @@
 #include "editor/ParticleLabPages.h"
 
 #include "editor/ReadoutFormats.h"
-#include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"

@@ -1,7 +1,6 @@
 #include "editor/SoundWavesPage.h"
 
 #include "editor/ParticleLabPages.h"
-#include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/SoundPresets.h"
 #include "views/SoundGuideView.h"
