@@ -77,7 +77,6 @@ public:
         binder.bindCombinedChooser (chooser, primary, secondary, caption, pair);
     }
     void bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption) { binder.bindFader (fader, parameter, caption); }
-    void bindFader (Fader& fader, const char* id, const juce::String& caption) { binder.bindFader (fader, id, caption); }
     void bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption) { binder.bindNoteFader (fader, parameter, caption); }
     void addButton (juce::Component& parent, juce::Button& button, const juce::String& text)
     {
@@ -90,7 +89,6 @@ public:
     // The three ways a callback writes a parameter (plain values).
     void setParameterThroughAttachment (LayoutParameter parameter, float value) { binder.setParameterThroughAttachment (parameter, value); }
     void setBoolParameterIfChanged (LayoutParameter parameter, bool on) { binder.setBoolParameterIfChanged (parameter, on); }
-    void setBoolParameterIfChanged (const juce::String& id, bool on) { binder.setBoolParameterIfChanged (id, on); }
     void setParameterAsGesture (LayoutParameter parameter, float value) { binder.setParameterAsGesture (parameter, value); }
 
 private:
@@ -98,9 +96,7 @@ private:
 
     // The parameter; records its ID and asserts when the layout lacks it.
     juce::RangedAudioParameter* findParameter (LayoutParameter parameter) { return binder.findParameter (parameter); }
-    juce::RangedAudioParameter* findParameter (const juce::String& id) { return binder.findParameter (id); }
     float rawValue (LayoutParameter parameter) const { return binder.rawValue (parameter); }
-    float rawValue (const char* id) const { return binder.rawValue (id); }
     bool pullSnapshot();
 
     void buildHeader();

@@ -86,13 +86,9 @@ ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::C
 {
 }
 
-juce::RangedAudioParameter* ControlBinder::findParameter (LayoutParameter parameter)
+juce::RangedAudioParameter* ControlBinder::findParameter (LayoutParameter bound)
 {
-    return findParameter (juce::String (parameter.id()));
-}
-
-juce::RangedAudioParameter* ControlBinder::findParameter (const juce::String& id)
-{
+    const juce::String id (bound.id());
     boundIds.addIfNotAlreadyThere (id);
     auto* parameter = parameters.getParameter (id);
     // Every ID the editor names exists in the layout; a test checks the recorded IDs.
@@ -102,16 +98,11 @@ juce::RangedAudioParameter* ControlBinder::findParameter (const juce::String& id
 
 float ControlBinder::rawValue (LayoutParameter parameter) const
 {
-    return rawValue (parameter.id());
-}
-
-float ControlBinder::rawValue (const char* id) const
-{
-    const auto* value = parameters.getRawParameterValue (id);
+    const auto* value = parameters.getRawParameterValue (parameter.id());
     if (value == nullptr)
     {
         // Recorded so that the test of the bound IDs names it.
-        boundIds.addIfNotAlreadyThere (id);
+        boundIds.addIfNotAlreadyThere (parameter.id());
         jassertfalse;
         return 0.0f;
     }
@@ -233,11 +224,6 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, LayoutParameter prima
 
 void ControlBinder::bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption)
 {
-    bindFader (fader, parameter.id(), caption);
-}
-
-void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String& caption)
-{
     fader.caption.setText (caption, juce::dontSendNotification);
     fader.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
 
@@ -284,8 +270,7 @@ void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String&
     parent.addAndMakeVisible (readout);
     parent.addAndMakeVisible (slider);
 
-    if (findParameter (id) != nullptr)
-        fader.attachment = std::make_unique<APVTS::SliderAttachment> (parameters, id, slider);
+    attachFader (fader, parameter);
 }
 
 void ControlBinder::bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption)
@@ -316,24 +301,10 @@ void ControlBinder::setBoolParameterIfChanged (LayoutParameter bound, bool on)
             setParameterThroughAttachment (bound, on ? 1.0f : 0.0f);
 }
 
-void ControlBinder::setBoolParameterIfChanged (const juce::String& id, bool on)
-{
-    if (auto* parameter = findParameter (id))
-        if (parameter->getValue() != (on ? 1.0f : 0.0f))
-        {
-            juce::ParameterAttachment attachment (*parameter, [] (float) {}, nullptr);
-            attachment.setValueAsCompleteGesture (on ? 1.0f : 0.0f);
-        }
-}
 
 void ControlBinder::setParameterAsGesture (LayoutParameter bound, float value)
 {
-    setParameterAsGesture (juce::String (bound.id()), value);
-}
-
-void ControlBinder::setParameterAsGesture (const juce::String& id, float value)
-{
-    if (auto* parameter = findParameter (id))
+    if (auto* parameter = findParameter (bound))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));

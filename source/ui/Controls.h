@@ -80,7 +80,6 @@ public:
     void bindCombinedChooser (Chooser& chooser, LayoutParameter primary, LayoutParameter secondary, const char* caption,
                               CombinedChoiceAttachments& pair);
     void bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption);
-    void bindFader (Fader& fader, const char* id, const juce::String& caption);
     void bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption);
     static void addButton (juce::Component& owner, juce::Button& button, const juce::String& text);
     // Ties the Fader's slider (again) to a parameter, leaving its names alone.
@@ -90,19 +89,15 @@ public:
 
     // The parameter; records its ID and asserts when the layout lacks it.
     juce::RangedAudioParameter* findParameter (LayoutParameter parameter);
-    juce::RangedAudioParameter* findParameter (const juce::String& id);
     // The plain value of a parameter as the audio thread reads it.
     float rawValue (LayoutParameter parameter) const;
-    float rawValue (const char* id) const;
     // Every parameter ID that a binder or callback was given, in binding order.
     const juce::StringArray& boundParameterIds() const noexcept { return boundIds; }
 
     // The three ways a callback writes a parameter (plain values).
     void setParameterThroughAttachment (LayoutParameter parameter, float value);
     void setBoolParameterIfChanged (LayoutParameter parameter, bool on);
-    void setBoolParameterIfChanged (const juce::String& id, bool on);
     void setParameterAsGesture (LayoutParameter parameter, float value);
-    void setParameterAsGesture (const juce::String& id, float value);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::Component& parent;
