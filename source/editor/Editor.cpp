@@ -211,7 +211,7 @@ void Editor::buildTakeBar()
 
 void Editor::buildGlobalTimeRow()
 {
-    bindFader (globalTimeFader, "globalTime", "Global time scale");
+    bindFader (globalTimeFader, param::globalTime, "Global time scale");
     auto& slider = globalTimeFader.slider;
     globalTimeFader.attachment.reset();
 
@@ -222,7 +222,7 @@ void Editor::buildGlobalTimeRow()
     slider.setTooltip ("Set global simulation speed. Sound Waves pitch follows this speed. Use the arrow keys for 0.01x "
                        "steps. Click the value to type it. Double-click for 1x.");
 
-    if (auto* parameter = findParameter ("globalTime"))
+    if (auto* parameter = findParameter (param::globalTime))
         globalTimeAttachment = makeGlobalTimeAttachment (*parameter);
 
     slider.onDragStart = [this]
@@ -265,9 +265,7 @@ void Editor::buildEventSwitches()
         button.setTooltip ("Enable audio and MIDI for " + name + ". Choose its instrument in Routing.");
         button.setClickingTogglesState (true);
         eventSwitchAttachments[row].reset();
-        if (findParameter (type.id) != nullptr)
-            eventSwitchAttachments[row] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                processor.getParameterTree(), type.id, button);
+        eventSwitchAttachments[row] = binder.attachButton (button, param::family::eventOn[row]);
     }
 }
 
@@ -287,9 +285,9 @@ void Editor::fillEventTypeChoices()
 
 void Editor::selectLaboratory (int lab, bool workshop, bool soundWaves)
 {
-    setBoolParameterIfChanged ("lab", lab == 1);
-    setBoolParameterIfChanged ("workshopActive", workshop);
-    setBoolParameterIfChanged ("soundWavesActive", soundWaves);
+    setBoolParameterIfChanged (param::lab, lab == 1);
+    setBoolParameterIfChanged (param::workshopActive, workshop);
+    setBoolParameterIfChanged (param::soundWavesActive, soundWaves);
     syncWithProcessor();
 }
 
@@ -346,30 +344,30 @@ void Editor::openLibraryEntry (const Library::Entry& entry)
 void Editor::randomiseScene()
 {
     auto& r = sceneRandom;
-    const auto set = [this] (const char* id, float value) { binder.setParameterAsGesture (id, value); };
+    const auto set = [this] (LayoutParameter parameter, float value) { binder.setParameterAsGesture (parameter, value); };
     const int scene = (processor.getScene() + r.nextInt (15) + 1) % 16;
     processor.loadScene (scene);
 
-    set ("ball", (float) r.nextInt (4));
-    set ("wall", (float) r.nextInt (4));
-    set ("root", (float) r.nextInt (12));
-    set ("scale", (float) r.nextInt (5));
-    set ("wallResponse", (float) r.nextInt (4));
-    set ("mixedBodies", r.nextBool() ? 1.0f : 0.0f);
-    set ("wallNote1", (float) (48 + r.nextInt (24)));
-    set ("wallNote2", (float) (48 + r.nextInt (24)));
-    set ("sideVoicing1", (float) r.nextInt (3));
+    set (param::ball, (float) r.nextInt (4));
+    set (param::wall, (float) r.nextInt (4));
+    set (param::root, (float) r.nextInt (12));
+    set (param::scale, (float) r.nextInt (5));
+    set (param::wallResponse, (float) r.nextInt (4));
+    set (param::mixedBodies, r.nextBool() ? 1.0f : 0.0f);
+    set (param::wallNote1, (float) (48 + r.nextInt (24)));
+    set (param::wallNote2, (float) (48 + r.nextInt (24)));
+    set (param::sideVoicing1, (float) r.nextInt (3));
     if (scene <= 5 && r.nextBool())
-        set ("shape", (float) r.nextInt (9));
+        set (param::shape, (float) r.nextInt (9));
 
     // Only under gravity: a body to fall on, never zero gravity, and sometimes wind.
-    if (rawValue ("field") == 0.0f)
+    if (rawValue (param::field) == 0.0f)
     {
         processor.setGravityReference (1 + r.nextInt (13));
         const auto wind = [&r] (float base, float span) { return r.nextBool() ? base + span * r.nextFloat() : 0.0f; };
-        set ("wind", wind (8.0f, 19.0f));
-        set ("windB", wind (5.0f, 12.0f));
-        set ("windC", wind (4.0f, 10.0f));
+        set (param::wind, wind (8.0f, 19.0f));
+        set (param::windB, wind (5.0f, 12.0f));
+        set (param::windC, wind (4.0f, 10.0f));
     }
 
     if (! r.nextBool() || (scene > 5 && scene != 14))

@@ -70,14 +70,14 @@ public:
     void rebindEventRouting() { eventRouting->rebind(); }
 
     // Binders: every control bound to a parameter goes through one of these (ControlBinder).
-    void bindChooser (Chooser& chooser, const char* id, const char* caption) { binder.bindChooser (chooser, id, caption); }
-    void bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+    void bindChooser (Chooser& chooser, LayoutParameter parameter, const char* caption) { binder.bindChooser (chooser, parameter, caption); }
+    void bindCombinedChooser (Chooser& chooser, LayoutParameter primary, LayoutParameter secondary, const char* caption,
                               CombinedChoiceAttachments& pair)
     {
-        binder.bindCombinedChooser (chooser, primaryId, secondaryId, caption, pair);
+        binder.bindCombinedChooser (chooser, primary, secondary, caption, pair);
     }
-    void bindFader (Fader& fader, const char* id, const juce::String& caption) { binder.bindFader (fader, id, caption); }
-    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption) { binder.bindNoteFader (fader, id, caption); }
+    void bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption) { binder.bindFader (fader, parameter, caption); }
+    void bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption) { binder.bindNoteFader (fader, parameter, caption); }
     void addButton (juce::Component& parent, juce::Button& button, const juce::String& text)
     {
         ControlBinder::addButton (parent, button, text);
@@ -87,16 +87,16 @@ public:
     const juce::StringArray& boundParameterIds() const noexcept { return binder.boundParameterIds(); }
 
     // The three ways a callback writes a parameter (plain values).
-    void setParameterThroughAttachment (const juce::String& id, float value) { binder.setParameterThroughAttachment (id, value); }
-    void setBoolParameterIfChanged (const juce::String& id, bool on) { binder.setBoolParameterIfChanged (id, on); }
-    void setParameterAsGesture (const juce::String& id, float value) { binder.setParameterAsGesture (id, value); }
+    void setParameterThroughAttachment (LayoutParameter parameter, float value) { binder.setParameterThroughAttachment (parameter, value); }
+    void setBoolParameterIfChanged (LayoutParameter parameter, bool on) { binder.setBoolParameterIfChanged (parameter, on); }
+    void setParameterAsGesture (LayoutParameter parameter, float value) { binder.setParameterAsGesture (parameter, value); }
 
 private:
     friend struct EditorTestAccess;
 
-    // The parameter of an ID; records the ID and asserts when the layout lacks it.
-    juce::RangedAudioParameter* findParameter (const juce::String& id) { return binder.findParameter (id); }
-    float rawValue (const char* id) const { return binder.rawValue (id); }
+    // The parameter; records its ID and asserts when the layout lacks it.
+    juce::RangedAudioParameter* findParameter (LayoutParameter parameter) { return binder.findParameter (parameter); }
+    float rawValue (LayoutParameter parameter) const { return binder.rawValue (parameter); }
     bool pullSnapshot();
 
     void buildHeader();

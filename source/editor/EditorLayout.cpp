@@ -37,7 +37,7 @@ bool Editor::guideIsOpen() const noexcept
 bool Editor::waveguideShown() const
 {
     // During a replay the recorded switch decides.
-    return replaying ? shownSnapshot.soundWaves.guideOn != 0 : rawValue ("soundGuide") >= 0.5f;
+    return replaying ? shownSnapshot.soundWaves.guideOn != 0 : rawValue (param::soundGuide) >= 0.5f;
 }
 
 geometry::EditorView Editor::currentView() const

@@ -50,11 +50,11 @@ void Editor::syncWithProcessor()
     }
 
     // Area: Sound Waves before the rooms, the rooms before the Wave Tank, else the Particle Lab.
-    const bool soundWaves = replaying ? shownSnapshot.soundWavesActive != 0 : rawValue ("soundWavesActive") >= 0.5f;
+    const bool soundWaves = replaying ? shownSnapshot.soundWavesActive != 0 : rawValue (param::soundWavesActive) >= 0.5f;
     const bool experiments = ! soundWaves
-                             && (replaying ? shownSnapshot.experimentsActive != 0 : rawValue ("workshopActive") >= 0.5f);
+                             && (replaying ? shownSnapshot.experimentsActive != 0 : rawValue (param::workshopActive) >= 0.5f);
     const bool waveTank = ! soundWaves && ! experiments
-                          && (replaying ? shownSnapshot.waveTankActive != 0 : rawValue ("lab") >= 0.5f);
+                          && (replaying ? shownSnapshot.waveTankActive != 0 : rawValue (param::lab) >= 0.5f);
 
     if (soundWaves != soundWavesVisible || experiments != experimentsVisible || waveTank != waveTankVisible
         || replaying != wasReplaying)
@@ -97,8 +97,8 @@ void Editor::syncWithProcessor()
     }
     else if (! globalTimeDragging && ! globalTimeFader.readout.isBeingEdited())
     {
-        const float globalTime = rawValue ("globalTime");
-        slider.setValue (globalTime >= std::nextafter (0.15f, 0.0f) ? juce::jmax (globalTime, 0.15f) : rawValue ("time"),
+        const float globalTime = rawValue (param::globalTime);
+        slider.setValue (globalTime >= std::nextafter (0.15f, 0.0f) ? juce::jmax (globalTime, 0.15f) : rawValue (param::time),
                          juce::dontSendNotification);
     }
     if (! globalTimeFader.readout.isBeingEdited())

@@ -1,7 +1,6 @@
 #include "editor/EventRoutingRow.h"
 
 #include "parameters/EventAreas.h"
-#include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
@@ -45,13 +44,13 @@ EventRoutingRow::EventRoutingRow (ControlBinder& b) : binder (b)
     for (int row = 0; row < eventTypeCount; ++row)
         choiceIds[(size_t) row] = row + 1;
 
-    binder.bindNoteFader (note, eventParameterId (0, "Note"), "Event note");
+    binder.bindNoteFader (note, param::family::eventNote[0], "Event note");
     note.slider.setTooltip ("Auto uses the source note or position mapping. An explicit MIDI note overrides this event type.");
 
     const ControlEntry shared[] {
-        chooser (timing, "quantize", "Timing"),
-        boundToggle (followChord, "Follow incoming chord", "chord"),
-        boundToggle (constrainNotes, "Constrain assigned notes", "constrainExplicit"),
+        chooser (timing, param::quantize, "Timing"),
+        boundToggle (followChord, "Follow incoming chord", param::chord),
+        boundToggle (constrainNotes, "Constrain assigned notes", param::constrainExplicit),
     };
     for (const auto& entry : shared)
         buildControl (binder, entry, toggleAttachments);
@@ -92,20 +91,18 @@ void EventRoutingRow::rebind()
     channelAttachment.reset();
     instrumentAttachment.reset();
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    for (auto [box, ending, attachment] : { std::tuple { &channel, "Channel", &channelAttachment },
-                                            std::tuple { &instrument, "Instrument", &instrumentAttachment } })
+    namespace f = param::family;
+    const auto k = (size_t) kind;
+    for (auto [box, bound, attachment] : { std::tuple { &channel, f::eventChannel[k], &channelAttachment },
+                                           std::tuple { &instrument, f::eventInstrument[k], &instrumentAttachment } })
     {
-        const auto parameterId = eventParameterId (kind, ending);
-        auto* parameter = binder.findParameter (parameterId);
+        auto* parameter = binder.findParameter (bound);
         fillWithValueStrings (*box, parameter);
         if (parameter != nullptr)
-            *attachment = std::make_unique<ComboBoxAttachment> (binder.parameters, parameterId, *box);
+            *attachment = std::make_unique<ComboBoxAttachment> (binder.parameters, LayoutParameter (bound).id(), *box);
     }
 
-    note.attachment.reset();
-    const auto noteId = eventParameterId (kind, "Note");
-    if (binder.findParameter (noteId) != nullptr)
-        note.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (binder.parameters, noteId, note.slider);
+    binder.attachFader (note, f::eventNote[k]);
     if (note.slider.onValueChange)
         note.slider.onValueChange();
 }

@@ -1,7 +1,6 @@
 #include "editor/ExperimentPages.h"
 
 #include "editor/ParticleLabPages.h"
-#include "parameters/ParameterIds.h"
 #include "parameters/ParameterTables.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
@@ -11,6 +10,7 @@
 #include "sound/LiveTone.h"
 #include "ui/DrawingHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kinetara
@@ -78,11 +78,10 @@ void Editor::ExperimentPages::buildRoomChooser()
     for (const auto& room : workshopRooms)
         box.addItem (juce::String::fromUTF8 (room.displayName), itemId++);
 
-    std::array<const char*, 41> roomIds {};
-    roomIds[0] = "workshopMode";
-    roomIds[1] = "workshopExtended";
-    for (size_t i = 0; i < workshopRooms.size(); ++i)
-        roomIds[i + 2] = workshopRooms[i].switchId;
+    std::array<ParameterIndex, 41> roomIds {};
+    roomIds[0] = param::workshopMode;
+    roomIds[1] = param::workshopExtended;
+    std::copy (param::family::roomSwitch.begin(), param::family::roomSwitch.end(), roomIds.begin() + 2);
     for (size_t k = 0; k < roomIds.size(); ++k)
         if (auto* parameter = roomParameters[k] = e.findParameter (roomIds[k]))
             roomAttachments[k] = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { syncRoomChooser(); }, nullptr);
@@ -108,7 +107,7 @@ void Editor::ExperimentPages::buildRoomPanels()
                 if (cell.kind == ControlEntry::Kind::fader)
                 {
                     auto& f = *std::get<Fader*> (cell.target);
-                    auto* parameter = e.findParameter (cell.parameterId);
+                    auto* parameter = e.findParameter (*cell.parameter);
                     if (parameter == nullptr)
                         continue;
                     f.slider.textFromValueFunction = [parameter] (double v)
@@ -156,7 +155,7 @@ void Editor::ExperimentPages::buildRoutingPage()
 void Editor::ExperimentPages::buildLiveSound()
 {
     buildControl (e.binder,
-                  boundToggle (liveSound.toggle, "Live sound", "workshopListen",
+                  boundToggle (liveSound.toggle, "Live sound", param::workshopListen,
                                "Listen to the measured quantity as a changing tone. Set its level in Routing. Event sounds have their own switches."),
                   liveSound.attachments);
     liveSound.reading.setFont (makeFont (12.0f, juce::Font::plain));
@@ -164,10 +163,10 @@ void Editor::ExperimentPages::buildLiveSound()
                                   "same model can also affect the tone.");
     e.addChildComponent (liveSound.reading);
     const ControlEntry rest[] {
-        fader (liveSound.level, "workshopListenGain", "Live sound level"),
-        chooser (liveSound.cueDensity, "workshopCueDensity", "Cue density",
+        fader (liveSound.level, param::workshopListenGain, "Live sound level"),
+        chooser (liveSound.cueDensity, param::workshopCueDensity, "Cue density",
                  "Balanced spaces frequent cues and shortens their tails in dense rooms. Full rate plays every enabled event."),
-        boundToggle (liveSound.tune, "Tune live sound", "workshopTuneLive",
+        boundToggle (liveSound.tune, "Tune live sound", param::workshopTuneLive,
                      "Snap the Live sound pitch to the selected scale or the incoming chord. The simulation and its measurements use the same physics."),
     };
     for (const auto& entry : rest)
@@ -338,7 +337,7 @@ void Editor::ExperimentPages::syncLiveSound (bool replayChanged)
                                 (juce::Component*) &e.eventRouting->note.slider, (juce::Component*) &solar.note.slider })
         c->setEnabled (! replaying);
     if (! liveSound.level.readout.isBeingEdited())
-        liveSound.level.showReadout (streamNumber (e.rawValue ("workshopListenGain") * 100.0) + "%");
+        liveSound.level.showReadout (streamNumber (e.rawValue (param::workshopListenGain) * 100.0) + "%");
 
     if (! liveSound.reading.isVisible())
         return;
@@ -348,7 +347,7 @@ void Editor::ExperimentPages::syncLiveSound (bool replayChanged)
     if (replaying)
         liveSound.toggle.setToggleState (snapshot.liveMeasurementShown != 0, juce::dontSendNotification);
     else if (replayChanged)
-        liveSound.toggle.setToggleState (e.rawValue ("workshopListen") >= 0.5f, juce::dontSendNotification);
+        liveSound.toggle.setToggleState (e.rawValue (param::workshopListen) >= 0.5f, juce::dontSendNotification);
     if (row == nullptr)
         return;
 
@@ -370,10 +369,10 @@ void Editor::ExperimentPages::sync()
         panel->sync();
 }
 
-void Editor::ExperimentPages::writeAsGesture (const char* id, float plainValue)
+void Editor::ExperimentPages::writeAsGesture (LayoutParameter bound, float plainValue)
 {
     // A whole gesture on every click, also when the value is already there.
-    if (auto* parameter = e.findParameter (id))
+    if (auto* parameter = e.findParameter (bound))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
@@ -390,14 +389,13 @@ void Editor::ExperimentPages::postRoomCommand (int code, float x)
     e.processor.postUiCommand (command);   // a refusal is simply ignored
 }
 
-void Editor::ExperimentPages::bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id)
+void Editor::ExperimentPages::bindSlotToggle (int slot, juce::TextButton& button, const char* caption, LayoutParameter parameter)
 {
     ControlBinder::addButton (e, button, caption);
     button.setClickingTogglesState (true);
     auto& held = slotAttachments[(size_t) slot];
     held.reset();
-    if (e.findParameter (id) != nullptr)
-        held = std::make_unique<ButtonAttachment> (e.binder.parameters, id, button);
+    held = e.binder.attachButton (button, parameter);
 }
 
 } // namespace kinetara

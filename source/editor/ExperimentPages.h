@@ -94,7 +94,7 @@ struct Editor::ExperimentPages
     // Code N, and for the buttons that inject at an inlet its x.
     void postRoomCommand (int code, float x = 0.0f);
     // Begins, writes and ends a gesture on the parameter.
-    void writeAsGesture (const char* id, float plainValue);
+    void writeAsGesture (LayoutParameter parameter, float plainValue);
     // What one room's buttons and boxes do, defined in that room's unit.
     void setCriticalResistance();
     void setStoppingVoltage();
@@ -118,7 +118,7 @@ struct Editor::ExperimentPages
     void rebindRingFader();
     void loadExampleMelody();
     // The laboratories' toggles that the rows place: one of three slots holds each one's attachment.
-    void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, const char* id);
+    void bindSlotToggle (int slot, juce::TextButton& button, const char* caption, LayoutParameter parameter);
 
     // A control enabled only while its condition holds, set each time the panel is placed.
     struct EnabledRule

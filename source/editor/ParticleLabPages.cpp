@@ -1,7 +1,6 @@
 #include "editor/ParticleLabPages.h"
 
 #include "editor/ReadoutFormats.h"
-#include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/ScenePresets.h"
 #include "ui/DrawingHelpers.h"
@@ -13,10 +12,8 @@ namespace kinetara
 namespace
 {
     constexpr const char* layerTexts[] { "A / A", "A / B", "B / B", "A / C", "B / C", "C / C" };
-    constexpr const char* layerIds[] { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" };
     constexpr const char* layerTooltip = "Enable contact between these sphere layers.";
-    constexpr const char* sunWeightIds[] { "sunAWeight", "binary", "sunCWeight", "sunDWeight" };
-    constexpr const char* gateTimbreIds[] { "innerGateTimbre", "middleGateTimbre", "outerGateTimbre" };
+    constexpr std::array<ParameterIndex, 4> sunWeights { param::sunAWeight, param::binary, param::sunCWeight, param::sunDWeight };
 
     constexpr int wormholeScene = 11, cradleScene = 8, harmonographScene = 9, escapeArenaScene = 13, springsScene = 15;
 
@@ -58,30 +55,30 @@ void Editor::ParticleLabPages::makeTables()
     const auto sphere = [this] { return spherePhysicsShown; };
 
     physicsRows = {
-        pair (54, 8, chooser (geometry, "shape", "Geometry"), chooser (forceField, "field", "Force field")),
-        pair (54, 8, chooser (sphereMaterial, "ball", "Sphere material"), chooser (wallMaterial, "wall", "Wall material")),
-        row (43, fader (fieldStrength, "strength", "Field strength")).onlyWhen (otherField),
+        pair (54, 8, chooser (geometry, param::shape, "Geometry"), chooser (forceField, param::field, "Force field")),
+        pair (54, 8, chooser (sphereMaterial, param::ball, "Sphere material"), chooser (wallMaterial, param::wall, "Wall material")),
+        row (43, fader (fieldStrength, param::strength, "Field strength")).onlyWhen (otherField),
         row (18, placed (gravityPresetCaption)).onlyWhen (gravityField),
         row (29, placed (gravityReference)).then (4).onlyWhen (gravityField),
-        row (43, fader (gravity, "gravity", "Gravity")).onlyWhen (gravityField),
-        row (43, fader (gravityAngle, "angle", "Gravity angle")).onlyWhen (gravityField),
+        row (43, fader (gravity, param::gravity, "Gravity")).onlyWhen (gravityField),
+        row (43, fader (gravityAngle, param::angle, "Gravity angle")).onlyWhen (gravityField),
         // The gravity status row keeps its place while there is no status to show.
         trailing (22, 83, 0, button (pointDownButton, "Point down", "Set the angle to zero and suspend gravity rotation and tempo sync."),
                   placed (gravityStatusLabel))
             .then (4)
             .onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isNotEmpty(); }),
         gapRow (26).onlyWhen ([this] { return gravityFieldSelected && gravityStatusLabel.getText().isEmpty(); }),
-        row (43, fader (bounce, "bounce", "Bounce")),
-        row (43, fader (airResistance, "drag", "Air resistance")).then (8),
-        row (29, boundToggle (splitButton, "Split on collision", "split")),
+        row (43, fader (bounce, param::bounce, "Bounce")),
+        row (43, fader (airResistance, param::drag, "Air resistance")).then (8),
+        row (29, boundToggle (splitButton, "Split on collision", param::split)),
     };
 
     soundRows = {
-        row (50, chooser (instrument, "instrument", "Event instrument")),
-        pair (52, 8, chooser (rootKey, "root", "Root key"), chooser (scale, "scale", "Scale")),
-        row (33, fader (decay, "decay", "Decay")),
-        row (33, fader (level, "gain", "Level")),
-        row (33, fader (depthAmbience, "space", "Depth ambience")).then (25),
+        row (50, chooser (instrument, param::instrument, "Event instrument")),
+        pair (52, 8, chooser (rootKey, param::root, "Root key"), chooser (scale, param::scale, "Scale")),
+        row (33, fader (decay, param::decay, "Decay")),
+        row (33, fader (level, param::gain, "Level")),
+        row (33, fader (depthAmbience, param::space, "Depth ambience")).then (25),
     };
     // The Particle Lab's events in pairs, the last one alone.
     for (int first = 0; first <= 16; first += 2)
@@ -98,71 +95,71 @@ void Editor::ParticleLabPages::makeTables()
     };
 
     environmentRows = {
-        pair (53, 8, chooser (wallBehaviour, "wallResponse", "Wall behaviour"), chooser (drawMaterial, "barrierType", "Draw material")),
+        pair (53, 8, chooser (wallBehaviour, param::wallResponse, "Wall behaviour"), chooser (drawMaterial, param::barrierType, "Draw material")),
         pair (28, 6, toggle (drawButton, "Draw"), button (clearButton, "Clear")),
-        row (36, fader (stringTension, "tension", "String tension")),
-        row (33, fader (gravityRotation, "gravitySpin", "Gravity rotation",
+        row (36, fader (stringTension, param::tension, "String tension")),
+        row (33, fader (gravityRotation, param::gravitySpin, "Gravity rotation",
                         "Rotate the direction of gravity in degrees per second. Set to zero for a fixed direction."))
             .onlyWhen (gravityField),
-        row (33, fader (vortex, "vortex", "Vortex strength")).onlyWhen (gravityField),
-        row (52, chooser (gravityClock, "gravitySync", "Gravity clock")).onlyWhen (gravityField),
-        pair (28, 6, boundToggle (quadraticButton, "Quadratic drag", "quadratic"), boundToggle (buoyancyButton, "Buoyancy", "buoyancy")).then (5),
-        pair (28, 6, boundToggle (autoSlowButton, "Auto slow", "autoSlow"),
+        row (33, fader (vortex, param::vortex, "Vortex strength")).onlyWhen (gravityField),
+        row (52, chooser (gravityClock, param::gravitySync, "Gravity clock")).onlyWhen (gravityField),
+        pair (28, 6, boundToggle (quadraticButton, "Quadratic drag", param::quadratic), boundToggle (buoyancyButton, "Buoyancy", param::buoyancy)).then (5),
+        pair (28, 6, boundToggle (autoSlowButton, "Auto slow", param::autoSlow),
               button (holdSlowButton, "Hold slow", "Hold for quarter-speed physics. This control is recorded and automatable.")),
     };
 
     particlesRows = {
-        pair (28, 6, placed (splitButton), boundToggle (fuseButton, "Merge on slow contact", "fuse")).then (5),
-        row (28, boundToggle (mixedBodiesButton, "Mixed materials", "mixedBodies")).then (5),
-        pair (34, 8, fader (maxDrops, "spawnLimit", "Max drops", "Limit the active population when you add a sphere by mouse, drop button or MIDI."),
-              fader (fissionCap, "splitLimit", "Fission cap", "Limit the active population after a collision splits a sphere.")),
-        row (33, fader (fissionThreshold, "splitSpeed", "Fission threshold")),
-        row (33, fader (hitsBeforeRespawn, "life", "Hits before respawn")),
-        row (33, fader (ghostEncounters, "ghosts", "Ghost encounters")),
-        row (33, fader (growthPerHit, "growth", "Growth per hit")),
-        row (33, fader (massPerHit, "massGrowth", "Mass / hit")),
-        row (33, fader (centreMass, "cradleMass", "Centre mass")).onlyWhen (inScene (cradleScene)),
-        row (33, fader (frequencyRatio, "curveRatio", "Frequency ratio")).onlyWhen (inScene (harmonographScene)),
-        row (33, fader (exitVelocity, "portalGain", "Exit velocity")).onlyWhen (inScene (wormholeScene)),
-        row (33, fader (exitTurn, "portalAngle", "Exit turn")).onlyWhen (inScene (wormholeScene)),
-        row (33, fader (springCoupling, "coupling", "Spring coupling")).onlyWhen (inScene (springsScene)),
-        row (33, fader (gateWidth, "ringGap", "Gate width", nullptr, 360.0 / juce::MathConstants<double>::pi)).onlyWhen (inScene (escapeArenaScene)),
-        row (33, fader (laserAngle, "laserAngle", "Laser angle")).onlyWhen (orbital),
-        row (28, boundToggle (polygonRingsButton, "Hexagonal gates", "polygonRings")).onlyWhen (inScene (escapeArenaScene)),
+        pair (28, 6, placed (splitButton), boundToggle (fuseButton, "Merge on slow contact", param::fuse)).then (5),
+        row (28, boundToggle (mixedBodiesButton, "Mixed materials", param::mixedBodies)).then (5),
+        pair (34, 8, fader (maxDrops, param::spawnLimit, "Max drops", "Limit the active population when you add a sphere by mouse, drop button or MIDI."),
+              fader (fissionCap, param::splitLimit, "Fission cap", "Limit the active population after a collision splits a sphere.")),
+        row (33, fader (fissionThreshold, param::splitSpeed, "Fission threshold")),
+        row (33, fader (hitsBeforeRespawn, param::life, "Hits before respawn")),
+        row (33, fader (ghostEncounters, param::ghosts, "Ghost encounters")),
+        row (33, fader (growthPerHit, param::growth, "Growth per hit")),
+        row (33, fader (massPerHit, param::massGrowth, "Mass / hit")),
+        row (33, fader (centreMass, param::cradleMass, "Centre mass")).onlyWhen (inScene (cradleScene)),
+        row (33, fader (frequencyRatio, param::curveRatio, "Frequency ratio")).onlyWhen (inScene (harmonographScene)),
+        row (33, fader (exitVelocity, param::portalGain, "Exit velocity")).onlyWhen (inScene (wormholeScene)),
+        row (33, fader (exitTurn, param::portalAngle, "Exit turn")).onlyWhen (inScene (wormholeScene)),
+        row (33, fader (springCoupling, param::coupling, "Spring coupling")).onlyWhen (inScene (springsScene)),
+        row (33, fader (gateWidth, param::ringGap, "Gate width", nullptr, 360.0 / juce::MathConstants<double>::pi)).onlyWhen (inScene (escapeArenaScene)),
+        row (33, fader (laserAngle, param::laserAngle, "Laser angle")).onlyWhen (orbital),
+        row (28, boundToggle (polygonRingsButton, "Hexagonal gates", param::polygonRings)).onlyWhen (inScene (escapeArenaScene)),
         row (28, placed (orbitalCentre)).onlyWhen (orbital),
-        row (37, fader (attraction, "sunAWeight", "Attraction")).onlyWhen (orbital),
+        row (37, fader (attraction, param::sunAWeight, "Attraction")).onlyWhen (orbital),
     };
 
     // The zone faders are zone A's until a zone is chosen; width and height read as full sizes.
     windRows = {
         row (27, placed (windZone)).then (4),
-        row (23, boundToggle (showWindZonesButton, "Show wind zones", "displayWind",
+        row (23, boundToggle (showWindZonesButton, "Show wind zones", param::displayWind,
                               "Show or hide the wind rectangles. Acceleration still applies inside hidden zones.")),
-        row (35, fader (windFaders[0], windZoneIds[0], "Acceleration")),
-        row (35, fader (windFaders[1], windZoneIds[1], "Centre X")),
-        row (35, fader (windFaders[2], windZoneIds[2], "Centre Y")),
-        row (35, fader (windFaders[3], windZoneIds[3], "Width", nullptr, 2.0)),
-        row (35, fader (windFaders[4], windZoneIds[4], "Height", nullptr, 2.0)),
-        row (35, fader (windFaders[5], windZoneIds[5], "Direction")),
-        row (35, fader (windPad, "windPadMix", "Continuous pad")),
-        row (35, fader (windNote, "windNote1", "Wind MIDI note")),
+        row (35, fader (windFaders[0], param::wind, "Acceleration")),
+        row (35, fader (windFaders[1], param::windX, "Centre X")),
+        row (35, fader (windFaders[2], param::windY, "Centre Y")),
+        row (35, fader (windFaders[3], param::windWidth, "Width", nullptr, 2.0)),
+        row (35, fader (windFaders[4], param::windHeight, "Height", nullptr, 2.0)),
+        row (35, fader (windFaders[5], param::windDirection, "Direction")),
+        row (35, fader (windPad, param::windPadMix, "Continuous pad")),
+        row (35, fader (windNote, param::windNote1, "Wind MIDI note")),
         row (28, placed (windFieldNote)).onlyWhen (otherField),
     };
 
-    const auto layer = [this] (int m) { return boundToggle (layerButtons[(size_t) m], layerTexts[m], layerIds[m], layerTooltip); };
+    const auto layer = [this] (int m) { return boundToggle (layerButtons[(size_t) m], layerTexts[m], param::family::layerLink[(size_t) m], layerTooltip); };
     collisionsRows = {
         pair (30, 6, layer (0), layer (1)).then (5),
         pair (30, 6, layer (2), layer (3)).then (5),
         pair (30, 6, layer (4), layer (5)).then (5),
-        row (43, fader (tunnelling, "tunnelling", "Wall tunnelling")),
+        row (43, fader (tunnelling, param::tunnelling, "Wall tunnelling")),
         gapRow (14).onlyWhen (inScene (escapeArenaScene)),
         row (24, placed (gateRegistersHeading)).onlyWhen (inScene (escapeArenaScene)),
         row (28, placed (escapeGate)).onlyWhen (inScene (escapeArenaScene)),
         // The register of the gate chosen.
-        row (38, fader (gateRegisters[0], "innerGateRegister", "Inner gate")).onlyWhen (gateRegister (0)),
-        row (38, fader (gateRegisters[1], "middleGateRegister", "Middle gate")).onlyWhen (gateRegister (1)),
-        row (38, fader (gateRegisters[2], "outerGateRegister", "Outer gate")).onlyWhen (gateRegister (2)),
-        row (50, chooser (gateInstrument, "innerGateTimbre", "Gate instrument")).onlyWhen (inScene (escapeArenaScene)),
+        row (38, fader (gateRegisters[0], param::innerGateRegister, "Inner gate")).onlyWhen (gateRegister (0)),
+        row (38, fader (gateRegisters[1], param::middleGateRegister, "Middle gate")).onlyWhen (gateRegister (1)),
+        row (38, fader (gateRegisters[2], param::outerGateRegister, "Outer gate")).onlyWhen (gateRegister (2)),
+        row (50, chooser (gateInstrument, param::innerGateTimbre, "Gate instrument")).onlyWhen (inScene (escapeArenaScene)),
     };
 
     // The shared event-routing controls, then the walls'.
@@ -170,36 +167,36 @@ void Editor::ParticleLabPages::makeTables()
     wallRows.insert (wallRows.end(), {
         gapRow (10),
         leading (28, 112, 6, placed (wallSide), placed (sideResponse)),
-        row (31, fader (wallNote, "wallNote1", "Wall MIDI note")),
+        row (31, fader (wallNote, param::wallNote1, "Wall MIDI note")),
         pair (27, 6, placed (sideMaterial), placed (sideVoicing)),
     });
 
     motionRows = {
         row (27, button (spherePhysicsButton, "Sphere physics")).then (8),
-        row (37, fader (sphereSlot, "motionBody", "Sphere slot")),
-        row (37, noteFader (sphereNote, "bodyEditNote", "Sphere note",
+        row (37, fader (sphereSlot, param::motionBody, "Sphere slot")),
+        row (37, noteFader (sphereNote, param::bodyEditNote, "Sphere note",
                             "Set this sphere's base note. Auto derives the pitch from its position and the selected scale."))
             .onlyWhen (motion),
         row (28, button (applyNoteButton, "Apply sphere note", "Apply the note to the selected sphere.")).then (10).onlyWhen (motion),
-        row (52, chooser (motionTarget, "motionTarget", "Motion target")).onlyWhen (motion),
-        row (28, boundToggle (motionCCButton, "Send motion MIDI CC", "motionCC")).onlyWhen (motion),
-        row (37, fader (motionChannel, "motionChannel", "MIDI channel")).onlyWhen (motion),
-        row (37, fader (firstCC, "motionCCStart", "First CC")).onlyWhen (motion),
-        pair (50, 8, chooser (editMaterial, "bodyEditMaterial", "Edit material"), chooser (editRole, "bodyEditRole", "Edit role")).onlyWhen (sphere),
-        row (50, chooser (collisionLayer, "bodyEditLayer", "Collision layer")).onlyWhen (sphere),
-        row (37, fader (editRadius, "bodyEditRadius", "Radius")).onlyWhen (sphere),
-        row (37, fader (editCharge, "bodyEditCharge", "Electric charge")).onlyWhen (sphere),
-        row (37, fader (editMass, "bodyEditMass", "Mass")).onlyWhen (sphere),
-        row (37, fader (editRestitution, "bodyEditRestitution", "Restitution")).onlyWhen (sphere),
-        row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", "glassArpeggio"))
+        row (52, chooser (motionTarget, param::motionTarget, "Motion target")).onlyWhen (motion),
+        row (28, boundToggle (motionCCButton, "Send motion MIDI CC", param::motionCC)).onlyWhen (motion),
+        row (37, fader (motionChannel, param::motionChannel, "MIDI channel")).onlyWhen (motion),
+        row (37, fader (firstCC, param::motionCCStart, "First CC")).onlyWhen (motion),
+        pair (50, 8, chooser (editMaterial, param::bodyEditMaterial, "Edit material"), chooser (editRole, param::bodyEditRole, "Edit role")).onlyWhen (sphere),
+        row (50, chooser (collisionLayer, param::bodyEditLayer, "Collision layer")).onlyWhen (sphere),
+        row (37, fader (editRadius, param::bodyEditRadius, "Radius")).onlyWhen (sphere),
+        row (37, fader (editCharge, param::bodyEditCharge, "Electric charge")).onlyWhen (sphere),
+        row (37, fader (editMass, param::bodyEditMass, "Mass")).onlyWhen (sphere),
+        row (37, fader (editRestitution, param::bodyEditRestitution, "Restitution")).onlyWhen (sphere),
+        row (29, boundToggle (glassArpeggioButton, "Arpeggiate treble sphere", param::glassArpeggio))
             .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 3; }),
-        row (36, fader (sparkDrum, "sparkDrum", "Spark drum note"))
+        row (36, fader (sparkDrum, param::sparkDrum, "Spark drum note"))
             .onlyWhen ([this] { return spherePhysicsShown && editRole.box.getSelectedId() == 4; }),
         row (29, button (applySphereButton, "Apply to sphere")).onlyWhen (sphere),
     };
 
     poseRows = {
-        trailing (27, 69, 5, button (renameButton, "Rename"), chooserBox (poseSlot, "poseSlot", "Pose slot")).then (5),
+        trailing (27, 69, 5, button (renameButton, "Rename"), chooserBox (poseSlot, param::poseSlot, "Pose slot")).then (5),
         thirds (27, 5, button (saveButton, "Save"), button (recallButton, "Recall"), button (rewindButton, "Rewind")),
     };
 }
@@ -243,9 +240,9 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
         toggle (vectorsButton, "Vectors"),
         toggle (logButton, "Log", "Show the five most recent audible events."),
         button (newExperimentButton, "New experiment"),
-        boundToggle (audioButton, "Audio", "audio"),
-        boundToggle (midiButton, "MIDI", "midi"),
-        boundToggle (pauseButton, "Pause", "run"),
+        boundToggle (audioButton, "Audio", param::audio),
+        boundToggle (midiButton, "MIDI", param::midi),
+        boundToggle (pauseButton, "Pause", param::run),
         button (resetButton, "Reset"),
         button (dropButton, "Drop sphere"),
     };
@@ -281,7 +278,7 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
     for (const auto& s : { SectionButton { &environmentButton, false, false, false }, SectionButton { &particlesButton, true, false, false },
                            SectionButton { &windButton, false, true, false }, SectionButton { &collisionsButton, false, false, true } })
         s.button->onClick = [section, s] { section (s.p, s.w, s.c); };
-    e.findParameter ("manualSlow");
+    e.findParameter (param::manualSlow);
     holdSlowButton.onStateChange = [this] { holdSlowChanged(); };
 
     windFieldNote.setText ("Wind acts in the Gravity field.", juce::dontSendNotification);
@@ -404,23 +401,28 @@ void Editor::ParticleLabPages::rebindWallControls()
         return;
 
     auto& tree = e.processor.getParameterTree();
-    const auto suffix = juce::String (n);
-    if (e.findParameter ("wallNote" + suffix) != nullptr)
-        wallNoteAttachment = std::make_unique<SliderAttachment> (tree, "wallNote" + suffix, wallNote.slider);
+    const auto wall = (size_t) (n - 1);
+    const LayoutParameter note = param::family::wallNote[wall];
+    if (e.findParameter (note) != nullptr)
+        wallNoteAttachment = std::make_unique<SliderAttachment> (tree, note.id(), wallNote.slider);
 
-    const std::pair<juce::ComboBox*, std::unique_ptr<ComboBoxAttachment>*> sides[] {
-        { &sideResponse, &sideResponseAttachment }, { &sideVoicing, &sideVoicingAttachment }, { &sideMaterial, &sideMaterialAttachment } };
-    const char* stems[] { "sideResponse", "sideVoicing", "sideMaterial" };
-    for (size_t k = 0; k < 3; ++k)
+    struct Side
     {
-        auto& [box, holder] = sides[k];
+        juce::ComboBox* box;
+        std::unique_ptr<ComboBoxAttachment>* holder;
+        ParameterIndex parameter;
+    };
+    namespace f = param::family;
+    for (const auto& [box, holder, bound] : { Side { &sideResponse, &sideResponseAttachment, f::sideResponse[wall] },
+                                              Side { &sideVoicing, &sideVoicingAttachment, f::sideVoicing[wall] },
+                                              Side { &sideMaterial, &sideMaterialAttachment, f::sideMaterial[wall] } })
+    {
         holder->reset();
         box->clear (juce::dontSendNotification);
-        const auto id = juce::String (stems[k]) + suffix;
-        if (auto* parameter = e.findParameter (id))
+        if (auto* parameter = e.findParameter (bound))
         {
             box->addItemList (parameter->getAllValueStrings(), 1);
-            *holder = std::make_unique<ComboBoxAttachment> (tree, id, *box);
+            *holder = std::make_unique<ComboBoxAttachment> (tree, LayoutParameter (bound).id(), *box);
         }
     }
 }
@@ -430,37 +432,27 @@ void Editor::ParticleLabPages::rebindWindZone()
     const int z = windZone.getSelectedId();
     if (z < 1)
         return;
-    auto& tree = e.processor.getParameterTree();
-    auto attach = [&] (Fader& fader, const char* id)
-    {
-        fader.attachment.reset();
-        if (e.findParameter (id) != nullptr)
-            fader.attachment = std::make_unique<SliderAttachment> (tree, id, fader.slider);
-    };
     for (int i = 0; i < 6; ++i)
-        attach (windFaders[(size_t) i], windZoneIds[(size_t) (6 * (z - 1) + i)]);
-    attach (windNote, windNoteIds[(size_t) (z - 1)]);
+        e.binder.attachFader (windFaders[(size_t) i], param::family::windZone[(size_t) (6 * (z - 1) + i)]);
+    e.binder.attachFader (windNote, param::family::windNote[(size_t) (z - 1)]);
 }
 
 void Editor::ParticleLabPages::rebindSunWeight()
 {
-    const auto* id = sunWeightIds[selectedIndex (orbitalCentre, 4)];
-    attraction.attachment.reset();
-    if (e.findParameter (id) != nullptr)
-        attraction.attachment = std::make_unique<SliderAttachment> (e.processor.getParameterTree(), id, attraction.slider);
+    e.binder.attachFader (attraction, sunWeights[(size_t) selectedIndex (orbitalCentre, 4)]);
 }
 
 void Editor::ParticleLabPages::rebindGateTimbre()
 {
-    const auto* id = gateTimbreIds[selectedIndex (escapeGate, 3)];
+    const LayoutParameter timbre = param::family::gateTimbre[(size_t) selectedIndex (escapeGate, 3)];
     gateInstrument.attachment.reset();
-    if (e.findParameter (id) != nullptr)
-        gateInstrument.attachment = std::make_unique<ComboBoxAttachment> (e.processor.getParameterTree(), id, gateInstrument.box);
+    if (e.findParameter (timbre) != nullptr)
+        gateInstrument.attachment = std::make_unique<ComboBoxAttachment> (e.processor.getParameterTree(), timbre.id(), gateInstrument.box);
 }
 
 void Editor::ParticleLabPages::holdSlowChanged()
 {
-    auto* parameter = e.findParameter ("manualSlow");
+    auto* parameter = e.findParameter (param::manualSlow);
     if (parameter == nullptr)
         return;
     const bool down = holdSlowButton.isDown();
@@ -498,7 +490,7 @@ void Editor::ParticleLabPages::sync()
     pauseButton.setButtonText (pauseButton.getToggleState() ? "Pause" : "Run");
 
     // The reference shows while gravity still has its body's value.
-    const float g = e.rawValue ("gravity");
+    const float g = e.rawValue (param::gravity);
     const int r = e.processor.getGravityReference();
     const bool matches = r >= 0 && r < (int) gravityReferences.size() && std::abs (gravityReferences[(size_t) r].gravity - g) < 0.004f;
     gravityReference.setSelectedId (matches ? r + 2 : 1, juce::dontSendNotification);
@@ -541,7 +533,7 @@ void Editor::ParticleLabPages::sync()
 
 void Editor::ParticleLabPages::syncGravityStatus()
 {
-    gravityStatusLabel.setText (gravityStatusText (e.rawValue ("gravitySpin"), gravityClock.box.getSelectedId(), e.rawValue ("angle")),
+    gravityStatusLabel.setText (gravityStatusText (e.rawValue (param::gravitySpin), gravityClock.box.getSelectedId(), e.rawValue (param::angle)),
                                 juce::dontSendNotification);
     const bool physics = ! soundPageShown && ! rulesPageShown && ! routingPageShown[0];
     const bool shown = ! e.replaying && ! e.waveTankVisible && ! e.soundWavesVisible && ! e.experimentsVisible && physics
@@ -555,46 +547,42 @@ void Editor::ParticleLabPages::syncGravityStatus()
 void Editor::ParticleLabPages::syncReadouts()
 {
     const bool spring = forceField.box.getSelectedId() == 2;
-    auto& tree = e.processor.getParameterTree();
     // The parameter's own plain value: the slider's double, back from the normalised range, shows
     // a default of 0 as -2.98e-06%.
-    const auto show = [spring, &tree] (Fader& fader, const juce::String& id, const juce::String& formatId = {})
+    const auto show = [this, spring] (Fader& fader, LayoutParameter parameter, std::optional<LayoutParameter> format = {})
     {
-        const auto* value = tree.getRawParameterValue (id);
-        if (value == nullptr)
-            return;
-        if (const auto text = readoutText (formatId.isEmpty() ? id : formatId, value->load (std::memory_order_relaxed), spring))
+        if (const auto text = readoutText (format.value_or (parameter).id(), e.rawValue (parameter), spring))
             fader.showReadout (*text);
     };
     const auto ownText = [] (Fader& fader) { fader.showReadout (fader.slider.getTextFromValue (fader.slider.getValue())); };
 
     // In panel order; the re-bound Faders by the parameter they hold now.
-    const std::pair<Fader*, const char*> fixedIds[] {
-        { &fieldStrength, "strength" }, { &gravity, "gravity" }, { &gravityAngle, "angle" }, { &bounce, "bounce" },
-        { &airResistance, "drag" }, { &decay, "decay" }, { &level, "gain" }, { &depthAmbience, "space" },
-        { &stringTension, "tension" }, { &gravityRotation, "gravitySpin" }, { &vortex, "vortex" },
-        { &fissionThreshold, "splitSpeed" }, { &hitsBeforeRespawn, "life" }, { &ghostEncounters, "ghosts" },
-        { &growthPerHit, "growth" }, { &massPerHit, "massGrowth" }, { &centreMass, "cradleMass" },
-        { &frequencyRatio, "curveRatio" }, { &exitVelocity, "portalGain" }, { &exitTurn, "portalAngle" },
-        { &springCoupling, "coupling" }, { &gateWidth, "ringGap" }, { &laserAngle, "laserAngle" },
-        { &windPad, "windPadMix" }, { &tunnelling, "tunnelling" },
-        { &gateRegisters[0], "innerGateRegister" }, { &gateRegisters[1], "middleGateRegister" },
-        { &gateRegisters[2], "outerGateRegister" }, { &sphereSlot, "motionBody" }, { &motionChannel, "motionChannel" },
-        { &firstCC, "motionCCStart" }, { &editRadius, "bodyEditRadius" }, { &editCharge, "bodyEditCharge" },
-        { &editMass, "bodyEditMass" }, { &editRestitution, "bodyEditRestitution" }, { &sparkDrum, "sparkDrum" },
+    const std::pair<Fader*, ParameterIndex> fixed[] {
+        { &fieldStrength, param::strength }, { &gravity, param::gravity }, { &gravityAngle, param::angle }, { &bounce, param::bounce },
+        { &airResistance, param::drag }, { &decay, param::decay }, { &level, param::gain }, { &depthAmbience, param::space },
+        { &stringTension, param::tension }, { &gravityRotation, param::gravitySpin }, { &vortex, param::vortex },
+        { &fissionThreshold, param::splitSpeed }, { &hitsBeforeRespawn, param::life }, { &ghostEncounters, param::ghosts },
+        { &growthPerHit, param::growth }, { &massPerHit, param::massGrowth }, { &centreMass, param::cradleMass },
+        { &frequencyRatio, param::curveRatio }, { &exitVelocity, param::portalGain }, { &exitTurn, param::portalAngle },
+        { &springCoupling, param::coupling }, { &gateWidth, param::ringGap }, { &laserAngle, param::laserAngle },
+        { &windPad, param::windPadMix }, { &tunnelling, param::tunnelling },
+        { &gateRegisters[0], param::innerGateRegister }, { &gateRegisters[1], param::middleGateRegister },
+        { &gateRegisters[2], param::outerGateRegister }, { &sphereSlot, param::motionBody }, { &motionChannel, param::motionChannel },
+        { &firstCC, param::motionCCStart }, { &editRadius, param::bodyEditRadius }, { &editCharge, param::bodyEditCharge },
+        { &editMass, param::bodyEditMass }, { &editRestitution, param::bodyEditRestitution }, { &sparkDrum, param::sparkDrum },
     };
-    for (const auto& [fader, id] : fixedIds)
-        show (*fader, id);
+    for (const auto& [fader, parameter] : fixed)
+        show (*fader, parameter);
     ownText (maxDrops);
     ownText (fissionCap);
 
     const int zone = selectedIndex (windZone, 3);
     for (size_t i = 0; i < windFaders.size(); ++i)
-        show (windFaders[i], windZoneIds[(size_t) zone * 6 + i]);
-    show (windNote, windNoteIds[(size_t) zone]);
+        show (windFaders[i], param::family::windZone[(size_t) zone * 6 + i]);
+    show (windNote, param::family::windNote[(size_t) zone]);
     // Every sun's weight reads as the first one's.
-    show (attraction, sunWeightIds[selectedIndex (orbitalCentre, 4)], "sunAWeight");
-    show (wallNote, "wallNote" + juce::String (juce::jmax (1, wallSide.getSelectedId())));
+    show (attraction, sunWeights[(size_t) selectedIndex (orbitalCentre, 4)], param::sunAWeight);
+    show (wallNote, param::family::wallNote[(size_t) juce::jlimit (0, 5, wallSide.getSelectedId() - 1)]);
 }
 
 void Editor::ParticleLabPages::layout (const geometry::ParticleLabGeometry& g)

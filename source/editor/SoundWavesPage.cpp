@@ -1,7 +1,6 @@
 #include "editor/SoundWavesPage.h"
 
 #include "editor/ParticleLabPages.h"
-#include "parameters/ParameterIds.h"
 #include "processor/Processor.h"
 #include "processor/SoundPresets.h"
 #include "views/SoundGuideView.h"
@@ -53,23 +52,23 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
     const ControlEntry waveguideControls[] {
         button (waveguideTab, "Waveguide", "Observe one source and listen to its reflections from movable obstacles.")
             .clicked ([this] { chooseWaveguide (true); }),
-        boundToggle (guidePitchLockButton, "Lock MIDI pitch", "guidePitchLock", pitchLockTooltip),
-        boundToggle (sourceButton, "Source", "soundAOn", "Turn the waveguide source on or off. This is Layer A in the oscilloscope."),
+        boundToggle (guidePitchLockButton, "Lock MIDI pitch", param::guidePitchLock, pitchLockTooltip),
+        boundToggle (sourceButton, "Source", param::soundAOn, "Turn the waveguide source on or off. This is Layer A in the oscilloscope."),
         button (sendPulseButton, "Send pulse", "Send a short pulse through the waveguide and the selected effect.")
             .clicked ([this] { sendPulse(); }),
-        boundToggle (repeatBouncesButton, "Repeat bounces", "soundMultiReflect",
+        boundToggle (repeatBouncesButton, "Repeat bounces", param::soundMultiReflect,
                      "Let sound bounce between both panels, up to six reflections per path."),
-        boundToggle (reflectionsOnlyButton, "Reflections only", "soundEchoOnly",
+        boundToggle (reflectionsOnlyButton, "Reflections only", param::soundEchoOnly,
                      "Listen to the reflected paths at the microphone with the direct signal muted."),
-        fader (customReflection, "soundReflect", "Custom reflection",
+        fader (customReflection, param::soundReflect, "Custom reflection",
                "Signed pressure reflection for panels set to Custom. Negative values invert the reflected pressure."),
-        chooser (panelA, "soundObstacleMaterialA", "Panel A material"),
-        chooser (panelB, "soundObstacleMaterialB", "Panel B material"),
-        chooser (keyboard, "soundGuideKeys", "MIDI keyboard"),
+        chooser (panelA, param::soundObstacleMaterialA, "Panel A material"),
+        chooser (panelB, param::soundObstacleMaterialB, "Panel B material"),
+        chooser (keyboard, param::soundGuideKeys, "MIDI keyboard"),
         button (effectsButton, "Effects", "Open the effects controls and compare the microphone signal with the processed output.")
             .clicked ([this] { toggleEffectsPage(); }),
-        fader (wetMix, "guideFxMix", "Wet mix"),
-        boundToggle (dryMonitorButton, "Dry monitor", "guideFxDry",
+        fader (wetMix, param::guideFxMix, "Wet mix"),
+        boundToggle (dryMonitorButton, "Dry monitor", param::guideFxDry,
                      "Compare with the microphone input. The effect keeps processing, so switching back preserves its tail "
                      "and settings."),
     };
@@ -82,8 +81,8 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
     // The mix is a percentage of its own: typing 50 means 50.
     wetMix.readout.plainNumber = true;
 
-    e.bindCombinedChooser (effect, "guideFxType", "guideFxAdditional", "Effect", effectAttachments);
-    e.bindCombinedChooser (scopeWindow, "guideFxWindow", "guideFxTimebase", "Scope window", scopeWindowAttachments);
+    e.bindCombinedChooser (effect, param::guideFxType, param::guideFxAdditional, "Effect", effectAttachments);
+    e.bindCombinedChooser (scopeWindow, param::guideFxWindow, param::guideFxTimebase, "Scope window", scopeWindowAttachments);
     scopeWindow.box.setTooltip ("Set the captured time span from 1 ms to 2 s. Narrow windows show individual samples.");
 
     for (int t = 1; t < effectTypeCount; ++t)
@@ -91,7 +90,7 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
         {
             const auto& control = effectTypes[(size_t) t].controls[(size_t) k];
             auto& f = guideEffectFaders[(size_t) t][(size_t) k];
-            e.bindFader (f, effectControlId (t, k).toRawUTF8(), juce::String::fromUTF8 (control.name));
+            e.bindFader (f, param::family::guideFxControl[(size_t) ((t - 1) * effectControlCount + k)], juce::String::fromUTF8 (control.name));
             f.readout.plainNumber = juce::String (control.unit) == "%";
         }
 
@@ -99,11 +98,11 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
     const ControlEntry oscilloscopeControls[] {
         button (oscilloscopeTab, "Oscilloscope", "Compare five layers, build chords and view their sum.")
             .clicked ([this] { chooseWaveguide (false); }),
-        boundToggle (scopePitchLockButton, "Lock MIDI pitch", "soundPitchLock", pitchLockTooltip),
-        boundToggle (playKeysButton, "Play keys", "soundPlayKeys",
+        boundToggle (scopePitchLockButton, "Lock MIDI pitch", param::soundPitchLock, pitchLockTooltip),
+        boundToggle (playKeysButton, "Play keys", param::soundPlayKeys,
                      "Play up to five individual notes with Layer A's waveform. Turn off to transpose the current layer "
                      "mix with one MIDI key."),
-        boundToggle (listenButton, "Listen", "soundListen",
+        boundToggle (listenButton, "Listen", param::soundListen,
                      "Listen continuously without holding a MIDI key. MIDI keys also play the layers when Listen is off."),
         toggle (overlayButton, "Overlay", "Overlay the three individual traces on the sum to compare their shapes and phase.")
             .clicked ([this]
@@ -111,7 +110,7 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
                           e.soundScope->overlay = overlayButton.getToggleState();
                           e.soundScope->repaint();
                       }),
-        fader (timeWindow, "soundWindow", "Time window"),
+        fader (timeWindow, param::soundWindow, "Time window"),
     };
     for (const auto& entry : oscilloscopeControls)
         buildControl (e.binder, entry, buttonAttachments);
@@ -155,13 +154,14 @@ Editor::SoundWavesPage::SoundWavesPage (Editor& editor) : e (editor)
         b.setTooltip ("Edit layer " + letter + " and keep the other layers in the mix.");
         b.onClick = [this, j] { selectLayer (j); };
 
-        const auto& ids = soundLayerIds[(size_t) j];
-        auto& layer = layerControls[(size_t) j];
-        e.bindChooser (layer.waveform, ids[1], "Waveform");
-        e.bindFader (layer.frequency, ids[2], "Frequency");
-        e.bindFader (layer.amplitude, ids[3], "Amplitude");
-        e.bindFader (layer.phase, ids[4], "Phase");
-        e.bindFader (layer.pulseWidth, ids[5], "Pulse width");
+        namespace f = param::family;
+        const auto layerIndex = (size_t) j;
+        auto& layer = layerControls[layerIndex];
+        e.bindChooser (layer.waveform, f::soundLayerShape[layerIndex], "Waveform");
+        e.bindFader (layer.frequency, f::soundLayerHz[layerIndex], "Frequency");
+        e.bindFader (layer.amplitude, f::soundLayerLevel[layerIndex], "Amplitude");
+        e.bindFader (layer.phase, f::soundLayerPhase[layerIndex], "Phase");
+        e.bindFader (layer.pulseWidth, f::soundLayerDuty[layerIndex], "Pulse width");
     }
 }
 
@@ -169,7 +169,7 @@ Editor::SoundWavesPage::~SoundWavesPage() = default;
 
 void Editor::SoundWavesPage::chooseWaveguide (bool waveguide)
 {
-    e.setParameterThroughAttachment ("soundGuide", waveguide ? 1.0f : 0.0f);
+    e.setParameterThroughAttachment (param::soundGuide, waveguide ? 1.0f : 0.0f);
     e.resized();
     e.repaint();
 }
@@ -351,7 +351,7 @@ void Editor::SoundWavesPage::sync()
             live);
     (settings.guideOn != 0 ? guidePitchLockButton : scopePitchLockButton)
         .setToggleState (settings.pitchLock != 0, juce::dontSendNotification);
-    sendPulseButton.setEnabled (live && e.rawValue ("run") >= 0.5f);
+    sendPulseButton.setEnabled (live && e.rawValue (param::run) >= 0.5f);
     customReflection.showReadout (juce::String (customReflection.slider.getValue(), 2));
 
     if (e.soundGuideView->isVisible() != (settings.guideOn != 0))

@@ -12,13 +12,6 @@
 
 namespace kinetara
 {
-const std::array<Editor::WaveTankPages::PickupRow, 4> Editor::WaveTankPages::pickupRows { {
-    { "pickupLX", "pickupLY", "pickupLGain", "pickupLPan", "pickupLNote", "L" },
-    { "pickupRX", "pickupRY", "pickupRGain", "pickupRPan", "pickupRNote", "R" },
-    { "pickupCX", "pickupCY", "pickupCGain", "pickupCPan", "pickupCNote", "C" },
-    { "pickupDX", "pickupDY", "pickupDGain", "pickupDPan", "pickupDNote", "D" },
-} };
-
 namespace
 {
     constexpr int movingToneSourceId = 4, planarId = 1, beadsId = 2;
@@ -84,35 +77,35 @@ void Editor::WaveTankPages::makeTables()
     auto& switches = e.eventSwitches;
 
     tankRows = {
-        pair (57, 8, chooser (tankGeometry, "tank", "Tank geometry"), chooser (tankWall, "tankWall", "Wall material")),
-        pair (57, 8, chooser (source, "waveSource", "Source"), chooser (experiment, "waveExperiment", "Experiment")),
-        pair (48, 9, chooser (pairPolarity, "wavePairPhase", "Pair polarity"), fader (separation, "wavePairSpread", "Separation"))
+        pair (57, 8, chooser (tankGeometry, param::tank, "Tank geometry"), chooser (tankWall, param::tankWall, "Wall material")),
+        pair (57, 8, chooser (source, param::waveSource, "Source"), chooser (experiment, param::waveExperiment, "Experiment")),
+        pair (48, 9, chooser (pairPolarity, param::wavePairPhase, "Pair polarity"), fader (separation, param::wavePairSpread, "Separation"))
             .onlyWhen (water),
         row (27, toggle (dropSphereButton, "Drop sphere")).onlyWhen (water),
         row (18, placed (lab.gravityPresetCaption)).onlyWhen (dropping),
         row (26, placed (lab.gravityReference)).then (4).onlyWhen (dropping),
-        pair (37, 10, fader (dropHeight, "dropHeight", "Drop height"), placed (lab.gravity)).onlyWhen (dropping),
-        row (35, fader (dropLimit, "dropLimit", "Max falling spheres", "Limit the number of spheres falling at once.")).onlyWhen (dropping),
-        row (36, fader (plateFrequency, "plateHz", "Plate frequency")).onlyWhen (plate),
-        row (36, fader (propagation, "waveSpeed", "Propagation")).onlyWhen (water),
-        row (36, fader (damping, "waveDamp", "Damping")),
-        row (35, fader (dispersion, "dispersion", "Dispersion")).onlyWhen (water),
-        row (35, fader (aperture, "slitWidth", "Aperture")).onlyWhen (slits),
-        row (35, fader (sourceSpeed, "sourceSpeed", "Moving source speed")).onlyWhen (movingSource),
+        pair (37, 10, fader (dropHeight, param::dropHeight, "Drop height"), placed (lab.gravity)).onlyWhen (dropping),
+        row (35, fader (dropLimit, param::dropLimit, "Max falling spheres", "Limit the number of spheres falling at once.")).onlyWhen (dropping),
+        row (36, fader (plateFrequency, param::plateHz, "Plate frequency")).onlyWhen (plate),
+        row (36, fader (propagation, param::waveSpeed, "Propagation")).onlyWhen (water),
+        row (36, fader (damping, param::waveDamp, "Damping")),
+        row (35, fader (dispersion, param::dispersion, "Dispersion")).onlyWhen (water),
+        row (35, fader (aperture, param::slitWidth, "Aperture")).onlyWhen (slits),
+        row (35, fader (sourceSpeed, param::sourceSpeed, "Moving source speed")).onlyWhen (movingSource),
     };
 
     const auto eventSwitch = [&switches] (int row) { return placed (switches[(size_t) row]); };
     soundRows = {
         row (50, placed (lab.instrument)),
         row (34, placed (lab.level)),
-        row (34, fader (eventLevel, "waveEventMix", "Event level")),
-        row (34, fader (pickupLevel, "pickupMix", "Pickup level")),
-        row (34, fader (surfaceAudibility, "waveSurfaceMix", "Surface audibility",
+        row (34, fader (eventLevel, param::waveEventMix, "Event level")),
+        row (34, fader (pickupLevel, param::pickupMix, "Pickup level")),
+        row (34, fader (surfaceAudibility, param::waveSurfaceMix, "Surface audibility",
                         "Blend in stereo sonification of the movement at the two pickups."))
             .onlyWhen (water),
-        row (34, fader (surfaceTone, "wavePitch", "Surface tone (Hz)")).onlyWhen (water),
-        row (34, fader (eventSensitivity, "waveSensitivity", "Event sensitivity")),
-        row (34, fader (crestThreshold, "waveCrest", "Crest threshold",
+        row (34, fader (surfaceTone, param::wavePitch, "Surface tone (Hz)")).onlyWhen (water),
+        row (34, fader (eventSensitivity, param::waveSensitivity, "Event sensitivity")),
+        row (34, fader (crestThreshold, param::waveCrest, "Crest threshold",
                         "Set the minimum positive wave height that triggers a pickup crest event.")),
         gapRow (22),
         pair (22, 7, eventSwitch (17), eventSwitch (18)).then (3),
@@ -130,9 +123,9 @@ void Editor::WaveTankPages::makeTables()
         pair (27, 6, button (addPickupButton, "Add pickup", "Add a receiver at its default position. Drag it or double-click the water to place one."),
               button (removeButton, "Remove", "Remove the selected extra pickup, C or D."))
             .then (17),
-        row (36, fader (signalLevel, "pickupLGain", "Signal level")).then (8),
-        row (36, fader (signalPan, "pickupLPan", "Signal pan")).then (8),
-        row (36, noteFader (crestNote, "pickupLNote", "Crest MIDI note")).then (8),
+        row (36, fader (signalLevel, param::pickupLGain, "Signal level")).then (8),
+        row (36, fader (signalPan, param::pickupLPan, "Signal pan")).then (8),
+        row (36, noteFader (crestNote, param::pickupLNote, "Crest MIDI note")).then (8),
         gapRow (5),
         row (29, button (crestRoutingButton, "Crest event routing",
                          "Choose a separate sound and MIDI channel for this pickup's crest event.")),
@@ -147,16 +140,16 @@ void Editor::WaveTankPages::makeTables()
             .then (10),
     };
     oscillatorRows = {
-        row (35, fader (oscFrequency, "waveOscHz", "Frequency",
+        row (35, fader (oscFrequency, param::waveOscHz, "Frequency",
                         "Oscillations per second of simulation time. Global time scale changes the playback speed."))
             .then (8),
-        row (35, fader (oscPhase, "waveOscPhase", "B phase")).then (8),
-        row (35, fader (oscDuration, "waveOscDuration", "Duration",
+        row (35, fader (oscPhase, param::waveOscPhase, "B phase")).then (8),
+        row (35, fader (oscDuration, param::waveOscDuration, "Duration",
                         "Drive duration in simulation seconds. The free waves keep moving afterward."))
             .then (8),
         // The strengths are the level parameters of the oscillator rows A and B.
-        row (35, fader (oscALevel, "waveOscALevel", "A strength")).then (8),
-        row (35, fader (oscBLevel, "waveOscBLevel", "B strength")).then (8),
+        row (35, fader (oscALevel, param::waveOscALevel, "A strength")).then (8),
+        row (35, fader (oscBLevel, param::waveOscBLevel, "B strength")).then (8),
     };
 }
 
@@ -235,7 +228,7 @@ Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
     };
     addPickupButton.onClick = [this]
     {
-        const int mask = (int) e.rawValue ("pickupMask");
+        const int mask = (int) e.rawValue (param::pickupMask);
         e.tank->addPickup ((mask & 4) != 0 ? TankPoint { 2.1f, 0.94f } : TankPoint { -2.12f, -0.92f });
     };
     removeButton.onClick = [this] { e.processor.placeWavePickup (selectedPickup, {}, false); };
@@ -249,8 +242,8 @@ Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
 
     // Oscillator page.
     startBurstButton.onClick = [this] { post (e.processor, UiCommandType::startTankSources); };
-    inPhaseButton.onClick = [this] { e.setParameterThroughAttachment ("waveOscPhase", 0.0f); };
-    oppositePhaseButton.onClick = [this] { e.setParameterThroughAttachment ("waveOscPhase", 180.0f); };
+    inPhaseButton.onClick = [this] { e.setParameterThroughAttachment (param::waveOscPhase, 0.0f); };
+    oppositePhaseButton.onClick = [this] { e.setParameterThroughAttachment (param::waveOscPhase, 180.0f); };
 }
 
 void Editor::WaveTankPages::bindViewControls()
@@ -264,10 +257,10 @@ void Editor::WaveTankPages::bindViewControls()
     surfaceRows = {
         row (48, placed (experiment)).then (8),
         row (48, placed (tankGeometry)).then (8).onlyWhen ([this] { return ! plateShown(); }),
-        row (48, chooser (projection, "waveView", "Projection")).then (8),
-        row (39, fader (cameraTilt, "waveTilt", "Camera tilt")).then (5).onlyWhen (beads),
-        row (39, fader (surfaceRelief, "waveRelief", "Surface relief")).then (5).onlyWhen (beads),
-        row (39, fader (waveContrast, "waveContrast", "Wave contrast", "Bring out weaker ripples and reflections. This only changes the display."))
+        row (48, chooser (projection, param::waveView, "Projection")).then (8),
+        row (39, fader (cameraTilt, param::waveTilt, "Camera tilt")).then (5).onlyWhen (beads),
+        row (39, fader (surfaceRelief, param::waveRelief, "Surface relief")).then (5).onlyWhen (beads),
+        row (39, fader (waveContrast, param::waveContrast, "Wave contrast", "Bring out weaker ripples and reflections. This only changes the display."))
             .then (5),
         row (26, placed (contoursButton)).then (6).onlyWhen (planar),
         row (39, placed (plateFrequency)).then (5).onlyWhen (plate),
@@ -291,12 +284,11 @@ void Editor::WaveTankPages::bindViewControls()
     ControlBinder::addButton (e, contoursButton, "Height contours");
     contoursButton.setClickingTogglesState (true);
     contoursButton.setTooltip ("Trace equal heights on the planar surface to reveal weak reflected waves.");
-    if (e.findParameter ("waveContours") != nullptr)
-        contoursAttachment = std::make_unique<ButtonAttachment> (e.binder.parameters, "waveContours", contoursButton);
+    contoursAttachment = e.binder.attachButton (contoursButton, param::waveContours);
 
-    buildControl (e.binder, boundToggle (grainsButton, "Chladni grains", "waveGrains"), buttonAttachments);
+    buildControl (e.binder, boundToggle (grainsButton, "Chladni grains", param::waveGrains), buttonAttachments);
     grainsButton.onClick = [this] { e.resized(); };
-    buildControl (e.binder, boundToggle (holdExcitationButton, "Hold excitation", "plateSustain"), buttonAttachments);
+    buildControl (e.binder, boundToggle (holdExcitationButton, "Hold excitation", param::plateSustain), buttonAttachments);
 
     grainCountLabel.setFont (makeFont (12.0f, juce::Font::bold));
     grainCountLabel.setColour (juce::Label::textColourId, EditorPalette::peach);
@@ -327,14 +319,11 @@ void Editor::WaveTankPages::selectPickup (int pickup)
     e.tank->selectedPickup = pickup;
     if (pickup != previous)
     {
-        const auto& row = pickupRows[(size_t) pickup];
-        auto& tree = e.processor.getParameterTree();
-        for (auto [fader, id] : { std::pair { &signalLevel, row.gain }, std::pair { &signalPan, row.pan }, std::pair { &crestNote, row.note } })
-        {
-            fader->attachment.reset();
-            if (e.findParameter (id) != nullptr)
-                fader->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, id, fader->slider);
-        }
+        namespace f = param::family;
+        const auto p = (size_t) pickup;
+        for (auto [fader, parameter] : { std::pair { &signalLevel, f::pickupGain[p] }, std::pair { &signalPan, f::pickupPan[p] },
+                                         std::pair { &crestNote, f::pickupNote[p] } })
+            e.binder.attachFader (*fader, parameter);
     }
     selectedPickupBox.setSelectedId (pickup + 1, juce::dontSendNotification);
     if (e.waveTankVisible && pickupsPageShown)
@@ -437,7 +426,7 @@ void Editor::WaveTankPages::layoutPickupsPage (juce::Rectangle<int> area, std::u
     selectedPickupBox.clear (juce::dontSendNotification);
     for (int i = 0; i < 4; ++i)
         if ((mask & (1u << i)) != 0)
-            selectedPickupBox.addItem (juce::String ("Pickup ") + pickupRows[(size_t) i].letter, i + 1);
+            selectedPickupBox.addItem (juce::String ("Pickup ") + pickupLetters[(size_t) i], i + 1);
     selectedPickupBox.setSelectedId (selectedPickup + 1, juce::dontSendNotification);
 
     crestRoutingButton.setButtonText (selectedPickup < 2 ? "L/R crest routing" : "Crest event routing");
@@ -458,7 +447,7 @@ void Editor::WaveTankPages::layoutOscillatorPage (juce::Rectangle<int> area)
 
 void Editor::WaveTankPages::syncPickups()
 {
-    const auto mask = (std::uint32_t) e.rawValue ("pickupMask") | 3u;
+    const auto mask = (std::uint32_t) e.rawValue (param::pickupMask) | 3u;
     if (mask == pickupMask)
         return;
     pickupMask = mask;
@@ -477,9 +466,9 @@ void Editor::WaveTankPages::sync()
     tank.beadsView = projection.box.getSelectedId() == beadsId;
     tank.drawingWalls = ! tank.pickupMode && ! tank.oscillatorMode && drawButton.getToggleState() && ! plate;
     tank.droppingSpheres = dropSphereButton.getToggleState() && ! plate;
-    tank.tilt = e.rawValue ("waveTilt");
-    tank.relief = e.rawValue ("waveRelief");
-    const float contrast = e.rawValue ("waveContrast");
+    tank.tilt = e.rawValue (param::waveTilt);
+    tank.relief = e.rawValue (param::waveRelief);
+    const float contrast = e.rawValue (param::waveContrast);
     const bool contours = contoursButton.getToggleState();
     bool changed = false;
     if (contrast != tank.contrast || contours != tank.contours)
@@ -534,10 +523,10 @@ void Editor::WaveTankPages::sync()
         oscDuration.showReadout (juce::String (oscDuration.slider.getValue(), 2) + " s");
         for (auto* strength : { &oscALevel, &oscBLevel })
             strength->showReadout (streamNumber (strength->slider.getValue() * 100.0) + "%");
-        const int phase = juce::roundToInt (e.rawValue ("waveOscPhase"));
+        const int phase = juce::roundToInt (e.rawValue (param::waveOscPhase));
         inPhaseButton.setToggleState (phase == 0, juce::dontSendNotification);
         oppositePhaseButton.setToggleState (std::abs (phase) == 180, juce::dontSendNotification);
-        startBurstButton.setEnabled (! e.replaying && e.rawValue ("run") >= 0.5f);
+        startBurstButton.setEnabled (! e.replaying && e.rawValue (param::run) >= 0.5f);
     }
 
     // "Recall" asks the processor whether the chosen slot fits the tank now.

@@ -16,17 +16,8 @@ struct Editor::WaveTankPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
-    // The pickups L, R, C, D: position, gain, pan and note parameters and the letter.
-    struct PickupRow
-    {
-        const char* x;
-        const char* y;
-        const char* gain;
-        const char* pan;
-        const char* note;
-        const char* letter;
-    };
-    static const std::array<PickupRow, 4> pickupRows;
+    // The letters of the pickups L, R, C, D; their parameters are the pickup families' members.
+    static constexpr std::array<const char*, 4> pickupLetters { "L", "R", "C", "D" };
     // The event-table row of each pickup's crest event.
     static constexpr std::array<int, 4> crestEventRows { 29, 29, 33, 34 };
     static constexpr int plateExperimentId = 6;

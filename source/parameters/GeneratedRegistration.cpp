@@ -2025,4 +2025,14 @@ const std::array<const char*, registeredParameterCount> registeredParameterIds {
     "workshopListenGain",
 } };
 
+const std::array<const char*, displayOnlyParameterCount> displayOnlyParameterIds { {
+    "displayWind",
+    "waveView",
+    "waveTilt",
+    "waveRelief",
+    "waveContrast",
+    "waveContours",
+    "soundWindow",
+} };
+
 } // namespace kinetara

@@ -13,6 +13,15 @@ using ParameterIndex = std::uint16_t;
 
 inline constexpr int registeredParameterCount = 2019;
 
+// A parameter of the layout that the audio code never reads, an editor display setting: it has
+// no registry index, only its place among the display settings.
+struct DisplayParameter
+{
+    std::uint8_t number;
+};
+
+inline constexpr int displayOnlyParameterCount = 7;
+
 namespace param
 {
 // One constant per registered parameter, named after its ID.
@@ -2035,6 +2044,15 @@ inline constexpr ParameterIndex waveOscBY = 2015;
 inline constexpr ParameterIndex waveOscBLevel = 2016;
 inline constexpr ParameterIndex workshopListen = 2017;
 inline constexpr ParameterIndex workshopListenGain = 2018;
+
+// One constant per display setting, named after its ID.
+inline constexpr DisplayParameter displayWind { 0 };
+inline constexpr DisplayParameter waveView { 1 };
+inline constexpr DisplayParameter waveTilt { 2 };
+inline constexpr DisplayParameter waveRelief { 3 };
+inline constexpr DisplayParameter waveContrast { 4 };
+inline constexpr DisplayParameter waveContours { 5 };
+inline constexpr DisplayParameter soundWindow { 6 };
 
 // The families in member order. eventOn, eventChannel, eventInstrument and eventNote are indexed
 // by event kind, roomSwitch by room - 5.

@@ -5,10 +5,6 @@
 namespace kinetara
 {
 
-const std::array<const char*, displayOnlyParameterCount> displayOnlyParameterIds { {
-    "displayWind", "waveView", "waveTilt", "waveRelief", "waveContrast", "waveContours", "soundWindow",
-} };
-
 const std::vector<juce::String>& registrationOrder()
 {
     static const std::vector<juce::String> order (registeredParameterIds.begin(), registeredParameterIds.end());

@@ -17,8 +17,7 @@ namespace kinetara
 const std::vector<juce::String>& registrationOrder();
 extern const std::array<const char*, registeredParameterCount> registeredParameterIds;   // generated
 
-// Editor display settings; the audio code has no handle for them.
-inline constexpr int displayOnlyParameterCount = 7;
+// Editor display settings, in layout order; the audio code has no handle for them (generated).
 extern const std::array<const char*, displayOnlyParameterCount> displayOnlyParameterIds;
 
 // Throws std::logic_error "Cannot register automation parameter <id> at index <i>" for the

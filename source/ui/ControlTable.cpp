@@ -12,12 +12,13 @@ namespace
 {
     using Kind = ControlEntry::Kind;
 
-    ControlEntry make (Kind kind, ControlEntry::Target target, const char* id, const char* text, const char* tooltip = nullptr)
+    ControlEntry make (Kind kind, ControlEntry::Target target, std::optional<LayoutParameter> parameter, const char* text,
+                       const char* tooltip = nullptr)
     {
         ControlEntry entry;
         entry.kind = kind;
         entry.target = target;
-        entry.parameterId = id;
+        entry.parameter = parameter;
         entry.text = text;
         entry.tooltip = tooltip;
         return entry;
@@ -37,42 +38,45 @@ namespace
     }
 } // namespace
 
-ControlEntry fader (Fader& f, const char* id, const char* caption, const char* tooltip, double displayScale)
+ControlEntry fader (Fader& f, LayoutParameter parameter, const char* caption, const char* tooltip, double displayScale)
 {
-    auto entry = make (Kind::fader, &f, id, caption, tooltip);
+    auto entry = make (Kind::fader, &f, parameter, caption, tooltip);
     entry.displayScale = displayScale;
     return entry;
 }
 
-ControlEntry noteFader (Fader& f, const char* id, const char* caption, const char* tooltip)
+ControlEntry noteFader (Fader& f, LayoutParameter parameter, const char* caption, const char* tooltip)
 {
-    return make (Kind::noteFader, &f, id, caption, tooltip);
+    return make (Kind::noteFader, &f, parameter, caption, tooltip);
 }
 
-ControlEntry chooser (Chooser& c, const char* id, const char* caption, const char* tooltip)
+ControlEntry chooser (Chooser& c, LayoutParameter parameter, const char* caption, const char* tooltip)
 {
-    return make (Kind::chooser, &c, id, caption, tooltip);
+    return make (Kind::chooser, &c, parameter, caption, tooltip);
 }
-ControlEntry chooserBox (Chooser& c, const char* id, const char* caption) { return make (Kind::chooserBox, &c, id, caption); }
+ControlEntry chooserBox (Chooser& c, LayoutParameter parameter, const char* caption)
+{
+    return make (Kind::chooserBox, &c, parameter, caption);
+}
 
 ControlEntry button (juce::TextButton& b, const char* text, const char* tooltip)
 {
-    return make (Kind::button, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
+    return make (Kind::button, static_cast<juce::Component*> (&b), {}, text, tooltip);
 }
 
 ControlEntry toggle (juce::TextButton& b, const char* text, const char* tooltip)
 {
-    return make (Kind::toggle, static_cast<juce::Component*> (&b), nullptr, text, tooltip);
+    return make (Kind::toggle, static_cast<juce::Component*> (&b), {}, text, tooltip);
 }
 
-ControlEntry boundToggle (juce::TextButton& b, const char* text, const char* id, const char* tooltip)
+ControlEntry boundToggle (juce::TextButton& b, const char* text, LayoutParameter parameter, const char* tooltip)
 {
-    return make (Kind::boundToggle, static_cast<juce::Component*> (&b), id, text, tooltip);
+    return make (Kind::boundToggle, static_cast<juce::Component*> (&b), parameter, text, tooltip);
 }
 
-ControlEntry placed (Fader& f) { return make (Kind::placed, &f, nullptr, nullptr); }
-ControlEntry placed (Chooser& c) { return make (Kind::placed, &c, nullptr, nullptr); }
-ControlEntry placed (juce::Component& c) { return make (Kind::placed, &c, nullptr, nullptr); }
+ControlEntry placed (Fader& f) { return make (Kind::placed, &f, {}, nullptr); }
+ControlEntry placed (Chooser& c) { return make (Kind::placed, &c, {}, nullptr); }
+ControlEntry placed (juce::Component& c) { return make (Kind::placed, &c, {}, nullptr); }
 
 ControlRow row (int height, ControlEntry cell)
 {
@@ -157,9 +161,9 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
             auto& f = *std::get<Fader*> (entry.target);
             // Captions may carry units such as µm.
             if (entry.kind == Kind::fader)
-                binder.bindFader (f, entry.parameterId, juce::String::fromUTF8 (entry.text));
+                binder.bindFader (f, *entry.parameter, juce::String::fromUTF8 (entry.text));
             else
-                binder.bindNoteFader (f, entry.parameterId, entry.text);
+                binder.bindNoteFader (f, *entry.parameter, entry.text);
             if (entry.tooltip != nullptr)
                 f.slider.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             f.readout.displayScale = entry.displayScale;
@@ -167,7 +171,7 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
         }
         case Kind::chooser:
         case Kind::chooserBox:
-            binder.bindChooser (*std::get<Chooser*> (entry.target), entry.parameterId, entry.text);
+            binder.bindChooser (*std::get<Chooser*> (entry.target), *entry.parameter, entry.text);
             if (entry.tooltip != nullptr)
                 std::get<Chooser*> (entry.target)->box.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             break;
@@ -183,9 +187,9 @@ void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttac
                 b.setTooltip (juce::String::fromUTF8 (entry.tooltip));
             if (entry.onClick)
                 b.onClick = entry.onClick;
-            if (entry.kind == Kind::boundToggle && binder.findParameter (entry.parameterId) != nullptr)
-                attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                    binder.parameters, entry.parameterId, b));
+            if (entry.kind == Kind::boundToggle)
+                if (auto attachment = binder.attachButton (b, *entry.parameter))
+                    attachments.push_back (std::move (attachment));
             break;
         }
         case Kind::none:

@@ -33,7 +33,7 @@ struct ControlEntry
 
     Kind kind = Kind::none;
     Target target;
-    const char* parameterId = nullptr;
+    std::optional<LayoutParameter> parameter;
     const char* text = nullptr;        // caption, or button text
     const char* tooltip = nullptr;     // replaces the binder's tooltip of the slider, the box or the button
     double displayScale = 1.0;         // a Fader readout's number per parameter unit
@@ -46,13 +46,14 @@ struct ControlEntry
     }
 };
 
-ControlEntry fader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr, double displayScale = 1.0);
-ControlEntry noteFader (Fader& fader, const char* id, const char* caption, const char* tooltip = nullptr);
-ControlEntry chooser (Chooser& chooser, const char* id, const char* caption, const char* tooltip = nullptr);
-ControlEntry chooserBox (Chooser& chooser, const char* id, const char* caption);
+ControlEntry fader (Fader& fader, LayoutParameter parameter, const char* caption, const char* tooltip = nullptr,
+                    double displayScale = 1.0);
+ControlEntry noteFader (Fader& fader, LayoutParameter parameter, const char* caption, const char* tooltip = nullptr);
+ControlEntry chooser (Chooser& chooser, LayoutParameter parameter, const char* caption, const char* tooltip = nullptr);
+ControlEntry chooserBox (Chooser& chooser, LayoutParameter parameter, const char* caption);
 ControlEntry button (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
 ControlEntry toggle (juce::TextButton& button, const char* text, const char* tooltip = nullptr);
-ControlEntry boundToggle (juce::TextButton& button, const char* text, const char* id, const char* tooltip = nullptr);
+ControlEntry boundToggle (juce::TextButton& button, const char* text, LayoutParameter parameter, const char* tooltip = nullptr);
 ControlEntry placed (Fader& fader);
 ControlEntry placed (Chooser& chooser);
 ControlEntry placed (juce::Component& component);

@@ -86,8 +86,9 @@ ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::C
 {
 }
 
-juce::RangedAudioParameter* ControlBinder::findParameter (const juce::String& id)
+juce::RangedAudioParameter* ControlBinder::findParameter (LayoutParameter bound)
 {
+    const juce::String id (bound.id());
     boundIds.addIfNotAlreadyThere (id);
     auto* parameter = parameters.getParameter (id);
     // Every ID the editor names exists in the layout; a test checks the recorded IDs.
@@ -95,13 +96,13 @@ juce::RangedAudioParameter* ControlBinder::findParameter (const juce::String& id
     return parameter;
 }
 
-float ControlBinder::rawValue (const char* id) const
+float ControlBinder::rawValue (LayoutParameter parameter) const
 {
-    const auto* value = parameters.getRawParameterValue (id);
+    const auto* value = parameters.getRawParameterValue (parameter.id());
     if (value == nullptr)
     {
         // Recorded so that the test of the bound IDs names it.
-        boundIds.addIfNotAlreadyThere (id);
+        boundIds.addIfNotAlreadyThere (parameter.id());
         jassertfalse;
         return 0.0f;
     }
@@ -116,11 +117,25 @@ void ControlBinder::addButton (juce::Component& owner, juce::Button& button, con
     owner.addAndMakeVisible (button);
 }
 
-void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* caption)
+void ControlBinder::attachFader (Fader& fader, LayoutParameter parameter)
+{
+    fader.attachment.reset();
+    if (findParameter (parameter) != nullptr)
+        fader.attachment = std::make_unique<APVTS::SliderAttachment> (parameters, parameter.id(), fader.slider);
+}
+
+std::unique_ptr<APVTS::ButtonAttachment> ControlBinder::attachButton (juce::Button& button, LayoutParameter parameter)
+{
+    if (findParameter (parameter) == nullptr)
+        return {};
+    return std::make_unique<APVTS::ButtonAttachment> (parameters, parameter.id(), button);
+}
+
+void ControlBinder::bindChooser (Chooser& chooser, LayoutParameter bound, const char* caption)
 {
     captionChooser (chooser, caption);
 
-    auto* parameter = findParameter (id);
+    auto* parameter = findParameter (bound);
     if (parameter == nullptr)
         return;
 
@@ -128,17 +143,17 @@ void ControlBinder::bindChooser (Chooser& chooser, const char* id, const char* c
     parent.addAndMakeVisible (chooser.caption);
     parent.addAndMakeVisible (chooser.box);
 
-    auto attachment = std::make_unique<APVTS::ComboBoxAttachment> (parameters, id, chooser.box);
+    auto attachment = std::make_unique<APVTS::ComboBoxAttachment> (parameters, bound.id(), chooser.box);
     chooser.attachment = std::move (attachment);
 }
 
-void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
-                                  CombinedChoiceAttachments& pair)
+void ControlBinder::bindCombinedChooser (Chooser& chooser, LayoutParameter primaryParameter, LayoutParameter secondaryParameter,
+                                         const char* caption, CombinedChoiceAttachments& pair)
 {
     captionChooser (chooser, caption);
 
-    auto* primary = findParameter (primaryId);
-    auto* secondary = findParameter (secondaryId);
+    auto* primary = findParameter (primaryParameter);
+    auto* secondary = findParameter (secondaryParameter);
     if (primary == nullptr || secondary == nullptr)
         return;
 
@@ -149,14 +164,13 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
     const int combinedCount = p + juce::jmax (0, secondaryChoices.size() - 1);
 
     auto& box = chooser.box;
-    const juce::String primaryName (primaryId);
-    if (primaryName == "guideFxWindow")
+    if (primaryParameter == param::guideFxWindow)
     {
         for (const int k : scopeWindowOrder)
             if (k < combinedCount)
                 box.addItem (textOf (k), k + 1);
     }
-    else if (primaryName == "guideFxType")
+    else if (primaryParameter == param::guideFxType)
     {
         box.addItem (textOf (0), 1);
         box.addSeparator();
@@ -208,7 +222,7 @@ void ControlBinder::bindCombinedChooser (Chooser& chooser, const char* primaryId
     showSelection (0.0f);
 }
 
-void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String& caption)
+void ControlBinder::bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption)
 {
     fader.caption.setText (caption, juce::dontSendNotification);
     fader.caption.setFont (makeFont (Theme::captionSize, juce::Font::plain));
@@ -256,13 +270,12 @@ void ControlBinder::bindFader (Fader& fader, const char* id, const juce::String&
     parent.addAndMakeVisible (readout);
     parent.addAndMakeVisible (slider);
 
-    if (findParameter (id) != nullptr)
-        fader.attachment = std::make_unique<APVTS::SliderAttachment> (parameters, id, slider);
+    attachFader (fader, parameter);
 }
 
-void ControlBinder::bindNoteFader (Fader& fader, const juce::String& id, const char* caption)
+void ControlBinder::bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption)
 {
-    bindFader (fader, id.toRawUTF8(), juce::String::fromUTF8 (caption));
+    bindFader (fader, parameter, juce::String::fromUTF8 (caption));
     fader.readout.setTooltip ("Enter a MIDI note number. Use -1 for Auto.");
     fader.slider.onValueChange = [&fader]
     {
@@ -272,25 +285,26 @@ void ControlBinder::bindNoteFader (Fader& fader, const juce::String& id, const c
     fader.slider.onValueChange();
 }
 
-void ControlBinder::setParameterThroughAttachment (const juce::String& id, float value)
+void ControlBinder::setParameterThroughAttachment (LayoutParameter bound, float value)
 {
-    if (auto* parameter = findParameter (id))
+    if (auto* parameter = findParameter (bound))
     {
         juce::ParameterAttachment attachment (*parameter, [] (float) {}, nullptr);
         attachment.setValueAsCompleteGesture (value);
     }
 }
 
-void ControlBinder::setBoolParameterIfChanged (const juce::String& id, bool on)
+void ControlBinder::setBoolParameterIfChanged (LayoutParameter bound, bool on)
 {
-    if (auto* parameter = findParameter (id))
+    if (auto* parameter = findParameter (bound))
         if (parameter->getValue() != (on ? 1.0f : 0.0f))
-            setParameterThroughAttachment (id, on ? 1.0f : 0.0f);
+            setParameterThroughAttachment (bound, on ? 1.0f : 0.0f);
 }
 
-void ControlBinder::setParameterAsGesture (const juce::String& id, float value)
+
+void ControlBinder::setParameterAsGesture (LayoutParameter bound, float value)
 {
-    if (auto* parameter = findParameter (id))
+    if (auto* parameter = findParameter (bound))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/LayoutParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -73,25 +75,29 @@ class ControlBinder
 public:
     ControlBinder (juce::AudioProcessorValueTreeState& parameters, juce::Component& parent);
 
-    void bindChooser (Chooser& chooser, const char* id, const char* caption);
+    void bindChooser (Chooser& chooser, LayoutParameter parameter, const char* caption);
     // One box over two choice parameters: the primary's choices, then the secondary's beyond its first.
-    void bindCombinedChooser (Chooser& chooser, const char* primaryId, const char* secondaryId, const char* caption,
+    void bindCombinedChooser (Chooser& chooser, LayoutParameter primary, LayoutParameter secondary, const char* caption,
                               CombinedChoiceAttachments& pair);
-    void bindFader (Fader& fader, const char* id, const juce::String& caption);
-    void bindNoteFader (Fader& fader, const juce::String& id, const char* caption);
+    void bindFader (Fader& fader, LayoutParameter parameter, const juce::String& caption);
+    void bindNoteFader (Fader& fader, LayoutParameter parameter, const char* caption);
     static void addButton (juce::Component& owner, juce::Button& button, const juce::String& text);
+    // Ties the Fader's slider (again) to a parameter, leaving its names alone.
+    void attachFader (Fader& fader, LayoutParameter parameter);
+    // A button's attachment to a boolean parameter; null when the layout lacks it.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachButton (juce::Button& button, LayoutParameter parameter);
 
-    // The parameter of an ID; records the ID and asserts when the layout lacks it.
-    juce::RangedAudioParameter* findParameter (const juce::String& id);
+    // The parameter; records its ID and asserts when the layout lacks it.
+    juce::RangedAudioParameter* findParameter (LayoutParameter parameter);
     // The plain value of a parameter as the audio thread reads it.
-    float rawValue (const char* id) const;
+    float rawValue (LayoutParameter parameter) const;
     // Every parameter ID that a binder or callback was given, in binding order.
     const juce::StringArray& boundParameterIds() const noexcept { return boundIds; }
 
     // The three ways a callback writes a parameter (plain values).
-    void setParameterThroughAttachment (const juce::String& id, float value);
-    void setBoolParameterIfChanged (const juce::String& id, bool on);
-    void setParameterAsGesture (const juce::String& id, float value);
+    void setParameterThroughAttachment (LayoutParameter parameter, float value);
+    void setBoolParameterIfChanged (LayoutParameter parameter, bool on);
+    void setParameterAsGesture (LayoutParameter parameter, float value);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::Component& parent;

@@ -1,4 +1,5 @@
 #include "editor/EditorFixture.h"
+#include "parameters/TestProcessor.h"
 
 namespace kinetara::test
 {
@@ -57,7 +58,7 @@ TEST_F (Composites, FaderBindsNamesTooltipsAndTheParameter)
 {
     Editor::Fader fader;
     setPlain ("waveDamp", 0.4f);
-    editor->bindFader (fader, "waveDamp", "Damping");
+    editor->bindFader (fader, param::waveDamp, "Damping");
     EXPECT_EQ (fader.slider.getName(), "Damping");
     EXPECT_EQ (fader.readout.getName(), "Damping value");
     EXPECT_EQ (fader.slider.getTooltip(), "Drag to adjust Damping. Click the value to type it.");
@@ -70,7 +71,7 @@ TEST_F (Composites, FaderBindsNamesTooltipsAndTheParameter)
 TEST_F (Composites, TypedReadoutValuesFollowTheReadoutsScale)
 {
     Editor::Fader fader;
-    editor->bindFader (fader, "waveDamp", "Damping");
+    editor->bindFader (fader, param::waveDamp, "Damping");
     auto& parameter = *processor.getParameterTree().getParameter ("waveDamp");
 
     // A percentage readout edits in percent.
@@ -110,7 +111,7 @@ TEST_F (Composites, TypedReadoutValuesFollowTheReadoutsScale)
 TEST_F (Composites, DisplayScaleAppliesBothWays)
 {
     Editor::Fader fader;
-    editor->bindFader (fader, "gravity", "Gravity");
+    editor->bindFader (fader, param::gravity, "Gravity");
     fader.readout.displayScale = 2.0;
     fader.slider.setValue (4.0, juce::sendNotificationSync);
     fader.readout.setText ("8.00 m", juce::dontSendNotification);
@@ -121,7 +122,7 @@ TEST_F (Composites, DisplayScaleAppliesBothWays)
 TEST_F (Composites, NoteFaderNamesTheNote)
 {
     Editor::Fader fader;
-    editor->bindNoteFader (fader, "evtWallNote", "Event note");
+    editor->bindNoteFader (fader, param::evtWallNote, "Event note");
     EXPECT_EQ (fader.readout.getTooltip(), fader.slider.getTooltip() + " Enter a MIDI note number. Use -1 for Auto.");
     struct Case { double value; const char* text; };
     for (const auto& c : { Case { -1.0, "Auto" }, Case { 60.0, "C4" }, Case { 61.0, "C#4" }, Case { 127.0, "G9" } })
@@ -135,7 +136,7 @@ TEST_F (Composites, ChooserListsTheChoicesAndFollowsTheParameter)
 {
     Editor::Chooser chooser;
     setPlain ("guideFxType", 2.0f);
-    editor->bindChooser (chooser, "guideFxType", "Effect");
+    editor->bindChooser (chooser, param::guideFxType, "Effect");
     EXPECT_EQ (chooser.box.getName(), "Effect");
     EXPECT_EQ (chooser.box.getTooltip(), "Choose Effect for this experiment.");
     EXPECT_EQ (chooser.caption.getTooltip(), chooser.box.getTooltip());
@@ -148,7 +149,7 @@ TEST_F (Composites, CombinedEffectChooserSpansBothParameters)
 {
     Editor::Chooser chooser;
     Editor::CombinedChoiceAttachments pair;
-    editor->bindCombinedChooser (chooser, "guideFxType", "guideFxAdditional", "Effect", pair);
+    editor->bindCombinedChooser (chooser, param::guideFxType, param::guideFxAdditional, "Effect", pair);
 
     setPlain ("guideFxType", 3.0f);
     chooser.box.setSelectedId (20, juce::sendNotificationSync);   // "Comb filter", an extended entry
@@ -171,7 +172,7 @@ TEST_F (Composites, ScopeWindowChooserRunsFromOneToTwoThousandMilliseconds)
 {
     Editor::Chooser chooser;
     Editor::CombinedChoiceAttachments pair;
-    editor->bindCombinedChooser (chooser, "guideFxWindow", "guideFxTimebase", "Scope window", pair);
+    editor->bindCombinedChooser (chooser, param::guideFxWindow, param::guideFxTimebase, "Scope window", pair);
     const auto& box = chooser.box;
     ASSERT_EQ (box.getNumItems(), 12);
     EXPECT_EQ (box.getItemText (0), "1 ms");
@@ -184,11 +185,11 @@ TEST_F (Composites, ParameterWritesRecordOnlyRealChanges)
 {
     auto& parameter = *processor.getParameterTree().getParameter ("waveDamp");
     GestureCounter gestures (parameter);
-    editor->setParameterThroughAttachment ("waveDamp", plain ("waveDamp"));
+    editor->setParameterThroughAttachment (param::waveDamp, plain ("waveDamp"));
     EXPECT_EQ (gestures.begins, 0);
-    editor->setParameterThroughAttachment ("waveDamp", 0.5f);
+    editor->setParameterThroughAttachment (param::waveDamp, 0.5f);
     EXPECT_EQ (gestures.begins, 1);
-    editor->setParameterAsGesture ("waveDamp", 0.5f);
+    editor->setParameterAsGesture (param::waveDamp, 0.5f);
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 }
@@ -196,21 +197,24 @@ TEST_F (Composites, ParameterWritesRecordOnlyRealChanges)
 
 namespace kinetara::test
 {
-// A binder given an ID the layout lacks leaves the control unbound, and the ID list names it, so the
-// test of the bound IDs fails instead of a host crashing.
-TEST_F (Composites, UnknownIdIsRecordedAndNeverDereferenced)
+// A binder over a parameter set that lacks the parameter it is given leaves the control unbound,
+// and the ID list names it, so the test of the bound IDs fails instead of a host crashing.
+TEST_F (Composites, ParameterMissingFromTheSetIsRecordedAndNeverDereferenced)
 {
 #if JUCE_DEBUG
-    GTEST_SKIP() << "the binders assert on an unknown ID in debug builds";
+    GTEST_SKIP() << "the binders assert on a missing parameter in debug builds";
 #else
+    TestProcessor empty { juce::AudioProcessorValueTreeState::ParameterLayout {} };
+    juce::Component parent;
+    ControlBinder binder (empty.tree, parent);
     Editor::Fader fader;
     Editor::Chooser chooser;
-    editor->bindFader (fader, "noSuchFader", "Missing");
-    editor->bindChooser (chooser, "noSuchChoice", "Missing");
+    binder.bindFader (fader, param::waveDamp, "Missing");
+    binder.bindChooser (chooser, param::guideFxType, "Missing");
     EXPECT_EQ (fader.attachment, nullptr);
     EXPECT_EQ (chooser.attachment, nullptr);
-    EXPECT_TRUE (editor->boundParameterIds().contains ("noSuchFader"));
-    EXPECT_TRUE (editor->boundParameterIds().contains ("noSuchChoice"));
+    EXPECT_TRUE (binder.boundParameterIds().contains ("waveDamp"));
+    EXPECT_TRUE (binder.boundParameterIds().contains ("guideFxType"));
 #endif
 }
 } // namespace kinetara::test

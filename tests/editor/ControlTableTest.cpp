@@ -96,9 +96,9 @@ TEST_F (ControlTable, CompositesFillTheirCellsByTheMetrics)
     Fader f;
     Chooser full, boxOnly;
     const std::vector<ControlRow> rows {
-        row (43, fader (f, "bounce", "Bounce")),
-        row (50, chooser (full, "shape", "Geometry")),
-        row (27, chooserBox (boxOnly, "poseSlot", "Pose slot")),
+        row (43, fader (f, param::bounce, "Bounce")),
+        row (50, chooser (full, param::shape, "Geometry")),
+        row (27, chooserBox (boxOnly, param::poseSlot, "Pose slot")),
     };
     buildControls (binder, rows, attachments);
     for (auto* c : parent.getChildren())
@@ -136,9 +136,9 @@ TEST_F (ControlTable, EachKindIsMadeAndBoundAsItsEntrySays)
     // The attachments hold listeners on these controls: they go before the controls do.
     const juce::ScopeGuard detach { [this] { attachments.clear(); } };
     const std::vector<ControlRow> rows {
-        pair (43, 8, fader (scaled, "windWidth", "Width", "Own tooltip.", 2.0), noteFader (note, "bodyEditNote", "Sphere note")),
-        row (50, chooser (box, "shape", "Geometry")),
-        thirds (28, 5, button (plain, "Clear").clicked ([&clicks] { ++clicks; }), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", "buoyancy")),
+        pair (43, 8, fader (scaled, param::windWidth, "Width", "Own tooltip.", 2.0), noteFader (note, param::bodyEditNote, "Sphere note")),
+        row (50, chooser (box, param::shape, "Geometry")),
+        thirds (28, 5, button (plain, "Clear").clicked ([&clicks] { ++clicks; }), toggle (flip, "Draw", "Draw a barrier."), boundToggle (bound, "Buoyancy", param::buoyancy)),
     };
     buildControls (binder, rows, attachments);
 
@@ -176,9 +176,9 @@ TEST_F (ControlTable, EveryKindReadsItsTextAsUtf8)
     juce::TextButton plain, bound;
     const juce::ScopeGuard detach { [this] { attachments.clear(); } };
     const std::vector<ControlRow> rows {
-        pair (43, 8, fader (slider, "windWidth", "Width (\xc2\xb5m)"), noteFader (note, "bodyEditNote", "Note \xe2\x99\xa9")),
-        row (50, chooser (box, "shape", "Geometry \xe2\x80\x93 shape")),
-        pair (28, 5, button (plain, "Clear \xe2\x86\x92"), boundToggle (bound, "Buoyancy \xce\x94", "buoyancy")),
+        pair (43, 8, fader (slider, param::windWidth, "Width (\xc2\xb5m)"), noteFader (note, param::bodyEditNote, "Note \xe2\x99\xa9")),
+        row (50, chooser (box, param::shape, "Geometry \xe2\x80\x93 shape")),
+        pair (28, 5, button (plain, "Clear \xe2\x86\x92"), boundToggle (bound, "Buoyancy \xce\x94", param::buoyancy)),
     };
     buildControls (binder, rows, attachments);
     const std::pair<juce::String, const char*> shown[] {

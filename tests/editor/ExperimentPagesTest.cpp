@@ -813,8 +813,8 @@ TEST_F (RoomPanels, SlotToggleReplacesWhatItsSlotHeld)
     const juce::ScopeGuard detach { [this] { pages.slotAttachments[0].reset(); } };
     setPlain ("optFocus", 0.0f);
     setPlain ("optLoop", 0.0f);
-    pages.bindSlotToggle (0, first, "Reference points", "optFocus");
-    pages.bindSlotToggle (0, second, "Repeat pulse", "optLoop");
+    pages.bindSlotToggle (0, first, "Reference points", param::optFocus);
+    pages.bindSlotToggle (0, second, "Repeat pulse", param::optLoop);
     EXPECT_TRUE (second.getClickingTogglesState());
     EXPECT_EQ (second.getTooltip(), "Select Repeat pulse.");
 

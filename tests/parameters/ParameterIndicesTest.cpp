@@ -1,3 +1,4 @@
+#include "parameters/LayoutParameter.h"
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterIndices.h"
@@ -70,6 +71,29 @@ TEST (ParameterIndices, NamedConstantsAreRegistryIndices)
     EXPECT_EQ (param::shape, 0);
     EXPECT_EQ (param::workshopListenGain, registeredParameterCount - 1);
     EXPECT_EQ (registrationOrder().size(), (std::size_t) registeredParameterCount);
+}
+
+// What code names a parameter by: a registered one or a display setting, each with the ID of its
+// own row, and together every parameter of the layout once.
+TEST (ParameterIndices, LayoutParametersNameEveryParameterOfTheLayout)
+{
+    struct Case { LayoutParameter parameter; const char* id; };
+    const Case cases[] = {
+        { param::shape, "shape" },            { param::workshopListenGain, "workshopListenGain" },
+        { param::family::pickupGain[3], "pickupDGain" }, { param::displayWind, "displayWind" },
+        { param::waveView, "waveView" },      { param::soundWindow, "soundWindow" },
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ (c.parameter.id(), c.id);
+
+    std::multiset<std::string> named, layout;
+    for (int i = 0; i < registeredParameterCount; ++i)
+        named.insert (LayoutParameter ((ParameterIndex) i).id());
+    for (int i = 0; i < displayOnlyParameterCount; ++i)
+        named.insert (LayoutParameter (DisplayParameter { (std::uint8_t) i }).id());
+    for (const auto& definition : parameterDefinitions())
+        layout.insert (definition.id.toStdString());
+    EXPECT_EQ (named, layout);
 }
 
 TEST (ParameterIndices, FamiliesFollowTheIdTables)

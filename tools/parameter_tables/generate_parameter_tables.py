@@ -18,9 +18,10 @@ and writes, below <source-directory>:
   parameters/GeneratedParameterRows.cpp   the parameter rows, in table order
   parameters/GeneratedEventTypes.cpp      the event kinds
   parameters/GeneratedRoomTables.cpp      the workshop rooms and the guide effect types
-  parameters/GeneratedRegistration.cpp    the registration order as IDs
+  parameters/GeneratedRegistration.cpp    the registration order as IDs, and the display settings
   parameters/ParameterIndices.h           the registry index of every registered parameter,
-                                          of every family member and of each room's parameters
+                                          of every family member and of each room's parameters,
+                                          and a constant for each display setting
   core/EventKind.h                        one enumerator per event kind
 
 Family members of the layout are expanded by code from small hand-written tables. The output
@@ -206,6 +207,13 @@ def check_names(order, families, room_lists):
             fail(name + ": members not registered or repeated: " + ", ".join(missing))
 
 
+def display_settings(params, order):
+    # The rows that the registration order leaves out: editor display settings, which the audio
+    # code never reads. Family members are all registered (check_names).
+    registered = set(order)
+    return [param["id"] for param in params if param["id"] not in registered]
+
+
 def check_room_registration(params, order):
     # Registry indices 179 to 608 hold every room parameter of rooms 4 to 43 except the room
     # switches and the members of the point families, which register with their own rows; their
@@ -290,10 +298,13 @@ def emit_rooms(rooms, effects):
     return "".join(out)
 
 
-def emit_registration(order):
+def emit_registration(order, display):
     out = [HEADER, "#include \"parameters/RegistrationOrder.h\"\n\nnamespace kinetara\n{\n",
            "const std::array<const char*, registeredParameterCount> registeredParameterIds { {\n"]
     for ident in order:
+        out.append("    %s,\n" % cpp_string(ident))
+    out.append("} };\n\nconst std::array<const char*, displayOnlyParameterCount> displayOnlyParameterIds { {\n")
+    for ident in display:
         out.append("    %s,\n" % cpp_string(ident))
     out.append("} };\n\n} // namespace kinetara\n")
     return "".join(out)
@@ -306,17 +317,24 @@ def index_array(name, members, index_of):
         len(members), name, ",\n    ".join(lines))
 
 
-def emit_indices(order, families, room_lists):
+def emit_indices(order, display, families, room_lists):
     index_of = {ident: i for i, ident in enumerate(order)}
     out = [HEADER, "#pragma once\n\n#include <array>\n#include <cstdint>\n#include <span>\n\nnamespace kinetara\n{\n",
            "// A registered parameter's position in the registration order: its registry index and its slot in\n",
            "// the parameter snapshot.\n",
            "using ParameterIndex = std::uint16_t;\n\n",
            "inline constexpr int registeredParameterCount = %d;\n\n" % len(order),
+           "// A parameter of the layout that the audio code never reads, an editor display setting: it has\n",
+           "// no registry index, only its place among the display settings.\n",
+           "struct DisplayParameter\n{\n    std::uint8_t number;\n};\n\n",
+           "inline constexpr int displayOnlyParameterCount = %d;\n\n" % len(display),
            "namespace param\n{\n",
            "// One constant per registered parameter, named after its ID.\n"]
     for i, ident in enumerate(order):
         out.append("inline constexpr ParameterIndex %s = %d;\n" % (ident, i))
+    out.append("\n// One constant per display setting, named after its ID.\n")
+    for i, ident in enumerate(display):
+        out.append("inline constexpr DisplayParameter %s { %d };\n" % (ident, i))
     out.append("\n// The families in member order. eventOn, eventChannel, eventInstrument and eventNote are indexed\n"
                "// by event kind, roomSwitch by room - 5.\nnamespace family\n{\n")
     for name, members in families:
@@ -347,14 +365,18 @@ def main():
     room_lists = read_room_parameters()
     check_names(order, families, room_lists)
     check_room_registration(params, order)
+    display = display_settings(params, order)
+    for ident in display:
+        if not identifier.match(ident) or ident in RESERVED:
+            fail("'" + ident + "' cannot name a constant")
     write(os.path.join(root, "parameters", "GeneratedParameterRows.cpp"), emit_parameters(params))
     write(os.path.join(root, "parameters", "GeneratedEventTypes.cpp"), emit_events(kinds))
     write(os.path.join(root, "parameters", "GeneratedRoomTables.cpp"), emit_rooms(rooms, effects))
-    write(os.path.join(root, "parameters", "GeneratedRegistration.cpp"), emit_registration(order))
-    write(os.path.join(root, "parameters", "ParameterIndices.h"), emit_indices(order, families, room_lists))
+    write(os.path.join(root, "parameters", "GeneratedRegistration.cpp"), emit_registration(order, display))
+    write(os.path.join(root, "parameters", "ParameterIndices.h"), emit_indices(order, display, families, room_lists))
     write(os.path.join(root, "core", "EventKind.h"), emit_event_kind(kinds))
-    print("%d parameter rows, %d event kinds, %d rooms, %d effect types, %d registered parameters"
-          % (len(params), len(kinds), len(rooms), len(effects), len(order)))
+    print("%d parameter rows, %d event kinds, %d rooms, %d effect types, %d registered parameters, %d display settings"
+          % (len(params), len(kinds), len(rooms), len(effects), len(order), len(display)))
 
 
 if __name__ == "__main__":

@@ -14,10 +14,10 @@ void Editor::ExperimentPages::build (CircuitControls&)
                                   buttonRow (button (circuit.criticalResistance, "Set critical resistance",
                                                      "Set resistance to the boundary between oscillatory and nonoscillatory discharge.")
                                                  .clicked ([this] { setCriticalResistance(); })),
-                                  faderRow (fader (circuit.resistance, "circuitOhms", "Resistance (ohm)")),
-                                  faderRow (fader (circuit.inductance, "circuitInductance", "Inductance (mH)")),
-                                  faderRow (fader (circuit.capacitance, "circuitCapacitance", "Capacitance (uF)")),
-                                  faderRow (fader (circuit.voltage, "circuitVoltage", "Initial voltage (V)")) },
+                                  faderRow (fader (circuit.resistance, param::circuitOhms, "Resistance (ohm)")),
+                                  faderRow (fader (circuit.inductance, param::circuitInductance, "Inductance (mH)")),
+                                  faderRow (fader (circuit.capacitance, param::circuitCapacitance, "Capacitance (uF)")),
+                                  faderRow (fader (circuit.voltage, param::circuitVoltage, "Initial voltage (V)")) },
                                 eventSwitchRows (41, 43)),
                         {},
                         {} });
@@ -29,6 +29,6 @@ void Editor::ExperimentPages::setCriticalResistance()
     CircuitRoom::Parameters circuitValues;
     circuitValues.L = (float) circuit.inductance.slider.getValue();
     circuitValues.C = (float) circuit.capacitance.slider.getValue();
-    e.setParameterThroughAttachment ("circuitOhms", (float) CircuitRoom::criticalResistance (circuitValues));
+    e.setParameterThroughAttachment (param::circuitOhms, (float) CircuitRoom::criticalResistance (circuitValues));
 }
 } // namespace kinetara

@@ -8,21 +8,21 @@ void Editor::ExperimentPages::build (CrystalControls&)
 {
     using namespace panelRows;
     panels.push_back ({ CrystalRoom::index,
-                        joined ({ faderPair (fader (crystal.wavelength, "crystalWavelength", "Pump (nm)",
+                        joined ({ faderPair (fader (crystal.wavelength, param::crystalWavelength, "Pump (nm)",
                                                     "Set the vacuum wavelength of the fundamental. The second harmonic has half this wavelength."),
-                                             fader (crystal.angle, "crystalAngle", "Axis (deg)",
+                                             fader (crystal.angle, param::crystalAngle, "Axis (deg)",
                                                     "Set the internal angle between the wavevector and the optical axis of the BBO crystal.")),
-                                  faderPair (fader (crystal.polarization, "crystalPolarization", "Polarization",
+                                  faderPair (fader (crystal.polarization, param::crystalPolarization, "Polarization",
                                                     "Rotate the pump away from the ordinary polarization in degrees. Only the ordinary component drives the modelled Type I process."),
-                                             fader (crystal.length, "crystalLength", "Length (mm)",
+                                             fader (crystal.length, param::crystalLength, "Length (mm)",
                                                     "Set the physical propagation length through the crystal. A long mismatched crystal can transfer power back to the original wavelength.")),
-                                  faderPair (fader (crystal.irradiance, "crystalIrradiance", "GW/cm\xc2\xb2",
+                                  faderPair (fader (crystal.irradiance, param::crystalIrradiance, "GW/cm\xc2\xb2",
                                                     "Set the incident plane-wave irradiance. MIDI velocity scales the pulse power."),
-                                             fader (crystal.position, "crystalPosition", "Probe fraction",
+                                             fader (crystal.position, param::crystalPosition, "Probe fraction",
                                                     "Position the internal detector between the input and output faces. You can also drag the line over the plot.")),
-                                  faderPair (fader (crystal.threshold, "crystalThreshold", "Detector gate",
+                                  faderPair (fader (crystal.threshold, param::crystalThreshold, "Detector gate",
                                                     "Set the minimum fraction of incident power for the output and back-conversion events."),
-                                             fader (crystal.travel, "crystalTravel", "Preview (s)",
+                                             fader (crystal.travel, param::crystalTravel, "Preview (s)",
                                                     "Set the slowed pulse travel time used for animation and sound. The optical wavelengths and conversion remain physical.")),
                                   pairRow (27, 6,
                                            commandButton (crystal.send, "Send pulse",
@@ -32,7 +32,7 @@ void Editor::ExperimentPages::build (CrystalControls&)
                                   pairRow (27, 6,
                                            commandButton (crystal.readProbe, "Read probe",
                                                           "Measure the second-harmonic power at the current probe position and play its event.", 30),
-                                           boundToggle (crystal.comparison, "Weak-limit curve", "crystalComparison",
+                                           boundToggle (crystal.comparison, "Weak-limit curve", param::crystalComparison,
                                                         "Overlay the undepleted-pump approximation. It can overpredict power when conversion is strong.")) },
                                 eventSwitchRows (120, 124)),
                         {},
@@ -42,6 +42,6 @@ void Editor::ExperimentPages::build (CrystalControls&)
 void Editor::ExperimentPages::matchPhase()
 {
     const auto angle = CrystalRoom::phaseMatchingAngle (crystal.wavelength.slider.getValue());
-    e.setParameterThroughAttachment ("crystalAngle", (float) angle);
+    e.setParameterThroughAttachment (param::crystalAngle, (float) angle);
 }
 } // namespace kinetara

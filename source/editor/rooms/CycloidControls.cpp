@@ -18,35 +18,35 @@ void Editor::ExperimentPages::build (CycloidControls&)
         std::vector<ControlRow> rows {
             pairRow (25, 5, pageTab (CycloidRoom::index, 0, cycloid.trackTab, "Track", "Show the geometry, body, gravity and timing controls."),
                      pageTab (CycloidRoom::index, 1, cycloid.cuesTab, "Cues", "Turn the launch, gate and arrival sounds on or off independently.")),
-            chooserRow (chooser (cycloid.mode, "cycloidMode", "Descent experiment",
+            chooserRow (chooser (cycloid.mode, param::cycloidMode, "Descent experiment",
                                  "Race different paths with shared endpoints, or release three beads at different heights on one cycloid.")),
-            chooserRow (chooser (cycloid.body, "cycloidBody", "Moving body",
+            chooserRow (chooser (cycloid.body, param::cycloidBody, "Moving body",
                                  "Choose a sliding point or a rolling body. Rolling without slipping diverts some energy into rotation."))
                 .onlyWhen (track),
             chooserRow (placed (cycloid.gravityPreset)).onlyWhen (track),
-            faderPair (fader (cycloid.height, "cycloidHeight", "Drop (m)",
+            faderPair (fader (cycloid.height, param::cycloidHeight, "Drop (m)",
                               "Set the vertical drop to the finish or the maximum height above the trough bottom."),
-                       fader (cycloid.gravity, "cycloidGravity", "Gravity (m/s2)",
+                       fader (cycloid.gravity, param::cycloidGravity, "Gravity (m/s2)",
                               "Set the downward gravitational acceleration independently of the other labs."))
                 .onlyWhen (trough),
-            faderPair (fader (cycloid.starts[0], "cycloidStartA", "Start A", startTip), fader (cycloid.starts[1], "cycloidStartB", "Start B", startTip))
+            faderPair (fader (cycloid.starts[0], param::cycloidStartA, "Start A", startTip), fader (cycloid.starts[1], param::cycloidStartB, "Start B", startTip))
                 .onlyWhen (trough),
-            faderRow (fader (cycloid.starts[2], "cycloidStartC", "Start C", startTip)).onlyWhen (trough),
-            faderPair (fader (cycloid.span, "cycloidSpan", "Width (m)", "Set the horizontal distance from the shared start to the shared finish."),
+            faderRow (fader (cycloid.starts[2], param::cycloidStartC, "Start C", startTip)).onlyWhen (trough),
+            faderPair (fader (cycloid.span, param::cycloidSpan, "Width (m)", "Set the horizontal distance from the shared start to the shared finish."),
                        placed (cycloid.height))
                 .onlyWhen (race),
             faderPair (placed (cycloid.gravity),
-                       fader (cycloid.launchSpeed, "cycloidInitialSpeed", "Launch speed",
+                       fader (cycloid.launchSpeed, param::cycloidInitialSpeed, "Launch speed",
                               "Give all three racers this initial speed in metres per second. The classical fastest descent starts at rest."))
                 .onlyWhen (race),
-            faderPair (fader (cycloid.curveX, "cycloidCurveX", "Curve handle x",
+            faderPair (fader (cycloid.curveX, param::cycloidCurveX, "Curve handle x",
                               "Move the custom curve's control handle horizontally. You can also drag the handle in the track view."),
-                       fader (cycloid.curveY, "cycloidCurveY", "Curve handle y",
+                       fader (cycloid.curveY, param::cycloidCurveY, "Curve handle y",
                               "Move the custom curve's control handle vertically in multiples of the vertical drop."))
                 .onlyWhen (race),
-            faderPair (fader (cycloid.gate, "cycloidGate", "Gate position",
+            faderPair (fader (cycloid.gate, param::cycloidGate, "Gate position",
                               "Set the vertical gate position as a fraction of the track. The trough uses a symmetric pair of gates."),
-                       fader (cycloid.clock, "cycloidClock", "Local speed", "Speed up or slow down playback without changing the measured descent times."))
+                       fader (cycloid.clock, param::cycloidClock, "Local speed", "Speed up or slow down playback without changing the measured descent times."))
                 .onlyWhen (track),
         };
         for (auto& r : eventSwitchRows (182, 188))
@@ -88,7 +88,7 @@ void Editor::ExperimentPages::buildGravityPreset()
     {
         const int id = cycloid.gravityPreset.box.getSelectedId();
         if (id >= 2 && id <= (int) gravityPresets.size() + 1)
-            if (auto* gravity = e.findParameter ("cycloidGravity"))
+            if (auto* gravity = e.findParameter (param::cycloidGravity))
             {
                 gravity->beginChangeGesture();
                 gravity->setValueNotifyingHost (gravity->convertTo0to1 (gravityPresets[(size_t) id - 2].gravity));

@@ -18,35 +18,35 @@ void Editor::ExperimentPages::build (DopplerControls&)
         constexpr const char* micTip = "Move the microphone in the uniform medium. You can also drag its marker while the sound plays.";
         std::vector<ControlRow> rows {
             panelRows::pageTabs (std::move (tabButtons)).then (5),
-            chooserRow (chooser (d.direction, "dopplerDirection", "Transmitter course",
+            chooserRow (chooser (d.direction, param::dopplerDirection, "Transmitter course",
                                  "Choose either direction of travel along the rail or a stationary source for comparison."))
                 .onlyWhen (flight),
-            chooserRow (chooser (d.shape, "dopplerShape", "Emitted waveform",
+            chooserRow (chooser (d.shape, param::dopplerShape, "Emitted waveform",
                                  "Choose the source spectrum for the next pass. The received waveform is calculated at each microphone."))
                 .onlyWhen (flight),
-            faderPair (fader (d.span, "dopplerSpan", "Distance (m)", "Set the rail length and the emitting distance for the next pass."),
-                       fader (d.pathY, "dopplerPathY", "Rail y (m)",
+            faderPair (fader (d.span, param::dopplerSpan, "Distance (m)", "Set the rail length and the emitting distance for the next pass."),
+                       fader (d.pathY, param::dopplerPathY, "Rail y (m)",
                               "Set the rail's vertical coordinate for the next pass. Drag the rail handle in the scene as well."))
                 .onlyWhen (flight),
-            faderPair (fader (d.speed, "dopplerSpeed", "Speed (m/s)", "Set the emitter speed. Compare it to the wave speed to cross Mach 1."),
-                       fader (d.waveSpeed, "dopplerWaveSpeed", "Sound (m/s)",
+            faderPair (fader (d.speed, param::dopplerSpeed, "Speed (m/s)", "Set the emitter speed. Compare it to the wave speed to cross Mach 1."),
+                       fader (d.waveSpeed, param::dopplerWaveSpeed, "Sound (m/s)",
                               "Set the propagation speed in the ideal uniform medium. This changes the Mach number and the travel time."))
                 .onlyWhen (flight),
-            faderPair (fader (d.pitch, "dopplerPitch", "Pitch (Hz)",
+            faderPair (fader (d.pitch, param::dopplerPitch, "Pitch (Hz)",
                               "Set the pitch for Start pass. Each MIDI note starts its own finite pass at that note's frequency."),
-                       fader (d.clock, "dopplerClock", "Local speed", "Slow or speed up time in the flight, the received waveform and the event cues."))
+                       fader (d.clock, param::dopplerClock, "Local speed", "Slow or speed up time in the flight, the received waveform and the event cues."))
                 .onlyWhen (flight),
-            faderRow (fader (d.fronts, "dopplerFronts", "Front interval (s)",
+            faderRow (fader (d.fronts, param::dopplerFronts, "Front interval (s)",
                              "Change the separation of the illustrated wavefronts. The pitch and the propagation calculation stay the same."))
                 .onlyWhen (flight),
-            chooserRow (chooser (d.capture, "dopplerCapture", "Pressure monitor",
+            chooserRow (chooser (d.capture, param::dopplerCapture, "Pressure monitor",
                                  "Monitor both microphone positions as a stereo pair or one microphone in the centre."))
                 .onlyWhen (listen),
-            faderPair (fader (d.aX, "dopplerAX", "Mic A x (m)", micTip), fader (d.aY, "dopplerAY", "Mic A y (m)", micTip)).onlyWhen (listen),
-            faderPair (fader (d.bX, "dopplerBX", "Mic B x (m)", micTip), fader (d.bY, "dopplerBY", "Mic B y (m)", micTip)).onlyWhen (listen),
-            faderRow (fader (d.level, "dopplerLevel", "Monitor level", "Set the level of the calculated wave pressure independently of the musical cues."))
+            faderPair (fader (d.aX, param::dopplerAX, "Mic A x (m)", micTip), fader (d.aY, param::dopplerAY, "Mic A y (m)", micTip)).onlyWhen (listen),
+            faderPair (fader (d.bX, param::dopplerBX, "Mic B x (m)", micTip), fader (d.bY, param::dopplerBY, "Mic B y (m)", micTip)).onlyWhen (listen),
+            faderRow (fader (d.level, param::dopplerLevel, "Monitor level", "Set the level of the calculated wave pressure independently of the musical cues."))
                 .onlyWhen (listen),
-            buttonRow (boundToggle (d.monitor, "Hear wave pressure", "dopplerMonitor",
+            buttonRow (boundToggle (d.monitor, "Hear wave pressure", param::dopplerMonitor,
                                     "Listen to the retarded acoustic signal. Musical event cues have independent switches."))
                 .onlyWhen (listen),
         };

@@ -20,60 +20,60 @@ void Editor::ExperimentPages::build (EchoControls&)
                                             { "Cues", "Switch the five physical event cues independently." } });
         std::vector<ControlRow> rows {
             panelRows::pageTabs (std::move (tabButtons)).then (7),
-            faderRow (fader (c.cueGain, "echoCueGain", "Cue level (dB)",
+            faderRow (fader (c.cueGain, param::echoCueGain, "Cue level (dB)",
                              "Set the output level of the enabled Spin Echo event sounds. Receiver level controls the I/Q signal."))
                 .onlyWhen (cues),
-            chooserRow (withTooltip (chooser (c.protocol, "echoProtocol", "Pulse program"),
+            chooserRow (withTooltip (chooser (c.protocol, param::echoProtocol, "Pulse program"),
                                      "Compare free induction, a single echo, an echo train or manually timed pulses."))
                 .onlyWhen (pulses),
-            chooserRow (withTooltip (chooser (c.keyboard, "echoKeyboardMode", "MIDI keyboard"),
+            chooserRow (withTooltip (chooser (c.keyboard, param::echoKeyboardMode, "MIDI keyboard"),
                                      "Pitched echoes gives each key a separate spin ensemble at that note. Pulse commands maps C, D, E and F to sequence, "
                                      "tip, refocus and equilibrium."))
                 .onlyWhen (pulses),
-            faderPair (fader (c.interval, "echoInterval", "Interval (ms)",
+            faderPair (fader (c.interval, param::echoInterval, "Interval (ms)",
                               "Set the separation from excitation to the first refocusing pulse of the next run. An ideal echo appears at twice this time."),
-                       fader (c.count, "echoCount", "Train echoes", "Set the number of refocusing pulses in an echo train."))
+                       fader (c.count, param::echoCount, "Train echoes", "Set the number of refocusing pulses in an echo train."))
                 .onlyWhen (pulses),
-            faderPair (fader (c.flip, "echoFlip", "Excitation flip", "Set the flip angle of the excitation pulse in degrees."),
-                       fader (c.invert, "echoInvert", "Refocus flip",
+            faderPair (fader (c.flip, param::echoFlip, "Excitation flip", "Set the flip angle of the excitation pulse in degrees."),
+                       fader (c.invert, param::echoInvert, "Refocus flip",
                               "Set the flip angle of a refocusing pulse in degrees. Compare the ideal 180-degree pulse with imperfect refocusing."))
                 .onlyWhen (pulses),
-            faderPair (fader (c.phase, "echoPhase", "Excitation axis", "Rotate the excitation axis in the transverse plane in degrees."),
-                       fader (c.refocusPhase, "echoRefocusPhase", "Refocus axis",
+            faderPair (fader (c.phase, param::echoPhase, "Excitation axis", "Rotate the excitation axis in the transverse plane in degrees."),
+                       fader (c.refocusPhase, param::echoRefocusPhase, "Refocus axis",
                               "Rotate the refocusing direction in the transverse plane. It defaults to a quarter turn from the excitation axis."))
                 .onlyWhen (pulses),
-            faderPair (fader (c.field, "echoField", "Main field (T)", "Set the static field B0 and its physical proton Larmor frequency."),
-                       fader (c.offset, "echoOffset", "Detuning (Hz)",
+            faderPair (fader (c.field, param::echoField, "Main field (T)", "Set the static field B0 and its physical proton Larmor frequency."),
+                       fader (c.offset, param::echoOffset, "Detuning (Hz)",
                               "Move the centre of the rotating-frame frequency distribution. The rail beside the spins controls the same parameter."))
                 .onlyWhen (sample),
-            faderPair (fader (c.t1, "echoT1", "T1 (ms)", "Control how quickly the longitudinal magnetization returns to thermal equilibrium."),
-                       fader (c.t2, "echoT2", "T2 (ms)", "Control irreversible transverse decay. The effective T2 is limited to twice T1."))
+            faderPair (fader (c.t1, param::echoT1, "T1 (ms)", "Control how quickly the longitudinal magnetization returns to thermal equilibrium."),
+                       fader (c.t2, param::echoT2, "T2 (ms)", "Control irreversible transverse decay. The effective T2 is limited to twice T1."))
                 .onlyWhen (sample),
-            faderPair (fader (c.spread, "echoSpread", "Spread (Hz)",
+            faderPair (fader (c.spread, param::echoSpread, "Spread (Hz)",
                               "Set the standard deviation of the Gaussian static detunings. Zero gives a homogeneous field."),
-                       fader (c.clock, "echoClock", "Played time",
+                       fader (c.clock, param::echoClock, "Played time",
                               "Set simulated seconds per second. Slow the ensemble to watch the individual packets dephase and rephase."))
                 .onlyWhen (sample),
-            faderPair (fader (c.carrier, "echoCarrier", "Carrier (Hz)",
+            faderPair (fader (c.carrier, param::echoCarrier, "Carrier (Hz)",
                               "Set the manual receiver carrier. In Pitched echoes, 330 Hz keeps standard MIDI tuning and other values transpose the whole "
                               "keyboard."),
-                       fader (c.gain, "echoGain", "Receiver level", "Set the receiver gain independently of the MIDI and instrument cues."))
+                       fader (c.gain, param::echoGain, "Receiver level", "Set the receiver gain independently of the MIDI and instrument cues."))
                 .onlyWhen (signal),
-            faderRow (fader (c.gate, "echoGate", "Signal gate",
+            faderRow (fader (c.gate, param::echoGate, "Signal gate",
                              "Set the transverse magnetization threshold for the separate rising and falling sound events."))
                 .onlyWhen (signal),
-            buttonRow (boundToggle (c.receive, "Hear I/Q receiver", "echoReceive",
+            buttonRow (boundToggle (c.receive, "Hear I/Q receiver", param::echoReceive,
                                     "Hear the measured transverse ensemble signal shifted into the audible range. This is independent of the event cues."))
                 .onlyWhen (signal),
-            buttonRow (boundToggle (c.compensate, "Keep detuning audible", "echoCompensate",
+            buttonRow (boundToggle (c.compensate, "Keep detuning audible", param::echoCompensate,
                                     "Keep the mean detuning audible in hertz as playback slows. The echo envelope and pulse timing continue at the selected "
                                     "speed. Switch off for the original time-scaled I/Q signal."))
                 .onlyWhen (signal),
-            buttonRow (boundToggle (c.lift, "Lift weak echoes", "echoLift",
+            buttonRow (boundToggle (c.lift, "Lift weak echoes", param::echoLift,
                                     "Lift quiet returns in Single echo and Echo train. Echoes still decay, and the graph shows the physical signal. Switch off "
                                     "for the original receiver dynamics."))
                 .onlyWhen (signal),
-            buttonRow (boundToggle (c.fieldPitch, "Hear B0 as pitch", "echoFieldPitch",
+            buttonRow (boundToggle (c.fieldPitch, "Hear B0 as pitch", param::echoFieldPitch,
                                     "Map changes in the main magnetic field to an audible register. With this off the receiver uses the selected carrier and "
                                     "rotating-frame detuning."))
                 .onlyWhen (signal),

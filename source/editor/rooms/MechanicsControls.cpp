@@ -39,30 +39,30 @@ void Editor::ExperimentPages::build (MechanicsControls&)
                                                       row (17, placed (lab.gravityPresetCaption)).onlyWhen (swinging),
                                                       row (28, placed (lab.gravityReference)).then (7).onlyWhen (swinging),
                                                       faderRow (placed (lab.gravity)).onlyWhen (swinging),
-                                                      faderRow (fader (m.firstLength, "pendulumLength", "First length")).onlyWhen (swinging),
-                                                      faderRow (fader (m.spread, "pendulumSpread", "Length spread")).onlyWhen (keys),
-                                                      faderRow (fader (m.count, "pendulumCount", "Pendulums")).onlyWhen (keys),
-                                                      faderRow (fader (m.coupling, "pendulumCoupling", "Spring coupling")).onlyWhen (shows (4)),
-                                                      faderRow (fader (m.damping, "pendulumDamping", "Damping")).onlyWhen (shows (4)),
-                                                      faderRow (fader (m.secondLength, "harpSecondLength", "Second length")).onlyWhen (shows (3)),
-                                                      faderRow (fader (m.ratio, "harpSecondLength", "Second / first",
+                                                      faderRow (fader (m.firstLength, param::pendulumLength, "First length")).onlyWhen (swinging),
+                                                      faderRow (fader (m.spread, param::pendulumSpread, "Length spread")).onlyWhen (keys),
+                                                      faderRow (fader (m.count, param::pendulumCount, "Pendulums")).onlyWhen (keys),
+                                                      faderRow (fader (m.coupling, param::pendulumCoupling, "Spring coupling")).onlyWhen (shows (4)),
+                                                      faderRow (fader (m.damping, param::pendulumDamping, "Damping")).onlyWhen (shows (4)),
+                                                      faderRow (fader (m.secondLength, param::harpSecondLength, "Second length")).onlyWhen (shows (3)),
+                                                      faderRow (fader (m.ratio, param::harpSecondLength, "Second / first",
                                                                        "Set the second link's length as a ratio of the first. The second length updates as you adjust it."))
                                                           .onlyWhen (shows (3)),
-                                                      faderRow (fader (m.links, "harpLinks", "Number of links")).onlyWhen (shows (3)),
-                                                      faderRow (fader (m.thirdLength, "harpThirdLength", "Third length"))
+                                                      faderRow (fader (m.links, param::harpLinks, "Number of links")).onlyWhen (shows (3)),
+                                                      faderRow (fader (m.thirdLength, param::harpThirdLength, "Third length"))
                                                           .onlyWhen ([this, shows, threeLinks] { return shows (3)() && threeLinks(); }),
-                                                      faderRow (fader (m.width, "trammelWidth", "Semimajor axis")).onlyWhen (shows (2)),
-                                                      faderRow (fader (m.axisRatio, "trammelRatio", "Axis ratio")).onlyWhen (shows (2)),
-                                                      faderRow (fader (m.rate, "trammelRate", "Revolutions / s")).onlyWhen (shows (2)),
-                                                      leading (36, 69, 6, fader (m.tracks, "trammelTracks", "Tracks"),
-                                                               fader (m.trackRadius, "trammelTrackRadius", "Circle radius ratio"))
+                                                      faderRow (fader (m.width, param::trammelWidth, "Semimajor axis")).onlyWhen (shows (2)),
+                                                      faderRow (fader (m.axisRatio, param::trammelRatio, "Axis ratio")).onlyWhen (shows (2)),
+                                                      faderRow (fader (m.rate, param::trammelRate, "Revolutions / s")).onlyWhen (shows (2)),
+                                                      leading (36, 69, 6, fader (m.tracks, param::trammelTracks, "Tracks"),
+                                                               fader (m.trackRadius, param::trammelTrackRadius, "Circle radius ratio"))
                                                           .withMetrics (narrow)
                                                           .onlyWhen (shows (2)),
-                                                      faderRow (fader (m.sensor, "trammelSensor", "Detector phase")).onlyWhen (shows (2)),
-                                                      chooserRow (chooser (m.armMode, "trammelArmMode", "Arm extension")).onlyWhen (shows (2)),
-                                                      faderRow (fader (m.armLength, "trammelArmLength", "Extension length"))
+                                                      faderRow (fader (m.sensor, param::trammelSensor, "Detector phase")).onlyWhen (shows (2)),
+                                                      chooserRow (chooser (m.armMode, param::trammelArmMode, "Arm extension")).onlyWhen (shows (2)),
+                                                      faderRow (fader (m.armLength, param::trammelArmLength, "Extension length"))
                                                           .onlyWhen ([shows, armShows] { return shows (2)() && armShows (2)(); }),
-                                                      faderRow (fader (m.armDamping, "trammelArmDamping", "Extension damping"))
+                                                      faderRow (fader (m.armDamping, param::trammelArmDamping, "Extension damping"))
                                                           .onlyWhen ([shows, armShows] { return shows (2)() && armShows (3)(); }),
                                                       gapRow (24).onlyWhen (shows (2)) },   // the switches of rows 27 and 28 side by side
                                                     when (eventSwitchRows (26, 26), keys)),
@@ -84,7 +84,7 @@ void Editor::ExperimentPages::build (MechanicsControls&)
 
 void Editor::ExperimentPages::buildMechanismControls()
 {
-    e.bindCombinedChooser (mechanics.mechanism, "mechanicStyle", "coupledMode", "Mechanism", mechanics.mechanismAttachments);
+    e.bindCombinedChooser (mechanics.mechanism, param::mechanicStyle, param::coupledMode, "Mechanism", mechanics.mechanismAttachments);
 }
 
 void Editor::ExperimentPages::wireHarpRatio()
@@ -95,13 +95,12 @@ void Editor::ExperimentPages::wireHarpRatio()
     m.ratio.attachment.reset();
     ratio.setRange (0.15, 5.84, 0.001);
     ratio.textFromValueFunction = [] (double v) { return juce::String (v, 3); };
-    if (auto* second = e.findParameter ("harpSecondLength"))
+    if (auto* second = e.findParameter (param::harpSecondLength))
     {
         m.secondLengthAttachment = makeHarpLengthAttachment (*second, [this] { updateHarpLengthRange(); });
         // A parameter tells its newest listener first: the metres Fader's own attachment is made
         // again after ours, so that the update has the last word over the stored 0.
-        m.secondLength.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (e.binder.parameters, "harpSecondLength",
-                                                                                                           m.secondLength.slider);
+        e.binder.attachFader (m.secondLength, param::harpSecondLength);
         ratio.onDragStart = [this] { mechanics.secondLengthAttachment->beginGesture(); };
         ratio.onDragEnd = [this] { mechanics.secondLengthAttachment->endGesture(); };
         ratio.onValueChange = [this]
@@ -141,7 +140,7 @@ void Editor::ExperimentPages::updateHarpLengthRange()
         return;
     // The parameter's own value: the raw value the audio thread reads follows only after every
     // listener has heard the change.
-    const auto* parameter = e.findParameter ("harpSecondLength");
+    const auto* parameter = e.findParameter (param::harpSecondLength);
     const double stored = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0;
     const double second = stored > 0.0 ? juce::jmax (stored, 0.18) : (m.spread.slider.getValue() + 1.0) * first;
     m.ratio.slider.setRange (0.18 / first, 2.45 / first, 0.001);

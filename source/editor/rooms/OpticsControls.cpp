@@ -7,30 +7,30 @@ namespace kinetara
 void Editor::ExperimentPages::build (OpticsControls&)
 {
     using namespace panelRows;
-    e.bindCombinedChooser (optics.geometry, "optShape", "optExtended", "Geometry", optics.geometryPair);
-    bindSlotToggle (0, optics.reference, "Reference points", "optFocus");
-    bindSlotToggle (1, optics.repeat, "Repeat pulse", "optLoop");
+    e.bindCombinedChooser (optics.geometry, param::optShape, param::optExtended, "Geometry", optics.geometryPair);
+    bindSlotToggle (0, optics.reference, "Reference points", param::optFocus);
+    bindSlotToggle (1, optics.repeat, "Repeat pulse", param::optLoop);
     const auto geometryIs = [this] (int id) { return [this, id] { return opticsGeometry() == id; }; };
     const auto notParabolic = [this] { return opticsGeometry() != 5; };
     const auto beamShown = [this] { return opticsGeometry() == 5 || optics.parallel.getToggleState(); };
     panels.push_back ({ OpticsRoom::index,
                         { chooserRow (placed (optics.geometry)),
-                          faderRow (fader (optics.rays, "optRays", "Rays per pulse")),
-                          faderRow (fader (optics.dense, "optDense", "Ray override",
+                          faderRow (fader (optics.rays, param::optRays, "Rays per pulse")),
+                          faderRow (fader (optics.dense, param::optDense, "Ray override",
                                            "Choose up to 96 rays. Set to zero to use the original rays-per-pulse control.")),
-                          faderRow (fader (optics.angle, "optAngle", "Beam direction")),
-                          faderRow (fader (optics.loss, "optLoss", "Boundary loss")),
-                          faderRow (fader (optics.egg, "optEgg", "Egg deformation")).onlyWhen (geometryIs (2)),
-                          faderRow (fader (optics.corner, "optCorner", "Mirror angle")).onlyWhen (geometryIs (3)),
-                          faderRow (fader (optics.index, "optIndex", "Glass index")).onlyWhen (geometryIs (4)),
+                          faderRow (fader (optics.angle, param::optAngle, "Beam direction")),
+                          faderRow (fader (optics.loss, param::optLoss, "Boundary loss")),
+                          faderRow (fader (optics.egg, param::optEgg, "Egg deformation")).onlyWhen (geometryIs (2)),
+                          faderRow (fader (optics.corner, param::optCorner, "Mirror angle")).onlyWhen (geometryIs (3)),
+                          faderRow (fader (optics.index, param::optIndex, "Glass index")).onlyWhen (geometryIs (4)),
                           pairRow (28, 0, placed (optics.reference), placed (optics.repeat)),
                           pairRow (27, 6,
-                                   boundToggle (optics.parallel, "Parallel rays", "optParallel",
+                                   boundToggle (optics.parallel, "Parallel rays", param::optParallel,
                                                 "Emit a parallel beam across the beam width. A parabolic mirror always uses parallel rays."),
-                                   boundToggle (optics.beads, "Billiard beads", "optBeads",
+                                   boundToggle (optics.beads, "Billiard beads", param::optBeads,
                                                 "Show the moving ray fronts as beads with persistent paths. Reflecting billiards and ideal light rays share specular paths."))
                               .onlyWhen (notParabolic),
-                          faderRow (fader (optics.aperture, "optAperture", "Beam width")).onlyWhen (beamShown),
+                          faderRow (fader (optics.aperture, param::optAperture, "Beam width")).onlyWhen (beamShown),
                           gapRow (6),
                           gapRow (27).then (6),
                           gapRow (27).then (6).onlyWhen (geometryIs (4)),   // refraction cues only through the glass

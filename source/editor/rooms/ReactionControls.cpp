@@ -20,32 +20,32 @@ void Editor::ExperimentPages::build (ReactionControls&)
                                          .clicked ([this, r = recipes[i]]
                                                    {
                                                        // Feed first, then decay, each its own gesture.
-                                                       e.setParameterThroughAttachment ("reactionFeed", r.feed);
-                                                       e.setParameterThroughAttachment ("reactionKill", r.kill);
+                                                       e.setParameterThroughAttachment (param::reactionFeed, r.feed);
+                                                       e.setParameterThroughAttachment (param::reactionKill, r.kill);
                                                    }));
         panels.push_back ({ ReactionRoom::index,
                             joined ({ presetRow (23, std::move (recipeButtons)),
-                                      faderPair (fader (reaction.feed, "reactionFeed", "Feed F",
+                                      faderPair (fader (reaction.feed, param::reactionFeed, "Feed F",
                                                         "Replenish reactant U toward its reservoir concentration. Feed also dilutes the product V."),
-                                                 fader (reaction.kill, "reactionKill", "Decay k", "Remove product V as it converts into an inert product.")),
-                                      faderPair (fader (reaction.Du, "reactionDu", "Diffusion U",
+                                                 fader (reaction.kill, param::reactionKill, "Decay k", "Remove product V as it converts into an inert product.")),
+                                      faderPair (fader (reaction.Du, param::reactionDu, "Diffusion U",
                                                         "Set how quickly the replenished reactant U spreads across the grid."),
-                                                 fader (reaction.Dv, "reactionDv", "Diffusion V",
+                                                 fader (reaction.Dv, param::reactionDv, "Diffusion V",
                                                         "Set how quickly the autocatalytic product V spreads across the grid.")),
-                                      faderPair (fader (reaction.brush, "reactionBrush", "Brush (cells)",
+                                      faderPair (fader (reaction.brush, param::reactionBrush, "Brush (cells)",
                                                         "Set the painting and washing radius in lattice cells. MIDI velocity also shapes the radius."),
-                                                 fader (reaction.threshold, "reactionThreshold", "Threshold",
+                                                 fader (reaction.threshold, param::reactionThreshold, "Threshold",
                                                         "Set the concentration used to count connected islands and trigger the two probes.")),
-                                      faderRow (fader (reaction.rate, "reactionRate", "Iterations per second",
+                                      faderRow (fader (reaction.rate, param::reactionRate, "Iterations per second",
                                                        "Set the number of solver iterations per second before applying Global Time Scale.")),
-                                      chooserRow (chooser (reaction.initial, "reactionInitial", "Initial pattern",
+                                      chooserRow (chooser (reaction.initial, param::reactionInitial, "Initial pattern",
                                                            "Pick the starting state used by Reset. Clear surface always returns to the unseeded state.")),
                                       pairRow (27, 6,
                                                commandButton (reaction.seed, "Seed centre",
                                                               "Apply product V at the centre. Left-drag to draw on the plate. Notes C4 and higher seed by pitch class.", 26),
                                                commandButton (reaction.clear, "Clear surface",
                                                               "Return the whole surface to U = 1 and V = 0. Right-drag the plate or play below C4 to wash locally.", 28)),
-                                      buttonRow (boundToggle (reaction.wrap, "Wrap edges", "reactionWrap",
+                                      buttonRow (boundToggle (reaction.wrap, "Wrap edges", param::reactionWrap,
                                                               "Connect opposite edges. Turn off to impose reflecting, zero-flux walls.")) },
                                     eventSwitchRows (105, 110)),
                             {},

@@ -1,15 +1,18 @@
 #include "editor/ExperimentPages.h"
 
+#include "parameters/ParameterIds.h"
 #include "rooms/RhythmRoom.h"
 
 namespace kinetara
 {
 namespace
 {
-    // Room 1's ring controls: the hits, division, note and phase of rings A, B and C.
-    constexpr std::array<std::array<const char*, 4>, 3> ringParameters { { { "rhythmHitsA", "rhythmDivisionA", "rhythmNoteA", "rhythmPhaseA" },
-                                                                          { "rhythmHitsB", "rhythmDivisionB", "rhythmNoteB", "rhythmPhaseB" },
-                                                                          { "rhythmHitsC", "rhythmDivisionC", "rhythmNoteC", "rhythmPhaseC" } } };
+    // Room 1's ring controls: the hits, division, note and phase of ring 0 (A), 1 or 2.
+    std::array<ParameterIndex, 4> ringParameters (size_t ring)
+    {
+        namespace f = param::family;
+        return { f::rhythmHits[ring], f::rhythmDivision[ring], f::rhythmNote[ring], f::rhythmPhase[ring] };
+    }
 
     // The example melody: per ring four positions of 16 and their notes.
     struct MelodyRing
@@ -30,19 +33,19 @@ void Editor::ExperimentPages::build (RhythmControls&)
     panels.push_back ({ RhythmRoom::index,
                         joined ({ chooserRow (placed (rhythm.pattern)),
                                   buttonRow (placed (rhythm.sync)),
-                                  faderRow (fader (rhythm.tempo, "rhythmBpm", "Free tempo")),
-                                  faderRow (fader (rhythm.bars, "rhythmBars", "Measures per cycle")),
-                                  faderRow (fader (rhythm.beadLimit, "rhythmBeadLimit", "Max beads per ring")),
-                                  faderRow (fader (rhythm.drift, "rhythmDrift", "Phase drift")).onlyWhen ([pattern] { return pattern() == 3; }),
+                                  faderRow (fader (rhythm.tempo, param::rhythmBpm, "Free tempo")),
+                                  faderRow (fader (rhythm.bars, param::rhythmBars, "Measures per cycle")),
+                                  faderRow (fader (rhythm.beadLimit, param::rhythmBeadLimit, "Max beads per ring")),
+                                  faderRow (fader (rhythm.drift, param::rhythmDrift, "Phase drift")).onlyWhen ([pattern] { return pattern() == 3; }),
                                   chooserRow (placed (rhythm.editRing)),
                                   buttonRow (button (rhythm.exampleMelody, "Load example melody",
                                                      "Load an editable three-ring melody with a separate pitch on each bead.")
                                                  .clicked ([this] { loadExampleMelody(); }))
                                       .onlyWhen ([pattern] { return pattern() == 5; }),
-                                  faderRow (fader (rhythm.pulses, "rhythmDivisionA", "Pulses")).onlyWhen ([pattern] { return pattern() != 2 && pattern() != 5; }),
-                                  faderRow (fader (rhythm.hits, "rhythmHitsA", "Active hits")).onlyWhen ([pattern] { return pattern() == 4; }),
-                                  faderRow (fader (rhythm.note, "rhythmNoteA", "MIDI note")),
-                                  faderRow (fader (rhythm.phase, "rhythmPhaseA", "Phase", nullptr, 360.0)) },
+                                  faderRow (fader (rhythm.pulses, param::rhythmDivisionA, "Pulses")).onlyWhen ([pattern] { return pattern() != 2 && pattern() != 5; }),
+                                  faderRow (fader (rhythm.hits, param::rhythmHitsA, "Active hits")).onlyWhen ([pattern] { return pattern() == 4; }),
+                                  faderRow (fader (rhythm.note, param::rhythmNoteA, "MIDI note")),
+                                  faderRow (fader (rhythm.phase, param::rhythmPhaseA, "Phase", nullptr, 360.0)) },
                                 eventSwitchRows (24, 25)),
                         { { &rhythm.tempo.slider, [this] { return ! rhythm.sync.getToggleState(); } } },
                         {} });
@@ -55,8 +58,8 @@ void Editor::ExperimentPages::build (RhythmControls&)
 
 void Editor::ExperimentPages::buildRhythmControls()
 {
-    e.bindCombinedChooser (rhythm.pattern, "rhythmStyle", "rhythmExtended", "Pattern", rhythm.patternChoice);
-    bindSlotToggle (2, rhythm.sync, "DAW sync", "rhythmSync");
+    e.bindCombinedChooser (rhythm.pattern, param::rhythmStyle, param::rhythmExtended, "Pattern", rhythm.patternChoice);
+    bindSlotToggle (2, rhythm.sync, "DAW sync", param::rhythmSync);
     rhythm.sync.setTooltip ("Select DAW sync.");
 
     auto& caption = rhythm.editRing.caption;
@@ -77,13 +80,8 @@ void Editor::ExperimentPages::buildRhythmControls()
 void Editor::ExperimentPages::rebindRingFader()
 {
     const int ring = juce::jlimit (0, 2, rhythm.editRing.box.getSelectedId() - 1);
-    const auto& ids = ringParameters[(size_t) ring];
-    const auto attach = [this] (Fader& f, const char* id)
-    {
-        f.attachment.reset();
-        if (e.findParameter (id) != nullptr)
-            f.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (e.binder.parameters, id, f.slider);
-    };
+    const auto ids = ringParameters ((size_t) ring);
+    const auto attach = [this] (Fader& f, LayoutParameter parameter) { e.binder.attachFader (f, parameter); };
 
     attach (rhythm.hits, ids[0]);
     if (rhythm.hits.slider.onValueChange)
@@ -108,20 +106,21 @@ void Editor::ExperimentPages::rebindRingFader()
 void Editor::ExperimentPages::loadExampleMelody()
 {
     // Through the attachments: values already in place record no gesture.
-    e.setParameterThroughAttachment ("rhythmBaseMask", 5.0f);   // the primary beads of rings A and C
-    e.setParameterThroughAttachment ("rhythmBeadLimit", 16.0f);
+    e.setParameterThroughAttachment (param::rhythmBaseMask, 5.0f);   // the primary beads of rings A and C
+    e.setParameterThroughAttachment (param::rhythmBeadLimit, 16.0f);
     for (int r = 0; r < 3; ++r)
     {
-        e.setParameterThroughAttachment (ringParameters[(size_t) r][3], 0.0f);
+        e.setParameterThroughAttachment (param::family::rhythmPhase[(size_t) r], 0.0f);
         int mask = 0;
         for (size_t k = 0; k < 4; ++k)
         {
             const int p = (16 - exampleMelody[(size_t) r].positions[k]) % 16;
             if (p != 0)
                 mask |= 1 << p;
-            e.setParameterThroughAttachment ("rhythmBeadNote" + juce::String (r) + "_" + juce::String (p), (float) exampleMelody[(size_t) r].notes[k]);
+            e.setParameterThroughAttachment (param::family::rhythmBeadNote[(size_t) (r * familyStepCount + p)],
+                                             (float) exampleMelody[(size_t) r].notes[k]);
         }
-        e.setParameterThroughAttachment (juce::String ("rhythmBeads") + "ABC"[r], (float) mask);
+        e.setParameterThroughAttachment (param::family::rhythmBeadMask[(size_t) r], (float) mask);
     }
     postRoomCommand (1);   // the rings start again from the new pattern
 }

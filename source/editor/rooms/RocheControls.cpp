@@ -17,29 +17,29 @@ void Editor::ExperimentPages::build (RocheControls&)
         for (auto& cue : eventSwitchRows (kindNumber (RocheRoom::firstKind), kindNumber (RocheRoom::lastKind)))
             rows.push_back (std::move (cue).onlyWhen (cues));
         for (auto& orbitRow : std::vector<ControlRow> {
-                 faderPair (fader (roche.distance, "rocheDistance", "Orbit (R)",
+                 faderPair (fader (roche.distance, param::rocheDistance, "Orbit (R)",
                                    "Set the orbit radius in primary radii and start a new aggregate. You can drag the moon on the orbit dial."),
-                            fader (roche.density, "rocheDensity", "Density ratio",
+                            fader (roche.density, param::rocheDensity, "Density ratio",
                                    "Set the satellite to primary density ratio. This changes the self-gravity and the two reference radii.")),
-                 faderPair (fader (roche.cohesion, "rocheCohesion", "Cohesion",
+                 faderPair (fader (roche.cohesion, param::rocheCohesion, "Cohesion",
                                    "Add breakable tensile links between neighbouring grains. Zero gives a loose aggregate."),
-                            fader (roche.damping, "rocheDamping", "Contact damping",
+                            fader (roche.damping, param::rocheDamping, "Contact damping",
                                    "Set how much radial relative motion is lost when neighbouring grains are compressed.")),
-                 faderPair (fader (roche.spin, "rocheSpin", "Initial spin", "Set the aggregate's initial spin relative to the rotating orbit frame."),
-                            fader (roche.kick, "rocheKick", "Impulse",
+                 faderPair (fader (roche.spin, param::rocheSpin, "Initial spin", "Set the aggregate's initial spin relative to the rotating orbit frame."),
+                            fader (roche.kick, param::rocheKick, "Impulse",
                                    "Set the magnitude of a disturbance at the clicked sector. MIDI note class chooses the sector and velocity scales the impulse.")),
-                 faderPair (fader (roche.gate, "rocheGate", "Gate / Hill radius",
+                 faderPair (fader (roche.gate, param::rocheGate, "Gate / Hill radius",
                                    "Place two symmetric radial detectors relative to the nominal Hill radius. Drag either gate in the view."),
-                            fader (roche.clock, "rocheClock", "Local clock",
+                            fader (roche.clock, param::rocheClock, "Local clock",
                                    "Set normalized time per real second. The solver limits the total number of substeps at high global speeds.")),
-                 faderRow (fader (roche.zoom, "rocheZoom", "Local zoom", "Zoom the grain and fragment view around the tracked central grain.")),
+                 faderRow (fader (roche.zoom, param::rocheZoom, "Local zoom", "Zoom the grain and fragment view around the tracked central grain.")),
                  gapRow (5),
                  togglePair25 (button (roche.loose, "Loose", "Use an aggregate held together by self-gravity and contacts.")
-                                   .clicked ([this] { writeAsGesture ("rocheCohesion", 0.0f); }),
+                                   .clicked ([this] { writeAsGesture (param::rocheCohesion, 0.0f); }),
                                button (roche.bonded, "Bonded", "Compare the same orbit with strong cohesive bonds.")
-                                   .clicked ([this] { writeAsGesture ("rocheCohesion", 0.85f); })),
-                 togglePair25 (boundToggle (roche.bonds, "Show bonds", "rocheBonds", "Show unbroken cohesive links when cohesion is active."),
-                               boundToggle (roche.traces, "Show trails", "rocheTraces", "Trace the most recent paths in the rotating frame.")) })
+                                   .clicked ([this] { writeAsGesture (param::rocheCohesion, 0.85f); })),
+                 togglePair25 (boundToggle (roche.bonds, "Show bonds", param::rocheBonds, "Show unbroken cohesive links when cohesion is active."),
+                               boundToggle (roche.traces, "Show trails", param::rocheTraces, "Trace the most recent paths in the rotating frame.")) })
             rows.push_back (std::move (orbitRow).onlyWhen (orbit));
         rows.push_back (buttonRow (commandButton (roche.disturb, "Disturb aggregate",
                                                   "Kick one sector of the aggregate. Left-click any sector for an outward kick and right-click for an inward kick.", 0)));

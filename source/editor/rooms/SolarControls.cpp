@@ -15,18 +15,18 @@ void Editor::ExperimentPages::build (SolarControls&)
                                                  pageTab (SolarRoom::index, 1, solar.notesTab, "Notes", "Assign pitches to individual planets and moons.") })
                                       .then (8),
                                   chooserRow (placed (solar.body)).onlyWhen (notes),
-                                  faderRow (noteFader (solar.note, "solarNote4", "Orbital note",
+                                  faderRow (noteFader (solar.note, param::solarNote4, "Orbital note",
                                                        "Assign the note played at this body's gate crossing. Off mutes the body. Auto follows the root key."))
                                       .onlyWhen (notes),
-                                  chooserRow (chooser (solar.focus, "solarFocus", "Inspect planet")).onlyWhen (orbit),
-                                  chooserRow (chooser (solar.clock, "solarClock", "Time mapping",
+                                  chooserRow (chooser (solar.focus, param::solarFocus, "Inspect planet")).onlyWhen (orbit),
+                                  chooserRow (chooser (solar.clock, param::solarClock, "Time mapping",
                                                       "Musical compresses period differences. Sidereal ratios uses one shared clock of 24 simulated Earth days per second at 1x.")).onlyWhen (orbit),
-                                  chooserRow (chooser (solar.moonMode, "solarMoonMode", "Moon crossings",
+                                  chooserRow (chooser (solar.moonMode, param::solarMoonMode, "Moon crossings",
                                                       "Play moon crossings for the inspected planet, all systems, or none.")).onlyWhen (orbit),
-                                  faderRow (fader (solar.speed, "solarSpeed", "Orbital speed")).onlyWhen (orbit),
-                                  faderRow (fader (solar.gate, "solarGate", "Planet gate angle")).onlyWhen (orbit),
-                                  faderRow (fader (solar.moonGate, "solarMoonGate", "Moon gate angle")).onlyWhen (orbit),
-                                  buttonRow (boundToggle (solar.bothEnds, "Both ends of each gate", "solarDiameter",
+                                  faderRow (fader (solar.speed, param::solarSpeed, "Orbital speed")).onlyWhen (orbit),
+                                  faderRow (fader (solar.gate, param::solarGate, "Planet gate angle")).onlyWhen (orbit),
+                                  faderRow (fader (solar.moonGate, param::solarMoonGate, "Moon gate angle")).onlyWhen (orbit),
+                                  buttonRow (boundToggle (solar.bothEnds, "Both ends of each gate", param::solarDiameter,
                                                           "Extend both gates into diameters for two crossings per revolution."))
                                       .onlyWhen (orbit) },
                                 eventSwitchRows (37, 38)),
@@ -65,10 +65,7 @@ void Editor::ExperimentPages::rebindOrbitalNote()
     if (id < 1)
         return;
     auto& note = solar.note;
-    note.attachment.reset();
-    const auto parameterId = "solarNote" + juce::String (id - 1);
-    if (e.findParameter (parameterId) != nullptr)
-        note.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (e.binder.parameters, parameterId, note.slider);
+    e.binder.attachFader (note, param::family::solarNote[(size_t) (id - 1)]);
     if (note.slider.onValueChange)
         note.slider.onValueChange();
 }

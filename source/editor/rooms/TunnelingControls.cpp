@@ -8,23 +8,23 @@ void Editor::ExperimentPages::build (TunnelingControls&)
 {
     using namespace panelRows;
     panels.push_back ({ TunnelingRoom::index,
-                        joined ({ faderRow (fader (tunneling.energy, "tunnelEnergy", "Incident energy (eV)",
+                        joined ({ faderRow (fader (tunneling.energy, param::tunnelEnergy, "Incident energy (eV)",
                                                    "Set the incoming particle energy or pick it directly from the transmission plot.")),
-                                  faderRow (fader (tunneling.height, "tunnelHeight", "Barrier height (eV)")),
-                                  faderRow (fader (tunneling.width, "tunnelWidth", "Barrier width (nm)")),
-                                  faderRow (fader (tunneling.gap, "tunnelGap", "Barrier separation (nm)",
+                                  faderRow (fader (tunneling.height, param::tunnelHeight, "Barrier height (eV)")),
+                                  faderRow (fader (tunneling.width, param::tunnelWidth, "Barrier width (nm)")),
+                                  faderRow (fader (tunneling.gap, param::tunnelGap, "Barrier separation (nm)",
                                                    "Set the free-space gap between the two barriers. At certain separations the cavity resonantly transmits.")),
-                                  faderRow (fader (tunneling.mass, "tunnelMass", "Effective mass (m\xe2\x82\x91)",
+                                  faderRow (fader (tunneling.mass, param::tunnelMass, "Effective mass (m\xe2\x82\x91)",
                                                    "The particle mass in electron masses. A larger mass usually suppresses tunneling away from resonances.")),
-                                  faderRow (fader (tunneling.flux, "tunnelFlux", "Beam trials / s")),
+                                  faderRow (fader (tunneling.flux, param::tunnelFlux, "Beam trials / s")),
                                   pairRow (27, 6,
                                            commandButton (tunneling.inject, "Inject particle",
                                                           "Run one experiment using the displayed transmission probability. MIDI notes also inject particles.", 0),
-                                           boundToggle (tunneling.beam, "Beam", "tunnelBeam", "Send trials continuously at the chosen rate.")),
+                                           boundToggle (tunneling.beam, "Beam", param::tunnelBeam, "Send trials continuously at the chosen rate.")),
                                   pairRow (27, 6,
-                                           boundToggle (tunneling.doubleBarrier, "Double barrier", "tunnelDouble",
+                                           boundToggle (tunneling.doubleBarrier, "Double barrier", param::tunnelDouble,
                                                         "Use two identical potential barriers with an adjustable well between them."),
-                                           boundToggle (tunneling.log, "Log spectrum", "tunnelLog",
+                                           boundToggle (tunneling.log, "Log spectrum", param::tunnelLog,
                                                         "Show transmission in decibels down to \xe2\x88\x92" "60 dB. The probability readout stays in percent.")),
                                   buttonRow (button (tunneling.tuneGap, "Tune gap to resonance",
                                                      "If a resonance falls within the allowed gap range, tune to the nearest one at the current incident energy.")
@@ -49,6 +49,6 @@ void Editor::ExperimentPages::tuneGapToResonance()
     shown.gap = (float) tunneling.gap.slider.getValue();
     shown.m = (float) tunneling.mass.slider.getValue();
     if (const auto gap = TunnelingRoom::resonantGap (shown))
-        e.setParameterThroughAttachment ("tunnelGap", (float) *gap);
+        e.setParameterThroughAttachment (param::tunnelGap, (float) *gap);
 }
 } // namespace kinetara
