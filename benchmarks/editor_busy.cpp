@@ -1,0 +1,150 @@
+// One editor frame as the window shows it, with a laboratory at its busiest: a newly published
+// snapshot that moved, the editor's tick, and a paint of only what the tick asked to repaint, as the
+// window system paints it. At the default and the largest window size: the Particle Lab's busiest
+// scenes (tests/editor/BusyStageScene.h), the Wave Tank with walls, four pickups and grains
+// (tests/editor/BusyTankScene.h) and every experiment room in its busiest run
+// (tests/experiment_view/ViewFixture.h). A 60 Hz frame has 16.7 ms; targets: 2.5 ms of CPU at
+// 1184 x 740, 3.3 ms at 1610 x 1000, 4 ms of wall time.
+
+#include "../tests/editor/BusyStageScene.h"
+#include "../tests/editor/BusyTankScene.h"
+#include "../tests/experiment_view/ViewFixture.h"
+#include "../tests/support/RepaintRecorder.h"
+#include "FrameTiming.h"
+#include "editor/Editor.h"
+#include "parameters/RegistrationOrder.h"
+#include "parameters/RoomChoice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+using namespace kinetara;
+
+void setPlain (Processor& processor, ParameterIndex index, float value)
+{
+    auto* p = processor.getParameterTree().getParameter (registeredParameterIds[index]);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// The editor at the benchmark's size, shown (repaints reach no further than a hidden component),
+// with `move` making frame k's snapshot. With KINETARA_BENCH_CAPTURES set to a folder, the last
+// frame is written there as NAME-WxH.png, to see what was measured.
+template <typename Move>
+void busyFrames (benchmark::State& state, Processor& processor, const juce::String& name, Move&& move)
+{
+    Editor editor (processor);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    editor.setVisible (true);
+    auto& engine = processor.getSoundEngine();
+    int frame = 0;
+    const auto tick = [&]
+    {
+        ++frame;
+        engine.editPublishedSnapshot ([&] (LabSnapshot& s, PickupHistory& h) { move (s, h, frame); });
+        editor.syncWithProcessor();
+    };
+    for (int k = 0; k < 60; ++k)
+        tick();
+
+    auto& recorder = test::RepaintRecorder::watch (editor);
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }
+    double paintedShare = 0.0;
+    for (auto _ : state)
+    {
+        recorder.clear();
+        tick();
+        juce::Graphics g (image);
+        g.reduceClipRegion (recorder.asked());
+        editor.paintEntireComponent (g, true);
+        paintedShare += (double) recorder.asked().getBounds().getWidth() * recorder.asked().getBounds().getHeight();
+        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+    }
+    if (const char* dir = std::getenv ("KINETARA_BENCH_CAPTURES"))
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        juce::FileOutputStream out (juce::File (dir).getChildFile (name + "-" + juce::String (state.range (0)) + "x"
+                                                           + juce::String (state.range (1)) + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    state.counters["painted"] = paintedShare / ((double) state.iterations() * editor.getWidth() * editor.getHeight());
+}
+
+void particleLab (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    const int scene = (int) state.range (2);
+    auto busy = std::make_unique<LabSnapshot>();
+    test::fillBusyScene (*busy, scene);
+    busyFrames (state, processor, "scene" + juce::String (scene), [&] (LabSnapshot& s, PickupHistory&, int frame)
+    {
+        test::moveBusyScene (*busy, frame);
+        s = *busy;
+    });
+}
+
+void waveTank (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    setPlain (processor, param::lab, 1.0f);
+    auto busy = std::make_unique<LabSnapshot>();
+    test::fillBusyTank (*busy);
+    auto history = std::make_unique<PickupHistory>();
+    test::fillBusyHistory (*history);
+    busyFrames (state, processor, "tank", [&] (LabSnapshot& s, PickupHistory& h, int frame)
+    {
+        test::moveBusyTank (*busy, frame);
+        s = *busy;
+        h = *history;
+    });
+}
+
+void room (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    const int index = (int) state.range (2);
+    setPlain (processor, param::workshopActive, 1.0f);
+    const auto choice = roomChoiceWrites (index);
+    for (int i = 0; i < choice.count; ++i)
+        setPlain (processor, choice.writes[(size_t) i].parameter, choice.writes[(size_t) i].value);
+
+    test::RoomRun run (index);
+    run.advance (5 * test::roomTicksPerSecond);
+    busyFrames (state, processor, "room" + juce::String (index), [&] (LabSnapshot& s, PickupHistory&, int)
+    {
+        run.advance (test::roomTicksPerSecond / test::snapshotsPerSecond);
+        s.experimentsActive = 1;
+        s.labModel = run.model;
+    });
+}
+
+void scenes (benchmark::internal::Benchmark* b)
+{
+    for (const auto size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+        for (int scene = 0; scene < 16; ++scene)
+            b->Args ({ size.first, size.second, scene });
+}
+
+void rooms (benchmark::internal::Benchmark* b)
+{
+    for (const auto size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+        for (int index = 0; index < roomCount; ++index)
+            b->Args ({ size.first, size.second, index });
+}
+} // namespace
+
+BENCHMARK (particleLab)->Apply (scenes)->ArgNames ({ "width", "height", "scene" })->Apply (kinetara::bench::perFrame);
+BENCHMARK (waveTank)->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
+BENCHMARK (room)->Apply (rooms)->ArgNames ({ "width", "height", "room" })->Apply (kinetara::bench::perFrame);
