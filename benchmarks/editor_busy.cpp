@@ -2,10 +2,12 @@
 // snapshot that moved, the editor's tick, and a paint of only what the tick asked to repaint, as the
 // window system paints it. At the default and the largest window size: the Particle Lab's busiest
 // scenes (tests/editor/BusyStageScene.h), the Wave Tank with walls, four pickups and grains
-// (tests/editor/BusyTankScene.h) and every experiment room in its busiest run
+// (tests/editor/BusyTankScene.h), Sound Waves with five layers on each of its pages, and every
+// experiment room in its busiest run
 // (tests/experiment_view/ViewFixture.h). A 60 Hz frame has 16.7 ms; targets: 2.5 ms of CPU at
 // 1184 x 740, 3.3 ms at 1610 x 1000, 4 ms of wall time.
 
+#include "../tests/editor/BusySoundViews.h"
 #include "../tests/editor/BusyStageScene.h"
 #include "../tests/editor/BusyTankScene.h"
 #include "../tests/experiment_view/ViewFixture.h"
@@ -29,11 +31,33 @@ void setPlain (Processor& processor, ParameterIndex index, float value)
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
+// A click on the shown button of that text, wherever it sits in the editor (which has no window).
+bool pressShown (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+        {
+            if (button->getClickingTogglesState())
+                button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+            else if (button->onClick != nullptr)
+                button->onClick();
+            return true;
+        }
+        if (pressShown (*child, text))
+            return true;
+    }
+    return false;
+}
+
 // The editor at the benchmark's size, shown (repaints reach no further than a hidden component),
 // with `move` making frame k's snapshot. With KINETARA_BENCH_CAPTURES set to a folder, the last
 // frame is written there as NAME-WxH.png, to see what was measured.
 template <typename Move>
-void busyFrames (benchmark::State& state, Processor& processor, const juce::String& name, Move&& move)
+void busyFrames (benchmark::State& state, Processor& processor, const juce::String& name, Move&& move,
+                 const char* pageButton = nullptr)
 {
     Editor editor (processor);
     editor.setSize ((int) state.range (0), (int) state.range (1));
@@ -47,7 +71,14 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
         editor.syncWithProcessor();
     };
     for (int k = 0; k < 60; ++k)
+    {
         tick();
+        if (k == 1 && pageButton != nullptr && ! pressShown (editor, pageButton))
+        {
+            state.SkipWithError ("the page's button is not shown");
+            return;
+        }
+    }
 
     auto& recorder = test::RepaintRecorder::watch (editor);
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -110,6 +141,33 @@ void waveTank (benchmark::State& state)
     });
 }
 
+// Five layers of every shape; range 2: 0 the oscilloscope, 1 the waveguide, 2 its effects page
+// with the delay and its trace.
+void soundWaves (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    const int page = (int) state.range (2);
+    setPlain (processor, param::soundWavesActive, 1.0f);
+    const float hz[] { 220.0f, 330.0f, 440.0f, 550.0f, 660.0f };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        setPlain (processor, param::family::soundLayerOn[i], 1.0f);
+        setPlain (processor, param::family::soundLayerShape[i], (float) i + 1.0f);
+        setPlain (processor, param::family::soundLayerHz[i], hz[i]);
+    }
+    setPlain (processor, param::soundGuide, page > 0 ? 1.0f : 0.0f);
+    setPlain (processor, param::guideFxType, page > 1 ? 1.0f : 0.0f);
+    const auto trace = test::busyTrace();
+    const juce::String name = page == 0 ? "oscilloscope" : page == 1 ? "waveguide" : "effects";
+    busyFrames (state, processor, name, [&] (LabSnapshot& s, PickupHistory&, int frame)
+    {
+        s.soundWavesActive = 1;
+        s.soundTrace = trace;
+        s.soundTrace.writeIndex = frame % SoundTrace::capacity;
+    }, page > 1 ? "Effects" : nullptr);
+}
+
 void room (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -147,4 +205,9 @@ void rooms (benchmark::internal::Benchmark* b)
 
 BENCHMARK (particleLab)->Apply (scenes)->ArgNames ({ "width", "height", "scene" })->Apply (kinetara::bench::perFrame);
 BENCHMARK (waveTank)->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
+BENCHMARK (soundWaves)
+    ->ArgsProduct ({ { 1184 }, { 740 }, { 0, 1, 2 } })
+    ->ArgsProduct ({ { 1610 }, { 1000 }, { 0, 1, 2 } })
+    ->ArgNames ({ "width", "height", "page" })
+    ->Apply (kinetara::bench::perFrame);
 BENCHMARK (room)->Apply (rooms)->ArgNames ({ "width", "height", "room" })->Apply (kinetara::bench::perFrame);
