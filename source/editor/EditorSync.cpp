@@ -115,7 +115,7 @@ void Editor::syncWithProcessor()
         waveTankPages->sync();
     if (soundWavesVisible)
         soundWavesPage->sync();
-    else if (experimentsVisible && freshSnapshot)
+    else if (experimentsVisible && (freshSnapshot || experimentView->fadesAt (juce::Time::getMillisecondCounterHiRes())))
         experimentView->repaint();
     else if (stage->isVisible() && (freshSnapshot || stage->fadesAt (juce::Time::getMillisecondCounterHiRes())))
         stage->repaint();

@@ -95,6 +95,14 @@ void ExperimentView::drawFrame (juce::Graphics& g, const PanelFrame& frame) cons
     backdrop.draw (g, getLocalBounds(), frame);
 }
 
+bool ExperimentView::fadesAt (double nowMs) const noexcept
+{
+    for (const auto& e : events.entries)
+        if (e.serial != 0 && eventFlash (nowMs - e.receivedMs, {}).visible)
+            return true;
+    return false;
+}
+
 void ExperimentView::drawEventRings (juce::Graphics& g, double nowMs) const
 {
     const bool solar = model.room == 3;

@@ -115,6 +115,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void paintAt (juce::Graphics& g, double nowMs);
+    // True while an event's ring still fades at `nowMs`: the picture changes without a new snapshot.
+    bool fadesAt (double nowMs) const noexcept;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
