@@ -5,6 +5,7 @@
 
 #include "editor/ProcessorViewLink.h"
 #include "editor/StageFixture.h"
+#include "support/GestureCount.h"
 #include "views/Tank.h"
 
 #include <memory>
@@ -65,17 +66,5 @@ protected:
         tank->paintAt (g, now);
         return image;
     }
-};
-
-// Counts the change gestures of one parameter.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCount() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0;
 };
 } // namespace kinetara::test
