@@ -11,8 +11,6 @@
 
 namespace kinetara::test
 {
-// The ion trap's three pages: each shows its own controls, the launch buttons on all but "Cues",
-// the event switches only there; the page survives a visit to another room.
 // Spin Echo's four pages: each shows its own controls, the pulse buttons on all but "Cues", the
 // cue level and the event switches only there.
 TEST_F (RoomPanels, EchoPagesSplitPulsesSampleSignalAndCues)
@@ -41,6 +39,8 @@ TEST_F (RoomPanels, EchoPagesSplitPulsesSampleSignalAndCues)
     }
 }
 
+// The ion trap's three pages: each shows its own controls, the launch buttons on all but "Cues",
+// the event switches only there; the page survives a visit to another room.
 TEST_F (RoomPanels, PaulPagesSplitFieldIonsAndCues)
 {
     showExperiments();
