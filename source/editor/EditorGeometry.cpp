@@ -66,7 +66,7 @@ namespace
 
         if (view.guideOpen)
         {
-            // The LabGuide panel takes these bounds when it joins; below the threshold it floats
+            // The LabGuide panel takes these bounds; below the threshold it floats
             // over the controls without taking their room.
             if (view.width < guideWidthThreshold)
             {

@@ -380,7 +380,7 @@ Editor::ParticleLabPages::ParticleLabPages (Editor& editor) : e (editor)
         e.stage->showLog = logButton.getToggleState();
         e.stage->repaint();
     };
-    // Randomising the scene is the processor's scene presets' work, which joins here.
+    // The processor restarts the scene; randomising it is the scene presets' work.
     resetButton.onClick = [this] { post (e.processor, UiCommandType::resetSimulation); };
     dropButton.setName ("drop");
     dropButton.onClick = [this] { post (e.processor, UiCommandType::dropSphere); };
