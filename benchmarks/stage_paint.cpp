@@ -69,7 +69,7 @@ void everyScene (benchmark::internal::Benchmark* b)
 
 void inTheEditor (benchmark::internal::Benchmark* b)
 {
-    for (const auto [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+    for (const auto& [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
         for (const bool guide : { true, false })
         {
             kinetara::geometry::EditorView view;

@@ -47,61 +47,48 @@ namespace
     }
 } // namespace
 
-void Stage::assignTrailBuckets()
-{
-    if (trailPaths.empty())
-    {
-        trailPaths.resize (trailPathIndex (maxStrips, 0, 0));
-        trailBounds.resize (trailPaths.size());
-    }
-    int buckets = 0;
-    for (int t = 0; t < trailSlots; ++t)
-    {
-        const auto& trail = trails[(size_t) t];
-        if (trail.count <= 1)
-            continue;
-        trailOfBucket[(size_t) buckets] = t;
-        trailPathColours[(size_t) buckets] = sphereColour (trail.id).getARGB();
-        ++buckets;
-    }
-    trailBuckets = buckets;
-}
-
-void Stage::prepareTrail (int bucket, double now)
+void Stage::prepareTrails (double now)
 {
     // One fill per trail and fade step instead of one per segment: the fade runs in steps of
     // 1/16, finer than the eye can follow on a moving trail. A segment touches only the rows of
     // its own outline, so it joins the strips of those rows, with a row to spare either side.
-    const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    for (int strip = 0; strip < stripCount; ++strip)
-        for (int step = 0; step < trailSteps; ++step)
-            trailPaths[trailPathIndex (strip, bucket, step)].clear();
-
     const auto centre = worldBounds().getCentre();
     const float s = worldScale();
-    walkTrail (trails[(size_t) trailOfBucket[(size_t) bucket]], now, fade,
-               [&] (const TrailPoint& older, const TrailPoint& newer, float m)
+    int bucket = 0;
+    for (const auto& trail : trails)
     {
-        const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
-        const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
-                                                 { centre.x + newer.x * s, centre.y + newer.y * s },
-                                                 2.0f * trailStepFade (step) + 1.0f);
-        float top = corners[0].y, bottom = corners[0].y;
-        for (const auto& p : corners)
+        if (trail.count <= 1)
+            continue;
+        trailPathColours[(size_t) bucket] = sphereColour (trail.id).getARGB();
+        for (int strip = 0; strip < stripCount; ++strip)
+            for (int step = 0; step < trailSteps; ++step)
+                trailPaths[trailPathIndex (strip, bucket, step)].clear();
+
+        walkTrail (trail, now, trailFade(), [&] (const TrailPoint& older, const TrailPoint& newer, float m)
         {
-            top = juce::jmin (top, p.y);
-            bottom = juce::jmax (bottom, p.y);
-        }
-        const int last = stripOf (bottom + 1.0f);
-        for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
-            addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
-    });
-    for (int strip = 0; strip < stripCount; ++strip)
-        for (int step = 0; step < trailSteps; ++step)
-        {
-            const auto k = trailPathIndex (strip, bucket, step);
-            trailBounds[k] = trailPaths[k].getBounds();
-        }
+            const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
+            const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
+                                                     { centre.x + newer.x * s, centre.y + newer.y * s },
+                                                     2.0f * trailStepFade (step) + 1.0f);
+            float top = corners[0].y, bottom = corners[0].y;
+            for (const auto& p : corners)
+            {
+                top = juce::jmin (top, p.y);
+                bottom = juce::jmax (bottom, p.y);
+            }
+            const int last = stripOf (bottom + 1.0f);
+            for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
+                addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
+        });
+        for (int strip = 0; strip < stripCount; ++strip)
+            for (int step = 0; step < trailSteps; ++step)
+            {
+                const auto k = trailPathIndex (strip, bucket, step);
+                trailBounds[k] = trailPaths[k].getBounds();
+            }
+        ++bucket;
+    }
+    trailBuckets = bucket;
 }
 
 void Stage::prepareEvents (double now)

@@ -33,7 +33,7 @@ namespace
         std::vector<FrameCase> cases { { 860, 560, 13 }, { 860, 560, 9, 2.0f }, { 860, 560, 13, 2.0f } };
         for (int scene = 0; scene < 16; ++scene)
             cases.push_back ({ 1200, 780, scene });
-        for (const auto [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+        for (const auto& [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
             for (const bool guide : { true, false })
             {
                 geometry::EditorView view;
