@@ -272,6 +272,7 @@ private:
     static constexpr size_t trailPathCount = (size_t) (maxStrips * trailSlots * trailSteps);
     std::array<juce::Path, trailPathCount> trailPaths;
     std::array<juce::Rectangle<float>, trailPathCount> trailBounds {};
+    std::array<juce::Rectangle<float>, maxStrips * trailSlots> trailBucketBounds {};   // of all its steps
     std::array<juce::uint32, trailSlots> trailPathColours {};
     int trailBuckets = 0;   // the trails with something to draw, one bucket each
 

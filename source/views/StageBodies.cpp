@@ -45,6 +45,12 @@ namespace
     {
         return sphere.position() + sphere.velocity() * 0.17f;
     }
+
+    // The faintest fade step of a trail rounds to no alpha at all: it is neither made nor drawn.
+    juce::Colour trailStepColour (juce::uint32 colour, float fade) noexcept
+    {
+        return juce::Colour (colour).withAlpha (0.58f * fade * fade);
+    }
 } // namespace
 
 void Stage::prepareTrails (double now)
@@ -67,6 +73,8 @@ void Stage::prepareTrails (double now)
         walkTrail (trail, now, trailFade(), [&] (const TrailPoint& older, const TrailPoint& newer, float m)
         {
             const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
+            if (trailStepColour (0xffffffff, trailStepFade (step)).isTransparent())
+                return;
             const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
                                                      { centre.x + newer.x * s, centre.y + newer.y * s },
                                                      2.0f * trailStepFade (step) + 1.0f);
@@ -81,11 +89,17 @@ void Stage::prepareTrails (double now)
                 addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
         });
         for (int strip = 0; strip < stripCount; ++strip)
+        {
+            auto& whole = trailBucketBounds[(size_t) (strip * trailSlots + bucket)];
+            whole = {};
             for (int step = 0; step < trailSteps; ++step)
             {
                 const auto k = trailPathIndex (strip, bucket, step);
                 trailBounds[k] = trailPaths[k].getBounds();
+                if (! trailPaths[k].isEmpty())
+                    whole = whole.isEmpty() ? trailBounds[k] : whole.getUnion (trailBounds[k]);
             }
+        }
         ++bucket;
     }
     trailBuckets = bucket;
@@ -171,17 +185,23 @@ void Stage::drawBodies (juce::Graphics& g, double now, int strip) const
     // Work for what lies outside this band or strip is skipped before any shape is made.
     const auto area = g.getClipBounds().toFloat();
     for (int bucket = 0; bucket < trailBuckets; ++bucket)
+    {
+        // One clip around a short trail serves all its steps; a long one's steps get their own.
+        const auto& whole = trailBucketBounds[(size_t) (strip * trailSlots + bucket)];
+        if (whole.isEmpty() || ! whole.intersects (area))
+            continue;
+        const ScopedTightClip trailClip (g, whole);
         for (int step = 0; step < trailSteps; ++step)
         {
             const auto k = trailPathIndex (strip, bucket, step);
             const auto& path = trailPaths[k];
             if (! trailBounds[k].intersects (area) || path.isEmpty())
                 continue;
-            const float m = trailStepFade (step);
             const ScopedTightClip clip (g, trailBounds[k]);
-            g.setColour (juce::Colour (trailPathColours[(size_t) bucket]).withAlpha (0.58f * m * m));
+            g.setColour (trailStepColour (trailPathColours[(size_t) bucket], trailStepFade (step)));
             g.fillPath (path);
         }
+    }
 
     for (size_t e = 0; e < recentEvents.size(); ++e)
     {
