@@ -1,9 +1,11 @@
 // One Particle Lab frame in its busiest form (tests/editor/BusyStageScene.h), taken from a new
 // snapshot and painted into an image, for every scene at the large window size and for one scene at
 // the smallest, then for every scene at the Stage's size in the default and the largest editor
-// window, with the guide open (as it opens) and hidden; each drawn in bands and in one pass. The Stage's clock advances one 60 Hz frame per iteration, as in the editor, so
-// trails hold what they hold on screen. A frame has 16.7 ms; the Stage should stay below 3 ms of
-// it. The Harmonograph (scene 9) keeps 4 s of trail.
+// window, with the guide open (as it opens) and hidden; each in one pass (bands 0) and as the
+// editor draws it (bands 1: a heavy frame in halves on two threads). The Stage's clock advances
+// one 60 Hz frame per iteration, as in the editor, so trails hold what they hold on screen. A frame
+// has 16.7 ms; the Stage should stay below 3 ms of it, all threads counted. The Harmonograph
+// (scene 9) keeps 4 s of trail.
 
 #include "../tests/editor/BusyStageScene.h"
 #include "FrameTiming.h"

@@ -182,7 +182,7 @@ void Stage::prepareSpheres()
 void Stage::drawBodies (juce::Graphics& g, double now, int strip) const
 {
     const auto& snap = snapshot;
-    // Work for what lies outside this band or strip is skipped before any shape is made.
+    // Work for what lies outside this half or strip is skipped before any shape is made.
     const auto area = g.getClipBounds().toFloat();
     for (int bucket = 0; bucket < trailBuckets; ++bucket)
     {

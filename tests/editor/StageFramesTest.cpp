@@ -1,5 +1,6 @@
-// Busy frames of every scene, drawn in one pass and in bands. With KINETARA_STAGE_FRAMES_WRITE=DIR
-// each frame is also written there (raw premultiplied ARGB, and a PNG to look at); with
+// Busy frames of every scene, drawn in one pass and as the editor draws them (a heavy one in
+// halves). With KINETARA_STAGE_FRAMES_WRITE=DIR each frame is also written there (raw
+// premultiplied ARGB, and a PNG to look at); with
 // KINETARA_STAGE_FRAMES_COMPARE=DIR each frame must equal the one written there, pixel for pixel,
 // which is how a change to the painting is checked against the code before it.
 
