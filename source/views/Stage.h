@@ -298,7 +298,8 @@ private:
     // into the target while the worker draws the opaque rows between them into an image, which
     // this thread copies in with the overlays added. Strip 0 is the upper half, strip 1 the rest.
     // The pool is declared last so that it stops before anything it draws from goes.
-    static constexpr int endRows = 12, minHalfRows = 54, minHalvesSegments = 1200;
+    static constexpr int endRows = 12, minHalfRows = 54;
+    static constexpr float minHalvesTrailPixels = 25000.0f;
     juce::Rectangle<int> lowerBand;
     juce::Image lowerBandImage;
     int stripCount = 1, lowerStripTop = 0;

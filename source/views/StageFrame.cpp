@@ -68,21 +68,26 @@ int Stage::stripOf (float y) const noexcept
 bool Stage::planHalves (juce::Graphics& g, double now)
 {
     // Scan lines are independent, so the halves of a frame come out as one pass would draw them.
-    // A second thread costs more than it saves unless the frame is heavy: only long trails (a few
-    // seconds of them) make one that a single thread draws too slowly. Only at one device pixel
-    // per point: the halves must meet on whole device rows.
+    // A second thread costs more CPU than it saves time unless the frame is heavy: only long
+    // trails (seconds of them behind many spheres) make one that a single thread draws in more
+    // than about 3.5 ms. Only at one device pixel per point: the halves must meet on whole rows.
     static_assert (endRows == panelCorner && minHalfRows > endRows);
     stripCount = 1;
     lastBands = 0;
     const int w = getWidth(), h = getHeight();
     if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 2 * minHalfRows || juce::SystemStats::getNumCpus() < 2)
         return false;
-    int segments = 0;
+    // What trails cost goes with their length on screen.
+    float trailPixels = 0.0f;
     for (const auto& trail : trails)
-        walkTrail (trail, now, trailFade(), [&segments] (const TrailPoint&, const TrailPoint&, float) { ++segments; });
+        walkTrail (trail, now, trailFade(), [&trailPixels] (const TrailPoint& older, const TrailPoint& newer, float)
+        {
+            trailPixels += std::hypot (newer.x - older.x, newer.y - older.y);
+        });
+    trailPixels *= worldScale();
     const int split = h / 2;
     lowerBand = { 0, split, w, h - endRows - split };
-    if (segments < minHalvesSegments || ! lowerBand.intersects (g.getClipBounds()))
+    if (trailPixels < minHalvesTrailPixels || ! lowerBand.intersects (g.getClipBounds()))
         return false;
 
     if (bandPool == nullptr)
