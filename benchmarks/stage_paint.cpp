@@ -1,11 +1,15 @@
 // One Particle Lab frame in its busiest form (tests/editor/BusyStageScene.h), taken from a new
 // snapshot and painted into an image, for every scene at the large window size and for one scene at
-// the smallest. The Stage's clock advances one 60 Hz frame per iteration, as in the editor, so
-// trails hold what they hold on screen. A frame has 16.7 ms; the Stage should stay below 3 ms of
-// it. The Harmonograph (scene 9) keeps 4 s of trail.
+// the smallest, then for every scene at the Stage's size in the default and the largest editor
+// window, with the guide open (as it opens) and hidden; each in one pass (bands 0) and as the
+// editor draws it (bands 1: a heavy frame in halves on two threads). The Stage's clock advances
+// one 60 Hz frame per iteration, as in the editor, so trails hold what they hold on screen. A frame
+// has 16.7 ms; the Stage should stay below 3 ms of it, all threads counted. The Harmonograph
+// (scene 9) keeps 4 s of trail.
 
 #include "../tests/editor/BusyStageScene.h"
 #include "FrameTiming.h"
+#include "editor/EditorGeometry.h"
 #include "editor/ProcessorViewLink.h"
 #include "processor/Processor.h"
 #include "views/Stage.h"
@@ -26,6 +30,7 @@ void stagePaint (benchmark::State& state)
     stage->setBounds (0, 0, (int) state.range (0), (int) state.range (1));
     stage->showVectors = true;
     stage->showLog = true;
+    stage->parallelPaint = state.range (3) != 0;
 
     auto snapshot = std::make_unique<LabSnapshot>();
     fillBusyScene (*snapshot, (int) state.range (2));
@@ -56,13 +61,38 @@ void stagePaint (benchmark::State& state)
 
 void everyScene (benchmark::internal::Benchmark* b)
 {
-    b->Args ({ 860, 560, 13 });
-    for (int scene = 0; scene < 16; ++scene)
-        b->Args ({ 1200, 780, scene });
+    for (int bands = 0; bands < 2; ++bands)
+    {
+        b->Args ({ 860, 560, 13, bands });
+        for (int scene = 0; scene < 16; ++scene)
+            b->Args ({ 1200, 780, scene, bands });
+    }
+}
+
+void inTheEditor (benchmark::internal::Benchmark* b)
+{
+    for (const auto& [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+        for (const bool guide : { true, false })
+        {
+            kinetara::geometry::EditorView view;
+            view.width = width;
+            view.height = height;
+            view.guideOpen = guide;
+            const auto stage = kinetara::geometry::editorGeometry (view).mainView;
+            for (int bands = 0; bands < 2; ++bands)
+                for (int scene = 0; scene < 16; ++scene)
+                    b->Args ({ stage.getWidth(), stage.getHeight(), scene, bands });
+        }
 }
 } // namespace
 
 BENCHMARK (stagePaint)
     ->Apply (everyScene)
-    ->ArgNames ({ "width", "height", "scene" })
+    ->ArgNames ({ "width", "height", "scene", "bands" })
+    ->Apply (kinetara::bench::perFrame);
+
+BENCHMARK (stagePaint)
+    ->Name ("stageInEditor")
+    ->Apply (inTheEditor)
+    ->ArgNames ({ "width", "height", "scene", "bands" })
     ->Apply (kinetara::bench::perFrame);

@@ -7,10 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace kinetara
 {
@@ -103,7 +101,7 @@ public:
     const Stroke& currentStroke() const noexcept { return stroke; }
     // True while trails or event flashes still fade at `now`: the picture changes without a new snapshot.
     bool fadesAt (double now) const noexcept;
-    // How many bands the last frame was drawn in; 0 when it was drawn in one pass.
+    // How many areas the last frame was drawn in; 0 when it was drawn in one pass.
     int lastFrameBands() const noexcept { return lastBands; }
 
     // Visits the segments of a trail that are still visible at `now`, newest first:
@@ -140,7 +138,7 @@ public:
     bool showVectors = false;
     bool showLog = false;
     bool showWindZones = true;
-    // Lets a frame be drawn in bands on worker threads; the picture is the same either way.
+    // Lets a heavy frame be drawn in halves on two threads; the picture is the same either way.
     bool parallelPaint = true;
 
 private:
@@ -157,17 +155,14 @@ private:
     struct SphereSprite;
 
     // A frame is made in two steps: prepareFrame brings every cache up to date and builds the
-    // frame's shapes; drawScene only reads them, so bands of one frame can be drawn side by side.
-    // Shapes made of many small outlines are kept per strip of rows, so that a band flattens only
-    // the outlines that reach its rows.
+    // frame's shapes; drawScene only reads them, so the two halves of a frame can be drawn side by
+    // side. The trails, made of many small outlines, are kept per half, so that a half flattens
+    // only the outlines that reach its rows.
     void prepareFrame (float pixelScale, double now);
     void prepareBackground();
     void updateStrokedShapes();
     void prepareBarriers (double now);
-    // The trails with something to draw get a bucket each; buckets are then made independently,
-    // one thread each when the frame is drawn in bands.
-    void assignTrailBuckets();
-    void prepareTrail (int bucket, double now);
+    void prepareTrails (double now);
     void prepareEvents (double now);
     void prepareSpheres();
     void drawScene (juce::Graphics& g, double now, int strip, bool withOverlays) const;
@@ -178,14 +173,12 @@ private:
     void drawBodies (juce::Graphics& g, double now, int strip) const;
     void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
     void paintOverlays (juce::Graphics& g) const;
-    // Splits the frame into the rounded ends and bands between them; false when it is better
-    // drawn in one pass, which is then a single strip.
-    bool planBands (juce::Graphics& g);
-    void paintInBands (juce::Graphics& g, double now);
-    void makeTrailsTogether (double now);
-    void drawBand (int index, double now);
+    // Splits a frame heavy enough to be worth a second thread into halves; false when it is drawn
+    // in one pass, which is then a single strip.
+    bool planHalves (juce::Graphics& g, double now);
+    void paintInHalves (juce::Graphics& g, double now);
     int stripOf (float y) const noexcept;
-    bool busyEnoughForBands() const noexcept;
+    double trailFade() const noexcept;
 
     // The frame being drawn.
     ChamberShape frameChamber {};
@@ -271,19 +264,19 @@ private:
     juce::Path scratchPath;
 
     // Trail segments batched by strip, trail and fade step, reused every frame. A segment joins
-    // every strip whose rows it may touch; one trail's bounds stay small, so a band skips the
-    // trails outside it.
-    static constexpr int trailSteps = 16;
+    // every strip whose rows it may touch.
+    static constexpr int trailSteps = 16, maxStrips = 2;
     static constexpr float trailStepFade (int step) noexcept { return ((float) step + 0.5f) / (float) trailSteps; }
     static constexpr size_t trailPathIndex (int strip, int bucket, int step) noexcept
     {
         return (size_t) ((strip * trailSlots + bucket) * trailSteps + step);
     }
-    std::vector<juce::Path> trailPaths;
-    std::vector<juce::Rectangle<float>> trailBounds;
+    static constexpr size_t trailPathCount = (size_t) (maxStrips * trailSlots * trailSteps);
+    std::array<juce::Path, trailPathCount> trailPaths;
+    std::array<juce::Rectangle<float>, trailPathCount> trailBounds {};
+    std::array<juce::Rectangle<float>, maxStrips * trailSlots> trailBucketBounds {};   // of all its steps
     std::array<juce::uint32, trailSlots> trailPathColours {};
-    std::array<int, trailSlots> trailOfBucket {};
-    int trailBuckets = 0;
+    int trailBuckets = 0;   // the trails with something to draw, one bucket each
 
     // Drawn sphere bodies by colour and pixel radius, least recently used replaced first.
     struct SphereSprite
@@ -303,30 +296,17 @@ private:
     std::array<juce::Path, SphereWorld::maxSpheres> sphereDots;
     std::array<juce::Path, stampSlots> eventRims;
 
-    // Bands of the frame's opaque rows, drawn by the worker threads and the message thread
-    // together, which then adds the overlays; the pool is declared last so that it stops before
-    // anything it draws from goes.
-    static constexpr int maxBandWorkers = 7, maxBands = 20, minBandRows = 54, minBandLoad = 240;
-    struct Band
-    {
-        juce::Rectangle<int> area;
-        int strip = 0;
-        juce::Image image;
-        std::atomic<bool> done { false };
-    };
-    std::array<Band, maxBands> bands;
-    int bandCount = 0;   // drawn into images
-    // The strips of the frame's rows: the rounded ends and every band, or one for a single pass.
-    static constexpr int maxStrips = maxBands + 2;
-    std::array<int, maxStrips + 1> stripTops {};
-    int stripCount = 1;
-    std::array<juce::Rectangle<int>, 2> endAreas {};
+    // A frame drawn in halves: this thread draws the upper half and the rounded lower end straight
+    // into the target while the worker draws the opaque rows between them into an image, which
+    // this thread copies in with the overlays added. Strip 0 is the upper half, strip 1 the rest.
+    // The pool is declared last so that it stops before anything it draws from goes.
+    static constexpr int endRows = 12, minHalfRows = 54;
+    static constexpr float minHalvesTrailPixels = 25000.0f;
+    juce::Rectangle<int> lowerBand;
+    juce::Image lowerBandImage;
+    int stripCount = 1, lowerStripTop = 0;
     int lastBands = 0;
-    int bandWorkers = 0;
-    std::atomic<int> nextTrail { 0 }, unmadeTrails { 0 };
-    std::atomic<int> nextBand { 0 };
-    std::atomic<int> unfinishedBandJobs { 0 };
-    juce::WaitableEvent bandProgress;
+    juce::WaitableEvent lowerBandDone;
     std::unique_ptr<juce::ThreadPool> bandPool;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stage)

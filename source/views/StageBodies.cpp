@@ -45,63 +45,64 @@ namespace
     {
         return sphere.position() + sphere.velocity() * 0.17f;
     }
+
+    // The faintest fade step of a trail rounds to no alpha at all: it is neither made nor drawn.
+    juce::Colour trailStepColour (juce::uint32 colour, float fade) noexcept
+    {
+        return juce::Colour (colour).withAlpha (0.58f * fade * fade);
+    }
 } // namespace
 
-void Stage::assignTrailBuckets()
-{
-    if (trailPaths.empty())
-    {
-        trailPaths.resize (trailPathIndex (maxStrips, 0, 0));
-        trailBounds.resize (trailPaths.size());
-    }
-    int buckets = 0;
-    for (int t = 0; t < trailSlots; ++t)
-    {
-        const auto& trail = trails[(size_t) t];
-        if (trail.count <= 1)
-            continue;
-        trailOfBucket[(size_t) buckets] = t;
-        trailPathColours[(size_t) buckets] = sphereColour (trail.id).getARGB();
-        ++buckets;
-    }
-    trailBuckets = buckets;
-}
-
-void Stage::prepareTrail (int bucket, double now)
+void Stage::prepareTrails (double now)
 {
     // One fill per trail and fade step instead of one per segment: the fade runs in steps of
     // 1/16, finer than the eye can follow on a moving trail. A segment touches only the rows of
     // its own outline, so it joins the strips of those rows, with a row to spare either side.
-    const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
-    for (int strip = 0; strip < stripCount; ++strip)
-        for (int step = 0; step < trailSteps; ++step)
-            trailPaths[trailPathIndex (strip, bucket, step)].clear();
-
     const auto centre = worldBounds().getCentre();
     const float s = worldScale();
-    walkTrail (trails[(size_t) trailOfBucket[(size_t) bucket]], now, fade,
-               [&] (const TrailPoint& older, const TrailPoint& newer, float m)
+    int bucket = 0;
+    for (const auto& trail : trails)
     {
-        const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
-        const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
-                                                 { centre.x + newer.x * s, centre.y + newer.y * s },
-                                                 2.0f * trailStepFade (step) + 1.0f);
-        float top = corners[0].y, bottom = corners[0].y;
-        for (const auto& p : corners)
+        if (trail.count <= 1)
+            continue;
+        trailPathColours[(size_t) bucket] = sphereColour (trail.id).getARGB();
+        for (int strip = 0; strip < stripCount; ++strip)
+            for (int step = 0; step < trailSteps; ++step)
+                trailPaths[trailPathIndex (strip, bucket, step)].clear();
+
+        walkTrail (trail, now, trailFade(), [&] (const TrailPoint& older, const TrailPoint& newer, float m)
         {
-            top = juce::jmin (top, p.y);
-            bottom = juce::jmax (bottom, p.y);
-        }
-        const int last = stripOf (bottom + 1.0f);
-        for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
-            addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
-    });
-    for (int strip = 0; strip < stripCount; ++strip)
-        for (int step = 0; step < trailSteps; ++step)
+            const int step = juce::jlimit (0, trailSteps - 1, (int) (m * (float) trailSteps));
+            if (trailStepColour (0xffffffff, trailStepFade (step)).isTransparent())
+                return;
+            const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
+                                                     { centre.x + newer.x * s, centre.y + newer.y * s },
+                                                     2.0f * trailStepFade (step) + 1.0f);
+            float top = corners[0].y, bottom = corners[0].y;
+            for (const auto& p : corners)
+            {
+                top = juce::jmin (top, p.y);
+                bottom = juce::jmax (bottom, p.y);
+            }
+            const int last = stripOf (bottom + 1.0f);
+            for (int strip = stripOf (top - 1.0f); strip <= last; ++strip)
+                addOutline (trailPaths[trailPathIndex (strip, bucket, step)], corners);
+        });
+        for (int strip = 0; strip < stripCount; ++strip)
         {
-            const auto k = trailPathIndex (strip, bucket, step);
-            trailBounds[k] = trailPaths[k].getBounds();
+            auto& whole = trailBucketBounds[(size_t) (strip * trailSlots + bucket)];
+            whole = {};
+            for (int step = 0; step < trailSteps; ++step)
+            {
+                const auto k = trailPathIndex (strip, bucket, step);
+                trailBounds[k] = trailPaths[k].getBounds();
+                if (! trailPaths[k].isEmpty())
+                    whole = whole.isEmpty() ? trailBounds[k] : whole.getUnion (trailBounds[k]);
+            }
         }
+        ++bucket;
+    }
+    trailBuckets = bucket;
 }
 
 void Stage::prepareEvents (double now)
@@ -181,20 +182,26 @@ void Stage::prepareSpheres()
 void Stage::drawBodies (juce::Graphics& g, double now, int strip) const
 {
     const auto& snap = snapshot;
-    // Work for what lies outside this band or strip is skipped before any shape is made.
+    // Work for what lies outside this half or strip is skipped before any shape is made.
     const auto area = g.getClipBounds().toFloat();
     for (int bucket = 0; bucket < trailBuckets; ++bucket)
+    {
+        // One clip around a short trail serves all its steps; a long one's steps get their own.
+        const auto& whole = trailBucketBounds[(size_t) (strip * trailSlots + bucket)];
+        if (whole.isEmpty() || ! whole.intersects (area))
+            continue;
+        const ScopedTightClip trailClip (g, whole);
         for (int step = 0; step < trailSteps; ++step)
         {
             const auto k = trailPathIndex (strip, bucket, step);
             const auto& path = trailPaths[k];
             if (! trailBounds[k].intersects (area) || path.isEmpty())
                 continue;
-            const float m = trailStepFade (step);
             const ScopedTightClip clip (g, trailBounds[k]);
-            g.setColour (juce::Colour (trailPathColours[(size_t) bucket]).withAlpha (0.58f * m * m));
+            g.setColour (trailStepColour (trailPathColours[(size_t) bucket], trailStepFade (step)));
             g.fillPath (path);
         }
+    }
 
     for (size_t e = 0; e < recentEvents.size(); ++e)
     {

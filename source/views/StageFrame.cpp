@@ -2,7 +2,7 @@
 
 #include "views/StagePainting.h"
 
-#include <thread>
+#include <cmath>
 
 namespace kinetara
 {
@@ -16,15 +16,12 @@ void Stage::paint (juce::Graphics& g)
 void Stage::paintAt (juce::Graphics& g, double now)
 {
     prepareFrame (g.getInternalContext().getPhysicalPixelScaleFactor(), now);
-    assignTrailBuckets();
-    if (planBands (g))
-    {
-        paintInBands (g, now);
-        return;
-    }
-    for (int bucket = 0; bucket < trailBuckets; ++bucket)
-        prepareTrail (bucket, now);
-    drawScene (g, now, 0, true);
+    const bool halves = planHalves (g, now);
+    prepareTrails (now);
+    if (halves)
+        paintInHalves (g, now);
+    else
+        drawScene (g, now, 0, true);
 }
 
 void Stage::prepareFrame (float pixelScale, double now)
@@ -58,118 +55,62 @@ void Stage::drawScene (juce::Graphics& g, double now, int strip, bool withOverla
         paintOverlays (g);
 }
 
-bool Stage::busyEnoughForBands() const noexcept
+double Stage::trailFade() const noexcept
 {
-    // A frame with little on it is drawn in one pass sooner than woken threads could help, and
-    // without waking them: trail points, spheres and barriers stand for what is drawn.
-    int load = 20 * snapshot.sphereCount + 10 * snapshot.barrierCount;
-    for (const auto& trail : trails)
-        load += trail.count;
-    return load >= minBandLoad;
+    return snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
 }
 
 int Stage::stripOf (float y) const noexcept
 {
-    if (stripCount == 1)
-        return 0;
-    // The ends are strips 0 and stripCount - 1; every band but the last has the first one's rows.
-    const int row = (int) std::floor (y);
-    if (row < stripTops[1])
-        return 0;
-    if (row >= stripTops[(size_t) stripCount - 1])
-        return stripCount - 1;
-    return juce::jmin (stripCount - 2, 1 + (row - stripTops[1]) / (stripTops[2] - stripTops[1]));
+    return stripCount > 1 && (int) std::floor (y) >= lowerStripTop ? 1 : 0;
 }
 
-bool Stage::planBands (juce::Graphics& g)
+bool Stage::planHalves (juce::Graphics& g, double now)
 {
-    // Scan lines are independent, so horizontal bands of one frame can be drawn on worker threads
-    // and come out as one pass would draw them. Only at one device pixel per point: bands must
-    // meet on whole device rows.
-    static_assert (minBandRows > panelCorner);
+    // Scan lines are independent, so the halves of a frame come out as one pass would draw them.
+    // A second thread costs more CPU than it saves time unless the frame is heavy: only long
+    // trails (seconds of them behind many spheres) make one that a single thread draws in more
+    // than about 3.5 ms. Only at one device pixel per point: the halves must meet on whole rows.
+    static_assert (endRows == panelCorner && minHalfRows > endRows);
     stripCount = 1;
-    bandCount = lastBands = 0;
+    lastBands = 0;
     const int w = getWidth(), h = getHeight();
-    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 3 * minBandRows || ! busyEnoughForBands())
+    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 2 * minHalfRows || juce::SystemStats::getNumCpus() < 2)
+        return false;
+    // What trails cost goes with their length on screen.
+    float trailPixels = 0.0f;
+    for (const auto& trail : trails)
+        walkTrail (trail, now, trailFade(), [&trailPixels] (const TrailPoint& older, const TrailPoint& newer, float)
+        {
+            trailPixels += std::hypot (newer.x - older.x, newer.y - older.y);
+        });
+    trailPixels *= worldScale();
+    const int split = h / 2;
+    lowerBand = { 0, split, w, h - endRows - split };
+    if (trailPixels < minHalvesTrailPixels || ! lowerBand.intersects (g.getClipBounds()))
         return false;
 
     if (bandPool == nullptr)
-    {
-        // About half the machine: the host's audio and other plug-ins need the rest.
-        bandWorkers = juce::jlimit (0, maxBandWorkers, juce::SystemStats::getNumCpus() / 2);
-        if (bandWorkers == 0)
-            return false;
-        bandPool = std::make_unique<juce::ThreadPool> (bandWorkers);
-    }
-
-    // The panel's rounded ends are not opaque: this thread draws their rows straight into the
-    // target. Between them every row is opaque, drawn into images and copied in.
-    const int endRows = panelCorner;
-    const int middle = h - 2 * endRows;
-    const int count = juce::jlimit (1, maxBands, middle / minBandRows), rows = (middle + count - 1) / count;
-    endAreas = { juce::Rectangle<int> { 0, 0, w, endRows }, juce::Rectangle<int> { 0, h - endRows, w, endRows } };
-    stripTops[0] = 0;
-    stripCount = 1;
-    const auto clip = g.getClipBounds();
-    for (int y = endRows; y < h - endRows; y += rows)
-    {
-        const juce::Rectangle<int> area (0, y, w, juce::jmin (rows, h - endRows - y));
-        const int strip = stripCount++;
-        stripTops[(size_t) strip] = y;
-        if (! area.intersects (clip))
-            continue;
-        auto& band = bands[(size_t) bandCount++];
-        band.area = area;
-        band.strip = strip;
-        band.done = false;
-        if (band.image.getWidth() != area.getWidth() || band.image.getHeight() != area.getHeight())
-            band.image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    }
-    stripTops[(size_t) stripCount++] = h - endRows;
-    stripTops[(size_t) stripCount] = h;
+        bandPool = std::make_unique<juce::ThreadPool> (1);
+    if (lowerBandImage.getWidth() != w || lowerBandImage.getHeight() != lowerBand.getHeight())
+        lowerBandImage = juce::Image (juce::Image::RGB, w, lowerBand.getHeight(), false);
+    stripCount = 2;
+    lowerStripTop = split;
     return true;
 }
 
-void Stage::drawBand (int index, double now)
+void Stage::paintInHalves (juce::Graphics& g, double now)
 {
-    auto& band = bands[(size_t) index];
-    juce::Graphics g (band.image);
-    g.setOrigin ({ 0, -band.area.getY() });
-    g.reduceClipRegion (band.area);
-    drawScene (g, now, band.strip, false);
-    band.done = true;
-    bandProgress.signal();
-}
-
-void Stage::makeTrailsTogether (double now)
-{
-    for (int b = nextTrail++; b < trailBuckets; b = nextTrail++)
+    bandPool->addJob ([this, now]
     {
-        prepareTrail (b, now);
-        --unmadeTrails;
-    }
-    // Only the last few buckets are still being made: a short wait.
-    while (unmadeTrails > 0)
-        std::this_thread::yield();
-}
-
-void Stage::paintInBands (juce::Graphics& g, double now)
-{
-    // Every thread first makes trails, as many buckets as it gets, then bands.
-    nextTrail = 0;
-    unmadeTrails = trailBuckets;
-    nextBand = 0;
-    unfinishedBandJobs = bandWorkers;
-    for (int k = 0; k < bandWorkers; ++k)
-        bandPool->addJob ([this, now]
         {
-            makeTrailsTogether (now);
-            for (int b = nextBand++; b < bandCount; b = nextBand++)
-                drawBand (b, now);
-            --unfinishedBandJobs;
-            bandProgress.signal();
-        });
-    makeTrailsTogether (now);
+            juce::Graphics band (lowerBandImage);
+            band.setOrigin ({ 0, -lowerBand.getY() });
+            band.reduceClipRegion (lowerBand);
+            drawScene (band, now, 1, false);
+        }
+        lowerBandDone.signal();
+    });
 
     const auto clip = g.getClipBounds();
     const auto drawHere = [&] (juce::Rectangle<int> area, int strip)
@@ -180,51 +121,22 @@ void Stage::paintInBands (juce::Graphics& g, double now)
         g.reduceClipRegion (area);
         drawScene (g, now, strip, true);
         g.restoreState();
-        g.setOpacity (1.0f);
     };
-    // Bands are copied in once they are done; while none is ready this thread draws the ends,
-    // then helps with the rest.
-    std::array<bool, maxBands> placed {};
-    int endsLeft = 2;
-    g.setOpacity (1.0f);
-    for (int left = bandCount; left > 0 || endsLeft > 0;)
+    const int w = getWidth(), h = getHeight();
+    drawHere ({ 0, 0, w, lowerBand.getY() }, 0);
+    drawHere ({ 0, h - endRows, w, endRows }, 1);
+
+    lowerBandDone.wait();
+    // The overlays, the last layer, are mostly text, which one thread at a time may draw: this
+    // one adds them to the band before copying it in.
     {
-        bool copied = false;
-        for (int k = 0; k < bandCount; ++k)
-            if (! placed[(size_t) k] && bands[(size_t) k].done)
-            {
-                // The overlays, the last layer, are mostly text, which one thread at a time may
-                // draw: this one adds them to each band before copying it in.
-                auto& band = bands[(size_t) k];
-                {
-                    juce::Graphics bandGraphics (band.image);
-                    bandGraphics.setOrigin ({ 0, -band.area.getY() });
-                    bandGraphics.reduceClipRegion (band.area);
-                    paintOverlays (bandGraphics);
-                }
-                g.drawImageAt (band.image, 0, band.area.getY());
-                placed[(size_t) k] = copied = true;
-                --left;
-            }
-        if (copied)
-            continue;
-        if (endsLeft > 0)
-        {
-            --endsLeft;
-            drawHere (endAreas[(size_t) endsLeft], endsLeft == 0 ? 0 : stripCount - 1);
-        }
-        else if (const int b = nextBand++; b < bandCount)
-        {
-            drawHere (bands[(size_t) b].area, bands[(size_t) b].strip);
-            placed[(size_t) b] = true;
-            --left;
-        }
-        else
-            bandProgress.wait();
+        juce::Graphics band (lowerBandImage);
+        band.setOrigin ({ 0, -lowerBand.getY() });
+        band.reduceClipRegion (lowerBand);
+        paintOverlays (band);
     }
-    // No job may still be looking at the counters when the next frame resets them.
-    while (unfinishedBandJobs > 0)
-        bandProgress.wait();
-    lastBands = bandCount + 2;
+    g.setOpacity (1.0f);
+    g.drawImageAt (lowerBandImage, 0, lowerBand.getY());
+    lastBands = 3;
 }
 } // namespace kinetara

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the Stage's painting files share: scene and field numbers, the colour tables, the text
-// drawing that is safe on the band threads, and the clip of the panel's inside.
+// drawing that is safe on both painting threads, and the clip of the panel's inside.
 
 #include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
@@ -30,7 +30,7 @@ inline juce::String p2 (float v)
     return juce::String (v, 2);
 }
 
-// A frame can be drawn on several threads, and JUCE's glyph loading is not thread-safe: the
+// A frame can be drawn on two threads, and JUCE's glyph loading is not thread-safe: the
 // Stage's text is laid out and drawn one caller at a time, and not at all outside the clip.
 inline juce::CriticalSection textLock;
 

@@ -1,9 +1,11 @@
-// Busy frames of every scene, drawn in one pass and in bands. With KINETARA_STAGE_FRAMES_WRITE=DIR
-// each frame is also written there (raw premultiplied ARGB, and a PNG to look at); with
+// Busy frames of every scene, drawn in one pass and as the editor draws them (a heavy one in
+// halves). With KINETARA_STAGE_FRAMES_WRITE=DIR each frame is also written there (raw
+// premultiplied ARGB, and a PNG to look at); with
 // KINETARA_STAGE_FRAMES_COMPARE=DIR each frame must equal the one written there, pixel for pixel,
 // which is how a change to the painting is checked against the code before it.
 
 #include "editor/BusyStageScene.h"
+#include "editor/EditorGeometry.h"
 #include "editor/EditorFixture.h"
 #include "editor/ProcessorViewLink.h"
 #include "views/Stage.h"
@@ -17,14 +19,32 @@ namespace
     struct FrameCase
     {
         int width, height, scene;
-        juce::String name() const { return juce::String (width) + "x" + juce::String (height) + "-scene" + juce::String (scene); }
+        float scale = 1.0f;   // device pixels per point
+        juce::String name() const
+        {
+            return juce::String (width) + "x" + juce::String (height) + "-scene" + juce::String (scene)
+                   + (scale != 1.0f ? "-x" + juce::String (scale) : juce::String());
+        }
     };
 
+    // The benchmark's sizes, the Stage's own in the default and the largest window (guide open and
+    // hidden), and a screen of two device pixels per point.
     std::vector<FrameCase> frameCases()
     {
-        std::vector<FrameCase> cases { { 860, 560, 13 } };
+        std::vector<FrameCase> cases { { 860, 560, 13 }, { 860, 560, 9, 2.0f }, { 860, 560, 13, 2.0f } };
         for (int scene = 0; scene < 16; ++scene)
             cases.push_back ({ 1200, 780, scene });
+        for (const auto& [width, height] : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+            for (const bool guide : { true, false })
+            {
+                geometry::EditorView view;
+                view.width = width;
+                view.height = height;
+                view.guideOpen = guide;
+                const auto bounds = geometry::editorGeometry (view).mainView;
+                for (int scene = 0; scene < 16; ++scene)
+                    cases.push_back ({ bounds.getWidth(), bounds.getHeight(), scene });
+            }
         return cases;
     }
 
@@ -93,8 +113,10 @@ TEST (StageFrames, EveryBusySceneIsTheSameInBandsAndMatchesItsReference)
             step();
         const auto paint = [&] (bool parallel)
         {
-            juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.width * c.scale),
+                               juce::roundToInt ((float) c.height * c.scale), true);
             juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
             stage->parallelPaint = parallel;
             stage->paintAt (g, now);
             return image;

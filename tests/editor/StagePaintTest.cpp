@@ -1,3 +1,4 @@
+#include "editor/BusyStageScene.h"
 #include "editor/StageFixture.h"
 
 #include <algorithm>
@@ -110,21 +111,9 @@ TEST_F (StageTest, PaintsTheBusiestSceneIntoAnImage)
     EXPECT_GT (image.getPixelAt (centre.x, centre.y).getBrightness(), 0.4f);
 }
 
-TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
+TEST_F (StageTest, HalvesDrawnOnTwoThreadsMatchOnePass)
 {
-    // A frame with next to nothing on it wakes no thread.
-    {
-        addSphere (0.0f, 0.0f, 1);
-        show();
-        juce::Image image (juce::Image::ARGB, 1000, 600, true);
-        juce::Graphics g (image);
-        stage->paintAt (g, juce::Time::getMillisecondCounterHiRes());
-        EXPECT_EQ (stage->lastFrameBands(), 0);
-        snap->sphereCount = 0;
-    }
-
-    showBusyScene();
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    double now = 1.0e6;
     const auto paint = [&] (bool parallel, juce::Rectangle<int> clip)
     {
         juce::Image image (juce::Image::ARGB, 1000, 600, true);
@@ -134,6 +123,19 @@ TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
         stage->paintAt (g, now);
         return image;
     };
+
+    // A frame with short trails, however busy, wakes no thread.
+    showBusyScene();
+    paint (true, { 0, 0, 1000, 600 });
+    EXPECT_EQ (stage->lastFrameBands(), 0);
+
+    // Seconds of trail behind every sphere, as the Harmonograph keeps them.
+    fillBusyScene (*snap, 9);
+    for (int frame = 0; frame < busyWarmUpFrames; ++frame, now += busyFrameMs)
+    {
+        moveBusyScene (*snap, frame);
+        stage->updateAt (*snap, now);
+    }
     const auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
     {
         int largest = 0;
@@ -149,15 +151,15 @@ TEST_F (StageTest, BandsDrawnOnWorkerThreadsMatchOnePass)
     };
 
     const auto single = paint (false, { 0, 0, 1000, 600 });
-    const auto banded = paint (true, { 0, 0, 1000, 600 });
+    const auto halves = paint (true, { 0, 0, 1000, 600 });
     if (juce::SystemStats::getNumCpus() > 1)
     {
         EXPECT_GT (stage->lastFrameBands(), 1);
     }
-    EXPECT_EQ (largestDifference (single, banded), 0);
+    EXPECT_EQ (largestDifference (single, halves), 0);
 
     // Under a partial clip JUCE squeezes shapes running past its right edge into 255/256 of the
-    // last column; a band is not clipped there, so that column may differ by a level or two.
+    // last column; the lower band is not clipped there, so that column may differ by a level or two.
     const juce::Rectangle<int> part (130, 70, 410, 333);
     EXPECT_LE (largestDifference (paint (false, part), paint (true, part)), 2);
 }
