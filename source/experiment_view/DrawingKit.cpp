@@ -139,7 +139,7 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
             cache.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (pixelScale));
             drawPanelFrame (cache, bounds.toFloat(), frame);
             if (frame.fixedLayer != nullptr)
-                frame.fixedLayer (cache, bounds.toFloat(), frame.variant);
+                frame.fixedLayer (cache, bounds.toFloat(), frame.variant, frame.detail);
         }
         size = bounds;
         scale = pixelScale;

@@ -63,9 +63,21 @@ namespace roche_panel
                     for (int v = 0; v < 11; ++v)
                     {
                         juce::Image image (juce::Image::ARGB, pixels, pixels, true);
-                        juce::Graphics ig (image);
-                        ig.addTransform (juce::AffineTransform::scale ((float) pixels / side));
-                        drawGrain (ig, { gr + 1.0f, gr + 1.0f }, gr, colours[f], v);
+                        {
+                            juce::Graphics ig (image);
+                            ig.addTransform (juce::AffineTransform::scale ((float) pixels / side));
+                            drawGrain (ig, { gr + 1.0f, gr + 1.0f }, gr, colours[f], v);
+                        }
+                        if (pixelScale == 1.0f)
+                        {
+                            // Drawn at a whole pixel offset, the picture scaled to the grain's side
+                            // resamples to the same pixels everywhere: resampled once here, each
+                            // grain is a plain copy.
+                            juce::Image placed (juce::Image::ARGB, (int) std::ceil (side) + 1, (int) std::ceil (side) + 1, true);
+                            juce::Graphics pg (placed);
+                            pg.drawImageTransformed (image, juce::AffineTransform::scale (side / (float) pixels));
+                            image = placed;
+                        }
                         memory.grainPictures[(size_t) (f * 11 + v)] = image;
                     }
                 memory.pictureRadius = gr;
@@ -145,6 +157,12 @@ namespace roche_panel
 
         constexpr const char* parameterIds[] { "rocheDistance", "rocheGate" };
 
+        Transform transformAtZoom (juce::Rectangle<float> b, float zoom) noexcept
+        {
+            const auto s = sceneArea (b);
+            return { s.getCentre(), juce::jmax (1.0f, juce::jmin (s.getHeight() / 3.8f, s.getWidth() / 6.7f) * zoom) };
+        }
+
         // Lines at `centre` + k `spacing` on both sides, inside [lo, hi).
         template <class Line>
         void gridLines (float centre, float spacing, float lo, float hi, Line&& line)
@@ -159,6 +177,80 @@ namespace roche_panel
                 if (j > 0 && 2.0f * centre - at >= lo)
                     line (2.0f * centre - at);
             }
+        }
+
+        juce::Rectangle<float> readoutBox (juce::Rectangle<float> scene, juce::Rectangle<float> dial) noexcept
+        {
+            return { dial.getX(), dial.getBottom() + 10.0f, dial.getWidth(), scene.getBottom() - dial.getBottom() - 10.0f };
+        }
+
+        juce::Rectangle<float> readoutRows (juce::Rectangle<float> box) noexcept
+        {
+            return { box.getX() + 10.0f, box.getY() + 7.0f, box.getWidth() - 20.0f, box.getHeight() - 14.0f };
+        }
+
+        constexpr const char* readoutCaptions[] { "LARGEST FRAGMENT", "NEAR / FAR GATE", "HILL RADIUS", "PRIMARY CAPTURE" };
+
+        // What depends only on the size and the zoom, drawn once into the frame's picture:
+        // headings, the scene's ground and grid, the dial's and the readouts' grounds with their
+        // captions, the history's heading and ground, and the footer's hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float zoom)
+        {
+            const float x = b.getX(), y = b.getY(), H = b.getHeight();
+            const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const auto scene = sceneArea (b);
+            const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
+            const auto t = transformAtZoom (b, zoom);
+
+            const float hb = juce::jlimit (0.0f, 44.0f, H - 28.0f), th = juce::jmin (hb, 21.0f);
+            drawFittedText (g, "ROCHE LIMIT", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Tidal fragmentation  /  Self-gravity, grain contacts and breakable bonds", { x + 24.0f, y + 14.0f + th, iw, hb - th },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill);
+            g.fillRoundedRectangle (scene, 10.0f);
+            g.setColour (accent.withAlpha (0.21f));
+            g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+            {
+                juce::Graphics::ScopedSaveState clipped (g);
+                g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
+                // The grid, half a satellite radius apart.
+                const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
+                const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
+                g.setColour (accent.withAlpha (0.072f));
+                gridLines (t.centre.x, spacing, inner.getX(), inner.getRight(), [&] (float at) { g.drawLine (at, inner.getY(), at, inner.getBottom(), 1.0f); });
+                gridLines (t.centre.y, spacing, inner.getY(), inner.getBottom(), [&] (float at) { g.drawLine (inner.getX(), at, inner.getRight(), at, 1.0f); });
+            }
+
+            const auto dial = dialArea (b);
+            g.setColour (dialFill);
+            g.fillRoundedRectangle (dial, 9.0f);
+            const float rows = juce::jmax (dial.getHeight() - 10.0f, 0.0f);
+            drawFittedText (g, "ORBIT SCALE", { dial.getX() + 10.0f, dial.getY() + 5.0f, juce::jmax (dial.getWidth() - 20.0f, 0.0f), juce::jmin (rows, 14.0f) },
+                            accent, 9.0f, true, juce::Justification::centredLeft);
+
+            const auto box = readoutBox (scene, dial);
+            g.setColour (readoutFill);
+            g.fillRoundedRectangle (box, 9.0f);
+            auto readouts = readoutRows (box);
+            const float rowHeight = readouts.getHeight() / 4.0f;
+            if (readouts.getHeight() > 0.0f && readouts.getWidth() > 0.0f)
+                for (const auto* caption : readoutCaptions)
+                {
+                    auto row = readouts.removeFromTop (juce::jmin (rowHeight, readouts.getHeight()));
+                    drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 13.0f)), Colours::caption, 9.0f, true,
+                                    juce::Justification::centredLeft);
+                }
+
+            const float historyTop = sy + sh;
+            drawFittedText (g, "AGGREGATE HISTORY", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
+            drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
+            g.setColour (sceneFill);
+            g.fillRoundedRectangle ({ x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
+
+            drawFittedText (g, "Drag the moon or gates  /  Click a sector to disturb the grains", { x + 24.0f, y + H - 20.0f, iw, 14.0f },
+                            Colours::caption, 9.5f, false, juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -177,8 +269,7 @@ namespace roche_panel
 
     Transform transform (juce::Rectangle<float> b, const Room::Parameters& p) noexcept
     {
-        const auto s = sceneArea (b);
-        return { s.getCentre(), juce::jmax (1.0f, juce::jmin (s.getHeight() / 3.8f, s.getWidth() / 6.7f) * p.zoom) };
+        return transformAtZoom (b, p.zoom);
     }
 
     juce::Point<float> moonHandle (juce::Rectangle<float> b, const Room::Parameters& p, double orbitPhase) noexcept
@@ -245,30 +336,15 @@ namespace roche_panel
         const juce::Point<float> core { report.coreX, report.coreY };
         const auto toScreen = [&] (float gx, float gy) { return juce::Point<float> { cx + s * (gx - core.x), cy + s * (gy - core.y) }; };
 
-        // 1. Frame, title and status.
-        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f });
-        const float hb = juce::jlimit (0.0f, 44.0f, H - 28.0f), th = juce::jmin (hb, 21.0f);
-        drawFittedText (g, "ROCHE LIMIT", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Tidal fragmentation  /  Self-gravity, grain contacts and breakable bonds", { x + 24.0f, y + 14.0f + th, iw, hb - th },
-                        Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+        // 1. Frame with what stays put, and the status.
+        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed, 0, p.zoom });
         drawFittedText (g, statusText (report), { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 21.0f) },
                         report.clusters < 2 ? accent : nearColour, 9.0f, true, juce::Justification::centredRight);
 
-        // 2. Scene.
-        g.setColour (sceneFill);
-        g.fillRoundedRectangle (scene, 10.0f);
-        g.setColour (accent.withAlpha (0.21f));
-        g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+        // 2. Scene, over its ground and grid.
         {
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
-
-            // 3. Grid, half a satellite radius apart.
-            const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
-            const float spacing = juce::jmax (21.0f, s / 2.0f);
-            g.setColour (accent.withAlpha (0.072f));
-            gridLines (cx, spacing, inner.getX(), inner.getRight(), [&] (float at) { g.drawLine (at, inner.getY(), at, inner.getBottom(), 1.0f); });
-            gridLines (cy, spacing, inner.getY(), inner.getBottom(), [&] (float at) { g.drawLine (inner.getX(), at, inner.getRight(), at, 1.0f); });
 
             // 4. The primary, when any of it is in view.
             const juce::Point<float> primary { cx + s * ((float) (-p.distance / Room::satelliteRadius) - core.x), cy - s * core.y };
@@ -366,9 +442,12 @@ namespace roche_panel
                 {
                     const auto& picture = grainPicture (*memory, family (grain.gateFlags), shade, gr, pixelScale);
                     const float side = 2.0f * gr + 2.0f;
+                    const float left = std::round (at.x - gr - 1.0f), top = std::round (at.y - gr - 1.0f);
                     g.setOpacity (1.0f);   // a picture takes the current colour's alpha
-                    g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth())
-                                                         .translated (std::round (at.x - gr - 1.0f), std::round (at.y - gr - 1.0f)));
+                    if (pixelScale == 1.0f)
+                        g.drawImageAt (picture, (int) left, (int) top);
+                    else
+                        g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth()).translated (left, top));
                 }
                 else
                     drawGrain (g, at, gr, familyColour (grain.gateFlags), shade);
@@ -396,12 +475,9 @@ namespace roche_panel
         // 10. Orbit dial.
         const auto dial = dialArea (b);
         const float dx = dial.getX(), dy = dial.getY(), dw = dial.getWidth(), dh = dial.getHeight();
-        g.setColour (dialFill);
-        g.fillRoundedRectangle (dial, 9.0f);
         {
             const float rows = juce::jmax (dh - 10.0f, 0.0f), first = juce::jmin (rows, 14.0f), rest = rows - first;
             const float textWidth = juce::jmax (dw - 20.0f, 0.0f);
-            drawFittedText (g, "ORBIT SCALE", { dx + 10.0f, dy + 5.0f, textWidth, first }, accent, 9.0f, true, juce::Justification::centredLeft);
             const float last = juce::jmin (rest, 14.0f);
             drawFittedText (g, "Fluid limit  " + juce::String (p.orbit.rocheLimit, 2) + " R", { dx + 10.0f, dy + 5.0f + rows - last, textWidth, last },
                             farColour, 9.0f, false, juce::Justification::centredLeft);
@@ -420,33 +496,24 @@ namespace roche_panel
         g.drawEllipse (centredSquare (moon, 8.0f), 1.0f);
 
         // 11. Readouts.
-        const juce::Rectangle<float> box { dx, dy + dh + 10.0f, dw, (sy + sh) - (dy + dh) - 10.0f };
-        g.setColour (readoutFill);
-        g.fillRoundedRectangle (box, 9.0f);
-        auto readouts = juce::Rectangle<float> (box.getX() + 10.0f, box.getY() + 7.0f, box.getWidth() - 20.0f, box.getHeight() - 14.0f);
+        auto readouts = readoutRows (readoutBox (scene, dial));
         const float rowHeight = readouts.getHeight() / 4.0f;
-        const auto readout = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour)
+        const auto readout = [&] (const juce::String& value, juce::Colour colour)
         {
             auto row = readouts.removeFromTop (juce::jmin (rowHeight, readouts.getHeight()));
-            const auto top = row.removeFromTop (juce::jmin (row.getHeight(), 13.0f));
-            drawFittedText (g, caption, top, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            row.removeFromTop (juce::jmin (row.getHeight(), 13.0f));
             drawFittedText (g, value, row, colour, 14.0f, true, juce::Justification::centredLeft);
         };
         if (readouts.getHeight() > 0.0f && readouts.getWidth() > 0.0f)
         {
-            readout ("LARGEST FRAGMENT", juce::String (report.largest) + " / " + juce::String (Room::grainCount), accent);
-            readout ("NEAR / FAR GATE", juce::String (report.beyondNear) + "  /  " + juce::String (report.beyondFar), nearColour);
-            readout ("HILL RADIUS", juce::String (p.orbit.hillRadius, 3) + " moon radii", farColour);
-            readout ("PRIMARY CAPTURE", juce::String (report.removed), nearColour);
+            readout (juce::String (report.largest) + " / " + juce::String (Room::grainCount), accent);
+            readout (juce::String (report.beyondNear) + "  /  " + juce::String (report.beyondFar), nearColour);
+            readout (juce::String (p.orbit.hillRadius, 3) + " moon radii", farColour);
+            readout (juce::String (report.removed), nearColour);
         }
 
         // 12. Aggregate history over the last 8 s.
         const float historyTop = sy + sh;
-        drawFittedText (g, "AGGREGATE HISTORY", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
-        drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
-        g.setColour (sceneFill);
-        g.fillRoundedRectangle ({ x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
         if (const auto* memory = view.findPanelMemory<Memory>(); memory != nullptr && memory->history.count > 0)
         {
             const double t0 = juce::jmax (heap.time - 8.0, 0.0);
@@ -467,8 +534,6 @@ namespace roche_panel
 
         // 13. Footer.
         const juce::Rectangle<float> footer { x + 24.0f, y + H - 20.0f, iw, 14.0f };
-        drawFittedText (g, "Drag the moon or gates  /  Click a sector to disturb the grains", footer, Colours::caption, 9.5f, false,
-                        juce::Justification::centredLeft);
         drawFittedText (g, "t " + juce::String (heap.time, 2), footer, accent, 9.5f, true, juce::Justification::centredRight);
     }
 } // namespace roche_panel
