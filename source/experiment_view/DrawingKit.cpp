@@ -64,6 +64,7 @@ void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour col
     if (! (radius > 0.0f))
         return;
     const float halo = 2.25f * radius;
+    const ScopedTightClip clip (g, centredSquare (centre, halo));
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.38f), centre, colour.withAlpha (0.0f),
                                              { centre.x + halo, centre.y }, true));
     g.fillEllipse (centredSquare (centre, halo));
@@ -85,6 +86,58 @@ void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour col
         g.setColour (colour.withAlpha (pass.alpha * alphaScale));
         g.strokePath (path, juce::PathStrokeType (pass.width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
+}
+
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line)
+{
+    const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (1.0f));
+    g.drawLine (line);
+}
+
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line, float thickness)
+{
+    const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (juce::jmax (1.0f, thickness)));
+    g.drawLine (line, thickness);
+}
+
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2)
+{
+    drawLineTightly (g, { x1, y1, x2, y2 });
+}
+
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness)
+{
+    drawLineTightly (g, { x1, y1, x2, y2 }, thickness);
+}
+
+void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const float* dashLengths, int numDashLengths, float thickness)
+{
+    // The dashes as juce::Graphics::drawDashedLine lays them out, from the first length.
+    const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
+    const double totalLength = delta.getDistanceFromOrigin();
+    if (totalLength < 0.1)
+        return;
+    const double perPixel = 1.0 / totalLength;
+    int n = 0;
+    for (double alpha = 0.0; alpha < 1.0;)
+    {
+        const double lastAlpha = alpha;
+        alpha += dashLengths[n] * perPixel;
+        n = (n + 1) % numDashLengths;
+        if ((n & 1) == 0)
+            continue;
+        const juce::Line<float> dash (line.getStart() + (delta * lastAlpha).toFloat(), line.getStart() + (delta * juce::jmin (1.0, alpha)).toFloat());
+        if (thickness != 1.0f)
+            drawLineTightly (g, dash, thickness);
+        else
+            drawLineTightly (g, dash);
+    }
+}
+
+void drawEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area, float thickness)
+{
+    const ScopedTightClip clip (g, area.expanded (juce::jmax (1.0f, thickness)));
+    g.drawEllipse (area, thickness);
 }
 
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept

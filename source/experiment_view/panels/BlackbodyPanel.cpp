@@ -157,7 +157,7 @@ namespace blackbody_panel
                 const double level = i * Bmax / 4.0;
                 const float y = radianceToY (P, level, Bmax);
                 g.setColour (Colours::caption.withAlpha (0.13f));
-                g.drawLine (P.getX() + 4.0f, y, P.getRight() - 4.0f, y, 1.0f);
+                drawLineTightly (g, P.getX() + 4.0f, y, P.getRight() - 4.0f, y, 1.0f);
                 drawFittedText (g, juce::String (level, Bmax < 1.0 ? 3 : 1), { P.getRight() - 92.0f, y - 12.0f, 83.0f, 15.0f }, Colours::caption,
                                 9.2f, false, juce::Justification::centredRight);
             }
@@ -191,14 +191,14 @@ namespace blackbody_panel
 
             const float probeX = x (p.probe);
             g.setColour (Colours::teal.withAlpha (0.7f));
-            g.drawLine (probeX, P.getY() + 6.0f, probeX, P.getBottom() - 3.0f, 1.0f);
+            drawLineTightly (g, probeX, P.getY() + 6.0f, probeX, P.getBottom() - 3.0f, 1.0f);
             drawGlowDot (g, { probeX, radianceToY (P, Room::spectralRadiance (p.probe, T, p.emissivity), Bmax) }, Colours::teal, 3.6f);
 
             if (room.state.lastWavelength > 0.0)
             {
                 const float lastX = x (room.state.lastWavelength);
                 g.setColour (wavelengthToColour (room.state.lastWavelength).withAlpha (0.9f));
-                g.drawLine (lastX, P.getBottom(), lastX, P.getBottom() - 15.0f, 2.0f);
+                drawLineTightly (g, lastX, P.getBottom(), lastX, P.getBottom() - 15.0f, 2.0f);
             }
         }
 
@@ -248,7 +248,7 @@ namespace blackbody_panel
                 g.setColour (night);
                 g.fillEllipse (centredSquare (centre, q));
                 g.setColour (Colours::caption.withAlpha (0.22f));
-                g.drawEllipse (centredSquare (centre, q), 1.0f);
+                drawEllipseTightly (g, centredSquare (centre, q), 1.0f);
             }
             const float label = juce::jmin (V, 16.0f);
             drawFittedText (g, "NORMALIZED COLOUR", swatch.withTrimmedTop (V - label), Colours::caption, 10.1f, true, juce::Justification::centred);

@@ -83,7 +83,7 @@ namespace buckling_panel
             g.fillPath (triangle);
             g.setColour (colour.withAlpha (0.76f));
             g.strokePath (triangle, juce::PathStrokeType (1.0f));
-            g.drawLine (p.x - 17.0f, p.y + 26.0f, p.x + 17.0f, p.y + 26.0f, 1.1f);
+            drawLineTightly (g, p.x - 17.0f, p.y + 26.0f, p.x + 17.0f, p.y + 26.0f, 1.1f);
             drawGlowDot (g, p, colour, 4.7f);
         }
 
@@ -101,11 +101,11 @@ namespace buckling_panel
             {
                 g.setColour (rod.withAlpha (i == 4 ? 0.14f : 0.057f));
                 const float x = std::round (S.getX() + (float) i * S.getWidth() / 8.0f), y = std::round (S.getY() + (float) i * S.getHeight() / 8.0f);
-                g.drawLine (x, std::round (S.getY() + 7.0f), x, std::round (S.getBottom() - 7.0f), 1.0f);
-                g.drawLine (std::round (S.getX() + 7.0f), y, std::round (S.getRight() - 7.0f), y, 1.0f);
+                drawLineTightly (g, x, std::round (S.getY() + 7.0f), x, std::round (S.getBottom() - 7.0f), 1.0f);
+                drawLineTightly (g, std::round (S.getX() + 7.0f), y, std::round (S.getRight() - 7.0f), y, 1.0f);
             }
             g.setColour (rod.withAlpha (0.25f));
-            g.drawLine ({ A, C }, 1.0f);
+            drawLineTightly (g, { A, C }, 1.0f);
 
             const auto shape = Room::elasticaShape (e, room.state.branch);
             if (room.parameters.guide && e.modulus > 0.0)
@@ -126,9 +126,9 @@ namespace buckling_panel
                 const float f = e.amplitude > 0.0 ? juce::jlimit (0.0f, 1.0f, std::abs (shape[i][1]) / (float) e.amplitude) : 0.0f;
                 const auto colour = rod.interpolatedWith (accent, f);
                 g.setColour (colour.withAlpha (0.31f));
-                g.drawLine ({ from, to }, 6.5f);
+                drawLineTightly (g, { from, to }, 6.5f);
                 g.setColour (colour.withAlpha (0.98f));
-                g.drawLine ({ from, to }, 2.5f);
+                drawLineTightly (g, { from, to }, 2.5f);
             }
             drawHinge (g, A, rod);
             drawHinge (g, B, accent);
@@ -145,7 +145,7 @@ namespace buckling_panel
                 {
                     const auto at = sensorPoint (S, room, j);
                     g.setColour (Colours::teal.withAlpha (0.34f));
-                    g.drawLine (at.x - 16.0f, at.y, at.x + 24.0f, at.y, 1.0f);
+                    drawLineTightly (g, at.x - 16.0f, at.y, at.x + 24.0f, at.y, 1.0f);
                     drawGlowDot (g, at, room.state.latched && j == room.state.branch ? Colours::ink : Colours::teal, 4.0f);
                 }
         }
@@ -171,7 +171,7 @@ namespace buckling_panel
                 const float y = toPlot (0.0, r).y;
                 const bool critical = r == 1.0;
                 g.setColour (critical ? accent.withAlpha (0.32f) : Colours::caption.withAlpha (0.15f));
-                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 drawFittedText (g, juce::String (r, 2), { px - 27.0f, y - 7.0f, 23.0f, 14.0f }, critical ? accent : Colours::caption, 9.6f, false,
                                 juce::Justification::centredRight);
             }

@@ -30,7 +30,7 @@ namespace canal_panel
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawDashedLine ({ from, to }, dash, 2, 1.0f);
+            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
         }
 
         // Where the pointer lies across the canal, 0..1; none when the canal has no width.
@@ -203,7 +203,7 @@ namespace canal_panel
                 g.setColour (deep);
                 g.fillEllipse (disc);
                 g.setColour (Colours::sourceColours[(size_t) i].withAlpha (0.75f));
-                g.drawEllipse (disc, 0.9f);
+                drawEllipseTightly (g, disc, 0.9f);
                 drawFittedText (g, letters[i], disc, Colours::sourceColours[(size_t) i], 8.5f, true, juce::Justification::centred);
             }
         }

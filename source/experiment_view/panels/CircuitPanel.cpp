@@ -100,10 +100,10 @@ namespace circuit_panel
             for (int i = 0; i <= 8; ++i)
             {
                 const float x = s.getX() + (float) i * ws / 8.0f;
-                g.drawLine (x, top, x, top + hs, 1.0f);
+                drawLineTightly (g, x, top, x, top + hs, 1.0f);
             }
             g.setColour (Colours::teal.withAlpha (0.31f));
-            g.drawLine (s.getX(), ym, s.getRight(), ym, 1.2f);
+            drawLineTightly (g, s.getX(), ym, s.getRight(), ym, 1.2f);
 
             const double window = scopeWindow (p);
             const double v0 = curveVoltage (room);
@@ -155,7 +155,7 @@ namespace circuit_panel
             {
                 const float x = s.getX() + ws * progress;
                 g.setColour (Colours::ink.withAlpha (0.54f));
-                g.drawLine (x, top, x, top + hs, 1.0f);
+                drawLineTightly (g, x, top, x, top + hs, 1.0f);
             }
 
             const float band = top - 24.0f;

@@ -51,9 +51,9 @@ namespace crystal_panel
             const float s = (float) std::sqrt (juce::jlimit (0.0, 1.0, v));
             const juce::Line<float> line (from, to);
             g.setColour (colour.withAlpha (0.13f * s));
-            g.drawLine (line, 6.0f * s + 5.5f);
+            drawLineTightly (g, line, 6.0f * s + 5.5f);
             g.setColour (colour.withAlpha (0.87f * s));
-            g.drawLine (line, 1.9f * s + 1.3f);
+            drawLineTightly (g, line, 1.9f * s + 1.3f);
         }
 
         void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value,
@@ -123,7 +123,7 @@ namespace crystal_panel
             {
                 const float y = yb - ih * (float) i / 4.0f;
                 g.setColour (Colours::caption.withAlpha (0.16f));
-                g.drawLine (ix, y, ix + iw, y, 1.0f);
+                drawLineTightly (g, ix, y, ix + iw, y, 1.0f);
                 if (i % 2 == 0)
                     drawFittedText (g, scaleLabel (i * Q / 4.0 * 100.0, Q < 0.02), { ix - 37.0f, y - 7.5f, 32.0f, 15.0f }, Colours::caption,
                                     9.0f, false, juce::Justification::centredRight);
@@ -164,7 +164,7 @@ namespace crystal_panel
             const double zp = (double) p.position * L;
             const float x = toX (zp);
             g.setColour (Colours::violet.withAlpha (0.59f));
-            g.drawLine (x, py + 24.0f, x, yb, 1.0f);
+            drawLineTightly (g, x, py + 24.0f, x, yb, 1.0f);
             drawGlowDot (g, { x, toY (Room::harmonicFraction (c, zp)) }, Colours::violet, 4.3f);
         }
     } // namespace
@@ -252,7 +252,7 @@ namespace crystal_panel
         for (int i = 1; i < 8; ++i)
         {
             const float lx = cl + front.getWidth() * (float) i / 8.0f;
-            g.drawLine (lx, ct, lx, front.getBottom(), 1.0f);
+            drawLineTightly (g, lx, ct, lx, front.getBottom(), 1.0f);
         }
 
         if (p.irradiance > 0.0f)
@@ -283,7 +283,7 @@ namespace crystal_panel
         const auto H = axisHandle (b, p.angle);
         const juce::Point<float> P { sx + 0.47f * sw, ya };
         g.setColour (Colours::ink.withAlpha (0.6f));
-        g.drawLine ({ P - (H - P) * 0.68f, H }, 1.12f);
+        drawLineTightly (g, { P - (H - P) * 0.68f, H }, 1.12f);
         drawGlowDot (g, H, Colours::ink, 4.1f);
         // Measured, and standing on the handle's ball rather than over it.
         const auto angle = juce::String (p.angle, 3) + utf8 (degreeSign);
@@ -292,7 +292,7 @@ namespace crystal_panel
 
         const float probeX = cl + (cr - cl) * p.position;
         g.setColour (Colours::violet.withAlpha (0.64f));
-        g.drawLine (probeX, ct + 7.0f, probeX, front.getBottom() - 7.0f, 1.0f);
+        drawLineTightly (g, probeX, ct + 7.0f, probeX, front.getBottom() - 7.0f, 1.0f);
 
         for (int i = 0; i < juce::jlimit (0, Room::pulseCapacity, room.state.count); ++i)
         {

@@ -161,8 +161,8 @@ namespace decay_panel
                 const float f = (float) j / 4.0f;
                 const float ly = pb - f * ph, lx = px + f * pw;
                 g.setColour (Colours::caption.withAlpha (0.18f));
-                g.drawLine (px, ly, px + pw, ly, 1.0f);
-                g.drawLine (lx, pt, lx, pb, 1.0f);
+                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
+                drawLineTightly (g, lx, pt, lx, pb, 1.0f);
                 drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, ly - 6.0f, 25.0f, 12.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
                 drawFittedText (g, juce::String (t0 + window * f, 1), { lx - 23.0f, pb + 3.0f, 46.0f, 15.0f }, Colours::caption, 9.5f, false,
@@ -288,8 +288,8 @@ namespace decay_panel
 
         const float railY = sy + sh - 10.0f;
         g.setColour (Colours::caption.withAlpha (0.38f));
-        g.drawLine (sx + 0.55f * sw, railY, sx + 0.95f * sw, railY, 0.9f);
-        g.drawLine (dx, cy + a / 2.0f, dx, railY, 0.9f);
+        drawLineTightly (g, sx + 0.55f * sw, railY, sx + 0.95f * sw, railY, 0.9f);
+        drawLineTightly (g, dx, cy + a / 2.0f, dx, railY, 0.9f);
         drawGlowDot (g, { dx, railY }, gammaColour, 3.0f);
 
         g.setColour (cabinet);
@@ -322,7 +322,7 @@ namespace decay_panel
         g.fillRoundedRectangle (detector, 6.0f);
         g.setColour (gammaColour.withAlpha (0.73f));
         g.drawRoundedRectangle (detector, 6.0f, 1.2f);
-        g.drawLine (dx, cy - a / 2.0f, dx, cy + a / 2.0f, 2.0f);
+        drawLineTightly (g, dx, cy - a / 2.0f, dx, cy + a / 2.0f, 2.0f);
         drawFittedText (g, "DETECTOR", { dx - 34.5f, cy - hd / 2.0f - 22.0f, 81.0f, 17.0f }, gammaColour, 9.4f, true,
                         juce::Justification::centred);
 
@@ -336,15 +336,15 @@ namespace decay_panel
             if (event.kind == kindNumber (EventKind::decayGamma))
             {
                 g.setColour (gammaColour.withAlpha (0.68f * (1.0f - f)));
-                g.drawEllipse (centredSquare ({ br, cy }, 3.0f + 12.0f * f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ br, cy }, 3.0f + 12.0f * f), 1.2f);
                 continue;
             }
             const bool counted = event.kind == kindNumber (EventKind::decayCount);
             const juce::Point<float> end { event.kind == kindNumber (EventKind::decayShield) ? xs : dx,
                                            cy + 1.2f * (float) ((event.serial % 19) - 9) };
             g.setColour ((counted ? gammaColour : lossColour).withAlpha (0.72f * (1.0f - f)));
-            g.drawLine ({ { br, cy }, end }, 1.2f);
-            g.drawEllipse (centredSquare (end, 3.0f + 13.0f * f), 1.1f);
+            drawLineTightly (g, { { br, cy }, end }, 1.2f);
+            drawEllipseTightly (g, centredSquare (end, 3.0f + 13.0f * f), 1.1f);
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());

@@ -109,9 +109,9 @@ namespace doppler_panel
             if (r < 3.0f)
             {
                 g.setColour (c.withAlpha (glow));
-                g.drawEllipse (centredSquare (centre, r), 3.0f);
+                drawEllipseTightly (g, centredSquare (centre, r), 3.0f);
                 g.setColour (c.withAlpha (line));
-                g.drawEllipse (centredSquare (centre, r), 1.0f);
+                drawEllipseTightly (g, centredSquare (centre, r), 1.0f);
                 return;
             }
             const float R = r + 2.0f;
@@ -221,7 +221,7 @@ namespace doppler_panel
 
             const auto& course = d.course;
             g.setColour (Colours::caption.withAlpha (0.4f));
-            g.drawLine ({ railPoint (t, course, 0.0), railPoint (t, course, course.flightTime) }, 1.0f);
+            drawLineTightly (g, { railPoint (t, course, 0.0), railPoint (t, course, course.flightTime) }, 1.0f);
             if (coursePending (room))
             {
                 g.setColour (source.withAlpha (0.38f));
@@ -241,7 +241,7 @@ namespace doppler_panel
 
             const bool transmitting = current.sounding && current.elapsed <= course.flightTime;
             g.setColour (source.withAlpha (0.7f));
-            g.drawEllipse (centredSquare (railPoint (t, course, 0.0), 6.2f), 1.1f);
+            drawEllipseTightly (g, centredSquare (railPoint (t, course, 0.0), 6.2f), 1.1f);
             g.fillRoundedRectangle ({ t.cx - 8.0f, t.cy + t.s * p.pathY - 2.5f, 16.0f, 5.0f }, 2.2f);
             const auto tx = railPoint (t, course, std::min (current.elapsed, course.flightTime));
             drawGlowDot (g, tx, source, transmitting ? 6.4f : 5.0f);
@@ -273,7 +273,7 @@ namespace doppler_panel
                     g.fillEllipse (centredSquare (from, 3.0f));
                 }
                 g.setColour (colour.withAlpha (0.65f));
-                g.drawEllipse (centredSquare (at, 11.2f), 1.1f);
+                drawEllipseTightly (g, centredSquare (at, 11.2f), 1.1f);
                 drawGlowDot (g, at, colour, hears ? 5.6f : 3.6f);
                 drawFittedText (g, m == 0 ? "MIC A" : "MIC B", { at.x - 25.5f, at.y + 11.5f, 51.0f, 15.0f }, colour, 9.0f, true, juce::Justification::centred);
 
@@ -285,7 +285,7 @@ namespace doppler_panel
                     {
                         const bool front = M > 1.0 && std::abs (a.machArrival - a.firstArrival) < 0.0001;
                         g.setColour ((front ? mach : colour).withAlpha ((float) (0.75 * (1.0 - age / 0.24))));
-                        g.drawEllipse (centredSquare (at, (float) (78.0 * age + 12.0)), 1.5f);
+                        drawEllipseTightly (g, centredSquare (at, (float) (78.0 * age + 12.0)), 1.5f);
                     }
                 }
             }
@@ -362,7 +362,7 @@ namespace doppler_panel
                                 juce::Justification::centredLeft);
                 const auto trace = traceArea (box);
                 g.setColour (colour.withAlpha (0.25f));
-                g.drawLine (trace.getX(), std::round (box.getY() + 45.5f), trace.getRight(), std::round (box.getY() + 45.5f), 1.0f);
+                drawLineTightly (g, trace.getX(), std::round (box.getY() + 45.5f), trace.getRight(), std::round (box.getY() + 45.5f), 1.0f);
             }
         }
 

@@ -146,16 +146,16 @@ namespace echo_panel
             }
             g.setColour (lines.withAlpha (0.78f));
             for (const float r : { 0.25f, 0.5f, 0.75f })
-                g.drawEllipse (centredSquare (c, r * f), 0.7f);
-            g.drawEllipse (centredSquare (c, f), 1.1f);
+                drawEllipseTightly (g, centredSquare (c, r * f), 0.7f);
+            drawEllipseTightly (g, centredSquare (c, f), 1.1f);
             for (int k = 0; k < 12; ++k)
             {
                 const bool major = k % 3 == 0;
                 const float a = (float) k * std::numbers::pi_v<float> / 6.0f;
                 const juce::Point<float> u { std::cos (a), -std::sin (a) };
                 g.setColour (lines.withAlpha (major ? 0.85f : 0.36f));
-                g.drawLine ({ c, c + u * f }, major ? 0.85f : 0.55f);
-                g.drawLine ({ c + u * f, c + u * (f + 4.0f) }, 0.95f);
+                drawLineTightly (g, { c, c + u * f }, major ? 0.85f : 0.55f);
+                drawLineTightly (g, { c + u * f, c + u * (f + 4.0f) }, 0.95f);
             }
             const auto label = [&] (const char* text, juce::Point<float> at) {
                 drawFittedText (g, text, { at.x - 9.5f, at.y - 7.0f, 19.0f, 14.0f }, Colours::caption, 9.0f, true, juce::Justification::centred);
@@ -236,7 +236,7 @@ namespace echo_panel
 
             const float gateY = in.S - (float) p.gate * in.R;
             g.setColour (amber.withAlpha (0.48f));
-            g.drawDashedLine ({ in.x, gateY, in.x + in.P, gateY }, dashes, 2, 1.0f);
+            drawDashedLineTightly (g, { in.x, gateY, in.x + in.P, gateY }, dashes, 2, 1.0f);
             g.fillRoundedRectangle (centredSquare (gateTab (b, room), 5.5f), 2.0f);
 
             const int n = pulseCount (room);
@@ -248,7 +248,7 @@ namespace echo_panel
                     continue;
                 const float x = in.xOf (t, window);
                 g.setColour ((i % 2 == 1 ? amber : teal).withAlpha (0.48f));
-                g.drawDashedLine ({ x, in.T, x, in.S }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { x, in.T, x, in.S }, dashes, 2, 1.0f);
             }
             if (const auto tab = intervalTab (b, room); tab.x >= in.x)
             {

@@ -120,7 +120,7 @@ namespace foucault_panel
                 {
                     const bool outer = f > 0.95f;
                     g.setColour (accent.withAlpha (outer ? 0.57f : f == 0.625f ? 0.3f : 0.19f));
-                    g.drawEllipse (centredSquare (c, f * R), outer ? 1.5f : 0.85f);
+                    drawEllipseTightly (g, centredSquare (c, f * R), outer ? 1.5f : 0.85f);
                 }
 
                 for (int i = 0; i < 72; ++i)
@@ -128,7 +128,7 @@ namespace foucault_panel
                     const auto d = directionOf (i / 72.0);
                     const bool major = i % 6 == 0;
                     g.setColour (accent.withAlpha (major ? 0.63f : 0.31f));
-                    g.drawLine ({ c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
+                    drawLineTightly (g, { c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
                 }
                 const std::array<const char*, 4> letters { "N", "E", "S", "W" };
                 for (int i = 0; i < 4; ++i)
@@ -144,19 +144,19 @@ namespace foucault_panel
                                                      globe.getRight(), globe.getBottom(), true));
             g.fillEllipse (globe);
             g.setColour (aqua.withAlpha (0.42f));
-            g.drawEllipse (globe, 1.35f);
+            drawEllipseTightly (g, globe, 1.35f);
 
             g.setColour (aqua.withAlpha (0.24f));
             for (const float width : { 0.32f, 0.66f })
-                g.drawEllipse (juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
-            g.drawLine (gx, globe.getY(), gx, globe.getBottom(), 0.85f);
+                drawEllipseTightly (g, juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
+            drawLineTightly (g, gx, globe.getY(), gx, globe.getBottom(), 0.85f);
             for (const float parallel : { -60.0f, -30.0f, 0.0f, 30.0f, 60.0f })
             {
                 const float radians = juce::degreesToRadians (parallel);
                 const float width = std::cos (radians) * side;
                 const bool equator = parallel == 0.0f;
                 g.setColour (aqua.withAlpha (equator ? 0.39f : 0.24f));
-                g.drawEllipse (juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
+                drawEllipseTightly (g, juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
                                equator ? 1.05f : 0.8f);
             }
         }
@@ -173,7 +173,7 @@ namespace foucault_panel
             g.setColour (aqua.withAlpha (0.6f));
             g.drawDashedLine ({ c - u * (gateReach * R), c + u * (gateReach * R) }, dashes.data(), (int) dashes.size(), 1.2f);
             for (const float end : { -gateReach, gateReach })
-                g.drawEllipse (centredSquare (c + u * (end * R), 5.0f), 1.4f);
+                drawEllipseTightly (g, centredSquare (c + u * (end * R), 5.0f), 1.4f);
 
             const bool draggingBob = view.dragState().dragId == bobDrag;
             const double releasePlane = s.released ? s.releasePlane : (double) p.heading / 360.0;
@@ -200,12 +200,12 @@ namespace foucault_panel
                 else
                 {
                     g.setColour (aqua.withAlpha (0.44f));
-                    g.drawLine ({ c + dir * (pegRing * R), c + dir * (0.705f * R) }, 3.2f);
+                    drawLineTightly (g, { c + dir * (pegRing * R), c + dir * (0.705f * R) }, 3.2f);
                 }
             }
 
             g.setColour (slate.withAlpha (0.55f));
-            g.drawEllipse (centredSquare (c, 6.0f), 1.0f);
+            drawEllipseTightly (g, centredSquare (c, 6.0f), 1.0f);
 
             const auto releasePoint = floorToScreen (view, directionOf ((double) p.heading / 360.0) * (p.amplitude / 12.0f));
             auto bob = releasePoint;
@@ -231,7 +231,7 @@ namespace foucault_panel
                 const bool floorMark = entry.kind >= kindNumber (EventKind::foucaultPeg);
                 g.setColour ((floorMark ? aqua : accent).withAlpha (0.68f * (1.0f - f)));
                 const juce::Point<float> at { c.x + entry.x * R / FoucaultRoom::floorRadius, c.y + entry.y * R / FoucaultRoom::floorRadius };
-                g.drawEllipse (centredSquare (at, 24.0f * f + 6.0f), 1.25f);
+                drawEllipseTightly (g, centredSquare (at, 24.0f * f + 6.0f), 1.25f);
             }
         }
 

@@ -83,11 +83,11 @@ namespace gas_panel
             g.drawRect (gas, 1.15f);
             const bool bath = room.parameters.bath;
             g.setColour (warm.withAlpha (bath ? 0.96f : 0.24f));
-            g.drawLine (gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
+            drawLineTightly (g, gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
 
             const float target = s.pistonPulseTime > 0.0f ? s.pistonTarget : room.parameters.width;
             g.setColour (lightBlue.withAlpha (0.43f));
-            g.drawLine (c.getX() + k * target, c.getY() - 8.0f, c.getX() + k * target, c.getBottom() + 10.0f, 1.0f);
+            drawLineTightly (g, c.getX() + k * target, c.getY() - 8.0f, c.getX() + k * target, c.getBottom() + 10.0f, 1.0f);
 
             const juce::Rectangle<float> piston { px - 4.0f, c.getY() - 3.0f, 8.0f, c.getHeight() + 6.0f };
             g.setGradientFill (juce::ColourGradient (lightBlue, piston.getTopLeft(), juce::Colour (0xff31596c), piston.getBottomRight(), false));
@@ -108,7 +108,7 @@ namespace gas_panel
                 const auto colour = m.species == 0 ? lightBlue : warm;
                 const juce::Point<float> at { c.getX() + k * m.x, c.getY() + k * m.y };
                 g.setColour (colour.withAlpha (0.35f));
-                g.drawLine (at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
+                drawLineTightly (g, at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
                 g.setColour (colour.withAlpha (0.1f));
                 g.fillEllipse (centredSquare (at, 1.8f * r));
                 g.setColour (colour.interpolatedWith (Colours::ink, juce::jlimit (0.0f, 0.35f, 0.085f * std::hypot (m.vx, m.vy))));
@@ -127,7 +127,7 @@ namespace gas_panel
                     continue;
                 const juce::Point<float> at { c.getX() + (e.x / 8.0f + 0.5f) * c.getWidth(), c.getY() + (e.y / 5.0f + 0.5f) * c.getHeight() };
                 g.setColour ((e.kind == kindNumber (EventKind::gasThermal) ? warm : lightBlue).withAlpha (flash.alpha));
-                g.drawEllipse (centredSquare (at, flash.diameter / 2.0f), 1.1f);
+                drawEllipseTightly (g, centredSquare (at, flash.diameter / 2.0f), 1.1f);
             }
         }
 

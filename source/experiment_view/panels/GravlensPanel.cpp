@@ -307,13 +307,13 @@ namespace gravlens_panel
                 {
                     g.setColour (Colours::caption.withAlpha (j == 4 ? 0.18f : 0.065f));
                     const float x = sky.getX() + s * (float) j / 8.0f, y = sky.getY() + s * (float) j / 8.0f;
-                    g.drawLine (x, sky.getY(), x, sky.getBottom(), 1.0f);
-                    g.drawLine (sky.getX(), y, sky.getRight(), y, 1.0f);
+                    drawLineTightly (g, x, sky.getY(), x, sky.getBottom(), 1.0f);
+                    drawLineTightly (g, sky.getX(), y, sky.getRight(), y, 1.0f);
                 }
                 if (images.ringRadius > 0.0)
                 {
                     g.setColour (typeColours[0].withAlpha (0.33f));
-                    g.drawEllipse (centredSquare (L, (float) images.ringRadius * q), 1.0f);
+                    drawEllipseTightly (g, centredSquare (L, (float) images.ringRadius * q), 1.0f);
                 }
                 if (images.causticRadius > 0.0)
                 {
@@ -349,7 +349,7 @@ namespace gravlens_panel
                     const auto at = skyToScreen (sky, p.field, { image.x, image.y });
                     const auto& colour = typeColours[(size_t) juce::jlimit (0, 2, image.type)];
                     g.setColour (colour.withAlpha (0.78f));
-                    g.drawEllipse (centredSquare (at, 5.5f), 0.9f);
+                    drawEllipseTightly (g, centredSquare (at, 5.5f), 0.9f);
                     drawFittedText (g, juce::String (j + 1), { at.x + 2.0f, at.y, 20.0f, 20.0f }, colour, 10.5f, true, juce::Justification::centredLeft);
                 }
 
@@ -367,15 +367,15 @@ namespace gravlens_panel
                                          : Colours::gold;
                 g.setColour (colour.withAlpha (0.72f * (float) (1.0 - f)));
                 const juce::Point<float> at { sky.getX() + s * (event.x / 4.2f / 2.0f + 0.5f), sky.getY() + s * (event.y / 2.7f / 2.0f + 0.5f) };
-                g.drawEllipse (centredSquare (at, 25.0f * (float) f + a), 1.5f);
+                drawEllipseTightly (g, centredSquare (at, 25.0f * (float) f + a), 1.5f);
             }
 
             g.setColour (Colours::teal.withAlpha (0.87f));
-            g.drawEllipse (centredSquare (L, 7.0f), 1.0f);
-            g.drawLine (L.x - 11.0f, L.y, L.x + 11.0f, L.y, 1.0f);
-            g.drawLine (L.x, L.y - 11.0f, L.x, L.y + 11.0f, 1.0f);
+            drawEllipseTightly (g, centredSquare (L, 7.0f), 1.0f);
+            drawLineTightly (g, L.x - 11.0f, L.y, L.x + 11.0f, L.y, 1.0f);
+            drawLineTightly (g, L.x, L.y - 11.0f, L.x, L.y + 11.0f, 1.0f);
             g.setColour (Colours::gold.withAlpha (0.93f));
-            g.drawEllipse (centredSquare (S, 5.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (S, 5.0f), 1.4f);
 
             if (p.guides)
             {

@@ -124,7 +124,7 @@ namespace helmholtz_panel
         {
             const float ry = rail.getY(), rw = rail.getWidth();
             g.setColour (Colours::caption.withAlpha (0.42f));
-            g.drawLine (rail.getX(), ry, rail.getRight(), ry, 1.0f);
+            drawLineTightly (g, rail.getX(), ry, rail.getRight(), ry, 1.0f);
             for (const float f : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
             {
                 const float d = f == 0.5f ? 4.6f : 3.2f;
@@ -171,7 +171,7 @@ namespace helmholtz_panel
             {
                 const float x = px + (float) k * pw / 4.0f;
                 g.setColour (Colours::caption.withAlpha (0.16f));
-                g.drawLine (x, pt, x, pb, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
                 drawFittedText (g, generalNumber (k * fmax / 4.0), { x - 22.0f, pb + 3.0f, 44.0f, 15.0f }, Colours::caption, 10.0f, false,
                                 juce::Justification::centred);
             }
@@ -194,7 +194,7 @@ namespace helmholtz_panel
             {
                 const float x = xOf (freq);
                 g.setColour (colour.withAlpha (0.54f));
-                g.drawLine (x, pt, x, pb, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
                 g.fillEllipse (juce::Rectangle<float> (6.4f, 6.4f).withCentre ({ x, pt }));
             }
         }

@@ -183,7 +183,7 @@ namespace ising_panel
                 const float u = (float) (age / 410.0);
                 const juce::Point<float> centre { lattice.getX() + (e.x / 8.0f + 0.5f) * s, lattice.getY() + (e.y / 5.0f + 0.5f) * s };
                 g.setColour (Colours::ink.withAlpha (0.71f * (1.0f - u)));
-                g.drawEllipse (centredSquare (centre, c * (2.1f * u + 1.25f)), 1.7f);
+                drawEllipseTightly (g, centredSquare (centre, c * (2.1f * u + 1.25f)), 1.7f);
             }
         }
 
@@ -226,12 +226,12 @@ namespace ising_panel
             {
                 const float y = at (0.0f, (float) m).y;
                 g.setColour (Colours::caption.withAlpha (m == 0 ? 0.3f : 0.14f));
-                g.drawLine (px0, y, px0 + pw, y, 1.0f);
+                drawLineTightly (g, px0, y, px0 + pw, y, 1.0f);
                 drawFittedText (g, juce::String (m), { px0 - 21.0f, y - 7.0f, 16.0f, 14.0f }, Colours::caption, 10.0f, false,
                                 juce::Justification::centredRight);
             }
             g.setColour (Colours::caption.withAlpha (0.28f));
-            g.drawLine (px0 + pw / 2.0f, py0, px0 + pw / 2.0f, py0 + ph, 1.0f);
+            drawLineTightly (g, px0 + pw / 2.0f, py0, px0 + pw / 2.0f, py0 + ph, 1.0f);
 
             const int n = history.count;
             for (int j = 1; j < n; ++j)
@@ -239,7 +239,7 @@ namespace ising_panel
                 const auto& from = history.fromOldest (j - 1);
                 const auto& to = history.fromOldest (j);
                 g.setColour (signColour (to.magnetisation).withAlpha (0.13f + 0.54f * (float) j / (float) n));
-                g.drawLine ({ at (from.field, from.magnetisation), at (to.field, to.magnetisation) }, 1.35f);
+                drawLineTightly (g, { at (from.field, from.magnetisation), at (to.field, to.magnetisation) }, 1.35f);
             }
 
             const float m = IsingRoom::measure (room.state);

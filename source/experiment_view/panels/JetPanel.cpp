@@ -25,7 +25,7 @@ namespace jet_panel
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawDashedLine ({ from, to }, dash, 2, 1.0f);
+            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
         }
 
         // The cell across the scene and the jet's axis.
@@ -318,8 +318,8 @@ namespace jet_panel
             {
                 const float x = c.xOfCell ((int) room.view.shape.neckIndex);
                 g.setColour (coral.withAlpha (0.58f));
-                g.drawEllipse (centredSquare ({ x, c.ya }, 17.0f), 1.0f);
-                g.drawDashedLine ({ x, c.ya - 38.0f, x, c.ya + 38.0f }, dash, 2, 1.0f);
+                drawEllipseTightly (g, centredSquare ({ x, c.ya }, 17.0f), 1.0f);
+                drawDashedLineTightly (g, { x, c.ya - 38.0f, x, c.ya + 38.0f }, dash, 2, 1.0f);
                 drawGlowDot (g, { x, c.ya }, coral, 3.5f);
             }
         }
@@ -375,7 +375,7 @@ namespace jet_panel
                     else
                     {
                         g.setColour (Colours::caption.withAlpha (0.69f));
-                        g.drawEllipse (centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
+                        drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
                     }
                 }
             }

@@ -111,8 +111,8 @@ namespace magnet_panel
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff132936), c, juce::Colour (0xff101822), { c.x + R, c.y }, true));
             g.fillEllipse (square);
             g.setColour (Colours::teal.withAlpha (0.1f));
-            g.drawLine (c.x - R, c.y, c.x + R, c.y, 1.0f);
-            g.drawLine (c.x, c.y - R, c.x, c.y + R, 1.0f);
+            drawLineTightly (g, c.x - R, c.y, c.x + R, c.y, 1.0f);
+            drawLineTightly (g, c.x, c.y - R, c.x, c.y + R, 1.0f);
 
             const bool off = look == 0;
             g.setColour (Colours::teal.withAlpha (off ? 0.11f : 0.2f));
@@ -126,8 +126,8 @@ namespace magnet_panel
                         g.fillEllipse (centredSquare (p, off ? 0.65f : 1.1f));
                     else
                     {
-                        g.drawLine (p.x - 1.3f, p.y - 1.3f, p.x + 1.3f, p.y + 1.3f, 0.75f);
-                        g.drawLine (p.x + 1.3f, p.y - 1.3f, p.x - 1.3f, p.y + 1.3f, 0.75f);
+                        drawLineTightly (g, p.x - 1.3f, p.y - 1.3f, p.x + 1.3f, p.y + 1.3f, 0.75f);
+                        drawLineTightly (g, p.x + 1.3f, p.y - 1.3f, p.x - 1.3f, p.y + 1.3f, 0.75f);
                     }
                 }
 
@@ -136,9 +136,9 @@ namespace magnet_panel
                 const bool outer = r == MagnetRoom::layerRadii.back();
                 const auto ring = centredSquare (c, R * (float) r / detectorRadius);
                 g.setColour (Colours::teal.withAlpha (outer ? 0.11f : 0.08f));
-                g.drawEllipse (ring, outer ? 7.0f : 5.0f);
+                drawEllipseTightly (g, ring, outer ? 7.0f : 5.0f);
                 g.setColour (Colours::teal.withAlpha (outer ? 0.79f : 0.39f));
-                g.drawEllipse (ring, outer ? 1.55f : 0.85f);
+                drawEllipseTightly (g, ring, outer ? 1.55f : 0.85f);
             }
 
             for (int k = 0; k < 60; ++k)
@@ -147,7 +147,7 @@ namespace magnet_panel
                 const bool major = k % 5 == 0;
                 const juce::Point<float> u { std::cos (a), std::sin (a) };
                 g.setColour (Colours::teal.withAlpha (major ? 0.64f : 0.21f));
-                g.drawLine ({ c + u * (R + 3.0f), c + u * (R + (major ? 10.0f : 6.0f)) }, 1.0f);
+                drawLineTightly (g, { c + u * (R + 3.0f), c + u * (R + (major ? 10.0f : 6.0f)) }, 1.0f);
             }
         }
 
@@ -178,7 +178,7 @@ namespace magnet_panel
                 for (int i = 0; i < t.shownHitCount && i < t.hitCount; ++i)
                 {
                     const auto p = toScreen (MagnetRoom::trackPoint (t, t.hits[(size_t) i].pathLength));
-                    g.drawEllipse (centredSquare (p, 4.1f), 1.15f);
+                    drawEllipseTightly (g, centredSquare (p, 4.1f), 1.15f);
                     g.fillEllipse (centredSquare (p, 1.45f));
                 }
                 if (t.shownLength < t.length)
@@ -193,7 +193,7 @@ namespace magnet_panel
             juce::Path arrow;
             arrow.addArrow ({ from, to }, 1.25f, 7.0f, 10.0f);
             g.fillPath (arrow);
-            g.drawEllipse (centredSquare (from, 5.0f), 1.2f);
+            drawEllipseTightly (g, centredSquare (from, 5.0f), 1.2f);
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, double nowMs, juce::Point<float> c, float scale)
@@ -206,7 +206,7 @@ namespace magnet_panel
                 if (! flash.visible)
                     continue;
                 g.setColour ((e.kind == kindNumber (EventKind::magnetFit) ? Colours::gold : Colours::teal).withAlpha (flash.alpha));
-                g.drawEllipse (centredSquare ({ c.x + 0.2f * scale * e.x, c.y + 0.2f * scale * e.y }, flash.diameter / 2.0f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ c.x + 0.2f * scale * e.x, c.y + 0.2f * scale * e.y }, flash.diameter / 2.0f), 1.2f);
             }
         }
 

@@ -303,7 +303,7 @@ namespace mechanics_panel
         void line (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Colour colour, float width)
         {
             g.setColour (colour);
-            g.drawLine ({ a, b }, width);
+            drawLineTightly (g, { a, b }, width);
         }
 
         void dot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float diameter)
@@ -381,7 +381,7 @@ namespace mechanics_panel
             {
                 const float r = (float) Room::trammelPoint (p, 0.0, i).x * s;
                 g.setColour (ring (i).withAlpha (0.45f));
-                g.drawEllipse (centredSquare (centre, r), 1.2f);
+                drawEllipseTightly (g, centredSquare (centre, r), 1.2f);
                 drawGlowDot (g, screen (view, Room::trammelPoint (p, room.view.trammelPhase, i)), ring (i), 4.0f);
             }
 
@@ -409,7 +409,7 @@ namespace mechanics_panel
 
             const auto sensor = screen (view, room.view.sensor);
             g.setColour (Colours::violet);
-            g.drawEllipse (centredSquare (sensor, 10.0f), 1.7f);
+            drawEllipseTightly (g, centredSquare (sensor, 10.0f), 1.7f);
             dot (g, sensor, Colours::violet, 4.4f);
 
             for (int a = 0; a < tracksOf (p); ++a)
@@ -419,7 +419,7 @@ namespace mechanics_panel
                         continue;
                     const auto at = screen (view, Room::trammelPoint (p, st / 16.0, a));
                     g.setColour (Colours::violet);
-                    g.drawEllipse (centredSquare (at, 6.4f), 1.3f);
+                    drawEllipseTightly (g, centredSquare (at, 6.4f), 1.3f);
                     dot (g, at, Colours::violet, 4.6f);
                     const int code = p.detectorNotes[(size_t) (a * Room::detectorSteps + st)];
                     if (code > 0)

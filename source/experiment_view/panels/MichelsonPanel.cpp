@@ -89,7 +89,7 @@ namespace michelson_panel
             for (const auto stroke : { Stroke { 10.0f, 0.09f }, Stroke { 4.0f, 0.29f }, Stroke { 1.5f, 0.88f } })
             {
                 g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, stroke.alpha * s)));
-                g.drawLine ({ from, to }, stroke.width);
+                drawLineTightly (g, { from, to }, stroke.width);
             }
         }
 
@@ -123,8 +123,8 @@ namespace michelson_panel
             g.fillRoundedRectangle (box, 7.0f);
             g.setColour (Colours::violet.withAlpha (0.24f));
             g.drawRoundedRectangle (box, 7.0f, 1.0f);
-            g.drawLine (x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
-            g.drawLine (x + ws / 2.0f, y, x + ws / 2.0f, y + hs, 1.0f);
+            drawLineTightly (g, x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
+            drawLineTightly (g, x + ws / 2.0f, y, x + ws / 2.0f, y + hs, 1.0f);
 
             // Mirror B stepped through the scan with the sweep stopped where it stands.
             auto scanned = p;
@@ -267,7 +267,7 @@ namespace michelson_panel
         g.setColour (Colours::violet.withAlpha (0.34f));
         g.fillRoundedRectangle (centredSquare (S, 14.0f), 4.0f);
         g.setColour (Colours::ink);
-        g.drawLine (S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
+        drawLineTightly (g, S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
 
         drawMirror (g, MA, 44.0f, 9.0f, Colours::teal, "MIRROR A", -17.0f);
         drawMirror (g, MB, 9.0f, 44.0f, Colours::violet, "MIRROR B", 34.0f);
@@ -294,8 +294,8 @@ namespace michelson_panel
         }
         const auto diode = imageToView (f, { p.probeX, p.probeY });
         g.setColour (Colours::ink);
-        g.drawEllipse (centredSquare (diode, 7.0f), 1.4f);
-        g.drawEllipse (centredSquare (diode, 1.7f), 1.2f);
+        drawEllipseTightly (g, centredSquare (diode, 7.0f), 1.4f);
+        drawEllipseTightly (g, centredSquare (diode, 1.7f), 1.2f);
         drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + juce::String (100.0 * reading.intensity, 1) + "%",
                         { f.getX(), frame.getBottom() + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
 

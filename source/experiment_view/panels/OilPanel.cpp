@@ -116,9 +116,9 @@ namespace oil_panel
             {
                 const float ly = std::round (cy + (float) i * ch / 12.0f);
                 g.setColour (Colours::caption.withAlpha (i == 6 ? 0.21f : 0.075f));
-                g.drawLine (cx, ly, cx + cw, ly, 1.0f);
+                drawLineTightly (g, cx, ly, cx + cw, ly, 1.0f);
                 g.setColour (accent.withAlpha (0.58f));
-                g.drawLine (cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
+                drawLineTightly (g, cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
             }
 
             for (const bool upper : { true, false })
@@ -183,10 +183,10 @@ namespace oil_panel
             if (std::abs (frozen - ly) > 1.0f)
             {
                 g.setColour (colour.withAlpha (0.26f));
-                g.drawLine (cx, frozen, cx + cw, frozen, 1.0f);
+                drawLineTightly (g, cx, frozen, cx + cw, frozen, 1.0f);
             }
             g.setColour (colour.withAlpha (0.63f));
-            g.drawLine (cx, ly, cx + cw, ly, 1.0f);
+            drawLineTightly (g, cx, ly, cx + cw, ly, 1.0f);
             drawGlowDot (g, { cx + cw, ly }, colour, 4.5f);
             drawFittedText (g, upper ? "U" : "L", { cx + cw + 8.0f, ly - 7.0f, 14.0f, 14.0f }, colour, 10.4f, true, juce::Justification::centredLeft);
         }
@@ -204,7 +204,7 @@ namespace oil_panel
                                                                                   : accent;
             g.setColour (colour.withAlpha (0.7f * (1.0f - a)));
             const juce::Point<float> at { cx + cw * (0.5f + ev.x * 0.5f / 3.6f), cy + ch * (0.5f + ev.y / 5.4f) };
-            g.drawEllipse (centredSquare (at, (14.0f + 60.0f * a) / 2.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (at, (14.0f + 60.0f * a) / 2.0f), 1.4f);
         }
 
         if (s.out)

@@ -261,9 +261,9 @@ namespace paul_panel
                 const float halfX = c.r * std::sqrt (std::max (1.0f - p.gateX * p.gateX, 0.0f));
                 const float halfY = c.r * std::sqrt (std::max (1.0f - p.gateY * p.gateY, 0.0f));
                 g.setColour (Colours::teal.withAlpha (0.52f));
-                g.drawDashedLine ({ gx, c.cy - halfX, gx, c.cy + halfX }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { gx, c.cy - halfX, gx, c.cy + halfX }, dashes, 2, 1.0f);
                 g.setColour (Colours::violet.withAlpha (0.51f));
-                g.drawDashedLine ({ c.cx - halfY, gy, c.cx + halfY, gy }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { c.cx - halfY, gy, c.cx + halfY, gy }, dashes, 2, 1.0f);
 
                 if (const auto* memory = findMemory (view))
                 {
@@ -279,7 +279,7 @@ namespace paul_panel
                                 continue;
                             const auto& to = trail.fromOldest (i);
                             g.setColour (colour.withAlpha (0.6f * (float) i / (float) n + 0.065f));
-                            g.drawLine ({ onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
+                            drawLineTightly (g, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
                         }
                     }
                     if (p.strobe && p.drive > 0.0)
@@ -291,13 +291,13 @@ namespace paul_panel
                             {
                                 const auto& pt = ring.fromOldest (i);
                                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (0.58f * (float) (i + 1) / (float) n + 0.23f));
-                                g.drawEllipse (centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
+                                drawEllipseTightly (g, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
                             }
                         }
                 }
             }
             g.setColour (brightened (line, 0.2f));
-            g.drawEllipse (disc, 1.25f);
+            drawEllipseTightly (g, disc, 1.25f);
 
             for (const bool xPair : { true, false })
             {
@@ -316,14 +316,14 @@ namespace paul_panel
                     if (j == selected)
                     {
                         g.setColour (colour.withAlpha (0.58f));
-                        g.drawEllipse (centredSquare (at, 10.0f), 0.7f);
+                        drawEllipseTightly (g, centredSquare (at, 10.0f), 0.7f);
                     }
                 }
                 else
                 {
                     g.setColour (colour.withAlpha (0.67f));
-                    g.drawLine (at.x - 4.0f, at.y - 4.0f, at.x + 4.0f, at.y + 4.0f, 1.25f);
-                    g.drawLine (at.x - 4.0f, at.y + 4.0f, at.x + 4.0f, at.y - 4.0f, 1.25f);
+                    drawLineTightly (g, at.x - 4.0f, at.y - 4.0f, at.x + 4.0f, at.y + 4.0f, 1.25f);
+                    drawLineTightly (g, at.x - 4.0f, at.y + 4.0f, at.x + 4.0f, at.y - 4.0f, 1.25f);
                 }
             }
 
@@ -337,7 +337,7 @@ namespace paul_panel
                 arrow.addArrow ({ from, to }, 1.35f, 8.0f, 10.0f);
                 g.setColour (colour);
                 g.fillPath (arrow);
-                g.drawEllipse (centredSquare (from, 5.0f), 1.0f);
+                drawEllipseTightly (g, centredSquare (from, 5.0f), 1.0f);
             }
 
             const juce::Rectangle<float> foot { scene.getX() + 11.0f, scene.getBottom() - 20.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 15.0f };
@@ -359,7 +359,7 @@ namespace paul_panel
             const auto chart = stabilityChart (b);
             const auto& chosen = s.stability.species[(size_t) selected];
             g.setColour (Colours::caption.withAlpha (0.36f));
-            g.drawLine ({ chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
+            drawLineTightly (g, { chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
             for (int j = 0; j < Room::speciesCount; ++j)
             {
                 const auto& sp = s.stability.species[(size_t) j];
@@ -423,9 +423,9 @@ namespace paul_panel
                 g.fillEllipse (centredSquare ({ c.cx, c.cy }, c.r));
                 g.setColour (line.withAlpha (0.73f));
                 for (const float f : { 0.25f, 0.5f, 0.75f })
-                    g.drawEllipse (centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
-                g.drawLine (c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
-                g.drawLine (c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
+                    drawEllipseTightly (g, centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
+                drawLineTightly (g, c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
+                drawLineTightly (g, c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
             }
 
             const float columnX = scene.getRight() + 14.0f;
@@ -443,7 +443,7 @@ namespace paul_panel
                 const double q = 0.2 * i;
                 const float x = chartPoint (chart, q, 0.0).x;
                 g.setColour (line.withAlpha (0.55f));
-                g.drawLine (x, chart.getY(), x, chart.getBottom(), 1.0f);
+                drawLineTightly (g, x, chart.getY(), x, chart.getBottom(), 1.0f);
                 drawFittedText (g, juce::String (q, 1), juce::Rectangle<float> (25.0f, 12.0f).withCentre ({ x, chart.getBottom() + 3.0f + 6.0f }),
                                 Colours::caption, 8.0f, false, juce::Justification::centred);
             }
@@ -451,7 +451,7 @@ namespace paul_panel
             {
                 const float y = chartPoint (chart, 0.0, a).y;
                 g.setColour (a == 0.0 ? brightened (line, 0.3f) : line.withAlpha (0.52f));
-                g.drawLine (chart.getX(), y, chart.getRight(), y, 1.0f);
+                drawLineTightly (g, chart.getX(), y, chart.getRight(), y, 1.0f);
                 drawFittedText (g, juce::String (a, 2), { chart.getX() - 2.5f - 25.0f, y - 6.0f, 25.0f, 12.0f }, Colours::caption, 8.0f, false,
                                 juce::Justification::centred);
             }

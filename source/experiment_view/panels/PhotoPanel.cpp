@@ -167,7 +167,7 @@ namespace photo_panel
                     radius = 2.7f;
                 }
                 g.setColour (colour.withAlpha (0.4f));
-                g.drawLine (at.x, at.y, at.x + tail, at.y, 1.5f);
+                drawLineTightly (g, at.x, at.y, at.x + tail, at.y, 1.5f);
                 drawGlowDot (g, at, colour, radius);
             }
 
@@ -182,7 +182,7 @@ namespace photo_panel
                 const bool collected = e.kind == kindNumber (EventKind::photoCollect);
                 const auto colour = collected ? Colours::teal : e.kind == kindNumber (EventKind::photoPhoton) ? beam : Colours::gold;
                 g.setColour (colour.withAlpha (0.63f * (1.0f - u)));
-                g.drawEllipse (centredSquare ({ collected ? xk : xc, heightToY (e.y) }, 17.0f * u + 4.0f), 1.3f);
+                drawEllipseTightly (g, centredSquare ({ collected ? xk : xc, heightToY (e.y) }, 17.0f * u + 4.0f), 1.3f);
             }
 
             const float labelY = T.getBottom() + 6.0f, a = juce::jmin (tw, 72.0f), collectorWidth = juce::jmin (tw - a, 80.0f);
@@ -232,7 +232,7 @@ namespace photo_panel
             {
                 const float x = voltageToX (P, volts);
                 g.setColour (Colours::violet.withAlpha (0.12f));
-                g.drawLine (x, P.getY(), x, P.getBottom(), 1.0f);
+                drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
                 drawFittedText (g, juce::String (volts), { x - 12.0f, P.getBottom() + 1.0f, 24.0f, 14.0f }, Colours::caption, 9.4f, false,
                                 juce::Justification::centred);
             }
@@ -247,7 +247,7 @@ namespace photo_panel
 
             const float x = voltageToX (P, p.V);
             g.setColour (Colours::gold.withAlpha (0.54f));
-            g.drawLine (x, P.getY(), x, P.getBottom(), 1.0f);
+            drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
             drawGlowDot (g, { x, toY (Room::currentAt (p, p.V)) }, Colours::gold, 3.3f);
         }
 

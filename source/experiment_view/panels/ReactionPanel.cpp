@@ -202,7 +202,7 @@ namespace reaction_panel
                     continue;
                 const bool warm = e.kind == kindNumber (EventKind::reactionSeed) || e.kind == kindNumber (EventKind::reactionRising);
                 g.setColour ((warm ? amber : Colours::violet).withAlpha (0.55f * (1.0f - f)));
-                g.drawEllipse (centredSquare (reactionToScreen (G, { e.x / 4.3f, e.y / 2.7f }), 26.0f * f + 8.0f), 1.35f);
+                drawEllipseTightly (g, centredSquare (reactionToScreen (G, { e.x / 4.3f, e.y / 2.7f }), 26.0f * f + 8.0f), 1.35f);
             }
         }
         g.setColour (mint.withAlpha (0.4f));
@@ -234,7 +234,7 @@ namespace reaction_panel
             g.setColour (probeDisc.withAlpha (0.89f));
             g.fillEllipse (centredSquare (at, 9.0f));
             g.setColour (colour);
-            g.drawEllipse (centredSquare (at, 9.0f), 1.15f);
+            drawEllipseTightly (g, centredSquare (at, 9.0f), 1.15f);
             drawFittedText (g, letter, centredSquare (at, 8.0f), colour, 10.0f, true, juce::Justification::centred);
             drawReadout (g, column, q, "PROBE " + letter, juce::String (room.view.probeSamples[i], 3), colour);
         }

@@ -31,7 +31,7 @@ namespace relativity_panel
         void ring (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawEllipse (centredSquare (centre, markerRing / 2.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (centre, markerRing / 2.0f), 1.4f);
         }
 
         void press (ExperimentView& view, const juce::MouseEvent& e)
@@ -117,7 +117,7 @@ namespace relativity_panel
                 const double time = 2.0 * T * i / 8.0;
                 const float y = S (0.0, time).y;
                 g.setColour (Colours::violet.withAlpha (0.09f));
-                g.drawLine (O.x, y, D.getRight(), y, 1.0f);
+                drawLineTightly (g, O.x, y, D.getRight(), y, 1.0f);
                 if (i % 2 == 0)
                     drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
@@ -133,7 +133,7 @@ namespace relativity_panel
                 if (x > D.getRight() - 5.0f || x + fittedTextFont (9.5f, false).getStringWidthFloat (label) / 2.0f + 4.0f > axisNameLeft)
                     break;
                 g.setColour (Colours::violet.withAlpha (0.1f));
-                g.drawLine (x, D.getY() + 3.0f, x, O.y, 1.0f);
+                drawLineTightly (g, x, D.getY() + 3.0f, x, O.y, 1.0f);
                 drawFittedText (g, label, { x - 17.0f, O.y + 1.0f, 34.0f, 13.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centred);
             }
@@ -170,7 +170,7 @@ namespace relativity_panel
                     const auto end = S (from - travelled, sent + travelled);
                     const float alpha = (float) juce::jlimit (0.12, 0.83, 0.83 - 0.38 * juce::jmax (t - Room::signalArrivalTime (p, sent), 0.0));
                     g.setColour (Colours::violet.withAlpha (alpha));
-                    g.drawLine ({ S (from, sent), end }, 1.4f);
+                    drawLineTightly (g, { S (from, sent), end }, 1.4f);
                     g.fillEllipse (centredSquare (end, 2.85f));
                 }
 
@@ -243,8 +243,8 @@ namespace relativity_panel
             const float middle = (box.getY() + 13.0f + captionY) / 2.0f;
             const float yTop = middle - h / 2.0f, yBottom = middle + h / 2.0f;
             g.setColour (Colours::gold.withAlpha (0.28f));
-            g.drawLine (left, yTop, left + s, yTop, 1.4f);
-            g.drawLine (left, yBottom, left + s, yBottom, 1.4f);
+            drawLineTightly (g, left, yTop, left + s, yTop, 1.4f);
+            drawLineTightly (g, left, yBottom, left + s, yBottom, 1.4f);
 
             const float cx = left + s / 2.0f;
             const float o = (float) gamma * beta * h * (t > p.T ? -1.0f : 1.0f);

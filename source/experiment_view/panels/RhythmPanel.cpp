@@ -233,7 +233,7 @@ namespace rhythm_panel
 
         g.setColour (Colours::caption.withAlpha (0.18f));
         for (int k = 0; k < 4; ++k)
-            g.drawLine ({ c, onRing (c, 2.53 * s, k / 4.0) }, 1.0f);
+            drawLineTightly (g, { c, onRing (c, 2.53 * s, k / 4.0) }, 1.0f);
 
         for (int i = 0; i < Room::ringCount; ++i)
         {
@@ -243,7 +243,7 @@ namespace rhythm_panel
             const double phase = (double) room.view.ringPhases[(size_t) i];
 
             g.setColour (k.withAlpha (0.3f));
-            g.drawEllipse (centredSquare (c, (float) radius), 1.2f);
+            drawEllipseTightly (g, centredSquare (c, (float) radius), 1.2f);
 
             juce::Path polygon;
             int corners = 0;
@@ -262,7 +262,7 @@ namespace rhythm_panel
                 else
                 {
                     g.setColour (k.withAlpha (0.48f));
-                    g.drawEllipse (centredSquare (at, 3.8f), 1.0f);
+                    drawEllipseTightly (g, centredSquare (at, 3.8f), 1.0f);
                 }
             }
             if (corners > 2)
@@ -279,7 +279,7 @@ namespace rhythm_panel
                 for (int j = 1; j <= 13; ++j)
                 {
                     g.setColour (k.withAlpha (0.54f * (1.0f - (float) j / 14.0f)));
-                    g.drawLine ({ onRing (c, radius, phase - 0.004 * j), onRing (c, radius, phase - 0.004 * (j - 1)) }, 2.8f);
+                    drawLineTightly (g, { onRing (c, radius, phase - 0.004 * j), onRing (c, radius, phase - 0.004 * (j - 1)) }, 2.8f);
                 }
                 const auto hand = onRing (c, radius, phase);
                 drawGlowDot (g, hand, k, 6.0f);

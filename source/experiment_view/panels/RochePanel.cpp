@@ -49,7 +49,7 @@ namespace roche_panel
                                                      { at.x + 0.88f * gr, at.y + 0.68f * gr }, true));
             g.fillEllipse (centredSquare (at, gr));
             g.setColour (c.withAlpha (0.42f));
-            g.drawEllipse (centredSquare (at, gr), 0.85f);
+            drawEllipseTightly (g, centredSquare (at, gr), 0.85f);
         }
 
         const juce::Image& grainPicture (const Memory& memory, int colourFamily, int shade, float gr, float pixelScale)
@@ -218,8 +218,8 @@ namespace roche_panel
                 const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
                 const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
                 g.setColour (accent.withAlpha (0.072f));
-                gridLines (t.centre.x, spacing, inner.getX(), inner.getRight(), [&] (float at) { g.drawLine (at, inner.getY(), at, inner.getBottom(), 1.0f); });
-                gridLines (t.centre.y, spacing, inner.getY(), inner.getBottom(), [&] (float at) { g.drawLine (inner.getX(), at, inner.getRight(), at, 1.0f); });
+                gridLines (t.centre.x, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
+                gridLines (t.centre.y, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
             }
 
             const auto dial = dialArea (b);
@@ -355,7 +355,7 @@ namespace roche_panel
                 g.setGradientFill (juce::ColourGradient (primaryCentre, primary, primaryRim, { primary.x + radius, primary.y }, true));
                 g.fillEllipse (disc);
                 g.setColour (nearColour.withAlpha (0.56f));
-                g.drawEllipse (disc, 1.4f);
+                drawEllipseTightly (g, disc, 1.4f);
             }
 
             // 5. Gates.
@@ -366,7 +366,7 @@ namespace roche_panel
                 g.fillRect (X - 3.0f, sy + 12.0f, 6.0f, juce::jmax (sh - 18.0f, 0.0f) - 6.0f);
                 g.setColour (colour.withAlpha (0.65f));
                 const float whole = std::round (X);
-                g.drawLine (whole, sy + 9.0f, whole, sy + 9.0f + juce::jmax (sh - 18.0f, 0.0f), 1.0f);
+                drawLineTightly (g, whole, sy + 9.0f, whole, sy + 9.0f + juce::jmax (sh - 18.0f, 0.0f), 1.0f);
                 const juce::Rectangle<float> tag { X - 22.0f, sy + 10.0f, 44.0f, 14.0f };
                 g.setColour (tagFill);
                 g.fillRoundedRectangle (tag, 3.0f);
@@ -454,7 +454,7 @@ namespace roche_panel
                 if (i == 0)
                 {
                     g.setColour (Colours::ink.withAlpha (0.83f));
-                    g.drawEllipse (centredSquare (at, gr + 3.7f), 1.05f);
+                    drawEllipseTightly (g, centredSquare (at, gr + 3.7f), 1.05f);
                 }
             }
 
@@ -486,14 +486,14 @@ namespace roche_panel
         const float u = dialUnit (inner);
         const auto o = inner.getCentre();
         g.setColour (farColour.withAlpha (0.49f));
-        g.drawEllipse (centredSquare (o, u * p.orbit.rocheLimit), 1.0f);
+        drawEllipseTightly (g, centredSquare (o, u * p.orbit.rocheLimit), 1.0f);
         g.setColour (accent.withAlpha (0.31f));
-        g.drawEllipse (centredSquare (o, u * p.distance), 1.0f);
+        drawEllipseTightly (g, centredSquare (o, u * p.distance), 1.0f);
         drawGlowDot (g, o, nearColour, 0.99f * u);
         const auto moon = moonHandle (b, p, heap.phase);
         drawGlowDot (g, moon, accent, 4.6f);
         g.setColour (accent.withAlpha (0.51f));
-        g.drawEllipse (centredSquare (moon, 8.0f), 1.0f);
+        drawEllipseTightly (g, centredSquare (moon, 8.0f), 1.0f);
 
         // 11. Readouts.
         auto readouts = readoutRows (readoutBox (scene, dial));

@@ -115,7 +115,7 @@ namespace rotor_panel
                 g.setColour (colour.brighter (0.2f).withAlpha (0.82f));
                 g.strokePath (face, juce::PathStrokeType (1.25f));
                 g.setColour (Colours::ink.withAlpha (0.15f));
-                g.drawLine ({ p0 + (p2 - p0) * 0.16f, p0 + (p2 - p0) * 0.84f }, 1.0f);
+                drawLineTightly (g, { p0 + (p2 - p0) * 0.16f, p0 + (p2 - p0) * 0.84f }, 1.0f);
             }
         }
 
@@ -254,8 +254,8 @@ namespace rotor_panel
         {
             g.setColour (Colours::caption.withAlpha (i == 0 ? 0.12f : 0.046f));
             const float x = c.x + area.getWidth() * (float) i / 10.0f, y = c.y + area.getHeight() * (float) i / 10.0f;
-            g.drawLine (x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
-            g.drawLine (area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
+            drawLineTightly (g, x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
+            drawLineTightly (g, area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
         }
 
         if (p.showGate)
@@ -273,7 +273,7 @@ namespace rotor_panel
             g.setColour (Colours::teal.withAlpha (0.34f));
             g.strokePath (ring, juce::PathStrokeType (1.0f));
             g.setColour (Colours::teal.withAlpha (0.43f));
-            g.drawLine ({ c, gateHandle (area, s, p.gate) }, 1.1f);
+            drawLineTightly (g, { c, gateHandle (area, s, p.gate) }, 1.1f);
         }
 
         if (p.axes)
@@ -281,7 +281,7 @@ namespace rotor_panel
             const auto n = times (s.momentum, 1.2 / juce::jmax (lengthOf (s.momentum), 1e-4));
             const auto tip = projectVector (area, n);
             g.setColour (Colours::ink.withAlpha (0.48f));
-            g.drawLine ({ projectVector (area, times (n, -0.75)), tip }, 1.0f);
+            drawLineTightly (g, { projectVector (area, times (n, -0.75)), tip }, 1.0f);
             drawFittedText (g, "L", juce::Rectangle<float> (18.0f, 18.0f).withCentre (tip + juce::Point<float> (11.0f, -2.0f)), Colours::ink,
                             12.0f, true, juce::Justification::centred);
         }
@@ -295,7 +295,7 @@ namespace rotor_panel
                 const double reach = j == 0 ? 0.98 : 0.86;
                 const auto plus = projectVector (area, times (axis, reach));
                 g.setColour (axisColour (j).withAlpha (0.77f));
-                g.drawLine ({ projectVector (area, times (axis, -reach)), plus }, 1.0f);
+                drawLineTightly (g, { projectVector (area, times (axis, -reach)), plus }, 1.0f);
                 drawFittedText (g, "I" + juce::String (j + 1), juce::Rectangle<float> (20.0f, 20.0f).withCentre (plus + juce::Point<float> (2.0f, -11.0f)),
                                 axisColour (j), 10.0f, true, juce::Justification::centred);
             }

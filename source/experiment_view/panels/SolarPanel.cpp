@@ -121,7 +121,7 @@ namespace solar_panel
                             continue;
                         const float radius = (float) SolarRoom::moonScale * s * (float) SolarRoom::moonOrbitRadius (k);
                         g.setColour (Colours::teal.withAlpha (0.32f));
-                        g.drawEllipse (centredSquare (at, radius), 0.65f);
+                        drawEllipseTightly (g, centredSquare (at, radius), 0.65f);
                         const auto offset = SolarRoom::moonOffset (k, room.state.moonPhases[(size_t) k]);
                         g.setColour (Colours::teal);
                         g.fillEllipse (centredSquare (at + juce::Point<float> ((float) offset.x, (float) offset.y)
@@ -143,7 +143,7 @@ namespace solar_panel
                 if (inspected (p, j))
                 {
                     g.setColour (planetColour (j).withAlpha (0.7f));
-                    g.drawEllipse (centredSquare (at, dot + 4.0f), 1.0f);
+                    drawEllipseTightly (g, centredSquare (at, dot + 4.0f), 1.0f);
                     drawFittedText (g, SolarRoom::planets[(size_t) j].name, { at.x - 46.0f, at.y - dot - 21.5f, 92.0f, 19.0f },
                                     Colours::ink, 11.0f, true, juce::Justification::centred);
                 }
@@ -173,7 +173,7 @@ namespace solar_panel
                 if (SolarRoom::moons[(size_t) m].planet != focus)
                     continue;
                 g.setColour (Colours::teal.withAlpha (0.26f));
-                g.drawEllipse (centredSquare (c, cardUnit * (float) SolarRoom::moonOrbitRadius (m)), 1.0f);
+                drawEllipseTightly (g, centredSquare (c, cardUnit * (float) SolarRoom::moonOrbitRadius (m)), 1.0f);
                 const auto offset = SolarRoom::moonOffset (m, room.state.moonPhases[(size_t) m]);
                 drawGlowDot (g, c + juce::Point<float> ((float) offset.x, (float) offset.y) * cardUnit, Colours::teal, 2.6f);
             }

@@ -112,7 +112,7 @@ namespace spin_panel
                 const juce::Point<float> tip { c.x + (float) (std::cos (azimuth) * polar * 0.13333334),
                                                c.y - (float) (std::sin (azimuth) * polar * 0.13333334) };
                 g.setColour (colour.withAlpha (0.82f));
-                g.drawLine ({ c, tip }, 1.4f);
+                drawLineTightly (g, { c, tip }, 1.4f);
                 drawGlowDot (g, tip, colour, 3.4f);
                 const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
                 g.setColour (colour.withAlpha (0.17f));
@@ -167,11 +167,11 @@ namespace spin_panel
             for (int i = 1; i <= 7; ++i)
             {
                 const float x = std::round (sx + (float) i * sw / 8.0f);
-                g.drawLine (x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
+                drawLineTightly (g, x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
             }
             const float yc = axisY (scene);
             g.setColour (Colours::caption.withAlpha (0.21f));
-            g.drawLine (sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
+            drawLineTightly (g, sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
 
             for (int dial = 0; dial < 2; ++dial)
             {
@@ -180,11 +180,11 @@ namespace spin_panel
                 g.setColour (dialFace);
                 g.fillEllipse (centredSquare (c, dialRadius));
                 g.setColour (colour.withAlpha (0.51f));
-                g.drawEllipse (centredSquare (c, dialRadius), 1.3f);
+                drawEllipseTightly (g, centredSquare (c, dialRadius), 1.3f);
                 g.setColour (colour.withAlpha (0.24f));
-                g.drawEllipse (centredSquare (c, 12.0f), 0.75f);
-                g.drawLine (c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
-                g.drawLine (c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
+                drawEllipseTightly (g, centredSquare (c, 12.0f), 0.75f);
+                drawLineTightly (g, c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
+                drawLineTightly (g, c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
                 drawFittedText (g, dial == 0 ? "ANALYZER A" : "ANALYZER B", { c.x - 57.0f, c.y - 42.0f, 114.0f, 16.0f }, colour, 10.1f, true,
                                 juce::Justification::centred);
             }
@@ -232,7 +232,7 @@ namespace spin_panel
                 g.fillRoundedRectangle ({ lx + lw, barTop, juce::jmax ((float) measured[r] * bw2, 0.0f), 5.0f }, 2.5f);
                 g.setColour (Colours::ink);
                 const float marker = std::round (lx + lw + (float) predicted[r] * bw2);
-                g.drawLine (marker, barTop - 3.0f, marker, barTop + 8.0f, 1.0f);
+                drawLineTightly (g, marker, barTop - 3.0f, marker, barTop + 8.0f, 1.0f);
                 top += h;
                 remaining -= h;
             }
@@ -330,7 +330,7 @@ namespace spin_panel
         {
             const auto rc = beamPoint (scene, 0.72, 0.0, 0.0, true);
             g.setColour (shutter.withAlpha (0.42f));
-            g.drawEllipse (centredSquare (rc, 14.0f), 1.3f);
+            drawEllipseTightly (g, centredSquare (rc, 14.0f), 1.3f);
             drawFittedText (g, p.analysis.pathsResolved ? "PATH RESOLVED" : "RECOMBINE", { rc.x - 61.0f, rc.y + 22.0f, 122.0f, 16.0f }, shutter, 9.5f, true,
                             juce::Justification::centred);
         }
@@ -367,7 +367,7 @@ namespace spin_panel
             else if (event.kind != kindNumber (EventKind::spinSource))
                 centre = beamPoint (scene, 1.0, 0.0, s, coherent);
             g.setColour (colour.withAlpha (0.82f * (1.0f - age)));
-            g.drawEllipse (centredSquare (centre, 17.0f * age + 5.0f), 1.3f);
+            drawEllipseTightly (g, centredSquare (centre, 17.0f * age + 5.0f), 1.3f);
         }
 
         paintOutcomes (g, b, scene, room);

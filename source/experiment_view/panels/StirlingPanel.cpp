@@ -102,14 +102,14 @@ namespace stirling_panel
             g.setGradientFill (juce::ColourGradient (wheelLight, wheel.getTopLeft(), wheelDark, wheel.getBottomRight(), false));
             g.fillEllipse (wheel);
             g.setColour (accent.withAlpha (0.74f));
-            g.drawEllipse (wheel, 1.7f);
+            drawEllipseTightly (g, wheel, 1.7f);
             g.setColour (accent.withAlpha (0.26f));
-            g.drawEllipse (centredSquare (c, juce::jmax (2.0f * r - 18.0f, 0.0f) / 2.0f), 0.8f);
+            drawEllipseTightly (g, centredSquare (c, juce::jmax (2.0f * r - 18.0f, 0.0f) / 2.0f), 0.8f);
             for (int i = 0; i < 24; ++i)
             {
                 const double angle = i * juce::MathConstants<double>::pi / 12.0;
                 const float from = i % 6 == 0 ? r - 11.0f : r - 5.0f;
-                g.drawLine ({ onCircle (c, from, angle), onCircle (c, r - 1.0f, angle) }, 1.0f);
+                drawLineTightly (g, { onCircle (c, from, angle), onCircle (c, r - 1.0f, angle) }, 1.0f);
             }
         }
 
@@ -131,9 +131,9 @@ namespace stirling_panel
             const float pc = S.getY() + 56.0f + (ch - 36.0f) * k, tp = pc - 6.0f;
 
             g.setColour (rodShadow);
-            g.drawLine ({ { side.centre, pc + 6.0f }, side.pin }, 8.0f);
+            drawLineTightly (g, { { side.centre, pc + 6.0f }, side.pin }, 8.0f);
             g.setColour (side.colour.withAlpha (0.57f));
-            g.drawLine ({ { side.centre, pc + 6.0f }, side.pin }, 4.0f);
+            drawLineTightly (g, { { side.centre, pc + 6.0f }, side.pin }, 4.0f);
 
             const juce::Rectangle<float> cylinder { M, ct, L, ch };
             g.setColour (body);
@@ -189,8 +189,8 @@ namespace stirling_panel
             {
                 const float f = (float) i / 4.0f, x = px + f * pw, y = pb - f * ph;
                 g.setColour (Colours::caption.withAlpha (0.19f));
-                g.drawLine (x, pt, x, pb, 1.0f);
-                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
+                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 const double volume = (vm - u) + 2.0 * u * f, pressure = (low + span * f) / 100.0;
                 if (std::isfinite (volume))
                     drawFittedText (g, juce::String (juce::roundToInt (volume)), { x - 18.0f, pb + 3.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
@@ -292,7 +292,7 @@ namespace stirling_panel
         g.setColour (accent.withAlpha (0.67f));
         g.drawRoundedRectangle (regen, 5.0f, 1.2f);
         for (float x = left + 5.0f; x < left + rw - 2.0f; x += 5.0f)
-            g.drawLine (x, rt + 21.0f, x + 2.5f, rt + 4.0f, 0.8f);
+            drawLineTightly (g, x, rt + 21.0f, x + 2.5f, rt + 4.0f, 0.8f);
         drawFittedText (g, "REGENERATOR", { regen.getCentreX() - 72.5f, rt - 23.5f, 145.0f, 18.0f }, Colours::caption, 9.5f, true, juce::Justification::centred);
 
         drawFlywheel (g, wheel);
@@ -309,7 +309,7 @@ namespace stirling_panel
         const double gate = (double) p.gate * juce::MathConstants<double>::pi / 180.0;
         const auto outer = onCircle (centre, r + 9.0f, gate);
         g.setColour (accent.withAlpha (0.52f));
-        g.drawLine ({ onCircle (centre, r - 9.0f, gate), outer }, 1.2f);
+        drawLineTightly (g, { onCircle (centre, r - 9.0f, gate), outer }, 1.2f);
         drawGlowDot (g, outer, accent, 4.8f);
         drawFittedText (g, "GATE", { outer.x - 21.0f, outer.y - 4.0f, 42.0f, 42.0f }, accent, 9.0f, true, juce::Justification::centred);
 

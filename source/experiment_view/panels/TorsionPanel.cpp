@@ -162,14 +162,14 @@ namespace torsion_panel
             g.setColour (steel.withAlpha (0.11f));
             for (float x = t.cx; x < inner.getRight(); x += spacing)
                 for (const float gx : { x, 2.0f * t.cx - x })
-                    g.drawLine (gx, inner.getY(), gx, inner.getBottom(), 1.0f);
+                    drawLineTightly (g, gx, inner.getY(), gx, inner.getBottom(), 1.0f);
             for (float y = t.cy; y < inner.getBottom(); y += spacing)
                 for (const float gy : { y, 2.0f * t.cy - y })
-                    g.drawLine (inner.getX(), gy, inner.getRight(), gy, 1.0f);
+                    drawLineTightly (g, inner.getX(), gy, inner.getRight(), gy, 1.0f);
 
             const double theta = s.beamAngle, phi = theta * p.magnify;
             g.setColour (steel.withAlpha (0.36f));
-            g.drawLine ({ beamEnd (t, p.arm, theta, -1.0f), beamEnd (t, p.arm, theta, 1.0f) }, 1.0f);
+            drawLineTightly (g, { beamEnd (t, p.arm, theta, -1.0f), beamEnd (t, p.arm, theta, 1.0f) }, 1.0f);
             juce::Path beam;
             beam.startNewSubPath (beamEnd (t, p.arm, phi, -1.0f));
             beam.lineTo (beamEnd (t, p.arm, phi, 1.0f));
@@ -196,7 +196,7 @@ namespace torsion_panel
                 if (s.attractorSide == 0)
                 {
                     g.setColour (steel.withAlpha (0.2f));
-                    g.drawEllipse (centredSquare (a, ra), 1.15f);
+                    drawEllipseTightly (g, centredSquare (a, ra), 1.15f);
                 }
                 else
                 {
@@ -204,7 +204,7 @@ namespace torsion_panel
                                                              a.y + 0.8f * ra, true));
                     g.fillEllipse (centredSquare (a, ra));
                     g.setColour (steel.withAlpha (0.67f));
-                    g.drawEllipse (centredSquare (a, ra), 1.0f);
+                    drawEllipseTightly (g, centredSquare (a, ra), 1.0f);
                     const auto towards = a - sphere;
                     const float f = 14.0f / juce::jmax (towards.getDistanceFromOrigin(), 1.0f);
                     juce::Path arrow;
@@ -214,13 +214,13 @@ namespace torsion_panel
                 }
                 drawGlowDot (g, sphere, steel, juce::jmax (3.2f, t.s * (float) b.testRadius));
                 g.setColour (accent.withAlpha (0.76f));
-                g.drawEllipse (centredSquare (beamEnd (t, p.arm, phi, k), 6.4f), 1.1f);
+                drawEllipseTightly (g, centredSquare (beamEnd (t, p.arm, phi, k), 6.4f), 1.1f);
             }
 
             g.setColour (ground);
             g.fillEllipse (centredSquare ({ t.cx, t.cy }, 13.0f));
             g.setColour (accent.withAlpha (0.72f));
-            g.drawEllipse (centredSquare ({ t.cx, t.cy }, 12.0f), 1.2f);
+            drawEllipseTightly (g, centredSquare ({ t.cx, t.cy }, 12.0f), 1.2f);
             g.setColour (laser);
             g.fillRoundedRectangle ({ t.cx - 5.5f, t.cy - 3.0f, 11.0f, 6.0f }, 2.0f);
 
@@ -268,11 +268,11 @@ namespace torsion_panel
             g.setColour (ground);
             g.fillRoundedRectangle (strip, 8.0f);
             g.setColour (steel.withAlpha (0.55f));
-            g.drawLine (lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
+            drawLineTightly (g, lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
             for (int i = -4; i <= 4; ++i)
             {
                 const float x = lc + (float) i / 4.0f * hw2;
-                g.drawLine (x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
+                drawLineTightly (g, x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
             }
             g.setColour (accent.withAlpha (0.91f));
             g.fillRoundedRectangle ({ at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
@@ -319,7 +319,7 @@ namespace torsion_panel
             };
 
             g.setColour (steel.withAlpha (0.25f));
-            g.drawLine (pl, std::round (y0), pl + pw, std::round (y0), 1.0f);
+            drawLineTightly (g, pl, std::round (y0), pl + pw, std::round (y0), 1.0f);
             if (s.fitValid)
             {
                 const float fy = at (t0, s.fittedEquilibrium).y;
@@ -350,7 +350,7 @@ namespace torsion_panel
             {
                 const auto& point = s.turningPoints[(size_t) i];
                 if (point.time >= t0 && point.time <= end)
-                    g.drawEllipse (centredSquare (at (point.time, point.angle), 3.8f), 1.1f);
+                    drawEllipseTightly (g, centredSquare (at (point.time, point.angle), 3.8f), 1.1f);
             }
         }
 

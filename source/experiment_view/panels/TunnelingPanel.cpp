@@ -154,11 +154,11 @@ namespace tunneling_panel
 
             const float yE = level (p.E);
             g.setColour (reflection.withAlpha (0.45f));
-            g.drawLine (left + 5.0f, yE, right - 5.0f, yE, 1.0f);
+            drawLineTightly (g, left + 5.0f, yE, right - 5.0f, yE, 1.0f);
             drawFittedText (g, "E = " + juce::String (p.E, 3) + " eV", { right - 116.0f, yE - 19.0f, 112.0f, 16.0f }, reflection, 10.7f, true,
                             juce::Justification::centredRight);
             g.setColour (accent.withAlpha (0.28f));
-            g.drawLine (left + 5.0f, y0, right - 5.0f, y0, 1.0f);
+            drawLineTightly (g, left + 5.0f, y0, right - 5.0f, y0, 1.0f);
 
             const float rowHeight = juce::jmin (juce::jmax (height - 12.0f, 0.0f), 19.0f);
             const float a = juce::jmin (juce::jmax (width - 24.0f, 0.0f), 172.0f);
@@ -223,7 +223,7 @@ namespace tunneling_panel
                                   : entry.kind == kindNumber (EventKind::tunnelSource)  ? accent
                                                                                         : transmission;
                 g.setColour (colour.withAlpha (0.85f * (1.0f - f)));
-                g.drawEllipse (centredSquare ({ nmToX (scene, entry.x), yl }, 24.0f * f + 4.0f), 1.5f);
+                drawEllipseTightly (g, centredSquare ({ nmToX (scene, entry.x), yl }, 24.0f * f + 4.0f), 1.5f);
             }
         }
 
@@ -241,20 +241,20 @@ namespace tunneling_panel
             const auto yOf = [&] (double T) { return P + Q - 6.0f - (Q - 12.0f) * (float) plotted (T, p.log); };
 
             g.setColour (accent.withAlpha (0.22f));
-            g.drawLine (O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
+            drawLineTightly (g, O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
             for (const double E : { 1.0, 2.0 })
-                g.drawLine (xOf (E), P + 5.0f, xOf (E), P + Q - 5.0f, 1.0f);
+                drawLineTightly (g, xOf (E), P + 5.0f, xOf (E), P + Q - 5.0f, 1.0f);
             if (p.V > 0.02f)
             {
                 g.setColour (reflection.withAlpha (0.27f));
-                g.drawLine (xOf (p.V), P + 3.0f, xOf (p.V), P + Q - 3.0f, 1.0f);
+                drawLineTightly (g, xOf (p.V), P + 3.0f, xOf (p.V), P + Q - 3.0f, 1.0f);
             }
             strokePolyline (g, TunnelingCurves::curvePoints, [&] (int j)
             {
                 return juce::Point<float> { O + (float) j * N / (float) (TunnelingCurves::curvePoints - 1), yOf (curves.curve[(size_t) j]) };
             }, GlowStroke { transmission });
             g.setColour (transmission.withAlpha (0.45f));
-            g.drawLine (xOf (p.E), P, xOf (p.E), P + Q, 1.0f);
+            drawLineTightly (g, xOf (p.E), P, xOf (p.E), P + Q, 1.0f);
             drawGlowDot (g, { xOf (p.E), yOf (curves.solution.T) }, Colours::ink, 4.4f);
         }
     } // namespace

@@ -93,7 +93,7 @@ namespace zeeman_panel
                             false, juce::Justification::centredLeft);
             const float inner = rh - t - bottom, y0 = r.getY() + t + inner / 2.0f;
             g.setColour (Colours::caption.withAlpha (0.22f));
-            g.drawLine (r.getX() + 2.0f, y0, r.getRight(), y0, 1.0f);
+            drawLineTightly (g, r.getX() + 2.0f, y0, r.getRight(), y0, 1.0f);
             for (int twoM = -term.twoJ; twoM <= term.twoJ; twoM += 2)
             {
                 const double mJ = twoM / 2.0;
@@ -182,7 +182,7 @@ namespace zeeman_panel
                 const double f = j * span / 2.0;
                 const float x = xOf (f);
                 g.setColour (Colours::caption.withAlpha (j == 0 ? 0.32f : 0.12f));
-                g.drawLine (x, py, x, pb, 1.0f);
+                drawLineTightly (g, x, py, x, pb, 1.0f);
                 drawFittedText (g, juce::String (f, 1), { x - 21.0f, pb + 1.0f, 42.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centred);
             }
 
@@ -211,14 +211,14 @@ namespace zeeman_panel
 
             const float slit = xOf (juce::jlimit (-span, span, (double) p.probe));
             g.setColour (Colours::ink.withAlpha (0.67f));
-            g.drawLine (slit, py, slit, pb, 1.0f);
+            drawLineTightly (g, slit, py, slit, pb, 1.0f);
 
             if (room.state.sweeping)
             {
                 const double f = (2.0 * room.state.position - 1.0) * span;
                 const float x = xOf (f);
                 g.setColour (Colours::teal.withAlpha (0.64f));
-                g.drawLine (x, py, x, pb, 1.0f);
+                drawLineTightly (g, x, py, x, pb, 1.0f);
                 drawGlowDot (g, { x, yOf (total (f)) }, Colours::teal, 4.5f);
             }
         }
