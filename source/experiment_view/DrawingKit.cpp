@@ -81,6 +81,7 @@ void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour col
     {
         float width, alpha;
     };
+    const ScopedTightClip clip (g, path.getBounds().expanded (4.0f * 9.0f + 1.0f));
     for (const auto pass : { Pass { 9.0f, 0.08f }, Pass { 3.0f, 0.23f }, Pass { 1.1f, 0.88f } })
     {
         g.setColour (colour.withAlpha (pass.alpha * alphaScale));
@@ -138,6 +139,31 @@ void drawEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area, float t
 {
     const ScopedTightClip clip (g, area.expanded (juce::jmax (1.0f, thickness)));
     g.drawEllipse (area, thickness);
+}
+
+void strokePathTightly (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke)
+{
+    // Mitred joints reach at most three widths beyond a corner.
+    const ScopedTightClip clip (g, path.getBounds().expanded (4.0f * stroke.getStrokeThickness() + 1.0f));
+    g.strokePath (path, stroke);
+}
+
+void fillPathTightly (juce::Graphics& g, const juce::Path& path)
+{
+    const ScopedTightClip clip (g, path.getBounds());
+    g.fillPath (path);
+}
+
+void fillEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const ScopedTightClip clip (g, area);
+    g.fillEllipse (area);
+}
+
+void fillRoundedRectangleTightly (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    const ScopedTightClip clip (g, area);
+    g.fillRoundedRectangle (area, cornerSize);
 }
 
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept

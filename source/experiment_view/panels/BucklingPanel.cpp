@@ -80,9 +80,9 @@ namespace buckling_panel
             juce::Path triangle;
             triangle.addTriangle (p, { p.x - 13.0f, p.y + 23.0f }, { p.x + 13.0f, p.y + 23.0f });
             g.setColour (ground.brighter (0.72f));
-            g.fillPath (triangle);
+            fillPathTightly (g, triangle);
             g.setColour (colour.withAlpha (0.76f));
-            g.strokePath (triangle, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, triangle, juce::PathStrokeType (1.0f));
             drawLineTightly (g, p.x - 17.0f, p.y + 26.0f, p.x + 17.0f, p.y + 26.0f, 1.1f);
             drawGlowDot (g, p, colour, 4.7f);
         }
@@ -94,7 +94,7 @@ namespace buckling_panel
             const auto A = rodPoint (S, 0.0, 0.0), B = rodPoint (S, e.chordRatio, 0.0), C = rodPoint (S, 1.0, 0.0);
 
             g.setColour (ground.darker (0.34f));
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (rod.withAlpha (0.2f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
             for (int i = 1; i <= 7; ++i)
@@ -118,7 +118,7 @@ namespace buckling_panel
                 const float dashes[] { 5.0f, 5.0f };
                 juce::PathStrokeType (1.0f).createDashedStroke (dashed, mirror, dashes, 2);
                 g.setColour (Colours::violet.withAlpha (0.29f));
-                g.fillPath (dashed);
+                fillPathTightly (g, dashed);
             }
             for (size_t i = 1; i < shape.size(); ++i)
             {
@@ -137,7 +137,7 @@ namespace buckling_panel
             juce::Path arrow;
             arrow.addArrow ({ B.x + a, B.y, B.x + 8.0f, B.y }, 1.3f, 5.6f, 7.0f);
             g.setColour (accent.withAlpha (0.82f));
-            g.fillPath (arrow);
+            fillPathTightly (g, arrow);
             drawFittedText (g, "P", { B.x + 0.68f * a - 10.0f, B.y - 27.0f, 20.0f, 20.0f }, accent, 11.7f, true, juce::Justification::centred);
 
             if (room.parameters.guide)
@@ -157,7 +157,7 @@ namespace buckling_panel
             const float ph = juce::jmax (yb - 32.0f - (S.getBottom() + 19.0f), 0.0f);
             const juce::Rectangle<float> box { S.getX(), top, S.getWidth(), ph };
             g.setColour (ground.darker (0.36f));
-            g.fillRoundedRectangle (box, 9.0f);
+            fillRoundedRectangleTightly (g, box, 9.0f);
             drawFittedText (g, "LOAD AND END SHORTENING", { S.getX() + 10.0f, top, juce::jmax (S.getWidth() - 20.0f, 0.0f), juce::jmin (ph, 21.0f) },
                             Colours::caption, 10.4f, true, juce::Justification::centredLeft);
 

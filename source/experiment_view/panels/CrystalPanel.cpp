@@ -109,7 +109,7 @@ namespace crystal_panel
         {
             const float px = area.getX(), py = area.getY(), pw = area.getWidth(), ph = area.getHeight();
             g.setColour (plotWell);
-            g.fillRoundedRectangle ({ px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
+            fillRoundedRectangleTightly (g, { px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
             drawFittedText (g, "SECOND-HARMONIC POWER (%)", { px, py, pw, 20.0f }, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
 
             const float ix = px + 31.0f, iw = juce::jmax (pw - 37.0f, 0.0f), ih = juce::jmax (ph - 45.0f, 0.0f), yb = py + 24.0f + ih;
@@ -156,7 +156,7 @@ namespace crystal_panel
                     const float dashes[] { 5.0f, 4.0f };
                     juce::PathStrokeType (1.2f).createDashedStroke (dashed, weak, dashes, 2);
                     g.setColour (Colours::violet.withAlpha (0.53f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                     drawFittedText (g, "DASHED  /  WEAK LIMIT", note, Colours::violet, 9.9f, true, juce::Justification::centredRight);
                 }
             }
@@ -230,7 +230,7 @@ namespace crystal_panel
                         Colours::caption, 12.0f, false, juce::Justification::centredLeft);
 
         g.setColour (sceneFill.withAlpha (0.89f));
-        g.fillRoundedRectangle (S, 11.0f);
+        fillRoundedRectangleTightly (g, S, 11.0f);
         g.setColour (sceneRim.withAlpha (0.23f));
         g.drawRoundedRectangle (S, 11.0f, 1.0f);
 
@@ -242,10 +242,10 @@ namespace crystal_panel
         top.lineTo (cr, ct);
         top.closeSubPath();
         g.setColour (body.brighter (0.38f));
-        g.fillPath (top);
+        fillPathTightly (g, top);
         const juce::Rectangle<float> front { cl, ct, cr - cl, 0.56f * sh };
         g.setGradientFill (juce::ColourGradient (body.brighter (0.2f), { cl, ct }, body.darker (0.64f), { cl, front.getBottom() }, false));
-        g.fillRoundedRectangle (front, 3.0f);
+        fillRoundedRectangleTightly (g, front, 3.0f);
         g.setColour (Colours::teal.withAlpha (0.36f));
         g.drawRoundedRectangle (front, 3.0f, 1.2f);
         g.setColour (Colours::teal.withAlpha (0.068f));

@@ -141,7 +141,7 @@ namespace cycloid_panel
         {
             const auto face = centredSquare (at, 7.5f);
             g.setColour (markerFace);
-            g.fillEllipse (face);
+            fillEllipseTightly (g, face);
             g.setColour (colour.withAlpha (0.82f));
             drawEllipseTightly (g, face, 1.25f);
             const float cy = above ? at.y - 16.0f : at.y + 17.0f;
@@ -154,7 +154,7 @@ namespace cycloid_panel
             const auto& p = room.parameters;
             const bool trough = bowl (room);
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (trackColours[1].withAlpha (0.22f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
 
@@ -194,7 +194,7 @@ namespace cycloid_panel
                 drawLineTightly (g, std::round (X), S.getY() + 14.0f, std::round (X), S.getY() + 10.0f + grid.getHeight(), 1.0f);
                 const juce::Rectangle<float> tag { X - 15.5f, S.getY() + 10.0f, 31.0f, 14.0f };
                 g.setColour (gateTag);
-                g.fillRoundedRectangle (tag, 3.0f);
+                fillRoundedRectangleTightly (g, tag, 3.0f);
                 drawFittedText (g, "GATE", tag, Colours::gold, 8.0f, true, juce::Justification::centred);
             }
 
@@ -254,7 +254,7 @@ namespace cycloid_panel
                 const float k = juce::jmax (0.0f, juce::jmin (remaining, pitch));
                 const juce::Rectangle<float> card { cx, top, cw, k };
                 g.setColour (cardFill.withAlpha (0.92f));
-                g.fillRoundedRectangle (card, 9.0f);
+                fillRoundedRectangleTightly (g, card, 9.0f);
                 g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 0.64f : 0.23f));
                 g.drawRoundedRectangle (card, 9.0f, 1.0f);
 
@@ -284,7 +284,7 @@ namespace cycloid_panel
             drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + juce::String (room.view.effectiveGravity, 2), header, Colours::caption,
                             9.0f, false, juce::Justification::centredRight);
             g.setColour (sceneFill);
-            g.fillRoundedRectangle ({ x, base + 28.0f, iw, 81.0f }, 8.0f);
+            fillRoundedRectangleTightly (g, { x, base + 28.0f, iw, 81.0f }, 8.0f);
 
             const float lx = b.getX() + 41.0f, lw = juce::jmax (iw - 34.0f, 0.0f);
             const auto at = [&] (double time) { return lx + (float) (time / longest) * lw; };
@@ -303,7 +303,7 @@ namespace cycloid_panel
                 if (bead.finishTime > 0.0)
                 {
                     g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 1.0f : 0.46f));
-                    g.fillEllipse (centredSquare ({ at (bead.finishTime), ly }, 4.3f));
+                    fillEllipseTightly (g, centredSquare ({ at (bead.finishTime), ly }, 4.3f));
                 }
             }
             if (room.state.raceTime > 0.0)

@@ -205,7 +205,7 @@ namespace diffusion_panel
         {
             const auto colour = Colours::speciesColours[(size_t) species];
             g.setColour (night.withAlpha (0.66f));
-            g.fillRoundedRectangle (card, 8.5f);
+            fillRoundedRectangleTightly (g, card, 8.5f);
             g.setColour (colour.withAlpha (0.26f));
             g.drawRoundedRectangle (card, 8.5f, 1.0f);
 
@@ -317,7 +317,7 @@ namespace diffusion_panel
         {
             const auto handle = juce::Rectangle<float> (17.0f, 9.0f).withCentre (membraneTop (chamber, p));
             g.setColour (night);
-            g.fillRoundedRectangle (handle, 3.0f);
+            fillRoundedRectangleTightly (g, handle, 3.0f);
             g.setColour (lavender);
             g.drawRoundedRectangle (handle, 3.0f, 1.35f);
         }

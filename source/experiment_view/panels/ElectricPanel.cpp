@@ -214,7 +214,7 @@ namespace electric_panel
             const auto card = column.removeFromTop (juce::jmin (height, column.getHeight()));
             column.removeFromTop (juce::jmin (column.getHeight(), 6.0f));
             g.setColour (dark.withAlpha (0.6f));
-            g.fillRoundedRectangle (card, 7.0f);
+            fillRoundedRectangleTightly (g, card, 7.0f);
             g.setColour (colour.withAlpha (0.24f));
             g.drawRoundedRectangle (card, 7.0f, 1.0f);
             auto inner = card.withTrimmedLeft (10.0f).withTrimmedRight (10.0f).withTrimmedTop (5.0f);
@@ -285,7 +285,7 @@ namespace electric_panel
                 const float length = 14.0f + 22.0f * (float) std::min (E, 1.0);
                 juce::Path arrow;
                 arrow.addArrow ({ probe, probe + juce::Point<float> ((float) (f.ex / E), (float) (f.ey / E)) * length }, 1.3f, 6.0f, 7.0f);
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
             }
             g.setColour (green);
             drawEllipseTightly (g, centredSquare (probe, 7.0f), 1.45f);
@@ -299,7 +299,7 @@ namespace electric_panel
                 juce::Path arrow;
                 arrow.addArrow ({ at (memory->throwStart.x, memory->throwStart.y), at (memory->throwNow.x, memory->throwNow.y) }, 1.5f, 8.0f, 10.0f);
                 g.setColour (Colours::ink.withAlpha (0.66f));
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
             }
 
             for (const auto& e : view.recentEvents().entries)

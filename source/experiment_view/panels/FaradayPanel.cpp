@@ -66,7 +66,7 @@ namespace faraday_panel
         void drawCard (juce::Graphics& g, juce::Rectangle<float> card)
         {
             g.setColour (ground.withAlpha (0.73f));
-            g.fillRoundedRectangle (card, 9.0f);
+            fillRoundedRectangleTightly (g, card, 9.0f);
             g.setColour (cyan.withAlpha (0.16f));
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
         }
@@ -113,7 +113,7 @@ namespace faraday_panel
             {
                 const juce::Rectangle<float> turn { cx - 11.5f + 4.0f * (float) j, yr - c, 23.0f, 2.0f * c };
                 g.setColour (accent.withAlpha (0.13f));
-                g.fillEllipse (turn);
+                fillEllipseTightly (g, turn);
                 g.setColour (accent.withAlpha (0.47f));
                 drawEllipseTightly (g, turn, 1.5f);
             }
@@ -126,7 +126,7 @@ namespace faraday_panel
             wire.lineTo (sx, yr + c - 7.0f);
             g.setColour (p.open ? ExperimentColours::caption.withAlpha (0.35f)
                                 : cyan.withAlpha ((float) juce::jmin (std::abs (shown.current) / 250.0 + 0.4, 0.9)));
-            g.strokePath (wire, juce::PathStrokeType (1.45f));
+            strokePathTightly (g, wire, juce::PathStrokeType (1.45f));
             drawLineTightly (g, sx, yr + c - 10.0f, sx + (p.open ? 12.0f : 0.0f), yr + c - 23.0f, 1.6f);
 
             g.setColour (cyan.withAlpha (0.3f * (float) juce::jmin (std::abs (shown.emf) / 180.0 + 0.1, 0.92)));
@@ -140,7 +140,7 @@ namespace faraday_panel
                 const juce::Rectangle<float> half { right ? mx : mx - 25.0f, yr - 12.5f, 25.0f, 25.0f };
                 g.setGradientFill (juce::ColourGradient (colour.brighter (0.28f), half.getTopLeft(), colour.darker (0.67f), half.getBottomRight(),
                                                          false));
-                g.fillRoundedRectangle (half, 3.2f);
+                fillRoundedRectangleTightly (g, half, 3.2f);
                 drawFittedText (g, north ? "N" : "S", half, ground, 11.5f, true, juce::Justification::centred);
             }
 

@@ -96,7 +96,7 @@ namespace foucault_panel
             const auto row = column.removeFromTop (juce::jmin (column.getHeight(), rowHeight));
             const float height = juce::jmax (0.0f, row.getHeight() - 4.0f);
             g.setColour (night.withAlpha (0.73f));
-            g.fillRoundedRectangle (row.withHeight (height), 4.0f);
+            fillRoundedRectangleTightly (g, row.withHeight (height), 4.0f);
             const float inner = juce::jmax (row.getWidth() - 18.0f, 0.0f);
             const float v = juce::jmin (inner, 0.52f * inner, 97.0f);
             drawFittedText (g, caption, { row.getX() + 9.0f, row.getY(), inner - v, height }, slate, 10.1f, true,
@@ -114,7 +114,7 @@ namespace foucault_panel
                 const auto c = floor.getCentre();
                 const float R = floor.getWidth() / 2.0f;
                 g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292f39), c, juce::Colour (0xff171e28), { c.x + R, c.y }, true));
-                g.fillEllipse (floor);
+                fillEllipseTightly (g, floor);
 
                 for (const float f : { 0.2f, 0.41f, 0.625f, 0.82f, 0.985f })
                 {
@@ -142,7 +142,7 @@ namespace foucault_panel
             const float gx = globe.getCentreX(), gy = globe.getCentreY();
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d6373), gx - 0.18f * side, gy - 0.12f * side, night,
                                                      globe.getRight(), globe.getBottom(), true));
-            g.fillEllipse (globe);
+            fillEllipseTightly (g, globe);
             g.setColour (aqua.withAlpha (0.42f));
             drawEllipseTightly (g, globe, 1.35f);
 
@@ -195,7 +195,7 @@ namespace foucault_panel
                 if ((s.knockedPegs & (1u << i)) == 0)
                 {
                     g.setColour (accent.withAlpha (0.85f));
-                    g.fillEllipse (centredSquare (c + dir * (pegRing * R), 3.5f));
+                    fillEllipseTightly (g, centredSquare (c + dir * (pegRing * R), 3.5f));
                 }
                 else
                 {

@@ -80,7 +80,7 @@ namespace gravlens_panel
                 const double a = next(), b = next(), c = next();
                 const float d = (float) (2.0 * (0.34 + 0.56 * c));
                 g.setColour (Colours::caption.withAlpha ((float) (0.13 + 0.36 * c)));
-                g.fillEllipse (juce::Rectangle<float> (d, d).withCentre ({ sky.getX() + sky.getWidth() * (float) a, sky.getY() + sky.getHeight() * (float) b }));
+                fillEllipseTightly (g, juce::Rectangle<float> (d, d).withCentre ({ sky.getX() + sky.getWidth() * (float) a, sky.getY() + sky.getHeight() * (float) b }));
             }
         }
 
@@ -322,7 +322,7 @@ namespace gravlens_panel
                     const float dashes[] { 4.0f, 3.0f };
                     juce::PathStrokeType (1.0f).createDashedStroke (dashed, circle, dashes, 2);
                     g.setColour (typeColours[1].withAlpha (0.29f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
             }
 

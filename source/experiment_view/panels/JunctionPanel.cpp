@@ -135,7 +135,7 @@ namespace junction_panel
 
             const auto scene = sceneArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 10.0f);
+            fillRoundedRectangleTightly (g, scene, 10.0f);
             g.setColour (lavender.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
             {
@@ -161,7 +161,7 @@ namespace junction_panel
             }
 
             g.setColour (card);
-            g.fillRoundedRectangle (cardArea (b), 9.0f);
+            fillRoundedRectangleTightly (g, cardArea (b), 9.0f);
 
             const auto plot = plotArea (b);
             const bool trace = traceShown != 0;
@@ -171,7 +171,7 @@ namespace junction_panel
             drawFittedText (g, trace ? "Bias I / I_c     Voltage V / (I_c R)" : "V / (I_c R)    I / I_c", heading, accent, 9.0f, false,
                             juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (plot, 9.0f);
+            fillRoundedRectangleTightly (g, plot, 9.0f);
             const auto scale = plotScale (plot, 1.0f, 1.0f);
             g.setColour (Colours::caption.withAlpha (0.24f));
             drawLineTightly (g, scale.O, scale.P, scale.O + scale.S, scale.P, 1.0f);
@@ -201,7 +201,7 @@ namespace junction_panel
             const auto particle = s.locked ? accent : (s.rate >= 0.0 ? amber : lavender);
             const juce::Point<float> at { xOf (s.phase), yOf (potential (s.phase)) };
             g.setColour (particle.withAlpha (0.13f));
-            g.fillEllipse (centredSquare (at, 20.0f));
+            fillEllipseTightly (g, centredSquare (at, 20.0f));
             drawGlowDot (g, at, particle, 6.0f);
             g.setColour (particle.withAlpha (0.71f));
             drawEllipseTightly (g, centredSquare (at, 10.0f), 1.0f);
@@ -218,7 +218,7 @@ namespace junction_panel
             g.setColour (lavender.withAlpha (0.48f));
             for (const double level : { p.gate, -p.gate })
                 drawLineTightly (g, scale.O, scale.y (level), scale.O + scale.S, scale.y (level), 1.0f);
-            g.fillRoundedRectangle ({ scale.O + scale.S - 4.0f, scale.y (p.gate) - 4.5f, 8.0f, 9.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { scale.O + scale.S - 4.0f, scale.y (p.gate) - 4.5f, 8.0f, 9.0f }, 2.0f);
 
             if (p.display && p.rf > 0.0)
             {

@@ -109,7 +109,7 @@ namespace magnet_panel
             if (! (R > 0.0f))
                 return;
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff132936), c, juce::Colour (0xff101822), { c.x + R, c.y }, true));
-            g.fillEllipse (square);
+            fillEllipseTightly (g, square);
             g.setColour (Colours::teal.withAlpha (0.1f));
             drawLineTightly (g, c.x - R, c.y, c.x + R, c.y, 1.0f);
             drawLineTightly (g, c.x, c.y - R, c.x, c.y + R, 1.0f);
@@ -123,7 +123,7 @@ namespace magnet_panel
                     if (p.getDistanceFrom (c) > 0.94f * R)
                         continue;
                     if (look != 2)
-                        g.fillEllipse (centredSquare (p, off ? 0.65f : 1.1f));
+                        fillEllipseTightly (g, centredSquare (p, off ? 0.65f : 1.1f));
                     else
                     {
                         drawLineTightly (g, p.x - 1.3f, p.y - 1.3f, p.x + 1.3f, p.y + 1.3f, 0.75f);
@@ -171,7 +171,7 @@ namespace magnet_panel
                 for (const auto& [width, alpha] : { std::pair { 8.0f, 0.13f }, { 3.4f, 0.32f }, { 1.4f, 0.96f } })
                 {
                     g.setColour (colour.withAlpha (alpha * f));
-                    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                    strokePathTightly (g, arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 }
 
                 g.setColour (colour.withAlpha (0.9f * f));
@@ -179,7 +179,7 @@ namespace magnet_panel
                 {
                     const auto p = toScreen (MagnetRoom::trackPoint (t, t.hits[(size_t) i].pathLength));
                     drawEllipseTightly (g, centredSquare (p, 4.1f), 1.15f);
-                    g.fillEllipse (centredSquare (p, 1.45f));
+                    fillEllipseTightly (g, centredSquare (p, 1.45f));
                 }
                 if (t.shownLength < t.length)
                     drawGlowDot (g, toScreen (MagnetRoom::trackPoint (t, t.shownLength)), colour, 3.15f);
@@ -192,7 +192,7 @@ namespace magnet_panel
             g.setColour (Colours::gold.withAlpha (0.88f));
             juce::Path arrow;
             arrow.addArrow ({ from, to }, 1.25f, 7.0f, 10.0f);
-            g.fillPath (arrow);
+            fillPathTightly (g, arrow);
             drawEllipseTightly (g, centredSquare (from, 5.0f), 1.2f);
         }
 
@@ -216,7 +216,7 @@ namespace magnet_panel
             const juce::Rectangle<float> card { b.getX() + W - 0.29f * W, b.getY() + 101.0f, juce::jmax (0.29f * W - 20.0f, 0.0f),
                                                 juce::jmax (H - 101.0f - 54.0f, 0.0f) };
             g.setColour (juce::Colour (0xff121b25));
-            g.fillRoundedRectangle (card, 10.0f);
+            fillRoundedRectangleTightly (g, card, 10.0f);
             g.setColour (Colours::teal.withAlpha (0.15f));
             g.drawRoundedRectangle (card, 10.0f, 1.0f);
 

@@ -100,7 +100,7 @@ namespace michelson_panel
             const auto deep = juce::Colour::fromFloatRGBA (colour.getFloatRed() / 1.55f, colour.getFloatGreen() / 1.55f,
                                                            colour.getFloatBlue() / 1.55f, colour.getFloatAlpha());
             g.setGradientFill (juce::ColourGradient (Colours::ink, plate.getTopLeft(), deep, plate.getBottomRight(), false));
-            g.fillRoundedRectangle (plate, 3.0f);
+            fillRoundedRectangleTightly (g, plate, 3.0f);
             drawFittedText (g, label, { centre.x - 47.0f, centre.y + labelOffset - 8.5f, 94.0f, 17.0f }, colour, 10.4f, true,
                             juce::Justification::centred);
         }
@@ -120,7 +120,7 @@ namespace michelson_panel
                             { x + 0.66f * ws, y - 20.0f, ws - 0.66f * ws, 18.0f }, c, 10.5f, true, juce::Justification::centredRight);
             const juce::Rectangle<float> box { x, y, ws, hs };
             g.setColour (dark.withAlpha (0.74f));
-            g.fillRoundedRectangle (box, 7.0f);
+            fillRoundedRectangleTightly (g, box, 7.0f);
             g.setColour (Colours::violet.withAlpha (0.24f));
             g.drawRoundedRectangle (box, 7.0f, 1.0f);
             drawLineTightly (g, x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
@@ -254,7 +254,7 @@ namespace michelson_panel
                         Colours::teal, 19.0f, true, juce::Justification::centredRight);
 
         g.setColour (benchColour.withAlpha (0.78f));
-        g.fillRoundedRectangle (bench, 11.0f);
+        fillRoundedRectangleTightly (g, bench, 11.0f);
         g.setColour (Colours::violet.withAlpha (0.18f));
         g.drawRoundedRectangle (bench, 11.0f, 1.0f);
 
@@ -265,7 +265,7 @@ namespace michelson_panel
         drawGlowDot (g, Q, c, 6.0f);
 
         g.setColour (Colours::violet.withAlpha (0.34f));
-        g.fillRoundedRectangle (centredSquare (S, 14.0f), 4.0f);
+        fillRoundedRectangleTightly (g, centredSquare (S, 14.0f), 4.0f);
         g.setColour (Colours::ink);
         drawLineTightly (g, S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
 
@@ -274,7 +274,7 @@ namespace michelson_panel
 
         const juce::Rectangle<float> detector { D.x - 15.0f, D.y - 6.0f, 30.0f, 12.0f };
         g.setColour (dark);
-        g.fillRoundedRectangle (detector, 3.0f);
+        fillRoundedRectangleTightly (g, detector, 3.0f);
         g.setColour (c.withAlpha (juce::jlimit (0.0f, 1.0f, 0.2f + 0.8f * (float) centre.intensity)));
         g.drawRoundedRectangle (detector, 3.0f, 1.2f);
         drawFittedText (g, p.wavelength > 780.0f ? "IR SOURCE" : "LASER", { Q.x - 40.0f, Q.y + 20.0f - 9.0f, 80.0f, 18.0f }, c, 10.4f,
@@ -283,7 +283,7 @@ namespace michelson_panel
         const auto f = fringeArea (b);
         const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
         g.setColour (benchColour);
-        g.fillRoundedRectangle (frame, 8.0f);
+        fillRoundedRectangleTightly (g, frame, 8.0f);
         g.setColour (c.withAlpha (0.45f));
         g.drawRoundedRectangle (frame, 8.0f, 1.0f);
         const auto& image = view.pictures().michelsonFringes;

@@ -68,7 +68,7 @@ namespace oil_panel
         {
             juce::Path path;
             path.addArrow (line, 0.9f, 4.5f, headLength);
-            g.fillPath (path);
+            fillPathTightly (g, path);
         }
     } // namespace
 
@@ -108,7 +108,7 @@ namespace oil_panel
             const auto C = chamberArea (b);
             const float cx = C.getX(), cy = C.getY(), cw = C.getWidth(), ch = C.getHeight();
             g.setGradientFill (juce::ColourGradient (chamberBase.brighter (0.29f), C.getCentre(), chamberBase.darker (0.38f), C.getTopLeft(), true));
-            g.fillRoundedRectangle (C, 6.0f);
+            fillRoundedRectangleTightly (g, C, 6.0f);
             g.setColour (accent.withAlpha (0.31f));
             g.drawRoundedRectangle (C, 6.0f, 1.0f);
 
@@ -125,7 +125,7 @@ namespace oil_panel
             {
                 const juce::Rectangle<float> plate { cx - 12.0f, upper ? cy - 7.0f : cy + ch - 7.0f, cw + 24.0f, 14.0f };
                 g.setGradientFill (juce::ColourGradient (accent.darker (0.43f), plate.getTopLeft(), plateShade, plate.getBottomLeft(), false));
-                g.fillRoundedRectangle (plate, 3.0f);
+                fillRoundedRectangleTightly (g, plate, 3.0f);
                 g.setColour (accent.withAlpha (0.62f));
                 g.drawRoundedRectangle (plate, 3.0f, 1.0f);
             }

@@ -198,7 +198,7 @@ namespace optics_panel
             g.setColour (Colours::teal.withAlpha (0.12f));
             for (int i = -4; i <= 4; ++i)
                 for (int k = -2; k <= 2; ++k)
-                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
+                    fillEllipseTightly (g, centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
         }
 
         // The boundary and every segment's faint line, as they stand until the room traces again.
@@ -217,7 +217,7 @@ namespace optics_panel
             {
                 outline.closeSubPath();
                 g.setColour (Colours::teal.withAlpha (0.045f));
-                g.fillPath (outline);
+                fillPathTightly (g, outline);
             }
             drawGlowStroke (g, outline, Colours::teal);
 
@@ -366,7 +366,7 @@ namespace optics_panel
             g.setColour (Colours::teal.withAlpha (0.85f));
             drawEllipseTightly (g, centredSquare (detector, r), 1.5f);
             drawEllipseTightly (g, centredSquare (detector, r + 4.0f), 0.6f);
-            g.fillEllipse (centredSquare (detector, 2.0f));
+            fillEllipseTightly (g, centredSquare (detector, 2.0f));
 
             const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
             g.setColour (Colours::violet);
@@ -375,7 +375,7 @@ namespace optics_panel
                 {
                     const auto q = screenOf (view, at[(size_t) k]);
                     drawEllipseTightly (g, centredSquare (q, r), 1.55f);
-                    g.fillEllipse (centredSquare (q, 2.4f));
+                    fillEllipseTightly (g, centredSquare (q, 2.4f));
                 }
 
             drawFittedText (g, scene.parallelBeam ? "BEAM" : "SOURCE", { source.x - 34.0f, source.y - 29.5f, 68.0f, 19.0f }, Colours::gold, 9.0f,

@@ -212,7 +212,7 @@ namespace paul_panel
                 }
             }
             g.setColour (colour);
-            g.strokePath (path, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, path, juce::PathStrokeType (1.0f));
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -222,7 +222,7 @@ namespace paul_panel
                 const auto centre = xPair ? juce::Point<float> { c.cx + side * 1.065f * c.r, c.cy } : juce::Point<float> { c.cx, c.cy + side * 1.065f * c.r };
                 const auto rect = juce::Rectangle<float> (xPair ? 12.0f : 37.0f, xPair ? 37.0f : 12.0f).withCentre (centre);
                 g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.54f), rect.getTopLeft(), line, rect.getBottomRight(), false));
-                g.fillRoundedRectangle (rect, 5.0f);
+                fillRoundedRectangleTightly (g, rect, 5.0f);
                 g.setColour (colour.withAlpha (0.52f));
                 g.drawRoundedRectangle (rect, 5.0f, 0.9f);
             }
@@ -232,7 +232,7 @@ namespace paul_panel
         {
             const auto rect = juce::Rectangle<float> (17.0f, 14.0f).withCentre (at);
             g.setColour (deep);
-            g.fillRoundedRectangle (rect, 3.0f);
+            fillRoundedRectangleTightly (g, rect, 3.0f);
             drawFittedText (g, letter, rect, colour, 9.0f, true, juce::Justification::centred);
         }
 
@@ -336,7 +336,7 @@ namespace paul_panel
                 juce::Path arrow;
                 arrow.addArrow ({ from, to }, 1.35f, 8.0f, 10.0f);
                 g.setColour (colour);
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
                 drawEllipseTightly (g, centredSquare (from, 5.0f), 1.0f);
             }
 
@@ -411,7 +411,7 @@ namespace paul_panel
 
             const auto scene = sceneArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             g.setColour (line);
             g.drawRoundedRectangle (scene, 11.0f, 0.85f);
             drawFittedText (g, "RADIAL MOTION", { scene.getX() + 11.0f, scene.getY() + 5.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 16.0f },
@@ -420,7 +420,7 @@ namespace paul_panel
             if (c.r > 0.0f)
             {
                 g.setGradientFill (juce::ColourGradient (discGlow, c.cx, c.cy, deep, c.cx + c.r, c.cy + c.r, true));
-                g.fillEllipse (centredSquare ({ c.cx, c.cy }, c.r));
+                fillEllipseTightly (g, centredSquare ({ c.cx, c.cy }, c.r));
                 g.setColour (line.withAlpha (0.73f));
                 for (const float f : { 0.25f, 0.5f, 0.75f })
                     drawEllipseTightly (g, centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
@@ -433,11 +433,11 @@ namespace paul_panel
             const auto chart = stabilityChart (b);
             const juce::Rectangle<float> card { columnX, scene.getY(), columnW, std::max (chart.getBottom() + 21.0f - scene.getY(), 0.0f) };
             g.setColour (ground);
-            g.fillRoundedRectangle (card, 10.0f);
+            fillRoundedRectangleTightly (g, card, 10.0f);
             drawFittedText (g, "MATHIEU STABILITY", { columnX + 10.0f, scene.getY() + 5.0f, std::max (columnW - 20.0f, 0.0f), 16.0f }, Colours::caption,
                             9.0f, true, juce::Justification::centredLeft);
             g.setColour (deep);
-            g.fillRoundedRectangle (chart, 4.0f);
+            fillRoundedRectangleTightly (g, chart, 4.0f);
             for (int i = 0; i <= 5; ++i)
             {
                 const double q = 0.2 * i;
@@ -469,13 +469,13 @@ namespace paul_panel
             region.closeSubPath();
             g.setGradientFill (juce::ColourGradient (Colours::teal.withAlpha (0.35f), chartPoint (chart, 0.65, 0.19), Colours::teal.withAlpha (0.08f),
                                                      chartPoint (chart, 0.6, -0.21), false));
-            g.fillPath (region);
+            fillPathTightly (g, region);
             g.setColour (Colours::teal.withAlpha (0.69f));
-            g.strokePath (region, juce::PathStrokeType (0.9f));
+            strokePathTightly (g, region, juce::PathStrokeType (0.9f));
 
             g.setColour (ground);
             for (const auto& r : speciesCards (b))
-                g.fillRoundedRectangle (r, 8.0f);
+                fillRoundedRectangleTightly (g, r, 8.0f);
 
             drawFittedText (g, "Aim an ion by dragging   /   Move X or Y gate tabs   /   Drag the chart to tune RF and DC", { 24.0f, b.getHeight() - 20.0f, e, 14.0f },
                             Colours::caption, 9.5f, false, juce::Justification::centredLeft);

@@ -93,7 +93,7 @@ namespace plasma_panel
             for (const auto& box : { phase, field, amplitude })
             {
                 g.setColour (plotFill);
-                g.fillRoundedRectangle (box, 9.0f);
+                fillRoundedRectangleTightly (g, box, 9.0f);
                 g.setColour (plasmaBlue.withAlpha (0.24f));
                 g.drawRoundedRectangle (box, 9.0f, 1.0f);
             }
@@ -171,7 +171,7 @@ namespace plasma_panel
             const auto& p = room.parameters;
             const juce::Rectangle<float> box { phase.getRight() + 19.0f, phase.getY(), b.getRight() - phase.getRight() - 43.0f, phase.getHeight() };
             g.setColour (readoutFill.withAlpha (0.86f));
-            g.fillRoundedRectangle (box, 9.0f);
+            fillRoundedRectangleTightly (g, box, 9.0f);
             auto column = box.reduced (12.0f);
             const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
             drawReadout (g, column, rowHeight, "FUNDAMENTAL  |E1|", juce::String (r.fundamentalAmplitude, 4), fieldColour);
@@ -218,7 +218,7 @@ namespace plasma_panel
                 }
             }
             g.setColour (plasmaBlue.withAlpha (0.65f));
-            g.strokePath (densityPath, juce::PathStrokeType (1.1f));
+            strokePathTightly (g, densityPath, juce::PathStrokeType (1.1f));
             drawGlowStroke (g, fieldPath, fieldColour);
 
             const auto& p = room.parameters;
@@ -234,7 +234,7 @@ namespace plasma_panel
                 drawGlowDot (g, { tab.x, fm - (float) E / Em * fb / 2.0f }, colour, 3.7f);
                 const auto face = centredSquare (tab, 8.0f);
                 g.setColour (tabFace);
-                g.fillRoundedRectangle (face, 4.0f);
+                fillRoundedRectangleTightly (g, face, 4.0f);
                 g.setColour (colour.withAlpha (0.84f));
                 g.drawRoundedRectangle (face, 4.0f, 1.0f);
                 drawFittedText (g, probe == 0 ? "A" : "B", face, colour, 9.0f, true, juce::Justification::centred);

@@ -91,7 +91,7 @@ namespace polar_panel
             const auto colour = i == 0 ? Colours::gold : i == photodiode ? Colours::teal : Colours::violet;
 
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2847), e.x, e.y - c, juce::Colour (0xff121426), e.x, e.y + c, false));
-            g.fillEllipse (centredSquare (e, c));
+            fillEllipseTightly (g, centredSquare (e, c));
             g.setColour (colour.withAlpha (bypassed ? 0.22f : 0.73f));
             drawEllipseTightly (g, centredSquare (e, c), 1.15f);
             g.setColour (colour.withAlpha (0.13f));
@@ -143,7 +143,7 @@ namespace polar_panel
             drawFittedText (g, "TRANSMISSION VS. ANALYZER ANGLE", { px, yp - 21.0f, wp, 18.0f }, Colours::violet, 10.5f, true,
                             juce::Justification::centredLeft);
             g.setColour (juce::Colour (0xff111325));
-            g.fillRoundedRectangle ({ px, yp, wp, hp }, 6.0f);
+            fillRoundedRectangleTightly (g, { px, yp, wp, hp }, 6.0f);
 
             for (int j = 0; j <= 4; ++j)
             {

@@ -23,7 +23,7 @@ namespace relativity_panel
             line.startNewSubPath (from);
             line.lineTo (to);
             juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
-            g.fillPath (dashed);
+            fillPathTightly (g, dashed);
         }
 
         constexpr float markerRing = 14.0f;   // diameter
@@ -106,7 +106,7 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
 
             g.setColour (juce::Colour (0xff131b2d));
-            g.fillRoundedRectangle (D, 8.0f);
+            fillRoundedRectangleTightly (g, D, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.16f));
             g.drawRoundedRectangle (D, 8.0f, 1.0f);
 
@@ -171,7 +171,7 @@ namespace relativity_panel
                     const float alpha = (float) juce::jlimit (0.12, 0.83, 0.83 - 0.38 * juce::jmax (t - Room::signalArrivalTime (p, sent), 0.0));
                     g.setColour (Colours::violet.withAlpha (alpha));
                     drawLineTightly (g, { S (from, sent), end }, 1.4f);
-                    g.fillEllipse (centredSquare (end, 2.85f));
+                    fillEllipseTightly (g, centredSquare (end, 2.85f));
                 }
 
                 const auto now = S (0.0, t);
@@ -202,7 +202,7 @@ namespace relativity_panel
             const float ch = juce::jmin (0.49f * D.getHeight(), 157.0f);
             const juce::Rectangle<float> card { cardX, D.getY(), cw, ch };
             g.setColour (juce::Colour (0xff161d30));
-            g.fillRoundedRectangle (card, 8.0f);
+            fillRoundedRectangleTightly (g, card, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.19f));
             g.drawRoundedRectangle (card, 8.0f, 1.0f);
 
@@ -231,7 +231,7 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
             const juce::Rectangle<float> box { cardX, headingY + g2, cw, juce::jmax (D.getBottom() - headingY - g2, 0.0f) };
             g.setColour (juce::Colour (0xff171f31));
-            g.fillRoundedRectangle (box, 8.0f);
+            fillRoundedRectangleTightly (g, box, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.14f));
             g.drawRoundedRectangle (box, 8.0f, 1.0f);
 

@@ -253,7 +253,7 @@ namespace rhythm_panel
                 if (Room::isHit (p, i, t))
                 {
                     g.setColour (k.withAlpha (0.88f));
-                    g.fillEllipse (centredSquare (at, 3.8f));
+                    fillEllipseTightly (g, centredSquare (at, 3.8f));
                     if (corners++ == 0)
                         polygon.startNewSubPath (at);
                     else
@@ -269,10 +269,10 @@ namespace rhythm_panel
             {
                 polygon.closeSubPath();
                 g.setColour (k.withAlpha (0.035f));
-                g.fillPath (polygon);
+                fillPathTightly (g, polygon);
             }
             g.setColour (k.withAlpha (0.3f));
-            g.strokePath (polygon, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, polygon, juce::PathStrokeType (1.0f));
 
             if (((p.baseMask >> i) & 1) != 0)
             {

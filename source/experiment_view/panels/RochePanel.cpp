@@ -47,7 +47,7 @@ namespace roche_panel
             const auto c2 = c.withMultipliedBrightness (0.63f + 0.032f * (float) shade);
             g.setGradientFill (juce::ColourGradient (brightened (c2, 0.52f), { at.x - 0.26f * gr, at.y - 0.35f * gr }, darkened (c2, 0.88f),
                                                      { at.x + 0.88f * gr, at.y + 0.68f * gr }, true));
-            g.fillEllipse (centredSquare (at, gr));
+            fillEllipseTightly (g, centredSquare (at, gr));
             g.setColour (c.withAlpha (0.42f));
             drawEllipseTightly (g, centredSquare (at, gr), 0.85f);
         }
@@ -208,7 +208,7 @@ namespace roche_panel
                             Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (scene, 10.0f);
+            fillRoundedRectangleTightly (g, scene, 10.0f);
             g.setColour (accent.withAlpha (0.21f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
             {
@@ -224,14 +224,14 @@ namespace roche_panel
 
             const auto dial = dialArea (b);
             g.setColour (dialFill);
-            g.fillRoundedRectangle (dial, 9.0f);
+            fillRoundedRectangleTightly (g, dial, 9.0f);
             const float rows = juce::jmax (dial.getHeight() - 10.0f, 0.0f);
             drawFittedText (g, "ORBIT SCALE", { dial.getX() + 10.0f, dial.getY() + 5.0f, juce::jmax (dial.getWidth() - 20.0f, 0.0f), juce::jmin (rows, 14.0f) },
                             accent, 9.0f, true, juce::Justification::centredLeft);
 
             const auto box = readoutBox (scene, dial);
             g.setColour (readoutFill);
-            g.fillRoundedRectangle (box, 9.0f);
+            fillRoundedRectangleTightly (g, box, 9.0f);
             auto readouts = readoutRows (box);
             const float rowHeight = readouts.getHeight() / 4.0f;
             if (readouts.getHeight() > 0.0f && readouts.getWidth() > 0.0f)
@@ -247,7 +247,7 @@ namespace roche_panel
             drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
             drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
             g.setColour (sceneFill);
-            g.fillRoundedRectangle ({ x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
+            fillRoundedRectangleTightly (g, { x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
 
             drawFittedText (g, "Drag the moon or gates  /  Click a sector to disturb the grains", { x + 24.0f, y + H - 20.0f, iw, 14.0f },
                             Colours::caption, 9.5f, false, juce::Justification::centredLeft);
@@ -353,7 +353,7 @@ namespace roche_panel
             if (disc.intersects (scene))
             {
                 g.setGradientFill (juce::ColourGradient (primaryCentre, primary, primaryRim, { primary.x + radius, primary.y }, true));
-                g.fillEllipse (disc);
+                fillEllipseTightly (g, disc);
                 g.setColour (nearColour.withAlpha (0.56f));
                 drawEllipseTightly (g, disc, 1.4f);
             }
@@ -369,7 +369,7 @@ namespace roche_panel
                 drawLineTightly (g, whole, sy + 9.0f, whole, sy + 9.0f + juce::jmax (sh - 18.0f, 0.0f), 1.0f);
                 const juce::Rectangle<float> tag { X - 22.0f, sy + 10.0f, 44.0f, 14.0f };
                 g.setColour (tagFill);
-                g.fillRoundedRectangle (tag, 3.0f);
+                fillRoundedRectangleTightly (g, tag, 3.0f);
                 drawFittedText (g, label, tag, colour, 8.0f, true, juce::Justification::centred);
             }
 
@@ -397,7 +397,7 @@ namespace roche_panel
                             trace.lineTo (point);
                     }
                     g.setColour (familyColour (grain.gateFlags).withAlpha (0.27f));
-                    g.strokePath (trace, stroke);
+                    strokePathTightly (g, trace, stroke);
                 }
             }
 
@@ -418,7 +418,7 @@ namespace roche_panel
                     bonds.lineTo (toScreen (gb.x, gb.y));
                 }
                 g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.22f + 0.34f * p.cohesion)));
-                g.strokePath (bonds, juce::PathStrokeType (1.1f));
+                strokePathTightly (g, bonds, juce::PathStrokeType (1.1f));
             }
 
             // 8. Grains.
@@ -434,7 +434,7 @@ namespace roche_panel
                 if (grain.removed)
                 {
                     g.setColour (nearColour.withAlpha (0.44f));
-                    g.fillEllipse (centredSquare (at, 2.7f));
+                    fillEllipseTightly (g, centredSquare (at, 2.7f));
                     continue;
                 }
                 const int shade = (13 * i) % 11;

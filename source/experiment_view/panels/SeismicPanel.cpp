@@ -98,7 +98,7 @@ namespace seismic_panel
                             juce::Justification::centredLeft);
 
             g.setColour (juce::Colour (0xff122421));
-            g.fillRoundedRectangle (M, 8.0f);
+            fillRoundedRectangleTightly (g, M, 8.0f);
             g.setColour (cyan.withAlpha (0.23f));
             g.drawRoundedRectangle (M, 8.0f, 1.0f);
 
@@ -147,7 +147,7 @@ namespace seismic_panel
                     juce::Path circle, dashed;
                     circle.addEllipse (centredSquare (at (shown.stations[i].x, shown.stations[i].y), radius));
                     juce::PathStrokeType (0.9f).createDashedStroke (dashed, circle, dashes, 2);
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
                 const auto f = at (fix.x, fix.y);
                 g.setColour ((fix.consistent ? Colours::violet : Colours::caption).withAlpha (0.83f));
@@ -178,7 +178,7 @@ namespace seismic_panel
                     drawLineTightly (g, { moved, recorded }, 0.7f);
                 }
                 g.setColour (juce::Colour (0xff172e2b));
-                g.fillEllipse (centredSquare (recorded, 8.5f));
+                fillEllipseTightly (g, centredSquare (recorded, 8.5f));
                 g.setColour (colour.withAlpha (0.91f));
                 drawEllipseTightly (g, centredSquare (recorded, 8.5f), 1.25f);
                 drawFittedText (g, letters[i], centredSquare (recorded, 8.5f), Colours::ink, 9.9f, true, juce::Justification::centred);
@@ -212,7 +212,7 @@ namespace seismic_panel
             const float W = b.getWidth();
             const juce::Rectangle<float> card { 0.68f * W + 8.0f, M.getY(), juce::jmax (juce::jmax (0.32f * W - 21.0f, 0.0f) - 8.0f, 0.0f), M.getHeight() };
             g.setColour (juce::Colour (0xff172521));
-            g.fillRoundedRectangle (card, 9.0f);
+            fillRoundedRectangleTightly (g, card, 9.0f);
             g.setColour (cyan.withAlpha (0.18f));
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
 
@@ -252,7 +252,7 @@ namespace seismic_panel
             drawFittedText (g, "ILLUSTRATIVE SEISMOGRAMS", { 35.0f, y0 - 20.0f, w0, 16.0f }, cyan, 10.6f, true, juce::Justification::centredLeft);
             const juce::Rectangle<float> box { 35.0f, y0, w0, h0 };
             g.setColour (juce::Colour (0xff13211f));
-            g.fillRoundedRectangle (box, 7.0f);
+            fillRoundedRectangleTightly (g, box, 7.0f);
 
             const double U = std::max (quake.end, 6.0);
             const auto xOf = [&] (double t) { return 35.0f + 22.0f + (float) (t / U) * (w0 - 26.0f); };

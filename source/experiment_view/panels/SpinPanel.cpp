@@ -90,7 +90,7 @@ namespace spin_panel
                 {
                     const float y61 = yc - d * (float) (s * (1.0 - smooth ((0.61 - m) / 0.12)));
                     g.setColour (shutter.withAlpha (0.9f));
-                    g.fillRoundedRectangle ({ scene.getX() + 0.5985f * scene.getWidth() - 3.5f, y61 - 11.0f, 7.0f, 22.0f }, 2.5f);
+                    fillRoundedRectangleTightly (g, { scene.getX() + 0.5985f * scene.getWidth() - 3.5f, y61 - 11.0f, 7.0f, 22.0f }, 2.5f);
                 }
                 const double probability = s > 0.0 ? a.finalPlusProbability : a.finalMinusProbability;
                 strokePolyline (g, 25, [&] (int k)
@@ -116,7 +116,7 @@ namespace spin_panel
                 drawGlowDot (g, tip, colour, 3.4f);
                 const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
                 g.setColour (colour.withAlpha (0.17f));
-                g.fillRoundedRectangle (magnet, 4.0f);
+                fillRoundedRectangleTightly (g, magnet, 4.0f);
                 g.setColour (colour.withAlpha (0.5f));
                 g.drawRoundedRectangle (magnet, 4.0f, 1.0f);
             }
@@ -160,7 +160,7 @@ namespace spin_panel
                             { b.getX() + 24.0f, b.getY() + 13.0f + th, innerWidth, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             g.setColour (plus.withAlpha (0.24f));
             g.drawRoundedRectangle (scene, 11.0f, 1.0f);
             g.setColour (Colours::caption.withAlpha (0.095f));
@@ -178,7 +178,7 @@ namespace spin_panel
                 const auto& colour = dial == 0 ? plus : minus;
                 const auto c = dialCentre (scene, dial);
                 g.setColour (dialFace);
-                g.fillEllipse (centredSquare (c, dialRadius));
+                fillEllipseTightly (g, centredSquare (c, dialRadius));
                 g.setColour (colour.withAlpha (0.51f));
                 drawEllipseTightly (g, centredSquare (c, dialRadius), 1.3f);
                 g.setColour (colour.withAlpha (0.24f));
@@ -191,7 +191,7 @@ namespace spin_panel
 
             const float by = sy + sh + 14.0f, bh = b.getBottom() - (sy + sh) - 50.0f;
             g.setColour (outcomeBox);
-            g.fillRoundedRectangle ({ sx, by, sw, juce::jmax (bh, 0.0f) }, 10.0f);
+            fillRoundedRectangleTightly (g, { sx, by, sw, juce::jmax (bh, 0.0f) }, 10.0f);
             const juce::Rectangle<float> header { sx + 12.0f, by + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jlimit (0.0f, 18.0f, bh - 14.0f) };
             drawFittedText (g, "FINAL OUTCOMES", header, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Bars measured  /  Markers predicted", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
@@ -227,9 +227,9 @@ namespace spin_panel
                                 Colours::caption, 10.0f, false, juce::Justification::centredRight);
                 const float barTop = top + (h - 5.0f) / 2.0f;
                 g.setColour (colours[r].withAlpha (0.18f));
-                g.fillRoundedRectangle ({ lx + lw, barTop, bw2, 5.0f }, 2.5f);
+                fillRoundedRectangleTightly (g, { lx + lw, barTop, bw2, 5.0f }, 2.5f);
                 g.setColour (colours[r].withAlpha (0.73f));
-                g.fillRoundedRectangle ({ lx + lw, barTop, juce::jmax ((float) measured[r] * bw2, 0.0f), 5.0f }, 2.5f);
+                fillRoundedRectangleTightly (g, { lx + lw, barTop, juce::jmax ((float) measured[r] * bw2, 0.0f), 5.0f }, 2.5f);
                 g.setColour (Colours::ink);
                 const float marker = std::round (lx + lw + (float) predicted[r] * bw2);
                 drawLineTightly (g, marker, barTop - 3.0f, marker, barTop + 8.0f, 1.0f);
@@ -317,7 +317,7 @@ namespace spin_panel
         const auto q = beamPoint (scene, 0.0, 0.0, 0.0, coherent);
         const juce::Rectangle<float> source { q.x - 16.5f, q.y - 19.5f, 25.0f, 39.0f };
         g.setGradientFill ({ neutral.withAlpha (0.62f), source.getTopLeft(), juce::Colour (0xff323944), source.getBottomRight(), false });
-        g.fillRoundedRectangle (source, 6.0f);
+        fillRoundedRectangleTightly (g, source, 6.0f);
         g.setColour (neutral.withAlpha (0.67f));
         g.drawRoundedRectangle (source, 6.0f, 1.0f);
         drawGlowDot (g, q, neutral, 4.2f);

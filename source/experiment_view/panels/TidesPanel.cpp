@@ -102,7 +102,7 @@ namespace tides_panel
                 juce::Path arrow;
                 arrow.addArrow ({ end, tip }, 1.5f, 6.0f, 7.0f);
                 g.setColour (sunColour.withAlpha (0.84f));
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
                 drawFittedText (g, "SUN", { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }, sunColour, 9.5f, true, juce::Justification::centred);
             }
 
@@ -112,7 +112,7 @@ namespace tides_panel
 
             const auto earth = centredSquare (c, er);
             g.setGradientFill ({ juce::Colour (0xff3f92b3), at (0.9, 0.52f * er), juce::Colour (0xff112844), earth.getBottomLeft(), true });
-            g.fillEllipse (earth);
+            fillEllipseTightly (g, earth);
             g.setColour (accent.withAlpha (0.63f));
             drawEllipseTightly (g, earth, 1.3f);
             g.setColour (moonColour.withAlpha (0.18f));
@@ -140,7 +140,7 @@ namespace tides_panel
             }
             ocean.closeSubPath();
             g.setColour (accent.withAlpha (0.089f));
-            g.fillPath (ocean);
+            fillPathTightly (g, ocean);
             drawGlowStroke (g, ocean, accent);
 
             drawGlowDot (g, moon, moonColour, p.moonMass + 7.0f);
@@ -174,14 +174,14 @@ namespace tides_panel
                             Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneGround.withAlpha (0.9f));
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 juce::Path clip;
                 clip.addRoundedRectangle (scene, 11.0f);
                 g.reduceClipRegion (clip);
                 g.setGradientFill ({ accent.withAlpha (0.12f), c, accent.withAlpha (0.0f), c - juce::Point<float> (2.0f * er, 2.0f * er), true });
-                g.fillEllipse (centredSquare (c, 2.0f * er));
+                fillEllipseTightly (g, centredSquare (c, 2.0f * er));
                 g.setColour (Colours::caption.withAlpha (0.09f));
                 for (int i = 1; i <= 3; ++i)
                     drawEllipseTightly (g, centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
@@ -197,7 +197,7 @@ namespace tides_panel
             const float sx = scene.getX(), sw = scene.getWidth();
             const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
             g.setColour (forecastGround);
-            g.fillRoundedRectangle ({ sx, ft, sw, juce::jmax (fh, 0.0f) }, 10.0f);
+            fillRoundedRectangleTightly (g, { sx, ft, sw, juce::jmax (fh, 0.0f) }, 10.0f);
             const juce::Rectangle<float> header { sx + 12.0f, ft + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jmin (juce::jmax (fh - 14.0f, 0.0f), 18.0f) };
             drawFittedText (g, "NEXT 36 ASTRONOMICAL HOURS", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Gauge A / B", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);

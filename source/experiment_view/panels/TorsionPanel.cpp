@@ -150,7 +150,7 @@ namespace torsion_panel
             const auto& b = p.balance;
             const auto& s = room.state;
             g.setColour (ground);
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (accent.withAlpha (0.22f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
 
@@ -184,7 +184,7 @@ namespace torsion_panel
                     const float dashes[] { 4.0f, 4.0f };
                     juce::PathStrokeType (1.3f).createDashedStroke (dashed, preview, dashes, 2);
                     g.setColour (laser.withAlpha (0.74f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
 
             const float m = mirrorSign (s);
@@ -202,7 +202,7 @@ namespace torsion_panel
                 {
                     g.setGradientFill (juce::ColourGradient (shadeLight, a.x - 0.4f * ra, a.y - 0.54f * ra, shadeDark, a.x + 0.73f * ra,
                                                              a.y + 0.8f * ra, true));
-                    g.fillEllipse (centredSquare (a, ra));
+                    fillEllipseTightly (g, centredSquare (a, ra));
                     g.setColour (steel.withAlpha (0.67f));
                     drawEllipseTightly (g, centredSquare (a, ra), 1.0f);
                     const auto towards = a - sphere;
@@ -218,11 +218,11 @@ namespace torsion_panel
             }
 
             g.setColour (ground);
-            g.fillEllipse (centredSquare ({ t.cx, t.cy }, 13.0f));
+            fillEllipseTightly (g, centredSquare ({ t.cx, t.cy }, 13.0f));
             g.setColour (accent.withAlpha (0.72f));
             drawEllipseTightly (g, centredSquare ({ t.cx, t.cy }, 12.0f), 1.2f);
             g.setColour (laser);
-            g.fillRoundedRectangle ({ t.cx - 5.5f, t.cy - 3.0f, 11.0f, 6.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { t.cx - 5.5f, t.cy - 3.0f, 11.0f, 6.0f }, 2.0f);
 
             const juce::Rectangle<float> labels { S.getX() + 12.0f, S.getY() + 7.0f, juce::jmax (S.getWidth() - 24.0f, 0.0f),
                                                   juce::jlimit (0.0f, 14.0f, S.getHeight() - 14.0f) };
@@ -235,7 +235,7 @@ namespace torsion_panel
             const auto& p = room.parameters;
             const auto& s = room.state;
             g.setColour (readoutBox);
-            g.fillRoundedRectangle (box, 10.0f);
+            fillRoundedRectangleTightly (g, box, 10.0f);
             auto rows = juce::Rectangle<float> { box.getX() + 11.0f, box.getY() + 8.0f, box.getWidth() - 22.0f, box.getHeight() - 16.0f };
             const float rowHeight = rows.getHeight() / 5.0f;
             const auto readout = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour) {
@@ -266,7 +266,7 @@ namespace torsion_panel
             drawFittedText (g, "OPTICAL LEVER", above, laser, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, fixed (q * 1000.0, 2) + " mm", above, Colours::ink, 10.0f, true, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (strip, 8.0f);
+            fillRoundedRectangleTightly (g, strip, 8.0f);
             g.setColour (steel.withAlpha (0.55f));
             drawLineTightly (g, lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
             for (int i = -4; i <= 4; ++i)
@@ -275,7 +275,7 @@ namespace torsion_panel
                 drawLineTightly (g, x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
             }
             g.setColour (accent.withAlpha (0.91f));
-            g.fillRoundedRectangle ({ at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
             drawGlowDot (g, { at (q), ly + 28.0f }, laser, 4.7f);
 
             const float side = S.getRight() + 16.0f, width = bounds.getRight() - S.getRight() - 40.0f;
@@ -301,7 +301,7 @@ namespace torsion_panel
             drawFittedText (g, "Rings  Turning points   /   Dotted line  Fitted equilibrium", { x + 24.0f, hy, iw, 16.0f }, Colours::caption, 9.0f,
                             false, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle ({ x + 24.0f, hy + 16.0f, iw, 58.0f }, 8.0f);
+            fillRoundedRectangleTightly (g, { x + 24.0f, hy + 16.0f, iw, 58.0f }, 8.0f);
 
             const float y0 = hy + 45.0f, pl = x + 37.0f, pw = juce::jmax (iw - 26.0f, 0.0f);
             const double T = juce::jmax (60.0, 1.9 * room.parameters.balance.naturalPeriod);
@@ -329,7 +329,7 @@ namespace torsion_panel
                 const float dashes[] { 4.0f, 4.0f };
                 juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
                 g.setColour (laser.withAlpha (0.62f));
-                g.fillPath (dashed);
+                fillPathTightly (g, dashed);
             }
 
             juce::Graphics::ScopedSaveState clip (g);

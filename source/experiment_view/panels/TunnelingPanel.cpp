@@ -149,7 +149,7 @@ namespace tunneling_panel
                 g.fillRect (block);
                 g.setColour (accent.withAlpha (0.85f));
                 g.drawRect (block, 1.1f);
-                g.fillRoundedRectangle ({ (x1 + x2) / 2.0f - 8.0f, yt - 2.0f, 16.0f, 4.0f }, 1.6f);
+                fillRoundedRectangleTightly (g, { (x1 + x2) / 2.0f - 8.0f, yt - 2.0f, 16.0f, 4.0f }, 1.6f);
             }
 
             const float yE = level (p.E);
@@ -198,10 +198,10 @@ namespace tunneling_panel
                 filled.lineTo (left, yw);
                 filled.closeSubPath();
                 g.setGradientFill (juce::ColourGradient (transmission.withAlpha (0.22f), 0.0f, top + 20.0f, transmission.withAlpha (0.015f), 0.0f, yw, false));
-                g.fillPath (filled);
+                fillPathTightly (g, filled);
                 drawGlowStroke (g, density, transmission);
                 g.setColour (accent.withAlpha (0.83f));
-                g.strokePath (real, juce::PathStrokeType (1.0f));
+                strokePathTightly (g, real, juce::PathStrokeType (1.0f));
             }
 
             const float yl = top + 0.63f * height;
@@ -311,7 +311,7 @@ namespace tunneling_panel
         for (const auto& area : { scene, plot })
         {
             g.setColour (ground.withAlpha (0.7f));
-            g.fillRoundedRectangle (area, 9.0f);
+            fillRoundedRectangleTightly (g, area, 9.0f);
             g.setColour (accent.withAlpha (0.21f));
             g.drawRoundedRectangle (area, 9.0f, 1.0f);
         }

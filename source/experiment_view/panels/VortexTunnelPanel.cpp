@@ -109,10 +109,10 @@ namespace vortex_panel
             const auto c = fieldToScreen (field, { p.x, p.y });
             const float d = p.diameter * field.getWidth() / 128.0f;
             g.setColour (juce::Colour (0xff09131d).withAlpha (0.64f));
-            g.fillEllipse (centredSquare (c, (d + 10.0f) / 2.0f));
+            fillEllipseTightly (g, centredSquare (c, (d + 10.0f) / 2.0f));
             const auto disc = centredSquare (c, d / 2.0f);
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff729698), disc.getTopLeft(), juce::Colour (0xff172230), disc.getBottomRight(), false));
-            g.fillEllipse (disc);
+            fillEllipseTightly (g, disc);
             g.setColour (Colours::ink.withAlpha (0.53f));
             drawEllipseTightly (g, disc, 1.4f);
             drawEllipseTightly (g, centredSquare (c, juce::jmax (d - 12.0f, 0.0f) / 2.0f), 0.75f);
@@ -124,7 +124,7 @@ namespace vortex_panel
         {
             const float bt = field.getBottom() + 15.0f, bh = b.getBottom() - field.getBottom() - 53.0f;
             g.setColour (chartGround);
-            g.fillRoundedRectangle ({ field.getX(), bt, field.getWidth(), bh }, 10.0f);
+            fillRoundedRectangleTightly (g, { field.getX(), bt, field.getWidth(), bh }, 10.0f);
             const float cw = juce::jmax (field.getWidth() - 28.0f, 0.0f), left = field.getX() + 14.0f;
             const juce::Rectangle<float> header { left, bt + 8.0f, cw, juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 19.0f) };
             drawFittedText (g, "LIFT HISTORY", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
@@ -267,7 +267,7 @@ namespace vortex_panel
                         const juce::Point<float> at { F.getX() + (float) c * F.getWidth() / 128.0f, F.getY() + (float) r * F.getHeight() / 64.0f };
                         juce::Path arrow;
                         arrow.addArrow ({ at.x - du / 2.0f, at.y - dv / 2.0f, at.x + du / 2.0f, at.y + dv / 2.0f }, 0.8f, 3.0f, 4.0f);
-                        g.fillPath (arrow);
+                        fillPathTightly (g, arrow);
                     }
             }
 
