@@ -106,7 +106,29 @@ namespace tunneling_panel
 
         constexpr const char* parameterIds[] { "tunnelEnergy", "tunnelHeight", "tunnelWidth" };
 
+        float energyToX (juce::Rectangle<float> plot, double E) noexcept
+        {
+            return plot.getX() + (float) ((E - 0.02) / 2.98) * plot.getWidth();
+        }
+
         void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Solution& s)
+        {
+            const float left = b.getX() + 21.0f, top = b.getY() + 16.0f;
+            const float W = juce::jmax (b.getWidth() - 42.0f, 0.0f), L = juce::jmax (b.getHeight() - 32.0f, 0.0f);
+            const float r = juce::jmin (L, 18.0f), o = std::min ({ W, 0.36f * W, 238.0f });
+            const float bx = left + W - o, first = juce::jmax (0.52f * o - 7.0f, 0.0f);
+            const auto column = [&] (float cx, float width, double value)
+            {
+                drawFittedText (g, juce::String (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
+                                21.0f, true, juce::Justification::centredRight);
+            };
+            column (bx, first, s.T);
+            column (bx + 0.52f * o, 0.48f * o, s.R);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // grounds of the scene and of the spectrum with the spectrum's axes, and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
         {
             const float left = b.getX() + 21.0f, top = b.getY() + 16.0f;
             const float W = juce::jmax (b.getWidth() - 42.0f, 0.0f), L = juce::jmax (b.getHeight() - 32.0f, 0.0f);
@@ -115,14 +137,30 @@ namespace tunneling_panel
             drawFittedText (g, "Quantum Tunneling", { left, top + r, W - o, juce::jmin (L - r, 36.0f) }, Colours::ink, 26.0f, true,
                             juce::Justification::centredLeft);
             const float bx = left + W - o, first = juce::jmax (0.52f * o - 7.0f, 0.0f);
-            const auto column = [&] (float cx, float width, const char* caption, juce::Colour colour, double value)
+            drawFittedText (g, "TRANSMISSION", { bx, top, first, r }, transmission, 10.5f, true, juce::Justification::centredRight);
+            drawFittedText (g, "REFLECTION", { bx + 0.52f * o, top, 0.48f * o, r }, reflection, 10.5f, true, juce::Justification::centredRight);
+
+            const auto plot = spectrumArea (b);
+            for (const auto& area : { sceneArea (b), plot })
             {
-                drawFittedText (g, caption, { cx, top, width, r }, colour, 10.5f, true, juce::Justification::centredRight);
-                drawFittedText (g, juce::String (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
-                                21.0f, true, juce::Justification::centredRight);
-            };
-            column (bx, first, "TRANSMISSION", transmission, s.T);
-            column (bx + 0.52f * o, 0.48f * o, "REFLECTION", reflection, s.R);
+                g.setColour (ground.withAlpha (0.7f));
+                fillRoundedRectangleTightly (g, area, 9.0f);
+                g.setColour (accent.withAlpha (0.21f));
+                g.drawRoundedRectangle (area, 9.0f, 1.0f);
+            }
+            const float O = plot.getX(), P = plot.getY(), N = plot.getWidth(), Q = plot.getHeight();
+            g.setColour (accent.withAlpha (0.22f));
+            drawLineTightly (g, O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
+            for (const double E : { 1.0, 2.0 })
+            {
+                const float x = energyToX (plot, E);
+                drawLineTightly (g, x, P + 5.0f, x, P + Q - 5.0f, 1.0f);
+            }
+
+            const float z = juce::jmin (L, 20.0f);
+            drawFittedText (g, "Click the source to inject  /  Drag a barrier  /  Pick energy on the spectrum",
+                            { b.getX() + 22.0f, b.getY() + 16.0f + L - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
         }
 
         void paintScene (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> scene, const RoomSection<Room>& room,
@@ -237,13 +275,9 @@ namespace tunneling_panel
             drawFittedText (g, "DETECTED  /  " + juce::String (st.tunnelled) + " tunnel   " + juce::String (st.above) + " above   "
                                    + juce::String (st.reflected) + " reflect",
                             { O + 0.39f * N, P - 22.0f, 0.61f * N, 18.0f }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
-            const auto xOf = [&] (double E) { return O + (float) ((E - 0.02) / 2.98) * N; };
+            const auto xOf = [&] (double E) { return energyToX (plot, E); };
             const auto yOf = [&] (double T) { return P + Q - 6.0f - (Q - 12.0f) * (float) plotted (T, p.log); };
 
-            g.setColour (accent.withAlpha (0.22f));
-            drawLineTightly (g, O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
-            for (const double E : { 1.0, 2.0 })
-                drawLineTightly (g, xOf (E), P + 5.0f, xOf (E), P + Q - 5.0f, 1.0f);
             if (p.V > 0.02f)
             {
                 g.setColour (reflection.withAlpha (0.27f));
@@ -306,22 +340,10 @@ namespace tunneling_panel
         const auto& curves = view.histories().tunneling;
         const auto b = view.getLocalBounds().toFloat();
         const auto scene = sceneArea (b), plot = spectrumArea (b);
-        view.drawFrame (g, { juce::Colour (0xff30334e), ground, scene.getCentre(), b.getTopRight(), accent.withAlpha (0.24f), 0.6f });
+        view.drawFrame (g, { juce::Colour (0xff30334e), ground, scene.getCentre(), b.getTopRight(), accent.withAlpha (0.24f), 0.6f, &paintFixed });
         paintHeader (g, b, curves.solution);
-        for (const auto& area : { scene, plot })
-        {
-            g.setColour (ground.withAlpha (0.7f));
-            fillRoundedRectangleTightly (g, area, 9.0f);
-            g.setColour (accent.withAlpha (0.21f));
-            g.drawRoundedRectangle (area, 9.0f, 1.0f);
-        }
         paintScene (g, view, scene, room, curves, nowMs);
         paintPlot (g, plot, room, curves);
-
-        const float L = juce::jmax (b.getHeight() - 32.0f, 0.0f), z = juce::jmin (L, 20.0f);
-        drawFittedText (g, "Click the source to inject  /  Drag a barrier  /  Pick energy on the spectrum",
-                        { b.getX() + 22.0f, b.getY() + 16.0f + L - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f,
-                        false, juce::Justification::centredLeft);
     }
 } // namespace tunneling_panel
 
