@@ -218,7 +218,7 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
             cache.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (pixelScale));
             drawPanelFrame (cache, bounds.toFloat(), frame);
             if (frame.fixedLayer != nullptr)
-                frame.fixedLayer (cache, bounds.toFloat(), frame.variant, frame.detail);
+                frame.fixedLayer (cache, bounds.toFloat(), frame.variant);
         }
         size = bounds;
         scale = pixelScale;

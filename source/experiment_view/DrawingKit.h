@@ -84,10 +84,9 @@ struct PanelFrame
     juce::Colour border;
     float borderInset = -1.0f;       // below 0: no border
     // What else of the panel stays put between frames, drawn over the frame into the same
-    // picture; `variant` and `detail` tell its looks apart (null: nothing more).
-    void (*fixedLayer) (juce::Graphics&, juce::Rectangle<float> bounds, int variant, float detail) = nullptr;
+    // picture; `variant` tells its looks apart (null: nothing more).
+    void (*fixedLayer) (juce::Graphics&, juce::Rectangle<float> bounds, int variant) = nullptr;
     int variant = 0;
-    float detail = 0.0f;
 
     bool operator== (const PanelFrame&) const = default;
 };

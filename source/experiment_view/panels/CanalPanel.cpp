@@ -253,7 +253,7 @@ namespace canal_panel
         // What only the size and the number of solitons (`count`) decide, drawn once into the
         // frame's picture: headings, grounds, the water's vertical grid, the rail and the column's
         // boxes.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int count, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int count)
         {
             const auto S = sceneArea (b);
             const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);

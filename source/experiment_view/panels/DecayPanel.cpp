@@ -99,7 +99,7 @@ namespace decay_panel
 
         // What depends only on the size and the chain: the titles, the grounds of the scene and the
         // history, its header and the hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int chainIndex, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int chainIndex)
         {
             const auto& chain = DecayRoom::chains[(size_t) juce::jlimit (0, 2, chainIndex)];
             const auto scene = sceneArea (b);

@@ -326,7 +326,7 @@ namespace doppler_panel
 
         // What only the size decides, drawn once into the frame's picture: the headings, the
         // scene's ground, the cards and the pressure boxes with their letters and zero lines.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> bounds, int, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> bounds, int)
         {
             const auto S = sceneArea (bounds);
             const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();

@@ -127,7 +127,7 @@ namespace echo_panel
 
         // What does not move: the headings, the scene's ground with its disc, rings, spokes and
         // captions, the card, and the plot's ground.
-        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
             drawFittedText (g, "SPIN ECHO", { b.getX() + 24.0f, b.getY() + 12.0f - 11.0f, e, 22.0f }, teal, 11.0f, true, juce::Justification::centredLeft);

@@ -107,7 +107,7 @@ namespace foucault_panel
 
         // The floor's disc, rings and compass and the globe's body change only with the size: they
         // are drawn once into the frame's picture.
-        void paintFixedLayer (juce::Graphics& g, juce::Rectangle<float> bounds, int, float)
+        void paintFixedLayer (juce::Graphics& g, juce::Rectangle<float> bounds, int)
         {
             {
                 const auto floor = floorArea (bounds);

@@ -173,7 +173,7 @@ namespace gas_panel
 
         // What only the view's size moves, drawn once with the frame: texts, the chamber's box,
         // the card and the histogram's box.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float W = b.getWidth(), H = b.getHeight();
             const auto c = chamberArea (b);

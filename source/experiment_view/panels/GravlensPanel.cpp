@@ -103,7 +103,7 @@ namespace gravlens_panel
 
         // What depends only on the size and the guides switch, drawn once into the frame's
         // picture: the headings, the sky with its stars and guide lines, and the hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int guides, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int guides)
         {
             const auto sky = sceneArea (b);
             const float s = sky.getWidth();

@@ -166,7 +166,7 @@ namespace jet_panel
 
         // What follows from the bounds alone, drawn once into the frame's picture: the headings,
         // the grounds, the scene's grid, the plot's levels, the chart's axes and its Rayleigh curve.
-        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
             const juce::Rectangle<float> header { b.getX() + 24.0f, b.getY() + 12.0f, e, 22.0f };

@@ -125,7 +125,7 @@ namespace junction_panel
 
         // What does not move: the ground of the scene with its grid and captions, the card, the
         // plot's ground and zero line, and the texts that only the trace switch changes.
-        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int traceShown, float)
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int traceShown)
         {
             const float H = b.getHeight(), e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
             const float A = juce::jmax (H - 28.0f, 0.0f), G = juce::jmin (A, 44.0f), t = juce::jmin (G, 22.0f);

@@ -101,7 +101,7 @@ namespace magnet_panel
         int fieldLook (float field) noexcept { return fieldOff (field) ? 0 : field > 0.0f ? 1 : 2; }
 
         // The detector without its tracks: disc, field grid, layers and rim ticks.
-        void paintDetector (juce::Graphics& g, juce::Rectangle<float> bounds, int look, float)
+        void paintDetector (juce::Graphics& g, juce::Rectangle<float> bounds, int look)
         {
             const auto square = detectorArea (bounds);
             const auto c = square.getCentre();

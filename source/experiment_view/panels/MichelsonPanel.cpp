@@ -134,26 +134,16 @@ namespace michelson_panel
             drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
         }
 
-        juce::Point<float> laserPoint (juce::Rectangle<float> bench, juce::Point<float> splitter) noexcept
-        {
-            return { bench.getX() + 0.115f * bench.getWidth(), splitter.y };
-        }
-
-        // What depends only on the size and the wavelength, drawn once into the frame's picture:
-        // the headings, the bench with the laser and its beam to the splitter, the grounds of the
-        // fringe image and of the scan with its captions and axes, and the hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float wavelength)
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // bench, the grounds of the fringe image and of the scan with its caption and axes, and
+        // the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float W = b.getWidth(), H = b.getHeight();
             const auto bench = benchArea (b);
-            const auto S = splitterPoint (b);
-            const auto Q = laserPoint (bench, S);
-            const auto c = beamColour (wavelength);
-
             const float E = juce::jmax (H - 32.0f, 0.0f), o = juce::jmax (W - 42.0f, 0.0f), e = juce::jmin (o, 178.0f);
             const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
             const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
-            drawFittedText (g, "WAVE OPTICS", { x0, y0, o - e, a }, c, 11.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Michelson Interferometer", { x0, y0 + a, o - e, juce::jmin (E - a, 36.0f) }, Colours::ink, 26.0f, true,
                             juce::Justification::centredLeft);
             drawFittedText (g, "ROUND-TRIP DIFFERENCE", { x0 + o - e, y0, e, r }, Colours::caption, 10.5f, true,
@@ -163,17 +153,11 @@ namespace michelson_panel
             fillRoundedRectangleTightly (g, bench, 11.0f);
             g.setColour (Colours::violet.withAlpha (0.18f));
             g.drawRoundedRectangle (bench, 11.0f, 1.0f);
-            drawBeam (g, Q, S, c, 1.0f);
-            drawGlowDot (g, Q, c, 6.0f);
-            drawFittedText (g, wavelength > 780.0f ? "IR SOURCE" : "LASER", { Q.x - 40.0f, Q.y + 20.0f - 9.0f, 80.0f, 18.0f }, c, 10.4f,
-                            true, juce::Justification::centred);
 
             const auto f = fringeArea (b);
             const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
             g.setColour (benchColour);
             fillRoundedRectangleTightly (g, frame, 8.0f);
-            g.setColour (c.withAlpha (0.45f));
-            g.drawRoundedRectangle (frame, 8.0f, 1.0f);
 
             const auto box = scanBox (b, bench);
             const float x = box.getX(), y = box.getY(), ws = box.getWidth(), hs = box.getHeight();
@@ -286,24 +270,27 @@ namespace michelson_panel
         const auto bench = benchArea (b);
         const auto S = splitterPoint (b);
         const auto MA = mirrorHandle (b, room, 0), MB = mirrorHandle (b, room, 1);
+        const juce::Point<float> Q { bench.getX() + 0.115f * bench.getWidth(), S.y };
         const juce::Point<float> D { S.x, bench.getY() + 0.835f * bench.getHeight() };
         const auto c = beamColour (p.wavelength);
         const double d = Room::pathDifference (p, room.state);
         const auto centre = Room::intensityAt (p, room.state, 0.0, 0.0);
         const auto reading = Room::atPhotodiode (p, room.state);
 
-        view.drawFrame (g, { juce::Colour (0xff353254), dark, S, b.getTopRight(), Colours::violet.withAlpha (0.23f), 0.6f, &paintFixed, 0,
-                             p.wavelength });
+        view.drawFrame (g, { juce::Colour (0xff353254), dark, S, b.getTopRight(), Colours::violet.withAlpha (0.23f), 0.6f, &paintFixed });
 
         const float E = juce::jmax (H - 32.0f, 0.0f), o = juce::jmax (W - 42.0f, 0.0f), e = juce::jmin (o, 178.0f);
-        const float r = juce::jmin (E, 19.0f);
+        const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
         const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
+        drawFittedText (g, "WAVE OPTICS", { x0, y0, o - e, a }, c, 11.0f, true, juce::Justification::centredLeft);
         drawFittedText (g, juce::String (2.0 * d, 3) + juce::String::fromUTF8 (" \xc2\xb5m"), { x0 + o - e, y0 + r, e, juce::jmin (E - r, 25.0f) },
                         Colours::teal, 19.0f, true, juce::Justification::centredRight);
 
+        drawBeam (g, Q, S, c, 1.0f);
         drawBeam (g, S, MA, Colours::teal, 1.0f);
         drawBeam (g, S, MB, Colours::violet, 0.14f + 0.86f * std::sqrt (std::max (p.ratio, 0.0f)));
         drawBeam (g, S, D, c, (float) centre.intensity);
+        drawGlowDot (g, Q, c, 6.0f);
 
         g.setColour (Colours::violet.withAlpha (0.34f));
         fillRoundedRectangleTightly (g, centredSquare (S, 14.0f), 4.0f);
@@ -318,9 +305,13 @@ namespace michelson_panel
         fillRoundedRectangleTightly (g, detector, 3.0f);
         g.setColour (c.withAlpha (juce::jlimit (0.0f, 1.0f, 0.2f + 0.8f * (float) centre.intensity)));
         g.drawRoundedRectangle (detector, 3.0f, 1.2f);
+        drawFittedText (g, p.wavelength > 780.0f ? "IR SOURCE" : "LASER", { Q.x - 40.0f, Q.y + 20.0f - 9.0f, 80.0f, 18.0f }, c, 10.4f,
+                        true, juce::Justification::centred);
 
         const auto f = fringeArea (b);
-        const float frameBottom = f.getBottom() + 8.0f;
+        const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
+        g.setColour (c.withAlpha (0.45f));
+        g.drawRoundedRectangle (frame, 8.0f, 1.0f);
         const auto& image = view.pictures().michelsonFringes;
         if (image.isValid() && f.getWidth() > 0.0f)
         {
@@ -332,7 +323,7 @@ namespace michelson_panel
         drawEllipseTightly (g, centredSquare (diode, 7.0f), 1.4f);
         drawEllipseTightly (g, centredSquare (diode, 1.7f), 1.2f);
         drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + juce::String (100.0 * reading.intensity, 1) + "%",
-                        { f.getX(), frameBottom + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
+                        { f.getX(), frame.getBottom() + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
 
         paintScan (g, b, bench, p, room.state, reading, c);
     }

@@ -103,7 +103,7 @@ namespace oil_panel
     namespace
     {
         // The chamber with its scale and plates stays put: drawn once into the frame's picture.
-        void drawChamber (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void drawChamber (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const auto C = chamberArea (b);
             const float cx = C.getX(), cy = C.getY(), cw = C.getWidth(), ch = C.getHeight();

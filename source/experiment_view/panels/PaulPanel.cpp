@@ -401,7 +401,7 @@ namespace paul_panel
         // Everything that follows from the bounds alone, drawn once into the frame's picture: the
         // chamber and its disc with the guides, the chart with its grid and region, the card
         // grounds, the header and the footer.
-        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float e = std::max (b.getWidth() - 48.0f, 0.0f);
             drawFittedText (g, "PAUL ION TRAP", { 24.0f, 12.0f, e, 22.0f }, Colours::teal, 11.0f, true, juce::Justification::centredLeft);

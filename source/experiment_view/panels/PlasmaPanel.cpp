@@ -80,7 +80,7 @@ namespace plasma_panel
 
         // What does not move between frames: the title, the boxes, the phase-space grid, the
         // headings, the decade lines and the footer.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
             const float hb = juce::jlimit (0.0f, 45.0f, H - 30.0f), th = juce::jmin (hb, 22.0f), iw = juce::jmax (W - 48.0f, 0.0f);

@@ -157,12 +157,6 @@ namespace roche_panel
 
         constexpr const char* parameterIds[] { "rocheDistance", "rocheGate" };
 
-        Transform transformAtZoom (juce::Rectangle<float> b, float zoom) noexcept
-        {
-            const auto s = sceneArea (b);
-            return { s.getCentre(), juce::jmax (1.0f, juce::jmin (s.getHeight() / 3.8f, s.getWidth() / 6.7f) * zoom) };
-        }
-
         // Lines at `centre` + k `spacing` on both sides, inside [lo, hi).
         template <class Line>
         void gridLines (float centre, float spacing, float lo, float hi, Line&& line)
@@ -191,16 +185,14 @@ namespace roche_panel
 
         constexpr const char* readoutCaptions[] { "LARGEST FRAGMENT", "NEAR / FAR GATE", "HILL RADIUS", "PRIMARY CAPTURE" };
 
-        // What depends only on the size and the zoom, drawn once into the frame's picture:
-        // headings, the scene's ground and grid, the dial's and the readouts' grounds with their
-        // captions, the history's heading and ground, and the footer's hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float zoom)
+        // What depends only on the size, drawn once into the frame's picture: headings, the
+        // scene's ground, the dial's and the readouts' grounds with their captions, the history's
+        // heading and ground, and the footer's hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float x = b.getX(), y = b.getY(), H = b.getHeight();
             const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
             const auto scene = sceneArea (b);
-            const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
-            const auto t = transformAtZoom (b, zoom);
 
             const float hb = juce::jlimit (0.0f, 44.0f, H - 28.0f), th = juce::jmin (hb, 21.0f);
             drawFittedText (g, "ROCHE LIMIT", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
@@ -211,16 +203,6 @@ namespace roche_panel
             fillRoundedRectangleTightly (g, scene, 10.0f);
             g.setColour (accent.withAlpha (0.21f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
-                // The grid, half a satellite radius apart.
-                const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
-                const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
-                g.setColour (accent.withAlpha (0.072f));
-                gridLines (t.centre.x, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
-                gridLines (t.centre.y, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
-            }
 
             const auto dial = dialArea (b);
             g.setColour (dialFill);
@@ -242,7 +224,7 @@ namespace roche_panel
                                     juce::Justification::centredLeft);
                 }
 
-            const float historyTop = sy + sh;
+            const float historyTop = scene.getBottom();
             drawFittedText (g, "AGGREGATE HISTORY", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
             drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
@@ -269,7 +251,8 @@ namespace roche_panel
 
     Transform transform (juce::Rectangle<float> b, const Room::Parameters& p) noexcept
     {
-        return transformAtZoom (b, p.zoom);
+        const auto s = sceneArea (b);
+        return { s.getCentre(), juce::jmax (1.0f, juce::jmin (s.getHeight() / 3.8f, s.getWidth() / 6.7f) * p.zoom) };
     }
 
     juce::Point<float> moonHandle (juce::Rectangle<float> b, const Room::Parameters& p, double orbitPhase) noexcept
@@ -337,14 +320,21 @@ namespace roche_panel
         const auto toScreen = [&] (float gx, float gy) { return juce::Point<float> { cx + s * (gx - core.x), cy + s * (gy - core.y) }; };
 
         // 1. Frame with what stays put, and the status.
-        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed, 0, p.zoom });
+        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed });
         drawFittedText (g, statusText (report), { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 21.0f) },
                         report.clusters < 2 ? accent : nearColour, 9.0f, true, juce::Justification::centredRight);
 
-        // 2. Scene, over its ground and grid.
+        // 2. Scene, over its ground.
         {
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
+
+            // 3. Grid, half a satellite radius apart.
+            const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
+            const float spacing = juce::jmax (21.0f, s / 2.0f);
+            g.setColour (accent.withAlpha (0.072f));
+            gridLines (cx, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
+            gridLines (cy, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
 
             // 4. The primary, when any of it is in view.
             const juce::Point<float> primary { cx + s * ((float) (-p.distance / Room::satelliteRadius) - core.x), cy - s * core.y };

@@ -149,7 +149,7 @@ namespace spin_panel
 
         // What depends only on the size and the layout: the titles, the scene's ground and grid, the
         // dial faces and the outcome box's ground. The opaque grounds cost most of a frame.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int layout, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int layout)
         {
             const auto scene = sceneArea (b);
             const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();

@@ -162,7 +162,7 @@ namespace tides_panel
 
         // What depends only on the size: the ground, halo and rings of the scene, its captions and
         // the forecast's ground. The halo's gradient alone costs a third of a frame.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const auto scene = sceneArea (b);
             const auto c = scene.getCentre();

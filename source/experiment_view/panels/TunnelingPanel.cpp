@@ -128,7 +128,7 @@ namespace tunneling_panel
 
         // What depends only on the size, drawn once into the frame's picture: the headings, the
         // grounds of the scene and of the spectrum with the spectrum's axes, and the hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int, float)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float left = b.getX() + 21.0f, top = b.getY() + 16.0f;
             const float W = juce::jmax (b.getWidth() - 42.0f, 0.0f), L = juce::jmax (b.getHeight() - 32.0f, 0.0f);
