@@ -1,12 +1,14 @@
-// One paint of the experiment view at the large window size, for every panel of the panel table,
-// after 5 s of its room's ticks handed over at the editor's 60 Hz (tests/experiment_view/
-// ViewFixture.h: room 5 released once, so its whole curves glow; room 10 at 35 sweeps/s with
-// the field cycling, 175 sweeps on its loop). Each frame hands the last model over again, so that
-// the recorders' work counts with the paint. A frame has 16.7 ms; a panel should stay below 4 ms
-// of it.
+// One frame of the experiment view, for every panel of the panel table: the next model handed
+// over, then a paint, after 5 s of its room's ticks handed over at the editor's 60 Hz
+// (tests/experiment_view/ViewFixture.h: room 5 released once, so its whole curves glow; room 10 at
+// 35 sweeps/s with the field cycling, 175 sweeps on its loop), so that the recorders' work counts
+// with the paint. `panel/N` paints a view of 1184 x 740; `panel_in_editor/N/window:W` the view at
+// the size the editor gives it in its default (1184 x 740) and its largest (1610 x 1000) window.
+// A panel should stay below 2 ms in the default window and 2.8 ms in the largest.
 
 #include "../tests/experiment_view/ViewFixture.h"
 #include "FrameTiming.h"
+#include "editor/EditorGeometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,15 +31,14 @@ void changeBeforeFrame (LabModel& model, long frame)
         model.section<GravlensRoom>().parameters.sourceX += step;
 }
 
-void panelPaint (benchmark::State& state)
+void paintFrames (benchmark::State& state, int room, juce::Point<int> size)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
     RecordingLink link { processor };
     auto view = makeExperimentView (link);
-    view->setBounds (0, 0, panelWidth, panelHeight);
+    view->setSize (size.x, size.y);
 
-    const int room = (int) state.range (0);
     RoomRun run (room);
     auto snapshot = std::make_unique<LabSnapshot>();
     double now = 1.0e6;
@@ -50,7 +51,7 @@ void panelPaint (benchmark::State& state)
         view->updateAt (*snapshot, now);
     }
 
-    juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true);
+    juce::Image image (juce::Image::ARGB, size.x, size.y, true);
     // The first paint loads the fonts, once per editor.
     {
         juce::Graphics g (image);
@@ -75,11 +76,43 @@ void panelPaint (benchmark::State& state)
     }
 }
 
+void panelPaint (benchmark::State& state)
+{
+    paintFrames (state, (int) state.range (0), { panelWidth, panelHeight });
+}
+
+// The experiment view's bounds in an editor window of the given width (the default and the
+// largest window, each with its default guide).
+juce::Point<int> viewSizeInWindow (int windowWidth)
+{
+    geometry::EditorView window;
+    window.width = windowWidth;
+    window.height = windowWidth == maximumEditorWidth ? maximumEditorHeight : 740;
+    window.laboratory = geometry::Laboratory::experiments;
+    window.guideOpen = geometry::guideOpensByDefault (windowWidth);
+    const auto bounds = geometry::editorGeometry (window).mainView;
+    return { bounds.getWidth(), bounds.getHeight() };
+}
+
+void panelInEditor (benchmark::State& state)
+{
+    paintFrames (state, (int) state.range (0), viewSizeInWindow ((int) state.range (1)));
+}
+
 void everyPanel (benchmark::internal::Benchmark* b)
 {
     for (const auto* row : panelRows())
         b->Arg (row->room);
 }
+
+void everyPanelInBothWindows (benchmark::internal::Benchmark* b)
+{
+    for (const auto* row : panelRows())
+        for (const int width : { 1184, maximumEditorWidth })
+            b->Args ({ row->room, width });
+}
 } // namespace
 
 BENCHMARK (panelPaint)->Name ("panel")->Apply (everyPanel)->ArgName ("")->Apply (kinetara::bench::perFrame);
+BENCHMARK (panelInEditor)->Name ("panel_in_editor")->Apply (everyPanelInBothWindows)->ArgNames ({ "", "window" })
+    ->Apply (kinetara::bench::perFrame);

@@ -64,6 +64,7 @@ void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour col
     if (! (radius > 0.0f))
         return;
     const float halo = 2.25f * radius;
+    const ScopedTightClip clip (g, centredSquare (centre, halo));
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.38f), centre, colour.withAlpha (0.0f),
                                              { centre.x + halo, centre.y }, true));
     g.fillEllipse (centredSquare (centre, halo));
@@ -80,11 +81,89 @@ void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour col
     {
         float width, alpha;
     };
+    const ScopedTightClip clip (g, path.getBounds().expanded (4.0f * 9.0f + 1.0f));
     for (const auto pass : { Pass { 9.0f, 0.08f }, Pass { 3.0f, 0.23f }, Pass { 1.1f, 0.88f } })
     {
         g.setColour (colour.withAlpha (pass.alpha * alphaScale));
         g.strokePath (path, juce::PathStrokeType (pass.width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
+}
+
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line)
+{
+    const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (1.0f));
+    g.drawLine (line);
+}
+
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line, float thickness)
+{
+    const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (juce::jmax (1.0f, thickness)));
+    g.drawLine (line, thickness);
+}
+
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2)
+{
+    drawLineTightly (g, { x1, y1, x2, y2 });
+}
+
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness)
+{
+    drawLineTightly (g, { x1, y1, x2, y2 }, thickness);
+}
+
+void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const float* dashLengths, int numDashLengths, float thickness)
+{
+    // The dashes as juce::Graphics::drawDashedLine lays them out, from the first length.
+    const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
+    const double totalLength = delta.getDistanceFromOrigin();
+    if (totalLength < 0.1)
+        return;
+    const double perPixel = 1.0 / totalLength;
+    int n = 0;
+    for (double alpha = 0.0; alpha < 1.0;)
+    {
+        const double lastAlpha = alpha;
+        alpha += dashLengths[n] * perPixel;
+        n = (n + 1) % numDashLengths;
+        if ((n & 1) == 0)
+            continue;
+        const juce::Line<float> dash (line.getStart() + (delta * lastAlpha).toFloat(), line.getStart() + (delta * juce::jmin (1.0, alpha)).toFloat());
+        if (thickness != 1.0f)
+            drawLineTightly (g, dash, thickness);
+        else
+            drawLineTightly (g, dash);
+    }
+}
+
+void drawEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area, float thickness)
+{
+    const ScopedTightClip clip (g, area.expanded (juce::jmax (1.0f, thickness)));
+    g.drawEllipse (area, thickness);
+}
+
+void strokePathTightly (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke)
+{
+    // Mitred joints reach at most three widths beyond a corner.
+    const ScopedTightClip clip (g, path.getBounds().expanded (4.0f * stroke.getStrokeThickness() + 1.0f));
+    g.strokePath (path, stroke);
+}
+
+void fillPathTightly (juce::Graphics& g, const juce::Path& path)
+{
+    const ScopedTightClip clip (g, path.getBounds());
+    g.fillPath (path);
+}
+
+void fillEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const ScopedTightClip clip (g, area);
+    g.fillEllipse (area);
+}
+
+void fillRoundedRectangleTightly (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    const ScopedTightClip clip (g, area);
+    g.fillRoundedRectangle (area, cornerSize);
 }
 
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept

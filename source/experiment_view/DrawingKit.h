@@ -48,6 +48,19 @@ struct GlowStroke
     void operator() (juce::Graphics& g, const juce::Path& path) const { drawGlowStroke (g, path, colour, alphaScale); }
 };
 
+// The graphics context's lines, dashed lines, strokes and fills, each under a clip narrowed to
+// it (ScopedTightClip): a small shape under the whole panel's clip pays for all its rows.
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line);
+void drawLineTightly (juce::Graphics& g, juce::Line<float> line, float thickness);
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2);
+void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness);
+void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const float* dashLengths, int numDashLengths, float thickness);
+void drawEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area, float thickness);
+void strokePathTightly (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke);
+void fillPathTightly (juce::Graphics& g, const juce::Path& path);
+void fillEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area);
+void fillRoundedRectangleTightly (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
 // Angles kept as fractions of a turn: turn 0 points up and turns run clockwise on screen.
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept;
 // In [0, 1).

@@ -121,7 +121,7 @@ void ExperimentView::drawEventRings (juce::Graphics& g, double nowMs) const
         // Room 3 draws its orbit map 72 px left of the model area's centre.
         const auto centre = modelToScreen ({ e.x, e.y }) - juce::Point<float> (solar ? 72.0f : 0.0f, 0.0f);
         g.setColour (colour.withAlpha (flash.alpha));
-        g.drawEllipse (centredSquare (centre, flash.diameter / 2.0f), 1.35f);
+        drawEllipseTightly (g, centredSquare (centre, flash.diameter / 2.0f), 1.35f);
     }
 }
 } // namespace kinetara

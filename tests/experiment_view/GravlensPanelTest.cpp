@@ -116,4 +116,25 @@ TEST_F (GravlensPanelTest, TheLensedSkyIsRenderedOnlyForANewScene)
     // Far from the source the pixels are clear, so the stars show through.
     EXPECT_EQ (memory().image.getPixelAt (0, 0).getAlpha(), 0);
 }
+
+// The guide lines are kept with the sky in the frame's picture: switching them drops them from the
+// next paint, and switching them back draws them again, as a view that never showed the other looks.
+TEST_F (GravlensPanelTest, SwitchingTheGuidesRedrawsTheKeptSky)
+{
+    ASSERT_TRUE (sky.section<GravlensRoom>().parameters.guides);
+    paintView (*view, now);
+    for (const bool guides : { false, true })
+    {
+        SCOPED_TRACE (guides);
+        auto model = sky;
+        model.section<GravlensRoom>().parameters.guides = guides;
+        show (model);
+        const auto switched = paintView (*view, now);
+
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        fresh->updateAt (*snapshotOf (model), now);
+        EXPECT_TRUE (samePixels (switched, paintView (*fresh, now), switched.getBounds()));
+    }
+}
 } // namespace kinetara::test

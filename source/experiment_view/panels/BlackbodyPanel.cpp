@@ -102,7 +102,7 @@ namespace blackbody_panel
             const float row = juce::jmin (0.161f * ph, 48.0f, column.getHeight());
             const auto card = column.removeFromTop (row);
             g.setColour (night.withAlpha (0.72f));
-            g.fillRoundedRectangle (card.withHeight (juce::jmax (row - 4.0f, 0.0f)), 5.0f);
+            fillRoundedRectangleTightly (g, card.withHeight (juce::jmax (row - 4.0f, 0.0f)), 5.0f);
             const float inner = juce::jmax (row - 10.0f, 0.0f), k = juce::jmin (inner, 15.0f);
             const float width = juce::jmax (card.getWidth() - 18.0f, 0.0f);
             drawFittedText (g, caption, { card.getX() + 9.0f, card.getY() + 3.0f, width, k }, captionColour, 10.3f, true,
@@ -140,7 +140,7 @@ namespace blackbody_panel
                             juce::Justification::centredRight);
 
             g.setColour (night.withAlpha (0.69f));
-            g.fillRoundedRectangle (P, 8.0f);
+            fillRoundedRectangleTightly (g, P, 8.0f);
             const auto band = [&] (double from, double to, juce::Colour colour)
             {
                 const float x0 = x (from), x1 = x (to);
@@ -157,7 +157,7 @@ namespace blackbody_panel
                 const double level = i * Bmax / 4.0;
                 const float y = radianceToY (P, level, Bmax);
                 g.setColour (Colours::caption.withAlpha (0.13f));
-                g.drawLine (P.getX() + 4.0f, y, P.getRight() - 4.0f, y, 1.0f);
+                drawLineTightly (g, P.getX() + 4.0f, y, P.getRight() - 4.0f, y, 1.0f);
                 drawFittedText (g, juce::String (level, Bmax < 1.0 ? 3 : 1), { P.getRight() - 92.0f, y - 12.0f, 83.0f, 15.0f }, Colours::caption,
                                 9.2f, false, juce::Justification::centredRight);
             }
@@ -165,7 +165,7 @@ namespace blackbody_panel
             if (p.reference)
             {
                 g.setColour (lavender.withAlpha (0.85f));
-                g.strokePath (plotCurve (P, p.referenceTemp, 1.0, Bmax), juce::PathStrokeType (1.2f));
+                strokePathTightly (g, plotCurve (P, p.referenceTemp, 1.0, Bmax), juce::PathStrokeType (1.2f));
                 const float m = juce::jmax (P.getHeight() - 18.0f, 0.0f);
                 drawFittedText (g, "REF " + juce::String ((int) p.referenceTemp) + " K",
                                 { P.getX() + 9.0f, P.getY() + 9.0f + m - juce::jmin (m, 18.0f), juce::jmax (P.getWidth() - 18.0f, 0.0f), juce::jmin (m, 18.0f) },
@@ -178,34 +178,34 @@ namespace blackbody_panel
             area.lineTo (P.getX(), P.getBottom());
             area.closeSubPath();
             g.setGradientFill (juce::ColourGradient (hot.withAlpha (0.29f), { 0.0f, P.getY() }, hot.withAlpha (0.026f), { 0.0f, P.getBottom() }, false));
-            g.fillPath (area);
+            fillPathTightly (g, area);
             drawGlowStroke (g, curve, hot);
             g.setColour (Colours::gold.withAlpha (0.29f));
             g.drawRoundedRectangle (P, 8.0f, 1.0f);
 
             const juce::Rectangle<float> marker { x (lambdaPeak) - 8.0f, P.getY() - 4.5f, 16.0f, 9.0f };
             g.setColour (night);
-            g.fillRoundedRectangle (marker, 2.5f);
+            fillRoundedRectangleTightly (g, marker, 2.5f);
             g.setColour (hot);
             g.drawRoundedRectangle (marker, 2.5f, 1.3f);
 
             const float probeX = x (p.probe);
             g.setColour (Colours::teal.withAlpha (0.7f));
-            g.drawLine (probeX, P.getY() + 6.0f, probeX, P.getBottom() - 3.0f, 1.0f);
+            drawLineTightly (g, probeX, P.getY() + 6.0f, probeX, P.getBottom() - 3.0f, 1.0f);
             drawGlowDot (g, { probeX, radianceToY (P, Room::spectralRadiance (p.probe, T, p.emissivity), Bmax) }, Colours::teal, 3.6f);
 
             if (room.state.lastWavelength > 0.0)
             {
                 const float lastX = x (room.state.lastWavelength);
                 g.setColour (wavelengthToColour (room.state.lastWavelength).withAlpha (0.9f));
-                g.drawLine (lastX, P.getBottom(), lastX, P.getBottom() - 15.0f, 2.0f);
+                drawLineTightly (g, lastX, P.getBottom(), lastX, P.getBottom() - 15.0f, 2.0f);
             }
         }
 
         void paintStrip (juce::Graphics& g, juce::Rectangle<float> P, juce::Rectangle<float> S, const Room::Parameters& p)
         {
             g.setColour (lavender.withAlpha (0.21f));
-            g.fillRoundedRectangle (S, 3.0f);
+            fillRoundedRectangleTightly (g, S, 3.0f);
             for (int lambda = 380; lambda <= 772; lambda += 8)
             {
                 const float x0 = wavelengthToX (P, lambda), x1 = wavelengthToX (P, lambda + 8);
@@ -217,7 +217,7 @@ namespace blackbody_panel
                 {
                     const juce::Rectangle<float> handle { wavelengthToX (P, edge) - 4.5f, S.getCentreY() - 10.5f, 9.0f, 21.0f };
                     g.setColour (night);
-                    g.fillRoundedRectangle (handle, 2.0f);
+                    fillRoundedRectangleTightly (g, handle, 2.0f);
                     g.setColour (Colours::teal);
                     g.drawRoundedRectangle (handle, 2.0f, 1.5f);
                 }
@@ -246,9 +246,9 @@ namespace blackbody_panel
             else
             {
                 g.setColour (night);
-                g.fillEllipse (centredSquare (centre, q));
+                fillEllipseTightly (g, centredSquare (centre, q));
                 g.setColour (Colours::caption.withAlpha (0.22f));
-                g.drawEllipse (centredSquare (centre, q), 1.0f);
+                drawEllipseTightly (g, centredSquare (centre, q), 1.0f);
             }
             const float label = juce::jmin (V, 16.0f);
             drawFittedText (g, "NORMALIZED COLOUR", swatch.withTrimmedTop (V - label), Colours::caption, 10.1f, true, juce::Justification::centred);

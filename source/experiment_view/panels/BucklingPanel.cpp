@@ -80,10 +80,10 @@ namespace buckling_panel
             juce::Path triangle;
             triangle.addTriangle (p, { p.x - 13.0f, p.y + 23.0f }, { p.x + 13.0f, p.y + 23.0f });
             g.setColour (ground.brighter (0.72f));
-            g.fillPath (triangle);
+            fillPathTightly (g, triangle);
             g.setColour (colour.withAlpha (0.76f));
-            g.strokePath (triangle, juce::PathStrokeType (1.0f));
-            g.drawLine (p.x - 17.0f, p.y + 26.0f, p.x + 17.0f, p.y + 26.0f, 1.1f);
+            strokePathTightly (g, triangle, juce::PathStrokeType (1.0f));
+            drawLineTightly (g, p.x - 17.0f, p.y + 26.0f, p.x + 17.0f, p.y + 26.0f, 1.1f);
             drawGlowDot (g, p, colour, 4.7f);
         }
 
@@ -94,18 +94,18 @@ namespace buckling_panel
             const auto A = rodPoint (S, 0.0, 0.0), B = rodPoint (S, e.chordRatio, 0.0), C = rodPoint (S, 1.0, 0.0);
 
             g.setColour (ground.darker (0.34f));
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (rod.withAlpha (0.2f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
             for (int i = 1; i <= 7; ++i)
             {
                 g.setColour (rod.withAlpha (i == 4 ? 0.14f : 0.057f));
                 const float x = std::round (S.getX() + (float) i * S.getWidth() / 8.0f), y = std::round (S.getY() + (float) i * S.getHeight() / 8.0f);
-                g.drawLine (x, std::round (S.getY() + 7.0f), x, std::round (S.getBottom() - 7.0f), 1.0f);
-                g.drawLine (std::round (S.getX() + 7.0f), y, std::round (S.getRight() - 7.0f), y, 1.0f);
+                drawLineTightly (g, x, std::round (S.getY() + 7.0f), x, std::round (S.getBottom() - 7.0f), 1.0f);
+                drawLineTightly (g, std::round (S.getX() + 7.0f), y, std::round (S.getRight() - 7.0f), y, 1.0f);
             }
             g.setColour (rod.withAlpha (0.25f));
-            g.drawLine ({ A, C }, 1.0f);
+            drawLineTightly (g, { A, C }, 1.0f);
 
             const auto shape = Room::elasticaShape (e, room.state.branch);
             if (room.parameters.guide && e.modulus > 0.0)
@@ -118,7 +118,7 @@ namespace buckling_panel
                 const float dashes[] { 5.0f, 5.0f };
                 juce::PathStrokeType (1.0f).createDashedStroke (dashed, mirror, dashes, 2);
                 g.setColour (Colours::violet.withAlpha (0.29f));
-                g.fillPath (dashed);
+                fillPathTightly (g, dashed);
             }
             for (size_t i = 1; i < shape.size(); ++i)
             {
@@ -126,9 +126,9 @@ namespace buckling_panel
                 const float f = e.amplitude > 0.0 ? juce::jlimit (0.0f, 1.0f, std::abs (shape[i][1]) / (float) e.amplitude) : 0.0f;
                 const auto colour = rod.interpolatedWith (accent, f);
                 g.setColour (colour.withAlpha (0.31f));
-                g.drawLine ({ from, to }, 6.5f);
+                drawLineTightly (g, { from, to }, 6.5f);
                 g.setColour (colour.withAlpha (0.98f));
-                g.drawLine ({ from, to }, 2.5f);
+                drawLineTightly (g, { from, to }, 2.5f);
             }
             drawHinge (g, A, rod);
             drawHinge (g, B, accent);
@@ -137,7 +137,7 @@ namespace buckling_panel
             juce::Path arrow;
             arrow.addArrow ({ B.x + a, B.y, B.x + 8.0f, B.y }, 1.3f, 5.6f, 7.0f);
             g.setColour (accent.withAlpha (0.82f));
-            g.fillPath (arrow);
+            fillPathTightly (g, arrow);
             drawFittedText (g, "P", { B.x + 0.68f * a - 10.0f, B.y - 27.0f, 20.0f, 20.0f }, accent, 11.7f, true, juce::Justification::centred);
 
             if (room.parameters.guide)
@@ -145,7 +145,7 @@ namespace buckling_panel
                 {
                     const auto at = sensorPoint (S, room, j);
                     g.setColour (Colours::teal.withAlpha (0.34f));
-                    g.drawLine (at.x - 16.0f, at.y, at.x + 24.0f, at.y, 1.0f);
+                    drawLineTightly (g, at.x - 16.0f, at.y, at.x + 24.0f, at.y, 1.0f);
                     drawGlowDot (g, at, room.state.latched && j == room.state.branch ? Colours::ink : Colours::teal, 4.0f);
                 }
         }
@@ -157,7 +157,7 @@ namespace buckling_panel
             const float ph = juce::jmax (yb - 32.0f - (S.getBottom() + 19.0f), 0.0f);
             const juce::Rectangle<float> box { S.getX(), top, S.getWidth(), ph };
             g.setColour (ground.darker (0.36f));
-            g.fillRoundedRectangle (box, 9.0f);
+            fillRoundedRectangleTightly (g, box, 9.0f);
             drawFittedText (g, "LOAD AND END SHORTENING", { S.getX() + 10.0f, top, juce::jmax (S.getWidth() - 20.0f, 0.0f), juce::jmin (ph, 21.0f) },
                             Colours::caption, 10.4f, true, juce::Justification::centredLeft);
 
@@ -171,7 +171,7 @@ namespace buckling_panel
                 const float y = toPlot (0.0, r).y;
                 const bool critical = r == 1.0;
                 g.setColour (critical ? accent.withAlpha (0.32f) : Colours::caption.withAlpha (0.15f));
-                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 drawFittedText (g, juce::String (r, 2), { px - 27.0f, y - 7.0f, 23.0f, 14.0f }, critical ? accent : Colours::caption, 9.6f, false,
                                 juce::Justification::centredRight);
             }

@@ -30,7 +30,7 @@ namespace canal_panel
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawDashedLine ({ from, to }, dash, 2, 1.0f);
+            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
         }
 
         // Where the pointer lies across the canal, 0..1; none when the canal has no width.
@@ -164,7 +164,7 @@ namespace canal_panel
                     juce::Path dashed;
                     juce::PathStrokeType (1.0f).createDashedStroke (dashed, profilePath (room.view.reference, W, S), dash, 2);
                     g.setColour (Colours::gold.withAlpha (0.69f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
                 const auto& crests = room.view.crests;
                 for (int i = 0; i < juce::jmin (crests.count, Room::maxCrests); ++i)
@@ -184,7 +184,7 @@ namespace canal_panel
                 dashedLine (g, { tab.x, W.getY() }, tab, colour.withAlpha (active ? 0.78f : 0.37f));
                 const auto box = juce::Rectangle<float> (17.0f, 14.0f).withCentre (tab);
                 g.setColour (active ? juce::Colour::fromFloatRGBA (colour.getFloatRed() / 1.55f, colour.getFloatGreen() / 1.55f, colour.getFloatBlue() / 1.55f, 1.0f) : deep);
-                g.fillRoundedRectangle (box, 3.0f);
+                fillRoundedRectangleTightly (g, box, 3.0f);
                 g.setColour (colour.withAlpha (0.52f));
                 g.drawRoundedRectangle (box, 3.0f, 0.8f);
                 drawFittedText (g, isA ? "A" : "B", box, active ? Colours::ink : colour, 9.0f, true, juce::Justification::centred);
@@ -194,16 +194,16 @@ namespace canal_panel
             const auto level = levelTab (b, room);
             dashedLine (g, { W.getX(), level.y }, level, Colours::violet.withAlpha (0.53f));
             g.setColour (Colours::violet.withAlpha (0.53f));
-            g.fillRoundedRectangle (juce::Rectangle<float> (8.0f, 10.0f).withCentre (level), 2.0f);
+            fillRoundedRectangleTightly (g, juce::Rectangle<float> (8.0f, 10.0f).withCentre (level), 2.0f);
 
             for (int i = 0; i < juce::jlimit (1, Room::slots, p.count); ++i)
             {
                 const auto at = sourceHandle (b, room, i);
                 const auto disc = centredSquare (at, 7.6f);
                 g.setColour (deep);
-                g.fillEllipse (disc);
+                fillEllipseTightly (g, disc);
                 g.setColour (Colours::sourceColours[(size_t) i].withAlpha (0.75f));
-                g.drawEllipse (disc, 0.9f);
+                drawEllipseTightly (g, disc, 0.9f);
                 drawFittedText (g, letters[i], disc, Colours::sourceColours[(size_t) i], 8.5f, true, juce::Justification::centred);
             }
         }
@@ -262,13 +262,13 @@ namespace canal_panel
             drawFittedText (g, "Shallow-water waves in a moving frame", { b.getX() + 24.0f, b.getY() + 32.0f, e, 22.0f }, Colours::caption, 11.0f, false,
                             juce::Justification::centredLeft);
             g.setColour (ground);
-            g.fillRoundedRectangle (S, 11.0f);
+            fillRoundedRectangleTightly (g, S, 11.0f);
             drawFittedText (g, "WATER SURFACE", { S.getX() + 11.0f, S.getY() + 5.0f, juce::jmax (S.getWidth() - 22.0f, 0.0f), 16.0f }, Colours::caption, 9.0f,
                             true, juce::Justification::centredLeft);
 
             const auto W = waterArea (b);
             g.setColour (deep);
-            g.fillRoundedRectangle (W.withHeight (W.getHeight() + 3.0f), 6.0f);
+            fillRoundedRectangleTightly (g, W.withHeight (W.getHeight() + 3.0f), 6.0f);
             for (int k = 0; k <= 8; ++k)
             {
                 g.setColour (grid.withAlpha (k == 4 ? 0.69f : 0.39f));
@@ -282,11 +282,11 @@ namespace canal_panel
             drawFittedText (g, "SPACE-TIME HISTORY", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "New samples at bottom", heading, blue, 9.0f, false, juce::Justification::centredRight);
             g.setColour (deep);
-            g.fillRoundedRectangle (P, 8.0f);
+            fillRoundedRectangleTightly (g, P, 8.0f);
 
             const auto card = columnCard (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (card, 10.0f);
+            fillRoundedRectangleTightly (g, card, 10.0f);
             auto column = columnInside (card);
             const auto take = [&] (float h) { return column.removeFromTop (juce::jmin (h, column.getHeight())); };
             drawFittedText (g, "OUTGOING PHASE SHIFTS", take (15.0f), Colours::caption, 9.0f, true, juce::Justification::centredLeft);
@@ -295,7 +295,7 @@ namespace canal_panel
             g.setColour (deep);
             for (int i = 0; i < count; ++i)
             {
-                g.fillRoundedRectangle (take (53.0f), 6.0f);
+                fillRoundedRectangleTightly (g, take (53.0f), 6.0f);
                 take (5.0f);
             }
 

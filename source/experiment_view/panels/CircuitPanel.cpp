@@ -57,7 +57,7 @@ namespace circuit_panel
             wires.startNewSubPath (left + 32.0f, wireY);
             wires.lineTo (left + 66.0f, closed ? wireY : 112.0f);
             g.setColour (Colours::teal.withAlpha (0.6f));
-            g.strokePath (wires, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            strokePathTightly (g, wires, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
             juce::Path parts;
             parts.startNewSubPath (d - 107.0f, wireY);
@@ -77,7 +77,7 @@ namespace circuit_panel
 
             g.setColour (Colours::teal);
             for (const float x : { left + 32.0f, left + 67.0f })
-                g.fillEllipse (centredSquare ({ x, wireY }, 2.1f));
+                fillEllipseTightly (g, centredSquare ({ x, wireY }, 2.1f));
 
             const char* labels[] { "R", "L", "C" };
             const float centres[] { d - 87.0f, d, d + 100.0f };
@@ -95,15 +95,15 @@ namespace circuit_panel
             const float ym = top + hs / 2.0f;
 
             g.setColour (juce::Colour (0xff09141d));
-            g.fillRoundedRectangle (s, 8.0f);
+            fillRoundedRectangleTightly (g, s, 8.0f);
             g.setColour (Colours::teal.withAlpha (0.13f));
             for (int i = 0; i <= 8; ++i)
             {
                 const float x = s.getX() + (float) i * ws / 8.0f;
-                g.drawLine (x, top, x, top + hs, 1.0f);
+                drawLineTightly (g, x, top, x, top + hs, 1.0f);
             }
             g.setColour (Colours::teal.withAlpha (0.31f));
-            g.drawLine (s.getX(), ym, s.getRight(), ym, 1.2f);
+            drawLineTightly (g, s.getX(), ym, s.getRight(), ym, 1.2f);
 
             const double window = scopeWindow (p);
             const double v0 = curveVoltage (room);
@@ -139,7 +139,7 @@ namespace circuit_panel
             for (const auto& curve : curves)
             {
                 g.setColour (curve.colour.withAlpha (0.28f));
-                g.strokePath (curve.path, juce::PathStrokeType (1.0f));
+                strokePathTightly (g, curve.path, juce::PathStrokeType (1.0f));
             }
             if (discharging && drawable)
             {
@@ -155,7 +155,7 @@ namespace circuit_panel
             {
                 const float x = s.getX() + ws * progress;
                 g.setColour (Colours::ink.withAlpha (0.54f));
-                g.drawLine (x, top, x, top + hs, 1.0f);
+                drawLineTightly (g, x, top, x, top + hs, 1.0f);
             }
 
             const float band = top - 24.0f;

@@ -51,9 +51,9 @@ namespace crystal_panel
             const float s = (float) std::sqrt (juce::jlimit (0.0, 1.0, v));
             const juce::Line<float> line (from, to);
             g.setColour (colour.withAlpha (0.13f * s));
-            g.drawLine (line, 6.0f * s + 5.5f);
+            drawLineTightly (g, line, 6.0f * s + 5.5f);
             g.setColour (colour.withAlpha (0.87f * s));
-            g.drawLine (line, 1.9f * s + 1.3f);
+            drawLineTightly (g, line, 1.9f * s + 1.3f);
         }
 
         void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value,
@@ -109,7 +109,7 @@ namespace crystal_panel
         {
             const float px = area.getX(), py = area.getY(), pw = area.getWidth(), ph = area.getHeight();
             g.setColour (plotWell);
-            g.fillRoundedRectangle ({ px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
+            fillRoundedRectangleTightly (g, { px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
             drawFittedText (g, "SECOND-HARMONIC POWER (%)", { px, py, pw, 20.0f }, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
 
             const float ix = px + 31.0f, iw = juce::jmax (pw - 37.0f, 0.0f), ih = juce::jmax (ph - 45.0f, 0.0f), yb = py + 24.0f + ih;
@@ -123,7 +123,7 @@ namespace crystal_panel
             {
                 const float y = yb - ih * (float) i / 4.0f;
                 g.setColour (Colours::caption.withAlpha (0.16f));
-                g.drawLine (ix, y, ix + iw, y, 1.0f);
+                drawLineTightly (g, ix, y, ix + iw, y, 1.0f);
                 if (i % 2 == 0)
                     drawFittedText (g, scaleLabel (i * Q / 4.0 * 100.0, Q < 0.02), { ix - 37.0f, y - 7.5f, 32.0f, 15.0f }, Colours::caption,
                                     9.0f, false, juce::Justification::centredRight);
@@ -156,7 +156,7 @@ namespace crystal_panel
                     const float dashes[] { 5.0f, 4.0f };
                     juce::PathStrokeType (1.2f).createDashedStroke (dashed, weak, dashes, 2);
                     g.setColour (Colours::violet.withAlpha (0.53f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                     drawFittedText (g, "DASHED  /  WEAK LIMIT", note, Colours::violet, 9.9f, true, juce::Justification::centredRight);
                 }
             }
@@ -164,7 +164,7 @@ namespace crystal_panel
             const double zp = (double) p.position * L;
             const float x = toX (zp);
             g.setColour (Colours::violet.withAlpha (0.59f));
-            g.drawLine (x, py + 24.0f, x, yb, 1.0f);
+            drawLineTightly (g, x, py + 24.0f, x, yb, 1.0f);
             drawGlowDot (g, { x, toY (Room::harmonicFraction (c, zp)) }, Colours::violet, 4.3f);
         }
     } // namespace
@@ -230,7 +230,7 @@ namespace crystal_panel
                         Colours::caption, 12.0f, false, juce::Justification::centredLeft);
 
         g.setColour (sceneFill.withAlpha (0.89f));
-        g.fillRoundedRectangle (S, 11.0f);
+        fillRoundedRectangleTightly (g, S, 11.0f);
         g.setColour (sceneRim.withAlpha (0.23f));
         g.drawRoundedRectangle (S, 11.0f, 1.0f);
 
@@ -242,17 +242,17 @@ namespace crystal_panel
         top.lineTo (cr, ct);
         top.closeSubPath();
         g.setColour (body.brighter (0.38f));
-        g.fillPath (top);
+        fillPathTightly (g, top);
         const juce::Rectangle<float> front { cl, ct, cr - cl, 0.56f * sh };
         g.setGradientFill (juce::ColourGradient (body.brighter (0.2f), { cl, ct }, body.darker (0.64f), { cl, front.getBottom() }, false));
-        g.fillRoundedRectangle (front, 3.0f);
+        fillRoundedRectangleTightly (g, front, 3.0f);
         g.setColour (Colours::teal.withAlpha (0.36f));
         g.drawRoundedRectangle (front, 3.0f, 1.2f);
         g.setColour (Colours::teal.withAlpha (0.068f));
         for (int i = 1; i < 8; ++i)
         {
             const float lx = cl + front.getWidth() * (float) i / 8.0f;
-            g.drawLine (lx, ct, lx, front.getBottom(), 1.0f);
+            drawLineTightly (g, lx, ct, lx, front.getBottom(), 1.0f);
         }
 
         if (p.irradiance > 0.0f)
@@ -283,7 +283,7 @@ namespace crystal_panel
         const auto H = axisHandle (b, p.angle);
         const juce::Point<float> P { sx + 0.47f * sw, ya };
         g.setColour (Colours::ink.withAlpha (0.6f));
-        g.drawLine ({ P - (H - P) * 0.68f, H }, 1.12f);
+        drawLineTightly (g, { P - (H - P) * 0.68f, H }, 1.12f);
         drawGlowDot (g, H, Colours::ink, 4.1f);
         // Measured, and standing on the handle's ball rather than over it.
         const auto angle = juce::String (p.angle, 3) + utf8 (degreeSign);
@@ -292,7 +292,7 @@ namespace crystal_panel
 
         const float probeX = cl + (cr - cl) * p.position;
         g.setColour (Colours::violet.withAlpha (0.64f));
-        g.drawLine (probeX, ct + 7.0f, probeX, front.getBottom() - 7.0f, 1.0f);
+        drawLineTightly (g, probeX, ct + 7.0f, probeX, front.getBottom() - 7.0f, 1.0f);
 
         for (int i = 0; i < juce::jlimit (0, Room::pulseCapacity, room.state.count); ++i)
         {

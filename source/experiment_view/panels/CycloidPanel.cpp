@@ -141,9 +141,9 @@ namespace cycloid_panel
         {
             const auto face = centredSquare (at, 7.5f);
             g.setColour (markerFace);
-            g.fillEllipse (face);
+            fillEllipseTightly (g, face);
             g.setColour (colour.withAlpha (0.82f));
-            g.drawEllipse (face, 1.25f);
+            drawEllipseTightly (g, face, 1.25f);
             const float cy = above ? at.y - 16.0f : at.y + 17.0f;
             drawFittedText (g, label, { at.x - 52.0f, cy - 7.0f, 104.0f, 14.0f }, colour, 8.5f, true, juce::Justification::centred);
         }
@@ -154,7 +154,7 @@ namespace cycloid_panel
             const auto& p = room.parameters;
             const bool trough = bowl (room);
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (trackColours[1].withAlpha (0.22f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
 
@@ -169,9 +169,9 @@ namespace cycloid_panel
                                                 juce::jmax (S.getHeight() - 20.0f, 0.0f) };
             g.setColour (trackColours[1].withAlpha (0.11f));
             for (float gx = grid.getX() + std::fmod (t.origin.x - grid.getX() + 200.0f * spacing, spacing); gx < grid.getRight(); gx += spacing)
-                g.drawLine (std::round (gx), grid.getY(), std::round (gx), grid.getBottom(), 1.0f);
+                drawLineTightly (g, std::round (gx), grid.getY(), std::round (gx), grid.getBottom(), 1.0f);
             for (float gy = grid.getY() + std::fmod (t.origin.y - grid.getY() + 200.0f * spacing, spacing); gy < grid.getBottom(); gy += spacing)
-                g.drawLine (grid.getX(), std::round (gy), grid.getRight(), std::round (gy), 1.0f);
+                drawLineTightly (g, grid.getX(), std::round (gy), grid.getRight(), std::round (gy), 1.0f);
 
             for (int track = 0; track < (trough ? 1 : 3); ++track)
             {
@@ -191,10 +191,10 @@ namespace cycloid_panel
                 g.setColour (Colours::gold.withAlpha (0.07f));
                 g.fillRect (X - 5.0f, S.getY() + 16.0f, 10.0f, grid.getHeight() - 8.0f);
                 g.setColour (Colours::gold.withAlpha (0.78f));
-                g.drawLine (std::round (X), S.getY() + 14.0f, std::round (X), S.getY() + 10.0f + grid.getHeight(), 1.0f);
+                drawLineTightly (g, std::round (X), S.getY() + 14.0f, std::round (X), S.getY() + 10.0f + grid.getHeight(), 1.0f);
                 const juce::Rectangle<float> tag { X - 15.5f, S.getY() + 10.0f, 31.0f, 14.0f };
                 g.setColour (gateTag);
-                g.fillRoundedRectangle (tag, 3.0f);
+                fillRoundedRectangleTightly (g, tag, 3.0f);
                 drawFittedText (g, "GATE", tag, Colours::gold, 8.0f, true, juce::Justification::centred);
             }
 
@@ -210,8 +210,8 @@ namespace cycloid_panel
                 const auto handle = handlePoint (t, p), finish = finishPoint (t, p);
                 const float dashes[] { 4.0f, 5.0f };
                 g.setColour (trackColours[2].withAlpha (0.23f));
-                g.drawDashedLine ({ t.origin, handle }, dashes, 2, 1.0f);
-                g.drawDashedLine ({ handle, finish }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { t.origin, handle }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { handle, finish }, dashes, 2, 1.0f);
                 drawMarker (g, handle, trackColours[2], "CUSTOM CURVE", false);
                 drawMarker (g, t.origin, Colours::ink, "START", true);
                 drawMarker (g, finish, Colours::ink, "FINISH", false);
@@ -237,7 +237,7 @@ namespace cycloid_panel
                 const double mx = trough ? e.x / 7.6 * pi * p.height : (e.x / 7.6 + 0.5) * p.span;
                 const double my = (e.y / 3.8 + 0.5) * p.height;
                 g.setColour (colour.withAlpha (0.72f * (float) (1.0 - age / 0.42)));
-                g.drawEllipse (centredSquare (t.toScreen ({ mx, my }), (float) (32.0 * age + 10.0)), 1.25f);
+                drawEllipseTightly (g, centredSquare (t.toScreen ({ mx, my }), (float) (32.0 * age + 10.0)), 1.25f);
             }
         }
 
@@ -254,7 +254,7 @@ namespace cycloid_panel
                 const float k = juce::jmax (0.0f, juce::jmin (remaining, pitch));
                 const juce::Rectangle<float> card { cx, top, cw, k };
                 g.setColour (cardFill.withAlpha (0.92f));
-                g.fillRoundedRectangle (card, 9.0f);
+                fillRoundedRectangleTightly (g, card, 9.0f);
                 g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 0.64f : 0.23f));
                 g.drawRoundedRectangle (card, 9.0f, 1.0f);
 
@@ -284,7 +284,7 @@ namespace cycloid_panel
             drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + juce::String (room.view.effectiveGravity, 2), header, Colours::caption,
                             9.0f, false, juce::Justification::centredRight);
             g.setColour (sceneFill);
-            g.fillRoundedRectangle ({ x, base + 28.0f, iw, 81.0f }, 8.0f);
+            fillRoundedRectangleTightly (g, { x, base + 28.0f, iw, 81.0f }, 8.0f);
 
             const float lx = b.getX() + 41.0f, lw = juce::jmax (iw - 34.0f, 0.0f);
             const auto at = [&] (double time) { return lx + (float) (time / longest) * lw; };
@@ -294,23 +294,23 @@ namespace cycloid_panel
                 const auto colour = trackColours[(size_t) i];
                 const float ly = base + 35.0f + ((float) i + 0.5f) * 67.0f / 3.0f;
                 g.setColour (colour.withAlpha (0.18f));
-                g.drawLine (lx, ly, lx + lw, ly, 1.0f);
+                drawLineTightly (g, lx, ly, lx + lw, ly, 1.0f);
                 if (bead.gateTime > 0.0)
                 {
                     g.setColour (colour.withAlpha (room.state.gatePassed[(size_t) i] ? 1.0f : 0.46f));
-                    g.drawEllipse (centredSquare ({ at (bead.gateTime), ly }, 4.3f), 1.4f);
+                    drawEllipseTightly (g, centredSquare ({ at (bead.gateTime), ly }, 4.3f), 1.4f);
                 }
                 if (bead.finishTime > 0.0)
                 {
                     g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 1.0f : 0.46f));
-                    g.fillEllipse (centredSquare ({ at (bead.finishTime), ly }, 4.3f));
+                    fillEllipseTightly (g, centredSquare ({ at (bead.finishTime), ly }, 4.3f));
                 }
             }
             if (room.state.raceTime > 0.0)
             {
                 const float cx = std::round (at (room.state.raceTime));
                 g.setColour (Colours::ink.withAlpha (0.64f));
-                g.drawLine (cx, base + 35.0f, cx, base + 102.0f, 1.0f);
+                drawLineTightly (g, cx, base + 35.0f, cx, base + 102.0f, 1.0f);
             }
         }
     } // namespace

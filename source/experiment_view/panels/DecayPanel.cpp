@@ -91,10 +91,10 @@ namespace decay_panel
             for (int species = 0; species < 3; ++species)
             {
                 g.setColour (speciesColours[(size_t) species].withAlpha (0.82f));
-                g.fillPath (dots[(size_t) species]);
+                fillPathTightly (g, dots[(size_t) species]);
             }
             g.setColour (speciesColours[2].withAlpha (0.12f));
-            g.fillPath (dots[3]);
+            fillPathTightly (g, dots[3]);
         }
 
         // What depends only on the size and the chain: the titles, the grounds of the scene and the
@@ -111,12 +111,12 @@ namespace decay_panel
                             { b.getX() + 24.0f, b.getY() + 13.0f + t, innerWidth, head - t }, Colours::caption, 11.0f, false,
                             juce::Justification::centredLeft);
             g.setColour (sceneGround.withAlpha (0.82f));
-            g.fillRoundedRectangle (scene, 10.0f);
+            fillRoundedRectangleTightly (g, scene, 10.0f);
 
             const float sx = scene.getX(), sw = scene.getWidth();
             const float ht = scene.getBottom() + 15.0f, hh = b.getBottom() - scene.getBottom() - 51.0f;
             g.setColour (plotGround);
-            g.fillRoundedRectangle ({ sx, ht, sw, juce::jmax (hh, 0.0f) }, 10.0f);
+            fillRoundedRectangleTightly (g, { sx, ht, sw, juce::jmax (hh, 0.0f) }, 10.0f);
             const float R = juce::jmax (sw - 24.0f, 0.0f), r = juce::jmin (juce::jmax (hh - 14.0f, 0.0f), 17.0f);
             drawFittedText (g, "NUCLEI OVER TIME", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Points = expected populations", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.0f, false,
@@ -161,8 +161,8 @@ namespace decay_panel
                 const float f = (float) j / 4.0f;
                 const float ly = pb - f * ph, lx = px + f * pw;
                 g.setColour (Colours::caption.withAlpha (0.18f));
-                g.drawLine (px, ly, px + pw, ly, 1.0f);
-                g.drawLine (lx, pt, lx, pb, 1.0f);
+                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
+                drawLineTightly (g, lx, pt, lx, pb, 1.0f);
                 drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, ly - 6.0f, 25.0f, 12.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
                 drawFittedText (g, juce::String (t0 + window * f, 1), { lx - 23.0f, pb + 3.0f, 46.0f, 15.0f }, Colours::caption, 9.5f, false,
@@ -185,7 +185,7 @@ namespace decay_panel
                     if (const auto& h = ring.fromOldest (k); h.labTime >= t0)
                         points.addEllipse (centredSquare (at (h.labTime, expectedOf (h, species)), 1.2f));
                 g.setColour (speciesColours[(size_t) species].withAlpha (0.55f));
-                g.fillPath (points);
+                fillPathTightly (g, points);
             }
         }
 
@@ -282,18 +282,18 @@ namespace decay_panel
         juce::Path cone;
         cone.addTriangle (br, cy, dx, cy - a / 2.0f, dx, cy + a / 2.0f);
         g.setGradientFill ({ gammaColour.withAlpha (0.19f), br, cy, gammaColour.withAlpha (0.03f), dx, cy, false });
-        g.fillPath (cone);
+        fillPathTightly (g, cone);
         g.setColour (gammaColour.withAlpha (0.22f));
-        g.strokePath (cone, juce::PathStrokeType (0.8f));
+        strokePathTightly (g, cone, juce::PathStrokeType (0.8f));
 
         const float railY = sy + sh - 10.0f;
         g.setColour (Colours::caption.withAlpha (0.38f));
-        g.drawLine (sx + 0.55f * sw, railY, sx + 0.95f * sw, railY, 0.9f);
-        g.drawLine (dx, cy + a / 2.0f, dx, railY, 0.9f);
+        drawLineTightly (g, sx + 0.55f * sw, railY, sx + 0.95f * sw, railY, 0.9f);
+        drawLineTightly (g, dx, cy + a / 2.0f, dx, railY, 0.9f);
         drawGlowDot (g, { dx, railY }, gammaColour, 3.0f);
 
         g.setColour (cabinet);
-        g.fillRoundedRectangle (box, 8.0f);
+        fillRoundedRectangleTightly (g, box, 8.0f);
         g.setColour (parentColour.withAlpha (0.37f));
         g.drawRoundedRectangle (box, 8.0f, 1.0f);
         drawFittedText (g, "SOURCE SAMPLE",
@@ -308,7 +308,7 @@ namespace decay_panel
             const float hs = 1.3f * a + 12.0f;
             const juce::Rectangle<float> shield { xs, cy - hs / 2.0f, shieldWidth, hs };
             g.setGradientFill ({ colour.withAlpha (0.94f), xs, cy, shieldShade, xs + shieldWidth, cy, false });
-            g.fillRoundedRectangle (shield, 2.9f);
+            fillRoundedRectangleTightly (g, shield, 2.9f);
             g.setColour (colour.withAlpha (0.64f));
             g.drawRoundedRectangle (shield, 2.9f, 1.1f);
             drawFittedText (g, DecayRoom::materialNames[(size_t) juce::jlimit (0, 2, (int) p.material)],
@@ -319,10 +319,10 @@ namespace decay_panel
         const float hd = a + 14.0f;
         const juce::Rectangle<float> detector { dx - 3.5f, cy - hd / 2.0f, 19.0f, hd };
         g.setGradientFill ({ juce::Colour (0xffb4bba3), dx, detector.getY(), juce::Colour (0xff444b4b), dx, detector.getBottom(), false });
-        g.fillRoundedRectangle (detector, 6.0f);
+        fillRoundedRectangleTightly (g, detector, 6.0f);
         g.setColour (gammaColour.withAlpha (0.73f));
         g.drawRoundedRectangle (detector, 6.0f, 1.2f);
-        g.drawLine (dx, cy - a / 2.0f, dx, cy + a / 2.0f, 2.0f);
+        drawLineTightly (g, dx, cy - a / 2.0f, dx, cy + a / 2.0f, 2.0f);
         drawFittedText (g, "DETECTOR", { dx - 34.5f, cy - hd / 2.0f - 22.0f, 81.0f, 17.0f }, gammaColour, 9.4f, true,
                         juce::Justification::centred);
 
@@ -336,15 +336,15 @@ namespace decay_panel
             if (event.kind == kindNumber (EventKind::decayGamma))
             {
                 g.setColour (gammaColour.withAlpha (0.68f * (1.0f - f)));
-                g.drawEllipse (centredSquare ({ br, cy }, 3.0f + 12.0f * f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ br, cy }, 3.0f + 12.0f * f), 1.2f);
                 continue;
             }
             const bool counted = event.kind == kindNumber (EventKind::decayCount);
             const juce::Point<float> end { event.kind == kindNumber (EventKind::decayShield) ? xs : dx,
                                            cy + 1.2f * (float) ((event.serial % 19) - 9) };
             g.setColour ((counted ? gammaColour : lossColour).withAlpha (0.72f * (1.0f - f)));
-            g.drawLine ({ { br, cy }, end }, 1.2f);
-            g.drawEllipse (centredSquare (end, 3.0f + 13.0f * f), 1.1f);
+            drawLineTightly (g, { { br, cy }, end }, 1.2f);
+            drawEllipseTightly (g, centredSquare (end, 3.0f + 13.0f * f), 1.1f);
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());

@@ -171,7 +171,7 @@ namespace diffusion_panel
                 g.fillRect (mx - 5.5f, chamber.getY(), 11.0f, chamber.getHeight());
                 g.setColour (lavender.withAlpha (0.72f));
                 const float dashes[] { 5.0f, 4.0f };
-                g.drawDashedLine ({ mx, chamber.getY(), mx, chamber.getBottom() }, dashes, 2, 1.25f);
+                drawDashedLineTightly (g, { mx, chamber.getY(), mx, chamber.getBottom() }, dashes, 2, 1.25f);
             }
 
             paintWalkers (g, view, room.state, { cx, cy }, v);
@@ -185,7 +185,7 @@ namespace diffusion_panel
                     continue;
                 const bool loss = e.kind == kindNumber (EventKind::diffusionReject) || e.kind == kindNumber (EventKind::diffusionOut);
                 g.setColour ((loss ? pink : Colours::teal).withAlpha (flash.alpha));
-                g.drawEllipse (centredSquare ({ cx + e.x * v / 1.4f, cy + e.y * v / 1.4f }, flash.diameter / 2.0f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ cx + e.x * v / 1.4f, cy + e.y * v / 1.4f }, flash.diameter / 2.0f), 1.2f);
             }
 
             const juce::Point<float> probes[] { { p.probeAX, p.probeAY }, { p.probeBX, p.probeBY } };
@@ -193,9 +193,9 @@ namespace diffusion_panel
             {
                 const auto c = chamberToScreen (chamber, probes[i]);
                 g.setColour (lavender.withAlpha (0.58f));
-                g.drawEllipse (centredSquare (c, v * p.probeRadius), 1.0f);
+                drawEllipseTightly (g, centredSquare (c, v * p.probeRadius), 1.0f);
                 g.setColour (Colours::ink);
-                g.drawEllipse (centredSquare (c, 6.0f), 1.5f);
+                drawEllipseTightly (g, centredSquare (c, 6.0f), 1.5f);
                 drawFittedText (g, i == 0 ? "A" : "B", centredSquare (c + juce::Point<float> { 12.0f, -12.0f }, 7.0f), Colours::ink, 11.0f,
                                 true, juce::Justification::centred);
             }
@@ -205,7 +205,7 @@ namespace diffusion_panel
         {
             const auto colour = Colours::speciesColours[(size_t) species];
             g.setColour (night.withAlpha (0.66f));
-            g.fillRoundedRectangle (card, 8.5f);
+            fillRoundedRectangleTightly (g, card, 8.5f);
             g.setColour (colour.withAlpha (0.26f));
             g.drawRoundedRectangle (card, 8.5f, 1.0f);
 
@@ -317,7 +317,7 @@ namespace diffusion_panel
         {
             const auto handle = juce::Rectangle<float> (17.0f, 9.0f).withCentre (membraneTop (chamber, p));
             g.setColour (night);
-            g.fillRoundedRectangle (handle, 3.0f);
+            fillRoundedRectangleTightly (g, handle, 3.0f);
             g.setColour (lavender);
             g.drawRoundedRectangle (handle, 3.0f, 1.35f);
         }

@@ -97,7 +97,7 @@ namespace doppler_panel
             path.lineTo (line.getEnd());
             const float dashes[] { dash, gap };
             juce::PathStrokeType (width).createDashedStroke (dashed, path, dashes, 2);
-            g.fillPath (dashed);
+            fillPathTightly (g, dashed);
         }
 
         // A wavefront: a 3-pixel glow at `glow` under a 1-pixel line at `line`, as one fill. Over the
@@ -109,9 +109,9 @@ namespace doppler_panel
             if (r < 3.0f)
             {
                 g.setColour (c.withAlpha (glow));
-                g.drawEllipse (centredSquare (centre, r), 3.0f);
+                drawEllipseTightly (g, centredSquare (centre, r), 3.0f);
                 g.setColour (c.withAlpha (line));
-                g.drawEllipse (centredSquare (centre, r), 1.0f);
+                drawEllipseTightly (g, centredSquare (centre, r), 1.0f);
                 return;
             }
             const float R = r + 2.0f;
@@ -131,7 +131,7 @@ namespace doppler_panel
             ring.addEllipse (centredSquare (centre, R));
             ring.addEllipse (centredSquare (centre, r - 2.0f));
             ring.setUsingNonZeroWinding (false);
-            g.fillPath (ring);
+            fillPathTightly (g, ring);
         }
 
         // drawGlowStroke along one straight segment with its two wide passes as one fill: across the
@@ -163,13 +163,13 @@ namespace doppler_panel
             band.lineTo (line.getEnd() + across * half);
             band.lineTo (line.getStart() + across * half);
             band.closeSubPath();
-            g.fillPath (band);
+            fillPathTightly (g, band);
 
             juce::Path thin;
             thin.startNewSubPath (line.getStart());
             thin.lineTo (line.getEnd());
             g.setColour (c.withAlpha (0.88f));
-            g.strokePath (thin, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            strokePathTightly (g, thin, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
 
         void drawWavefronts (juce::Graphics& g, const Room::Transmitter& tr, juce::Colour c, float k, const Transform& t, const Room::Parameters& p,
@@ -221,7 +221,7 @@ namespace doppler_panel
 
             const auto& course = d.course;
             g.setColour (Colours::caption.withAlpha (0.4f));
-            g.drawLine ({ railPoint (t, course, 0.0), railPoint (t, course, course.flightTime) }, 1.0f);
+            drawLineTightly (g, { railPoint (t, course, 0.0), railPoint (t, course, course.flightTime) }, 1.0f);
             if (coursePending (room))
             {
                 g.setColour (source.withAlpha (0.38f));
@@ -241,8 +241,8 @@ namespace doppler_panel
 
             const bool transmitting = current.sounding && current.elapsed <= course.flightTime;
             g.setColour (source.withAlpha (0.7f));
-            g.drawEllipse (centredSquare (railPoint (t, course, 0.0), 6.2f), 1.1f);
-            g.fillRoundedRectangle ({ t.cx - 8.0f, t.cy + t.s * p.pathY - 2.5f, 16.0f, 5.0f }, 2.2f);
+            drawEllipseTightly (g, centredSquare (railPoint (t, course, 0.0), 6.2f), 1.1f);
+            fillRoundedRectangleTightly (g, { t.cx - 8.0f, t.cy + t.s * p.pathY - 2.5f, 16.0f, 5.0f }, 2.2f);
             const auto tx = railPoint (t, course, std::min (current.elapsed, course.flightTime));
             drawGlowDot (g, tx, source, transmitting ? 6.4f : 5.0f);
             drawFittedText (g, "TX", { tx.x - 16.5f, tx.y - 25.5f, 33.0f, 15.0f }, source, 9.0f, true, juce::Justification::centred);
@@ -270,10 +270,10 @@ namespace doppler_panel
                     const auto from = railPoint (t, course, own.emissions[(size_t) k].time);
                     g.setColour (colour.withAlpha (0.64f));
                     dashedLine (g, { from, at }, 3.0f, 5.0f, k == 0 ? 1.3f : 1.0f);
-                    g.fillEllipse (centredSquare (from, 3.0f));
+                    fillEllipseTightly (g, centredSquare (from, 3.0f));
                 }
                 g.setColour (colour.withAlpha (0.65f));
-                g.drawEllipse (centredSquare (at, 11.2f), 1.1f);
+                drawEllipseTightly (g, centredSquare (at, 11.2f), 1.1f);
                 drawGlowDot (g, at, colour, hears ? 5.6f : 3.6f);
                 drawFittedText (g, m == 0 ? "MIC A" : "MIC B", { at.x - 25.5f, at.y + 11.5f, 51.0f, 15.0f }, colour, 9.0f, true, juce::Justification::centred);
 
@@ -285,7 +285,7 @@ namespace doppler_panel
                     {
                         const bool front = M > 1.0 && std::abs (a.machArrival - a.firstArrival) < 0.0001;
                         g.setColour ((front ? mach : colour).withAlpha ((float) (0.75 * (1.0 - age / 0.24))));
-                        g.drawEllipse (centredSquare (at, (float) (78.0 * age + 12.0)), 1.5f);
+                        drawEllipseTightly (g, centredSquare (at, (float) (78.0 * age + 12.0)), 1.5f);
                     }
                 }
             }
@@ -337,16 +337,16 @@ namespace doppler_panel
                             Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (field.withAlpha (0.26f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
 
             const auto cards = cardAreas (bounds, S);
             g.setColour (machCard);
-            g.fillRoundedRectangle (cards[0], 9.0f);
+            fillRoundedRectangleTightly (g, cards[0], 9.0f);
             g.setColour (micCard);
-            g.fillRoundedRectangle (cards[1], 9.0f);
-            g.fillRoundedRectangle (cards[2], 9.0f);
+            fillRoundedRectangleTightly (g, cards[1], 9.0f);
+            fillRoundedRectangleTightly (g, cards[2], 9.0f);
 
             drawFittedText (g, "RECEIVED PRESSURE", { x + 24.0f, S.getBottom() + 10.0f, iw, 18.0f }, Colours::caption, 9.0f, true,
                             juce::Justification::centredLeft);
@@ -356,13 +356,13 @@ namespace doppler_panel
                 const auto box = boxes[(size_t) m];
                 const auto colour = micColour (m);
                 g.setColour (pressureBox);
-                g.fillRoundedRectangle (box, 8.0f);
+                fillRoundedRectangleTightly (g, box, 8.0f);
                 const float lw = juce::jmin (juce::jmax (box.getWidth() - 20.0f, 0.0f), 20.0f);
                 drawFittedText (g, m == 0 ? "A" : "B", { box.getX() + 10.0f, box.getY() + 7.0f, lw, 77.0f }, colour, 11.0f, true,
                                 juce::Justification::centredLeft);
                 const auto trace = traceArea (box);
                 g.setColour (colour.withAlpha (0.25f));
-                g.drawLine (trace.getX(), std::round (box.getY() + 45.5f), trace.getRight(), std::round (box.getY() + 45.5f), 1.0f);
+                drawLineTightly (g, trace.getX(), std::round (box.getY() + 45.5f), trace.getRight(), std::round (box.getY() + 45.5f), 1.0f);
             }
         }
 

@@ -136,26 +136,26 @@ namespace echo_panel
 
             const auto scene = sceneArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             const auto c = scene.getCentre();
             const float f = 0.391f * juce::jmin (scene.getWidth(), scene.getHeight());
             if (f > 0.0f)
             {
                 g.setGradientFill (juce::ColourGradient (discGlow, c, deep, c + juce::Point<float> (f, f), true));
-                g.fillEllipse (centredSquare (c, f));
+                fillEllipseTightly (g, centredSquare (c, f));
             }
             g.setColour (lines.withAlpha (0.78f));
             for (const float r : { 0.25f, 0.5f, 0.75f })
-                g.drawEllipse (centredSquare (c, r * f), 0.7f);
-            g.drawEllipse (centredSquare (c, f), 1.1f);
+                drawEllipseTightly (g, centredSquare (c, r * f), 0.7f);
+            drawEllipseTightly (g, centredSquare (c, f), 1.1f);
             for (int k = 0; k < 12; ++k)
             {
                 const bool major = k % 3 == 0;
                 const float a = (float) k * std::numbers::pi_v<float> / 6.0f;
                 const juce::Point<float> u { std::cos (a), -std::sin (a) };
                 g.setColour (lines.withAlpha (major ? 0.85f : 0.36f));
-                g.drawLine ({ c, c + u * f }, major ? 0.85f : 0.55f);
-                g.drawLine ({ c + u * f, c + u * (f + 4.0f) }, 0.95f);
+                drawLineTightly (g, { c, c + u * f }, major ? 0.85f : 0.55f);
+                drawLineTightly (g, { c + u * f, c + u * (f + 4.0f) }, 0.95f);
             }
             const auto label = [&] (const char* text, juce::Point<float> at) {
                 drawFittedText (g, text, { at.x - 9.5f, at.y - 7.0f, 19.0f, 14.0f }, Colours::caption, 9.0f, true, juce::Justification::centred);
@@ -170,20 +170,20 @@ namespace echo_panel
             drawFittedText (g, "65 SPIN PACKETS", legend, lavender, 8.0f, true, juce::Justification::centredRight);
 
             g.setColour (ground);
-            g.fillRoundedRectangle (cardArea (b), 10.0f);
+            fillRoundedRectangleTightly (g, cardArea (b), 10.0f);
 
             const auto strip = detuningScale (b);
             drawFittedText (g, "DETUNING", { strip.getX(), strip.getY() - 11.0f, strip.getWidth(), 13.0f }, Colours::caption, 9.0f, true,
                             juce::Justification::centredLeft);
             g.setColour (deep);
-            g.fillRoundedRectangle ({ strip.getX(), strip.getY() + 8.5f, strip.getWidth(), 5.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { strip.getX(), strip.getY() + 8.5f, strip.getWidth(), 5.0f }, 2.0f);
 
             const auto plot = plotArea (b);
             const juce::Rectangle<float> heading { plot.getX(), plot.getY() - 20.0f, plot.getWidth(), 15.0f };
             drawFittedText (g, "MAGNETIZATION VS. TIME", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Teal transverse   /   Violet longitudinal", heading, lavender, 9.0f, false, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (plot, 9.0f);
+            fillRoundedRectangleTightly (g, plot, 9.0f);
             const Inner in (plot);
             g.setColour (lines.withAlpha (0.52f));
             for (const float v : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
@@ -236,8 +236,8 @@ namespace echo_panel
 
             const float gateY = in.S - (float) p.gate * in.R;
             g.setColour (amber.withAlpha (0.48f));
-            g.drawDashedLine ({ in.x, gateY, in.x + in.P, gateY }, dashes, 2, 1.0f);
-            g.fillRoundedRectangle (centredSquare (gateTab (b, room), 5.5f), 2.0f);
+            drawDashedLineTightly (g, { in.x, gateY, in.x + in.P, gateY }, dashes, 2, 1.0f);
+            fillRoundedRectangleTightly (g, centredSquare (gateTab (b, room), 5.5f), 2.0f);
 
             const int n = pulseCount (room);
             const double tau = pulseInterval (room);
@@ -248,12 +248,12 @@ namespace echo_panel
                     continue;
                 const float x = in.xOf (t, window);
                 g.setColour ((i % 2 == 1 ? amber : teal).withAlpha (0.48f));
-                g.drawDashedLine ({ x, in.T, x, in.S }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { x, in.T, x, in.S }, dashes, 2, 1.0f);
             }
             if (const auto tab = intervalTab (b, room); tab.x >= in.x)
             {
                 g.setColour (amber);
-                g.fillRoundedRectangle ({ tab.x - 5.0f, tab.y - 4.5f, 10.0f, 9.0f }, 2.0f);
+                fillRoundedRectangleTightly (g, { tab.x - 5.0f, tab.y - 4.5f, 10.0f, 9.0f }, 2.0f);
             }
 
             juce::Graphics::ScopedSaveState saved (g);

@@ -214,7 +214,7 @@ namespace electric_panel
             const auto card = column.removeFromTop (juce::jmin (height, column.getHeight()));
             column.removeFromTop (juce::jmin (column.getHeight(), 6.0f));
             g.setColour (dark.withAlpha (0.6f));
-            g.fillRoundedRectangle (card, 7.0f);
+            fillRoundedRectangleTightly (g, card, 7.0f);
             g.setColour (colour.withAlpha (0.24f));
             g.drawRoundedRectangle (card, 7.0f, 1.0f);
             auto inner = card.withTrimmedLeft (10.0f).withTrimmedRight (10.0f).withTrimmedTop (5.0f);
@@ -236,9 +236,9 @@ namespace electric_panel
             g.fillRect (A);
             g.setColour (blue.withAlpha (0.105f));
             for (int x = -4; x <= 4; ++x)
-                g.drawLine (at (x, 0).x, A.getY(), at (x, 0).x, A.getBottom(), 1.0f);
+                drawLineTightly (g, at (x, 0).x, A.getY(), at (x, 0).x, A.getBottom(), 1.0f);
             for (int y = -2; y <= 2; ++y)
-                g.drawLine (A.getX(), at (0, y).y, A.getRight(), at (0, y).y, 1.0f);
+                drawLineTightly (g, A.getX(), at (0, y).y, A.getRight(), at (0, y).y, 1.0f);
 
             if (memory != nullptr)
             {
@@ -263,7 +263,7 @@ namespace electric_panel
                 if (! present)
                 {
                     g.setColour (Colours::caption.withAlpha (0.32f));
-                    g.drawEllipse (centredSquare (centre, r), 1.0f);
+                    drawEllipseTightly (g, centredSquare (centre, r), 1.0f);
                     drawFittedText (g, "0", centredSquare (centre, r), Colours::caption, 15.0f, true, juce::Justification::centred);
                 }
                 else
@@ -285,11 +285,11 @@ namespace electric_panel
                 const float length = 14.0f + 22.0f * (float) std::min (E, 1.0);
                 juce::Path arrow;
                 arrow.addArrow ({ probe, probe + juce::Point<float> ((float) (f.ex / E), (float) (f.ey / E)) * length }, 1.3f, 6.0f, 7.0f);
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
             }
             g.setColour (green);
-            g.drawEllipse (centredSquare (probe, 7.0f), 1.45f);
-            g.drawEllipse (centredSquare (probe, 2.0f), 1.15f);
+            drawEllipseTightly (g, centredSquare (probe, 7.0f), 1.45f);
+            drawEllipseTightly (g, centredSquare (probe, 2.0f), 1.15f);
 
             if (room.state.running)
                 drawGlowDot (g, at (room.state.x, room.state.y), green, 4.4f);
@@ -299,7 +299,7 @@ namespace electric_panel
                 juce::Path arrow;
                 arrow.addArrow ({ at (memory->throwStart.x, memory->throwStart.y), at (memory->throwNow.x, memory->throwNow.y) }, 1.5f, 8.0f, 10.0f);
                 g.setColour (Colours::ink.withAlpha (0.66f));
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
             }
 
             for (const auto& e : view.recentEvents().entries)
@@ -311,7 +311,7 @@ namespace electric_panel
                     continue;
                 const float u = (float) (age / flashMs);
                 g.setColour ((e.kind == kindNumber (EventKind::electricSource) ? warm : green).withAlpha (0.65f * (1.0f - u)));
-                g.drawEllipse (centredSquare (at (e.x, e.y), 30.0f * u + 5.0f), 1.35f);
+                drawEllipseTightly (g, centredSquare (at (e.x, e.y), 30.0f * u + 5.0f), 1.35f);
             }
         }
     } // namespace
@@ -393,10 +393,10 @@ namespace electric_panel
         if (p.grounded)
         {
             g.setColour (green);
-            g.drawLine (A.getX(), A.getBottom(), A.getRight(), A.getBottom(), 2.0f);
+            drawLineTightly (g, A.getX(), A.getBottom(), A.getRight(), A.getBottom(), 2.0f);
             g.setColour (green.withAlpha (0.48f));
             for (float x = A.getX() + 3.0f; x < A.getRight() - 6.0f; x += 10.0f)
-                g.drawLine (x, A.getBottom(), x - 4.0f, A.getBottom() + 6.0f, 1.0f);
+                drawLineTightly (g, x, A.getBottom(), x - 4.0f, A.getBottom() + 6.0f, 1.0f);
             drawFittedText (g, "GROUND  /  V = 0", boundary, green, 10.6f, true, juce::Justification::centredLeft);
         }
         else

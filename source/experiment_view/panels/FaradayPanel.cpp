@@ -66,7 +66,7 @@ namespace faraday_panel
         void drawCard (juce::Graphics& g, juce::Rectangle<float> card)
         {
             g.setColour (ground.withAlpha (0.73f));
-            g.fillRoundedRectangle (card, 9.0f);
+            fillRoundedRectangleTightly (g, card, 9.0f);
             g.setColour (cyan.withAlpha (0.16f));
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
         }
@@ -100,11 +100,11 @@ namespace faraday_panel
 
             drawCard (g, scene);
             g.setColour (cyan.withAlpha (0.23f));
-            g.drawLine (cx - hl, yr, cx + hl, yr, 1.0f);
+            drawLineTightly (g, cx - hl, yr, cx + hl, yr, 1.0f);
             for (int mm = -200; mm <= 200; mm += 50)
             {
                 const float tx = railToScreen (view, mm);
-                g.drawLine (tx, yr + 20.0f, tx, yr + (mm % 100 == 0 ? 31.0f : 25.0f), 1.0f);
+                drawLineTightly (g, tx, yr + 20.0f, tx, yr + (mm % 100 == 0 ? 31.0f : 25.0f), 1.0f);
             }
             const float mx = juce::jlimit (cx - hl, cx + hl, railToScreen (view, shown.state.x * 1000.0));
 
@@ -113,9 +113,9 @@ namespace faraday_panel
             {
                 const juce::Rectangle<float> turn { cx - 11.5f + 4.0f * (float) j, yr - c, 23.0f, 2.0f * c };
                 g.setColour (accent.withAlpha (0.13f));
-                g.fillEllipse (turn);
+                fillEllipseTightly (g, turn);
                 g.setColour (accent.withAlpha (0.47f));
-                g.drawEllipse (turn, 1.5f);
+                drawEllipseTightly (g, turn, 1.5f);
             }
 
             const float sx = cx - juce::jmin (0.3f * hl, 99.0f);
@@ -126,11 +126,11 @@ namespace faraday_panel
             wire.lineTo (sx, yr + c - 7.0f);
             g.setColour (p.open ? ExperimentColours::caption.withAlpha (0.35f)
                                 : cyan.withAlpha ((float) juce::jmin (std::abs (shown.current) / 250.0 + 0.4, 0.9)));
-            g.strokePath (wire, juce::PathStrokeType (1.45f));
-            g.drawLine (sx, yr + c - 10.0f, sx + (p.open ? 12.0f : 0.0f), yr + c - 23.0f, 1.6f);
+            strokePathTightly (g, wire, juce::PathStrokeType (1.45f));
+            drawLineTightly (g, sx, yr + c - 10.0f, sx + (p.open ? 12.0f : 0.0f), yr + c - 23.0f, 1.6f);
 
             g.setColour (cyan.withAlpha (0.3f * (float) juce::jmin (std::abs (shown.emf) / 180.0 + 0.1, 0.92)));
-            g.drawEllipse ({ cx - 21.5f, yr - c - 10.0f, 43.0f, 2.0f * c + 20.0f }, 4.0f);
+            drawEllipseTightly (g, { cx - 21.5f, yr - c - 10.0f, 43.0f, 2.0f * c + 20.0f }, 4.0f);
 
             const bool northRight = p.moment >= 0.0f;
             for (const bool right : { false, true })
@@ -140,7 +140,7 @@ namespace faraday_panel
                 const juce::Rectangle<float> half { right ? mx : mx - 25.0f, yr - 12.5f, 25.0f, 25.0f };
                 g.setGradientFill (juce::ColourGradient (colour.brighter (0.28f), half.getTopLeft(), colour.darker (0.67f), half.getBottomRight(),
                                                          false));
-                g.fillRoundedRectangle (half, 3.2f);
+                fillRoundedRectangleTightly (g, half, 3.2f);
                 drawFittedText (g, north ? "N" : "S", half, ground, 11.5f, true, juce::Justification::centred);
             }
 
@@ -160,7 +160,7 @@ namespace faraday_panel
                 const float f = (float) (age / flashLifetimeMs);
                 g.setColour ((entry.kind == kindNumber (EventKind::faradayNegative) ? red : cyan).withAlpha (0.64f * (1.0f - f)));
                 const float ex = railToScreen (view, entry.x / FaradayRoom::metresToRoom * 1000.0);
-                g.drawEllipse (centredSquare ({ ex, yr }, 28.0f * f + 7.0f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ ex, yr }, 28.0f * f + 7.0f), 1.2f);
             }
 
             drawFittedText (g, juce::String (p.turns) + " TURNS",
@@ -185,9 +185,9 @@ namespace faraday_panel
             const float px = scene.getX() + 6.0f, pw = juce::jmax (scene.getWidth() - 12.0f, 0.0f);
             const float plotTop = top + 5.0f, ph = juce::jmax (panel.getHeight() - 10.0f, 0.0f), ym = plotTop + ph / 2.0f;
             g.setColour (ExperimentColours::caption.withAlpha (0.21f));
-            g.drawLine (px, ym, px + pw, ym, 1.0f);
+            drawLineTightly (g, px, ym, px + pw, ym, 1.0f);
             for (int k = 1; k <= 3; ++k)
-                g.drawLine (px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
+                drawLineTightly (g, px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
 
             const double now = std::max ((double) room.state.steps / 360.0, windowSeconds);
             const auto scales = traceScales (view, now);

@@ -96,7 +96,7 @@ namespace foucault_panel
             const auto row = column.removeFromTop (juce::jmin (column.getHeight(), rowHeight));
             const float height = juce::jmax (0.0f, row.getHeight() - 4.0f);
             g.setColour (night.withAlpha (0.73f));
-            g.fillRoundedRectangle (row.withHeight (height), 4.0f);
+            fillRoundedRectangleTightly (g, row.withHeight (height), 4.0f);
             const float inner = juce::jmax (row.getWidth() - 18.0f, 0.0f);
             const float v = juce::jmin (inner, 0.52f * inner, 97.0f);
             drawFittedText (g, caption, { row.getX() + 9.0f, row.getY(), inner - v, height }, slate, 10.1f, true,
@@ -114,13 +114,13 @@ namespace foucault_panel
                 const auto c = floor.getCentre();
                 const float R = floor.getWidth() / 2.0f;
                 g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292f39), c, juce::Colour (0xff171e28), { c.x + R, c.y }, true));
-                g.fillEllipse (floor);
+                fillEllipseTightly (g, floor);
 
                 for (const float f : { 0.2f, 0.41f, 0.625f, 0.82f, 0.985f })
                 {
                     const bool outer = f > 0.95f;
                     g.setColour (accent.withAlpha (outer ? 0.57f : f == 0.625f ? 0.3f : 0.19f));
-                    g.drawEllipse (centredSquare (c, f * R), outer ? 1.5f : 0.85f);
+                    drawEllipseTightly (g, centredSquare (c, f * R), outer ? 1.5f : 0.85f);
                 }
 
                 for (int i = 0; i < 72; ++i)
@@ -128,7 +128,7 @@ namespace foucault_panel
                     const auto d = directionOf (i / 72.0);
                     const bool major = i % 6 == 0;
                     g.setColour (accent.withAlpha (major ? 0.63f : 0.31f));
-                    g.drawLine ({ c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
+                    drawLineTightly (g, { c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
                 }
                 const std::array<const char*, 4> letters { "N", "E", "S", "W" };
                 for (int i = 0; i < 4; ++i)
@@ -142,21 +142,21 @@ namespace foucault_panel
             const float gx = globe.getCentreX(), gy = globe.getCentreY();
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d6373), gx - 0.18f * side, gy - 0.12f * side, night,
                                                      globe.getRight(), globe.getBottom(), true));
-            g.fillEllipse (globe);
+            fillEllipseTightly (g, globe);
             g.setColour (aqua.withAlpha (0.42f));
-            g.drawEllipse (globe, 1.35f);
+            drawEllipseTightly (g, globe, 1.35f);
 
             g.setColour (aqua.withAlpha (0.24f));
             for (const float width : { 0.32f, 0.66f })
-                g.drawEllipse (juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
-            g.drawLine (gx, globe.getY(), gx, globe.getBottom(), 0.85f);
+                drawEllipseTightly (g, juce::Rectangle<float> (width * side, side).withCentre (globe.getCentre()), 0.8f);
+            drawLineTightly (g, gx, globe.getY(), gx, globe.getBottom(), 0.85f);
             for (const float parallel : { -60.0f, -30.0f, 0.0f, 30.0f, 60.0f })
             {
                 const float radians = juce::degreesToRadians (parallel);
                 const float width = std::cos (radians) * side;
                 const bool equator = parallel == 0.0f;
                 g.setColour (aqua.withAlpha (equator ? 0.39f : 0.24f));
-                g.drawEllipse (juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
+                drawEllipseTightly (g, juce::Rectangle<float> (width, 0.19f * width).withCentre ({ gx, gy - std::sin (radians) * side / 2.0f }),
                                equator ? 1.05f : 0.8f);
             }
         }
@@ -173,7 +173,7 @@ namespace foucault_panel
             g.setColour (aqua.withAlpha (0.6f));
             g.drawDashedLine ({ c - u * (gateReach * R), c + u * (gateReach * R) }, dashes.data(), (int) dashes.size(), 1.2f);
             for (const float end : { -gateReach, gateReach })
-                g.drawEllipse (centredSquare (c + u * (end * R), 5.0f), 1.4f);
+                drawEllipseTightly (g, centredSquare (c + u * (end * R), 5.0f), 1.4f);
 
             const bool draggingBob = view.dragState().dragId == bobDrag;
             const double releasePlane = s.released ? s.releasePlane : (double) p.heading / 360.0;
@@ -195,17 +195,17 @@ namespace foucault_panel
                 if ((s.knockedPegs & (1u << i)) == 0)
                 {
                     g.setColour (accent.withAlpha (0.85f));
-                    g.fillEllipse (centredSquare (c + dir * (pegRing * R), 3.5f));
+                    fillEllipseTightly (g, centredSquare (c + dir * (pegRing * R), 3.5f));
                 }
                 else
                 {
                     g.setColour (aqua.withAlpha (0.44f));
-                    g.drawLine ({ c + dir * (pegRing * R), c + dir * (0.705f * R) }, 3.2f);
+                    drawLineTightly (g, { c + dir * (pegRing * R), c + dir * (0.705f * R) }, 3.2f);
                 }
             }
 
             g.setColour (slate.withAlpha (0.55f));
-            g.drawEllipse (centredSquare (c, 6.0f), 1.0f);
+            drawEllipseTightly (g, centredSquare (c, 6.0f), 1.0f);
 
             const auto releasePoint = floorToScreen (view, directionOf ((double) p.heading / 360.0) * (p.amplitude / 12.0f));
             auto bob = releasePoint;
@@ -231,7 +231,7 @@ namespace foucault_panel
                 const bool floorMark = entry.kind >= kindNumber (EventKind::foucaultPeg);
                 g.setColour ((floorMark ? aqua : accent).withAlpha (0.68f * (1.0f - f)));
                 const juce::Point<float> at { c.x + entry.x * R / FoucaultRoom::floorRadius, c.y + entry.y * R / FoucaultRoom::floorRadius };
-                g.drawEllipse (centredSquare (at, 24.0f * f + 6.0f), 1.25f);
+                drawEllipseTightly (g, centredSquare (at, 24.0f * f + 6.0f), 1.25f);
             }
         }
 

@@ -83,17 +83,17 @@ namespace gas_panel
             g.drawRect (gas, 1.15f);
             const bool bath = room.parameters.bath;
             g.setColour (warm.withAlpha (bath ? 0.96f : 0.24f));
-            g.drawLine (gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
+            drawLineTightly (g, gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
 
             const float target = s.pistonPulseTime > 0.0f ? s.pistonTarget : room.parameters.width;
             g.setColour (lightBlue.withAlpha (0.43f));
-            g.drawLine (c.getX() + k * target, c.getY() - 8.0f, c.getX() + k * target, c.getBottom() + 10.0f, 1.0f);
+            drawLineTightly (g, c.getX() + k * target, c.getY() - 8.0f, c.getX() + k * target, c.getBottom() + 10.0f, 1.0f);
 
             const juce::Rectangle<float> piston { px - 4.0f, c.getY() - 3.0f, 8.0f, c.getHeight() + 6.0f };
             g.setGradientFill (juce::ColourGradient (lightBlue, piston.getTopLeft(), juce::Colour (0xff31596c), piston.getBottomRight(), false));
-            g.fillRoundedRectangle (piston, 4.0f);
+            fillRoundedRectangleTightly (g, piston, 4.0f);
             g.setColour (Colours::ink.withAlpha (0.65f));
-            g.fillRoundedRectangle (juce::Rectangle<float> (10.0f, 26.0f).withCentre (piston.getCentre()), 4.0f);
+            fillRoundedRectangleTightly (g, juce::Rectangle<float> (10.0f, 26.0f).withCentre (piston.getCentre()), 4.0f);
 
             const juce::Rectangle<float> below { c.getX(), c.getBottom() + 17.0f, c.getWidth(), 16.0f };
             drawFittedText (g, bath ? "THERMAL WALL ON" : "INSULATED WALLS", below, bath ? warm : Colours::caption, 10.0f, true,
@@ -108,11 +108,11 @@ namespace gas_panel
                 const auto colour = m.species == 0 ? lightBlue : warm;
                 const juce::Point<float> at { c.getX() + k * m.x, c.getY() + k * m.y };
                 g.setColour (colour.withAlpha (0.35f));
-                g.drawLine (at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
+                drawLineTightly (g, at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
                 g.setColour (colour.withAlpha (0.1f));
-                g.fillEllipse (centredSquare (at, 1.8f * r));
+                fillEllipseTightly (g, centredSquare (at, 1.8f * r));
                 g.setColour (colour.interpolatedWith (Colours::ink, juce::jlimit (0.0f, 0.35f, 0.085f * std::hypot (m.vx, m.vy))));
-                g.fillEllipse (centredSquare (at, r));
+                fillEllipseTightly (g, centredSquare (at, r));
             }
         }
 
@@ -127,7 +127,7 @@ namespace gas_panel
                     continue;
                 const juce::Point<float> at { c.getX() + (e.x / 8.0f + 0.5f) * c.getWidth(), c.getY() + (e.y / 5.0f + 0.5f) * c.getHeight() };
                 g.setColour ((e.kind == kindNumber (EventKind::gasThermal) ? warm : lightBlue).withAlpha (flash.alpha));
-                g.drawEllipse (centredSquare (at, flash.diameter / 2.0f), 1.1f);
+                drawEllipseTightly (g, centredSquare (at, flash.diameter / 2.0f), 1.1f);
             }
         }
 
@@ -180,13 +180,13 @@ namespace gas_panel
             paintHeader (g, W, H);
 
             g.setColour (juce::Colour (0xff111c23));
-            g.fillRoundedRectangle (c.expanded (7.0f), 7.0f);
+            fillRoundedRectangleTightly (g, c.expanded (7.0f), 7.0f);
             g.setColour (Colours::caption.withAlpha (0.13f));
             g.drawRoundedRectangle (c.expanded (7.0f), 7.0f, 1.0f);
 
             const auto card = cardArea (W, c);
             g.setColour (juce::Colour (0xff121b24));
-            g.fillRoundedRectangle (card, 8.0f);
+            fillRoundedRectangleTightly (g, card, 8.0f);
             g.setColour (lightBlue.withAlpha (0.16f));
             g.drawRoundedRectangle (card, 8.0f, 1.0f);
             auto inner = card.reduced (10.0f);
@@ -199,7 +199,7 @@ namespace gas_panel
             drawFittedText (g, "MOLECULAR SPEEDS", labels, lightBlue, 10.5f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Thermal equilibrium", labels, warm, 10.5f, false, juce::Justification::centredRight);
             g.setColour (juce::Colour (0xff111b24));
-            g.fillRoundedRectangle (box, 6.0f);
+            fillRoundedRectangleTightly (g, box, 6.0f);
             drawFittedText (g, "0", { box.getX(), box.getBottom() + 2.0f, box.getWidth(), 17.0f }, Colours::caption, 10.5f, false,
                             juce::Justification::centredLeft);
 
@@ -229,7 +229,7 @@ namespace gas_panel
             {
                 const float height = perMolecule * (float) histogram.counts[(size_t) i];
                 if (height > 0.0f && binWidth > 4.0f)
-                    g.fillRoundedRectangle (x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height, 2.0f);
+                    fillRoundedRectangleTightly (g, { x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height }, 2.0f);
             }
 
             strokePolyline (g, (int) expected.size(), [&] (int j)

@@ -80,21 +80,16 @@ namespace gravlens_panel
                 const double a = next(), b = next(), c = next();
                 const float d = (float) (2.0 * (0.34 + 0.56 * c));
                 g.setColour (Colours::caption.withAlpha ((float) (0.13 + 0.36 * c)));
-                g.fillEllipse (juce::Rectangle<float> (d, d).withCentre ({ sky.getX() + sky.getWidth() * (float) a, sky.getY() + sky.getHeight() * (float) b }));
+                fillEllipseTightly (g, juce::Rectangle<float> (d, d).withCentre ({ sky.getX() + sky.getWidth() * (float) a, sky.getY() + sky.getHeight() * (float) b }));
             }
         }
 
-        // The sky's gradient within its rounded corners and the fixed star field, drawn again
-        // only for a new size.
-        void paintBackdrop (const Memory& memory, juce::Rectangle<float> sky, float scale)
+        // The sky's gradient within its rounded corners and the fixed star field, at a pixel density.
+        juce::Image skyPicture (juce::Rectangle<float> sky, float scale)
         {
             const auto size = (sky.withZeroOrigin() * scale).getSmallestIntegerContainer();
-            if (memory.backdrop.isValid() && memory.backdropSize == sky.getWidth() && memory.backdropScale == scale)
-                return;
-            memory.backdropSize = sky.getWidth();
-            memory.backdropScale = scale;
-            memory.backdrop = juce::Image (juce::Image::ARGB, juce::jmax (size.getWidth(), 1), juce::jmax (size.getHeight(), 1), true);
-            juce::Graphics g (memory.backdrop);
+            juce::Image picture (juce::Image::ARGB, juce::jmax (size.getWidth(), 1), juce::jmax (size.getHeight(), 1), true);
+            juce::Graphics g (picture);
             g.addTransform (juce::AffineTransform::scale (scale));
             const auto local = sky.withZeroOrigin();
             juce::Path rounded;
@@ -103,6 +98,38 @@ namespace gravlens_panel
             g.setGradientFill ({ juce::Colour (0xff172337), local.getCentre(), juce::Colour (0xff080a13), local.getTopLeft(), true });
             g.fillRect (local);
             paintStars (g, local);
+            return picture;
+        }
+
+        // What depends only on the size and the guides switch, drawn once into the frame's
+        // picture: the headings, the sky with its stars and guide lines, and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int guides)
+        {
+            const auto sky = sceneArea (b);
+            const float s = sky.getWidth();
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float u = juce::jmin (juce::jmax (b.getHeight() - 28.0f, 0.0f), 45.0f), r = juce::jmin (u, 21.0f);
+            drawFittedText (g, "GRAVITATIONAL LENS", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, r }, accent, 13.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "Thin lens  /  Galactic distances  /  Fermat arrival times", { b.getX() + 24.0f, b.getY() + 14.0f + r, innerWidth, u - r },
+                            Colours::caption, 12.0f, false, juce::Justification::centredLeft);
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (sky.getSmallestIntegerContainer());
+                g.drawImage (skyPicture (sky, g.getInternalContext().getPhysicalPixelScaleFactor()), sky);
+                if (guides != 0)
+                    for (int j = 1; j <= 7; ++j)
+                    {
+                        g.setColour (Colours::caption.withAlpha (j == 4 ? 0.18f : 0.065f));
+                        const float x = sky.getX() + s * (float) j / 8.0f, y = sky.getY() + s * (float) j / 8.0f;
+                        drawLineTightly (g, x, sky.getY(), x, sky.getBottom(), 1.0f);
+                        drawLineTightly (g, sky.getX(), y, sky.getRight(), y, 1.0f);
+                    }
+            }
+            const float rr = juce::jmax (b.getHeight() - 18.0f, 0.0f);
+            drawFittedText (g, "Left-drag the star  /  Right-drag the lens  /  Flash to hear the images",
+                            { b.getX() + 24.0f, b.getY() + 9.0f + rr - juce::jmin (rr, 21.0f), innerWidth, juce::jmin (rr, 21.0f) }, Colours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
         }
 
         // Bilinear, premultiplied, as the medium-quality stretch it replaces.
@@ -281,39 +308,21 @@ namespace gravlens_panel
         const float q = s / 2.0f / p.field;
         const auto L = skyToScreen (sky, p.field, { p.lensX, p.lensY });
         const auto S = skyToScreen (sky, p.field, { p.sourceX, p.sourceY });
-        const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
 
-        view.drawFrame (g, { frameGlow, night, sky.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f });
-        const float u = juce::jmin (juce::jmax (b.getHeight() - 28.0f, 0.0f), 45.0f), r = juce::jmin (u, 21.0f);
-        drawFittedText (g, "GRAVITATIONAL LENS", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, r }, accent, 13.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "Thin lens  /  Galactic distances  /  Fermat arrival times", { b.getX() + 24.0f, b.getY() + 14.0f + r, innerWidth, u - r },
-                        Colours::caption, 12.0f, false, juce::Justification::centredLeft);
+        view.drawFrame (g, { frameGlow, night, sky.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f, &paintFixed,
+                             p.guides ? 1 : 0 });
 
         {
             juce::Graphics::ScopedSaveState saved (g);
-            // The rounded sky and its stars come from the view's picture; the rest is clipped to
-            // the square, a path clip costing more than all it holds.
+            // The rounded sky and its stars are in the frame's picture; the rest is clipped to the
+            // square, a path clip costing more than all it holds.
             g.reduceClipRegion (sky.getSmallestIntegerContainer());
-            if (const auto* memory = view.findPanelMemory<Memory>(); memory != nullptr)
-            {
-                paintBackdrop (*memory, sky, g.getInternalContext().getPhysicalPixelScaleFactor());
-                g.drawImage (memory->backdrop, sky);
-            }
-
             if (p.guides)
             {
-                for (int j = 1; j <= 7; ++j)
-                {
-                    g.setColour (Colours::caption.withAlpha (j == 4 ? 0.18f : 0.065f));
-                    const float x = sky.getX() + s * (float) j / 8.0f, y = sky.getY() + s * (float) j / 8.0f;
-                    g.drawLine (x, sky.getY(), x, sky.getBottom(), 1.0f);
-                    g.drawLine (sky.getX(), y, sky.getRight(), y, 1.0f);
-                }
                 if (images.ringRadius > 0.0)
                 {
                     g.setColour (typeColours[0].withAlpha (0.33f));
-                    g.drawEllipse (centredSquare (L, (float) images.ringRadius * q), 1.0f);
+                    drawEllipseTightly (g, centredSquare (L, (float) images.ringRadius * q), 1.0f);
                 }
                 if (images.causticRadius > 0.0)
                 {
@@ -322,7 +331,7 @@ namespace gravlens_panel
                     const float dashes[] { 4.0f, 3.0f };
                     juce::PathStrokeType (1.0f).createDashedStroke (dashed, circle, dashes, 2);
                     g.setColour (typeColours[1].withAlpha (0.29f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
             }
 
@@ -349,7 +358,7 @@ namespace gravlens_panel
                     const auto at = skyToScreen (sky, p.field, { image.x, image.y });
                     const auto& colour = typeColours[(size_t) juce::jlimit (0, 2, image.type)];
                     g.setColour (colour.withAlpha (0.78f));
-                    g.drawEllipse (centredSquare (at, 5.5f), 0.9f);
+                    drawEllipseTightly (g, centredSquare (at, 5.5f), 0.9f);
                     drawFittedText (g, juce::String (j + 1), { at.x + 2.0f, at.y, 20.0f, 20.0f }, colour, 10.5f, true, juce::Justification::centredLeft);
                 }
 
@@ -367,15 +376,15 @@ namespace gravlens_panel
                                          : Colours::gold;
                 g.setColour (colour.withAlpha (0.72f * (float) (1.0 - f)));
                 const juce::Point<float> at { sky.getX() + s * (event.x / 4.2f / 2.0f + 0.5f), sky.getY() + s * (event.y / 2.7f / 2.0f + 0.5f) };
-                g.drawEllipse (centredSquare (at, 25.0f * (float) f + a), 1.5f);
+                drawEllipseTightly (g, centredSquare (at, 25.0f * (float) f + a), 1.5f);
             }
 
             g.setColour (Colours::teal.withAlpha (0.87f));
-            g.drawEllipse (centredSquare (L, 7.0f), 1.0f);
-            g.drawLine (L.x - 11.0f, L.y, L.x + 11.0f, L.y, 1.0f);
-            g.drawLine (L.x, L.y - 11.0f, L.x, L.y + 11.0f, 1.0f);
+            drawEllipseTightly (g, centredSquare (L, 7.0f), 1.0f);
+            drawLineTightly (g, L.x - 11.0f, L.y, L.x + 11.0f, L.y, 1.0f);
+            drawLineTightly (g, L.x, L.y - 11.0f, L.x, L.y + 11.0f, 1.0f);
             g.setColour (Colours::gold.withAlpha (0.93f));
-            g.drawEllipse (centredSquare (S, 5.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (S, 5.0f), 1.4f);
 
             if (p.guides)
             {
@@ -392,11 +401,6 @@ namespace gravlens_panel
 
         const float left = juce::jmin (b.getRight() - 24.0f, sky.getRight() + 24.0f);
         paintReadouts (g, { left, sky.getY(), juce::jmax (b.getRight() - 24.0f - left, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
-
-        const float rr = juce::jmax (b.getHeight() - 18.0f, 0.0f);
-        drawFittedText (g, "Left-drag the star  /  Right-drag the lens  /  Flash to hear the images",
-                        { b.getX() + 24.0f, b.getY() + 9.0f + rr - juce::jmin (rr, 21.0f), innerWidth, juce::jmin (rr, 21.0f) }, Colours::caption, 11.0f,
-                        false, juce::Justification::centredLeft);
     }
 } // namespace gravlens_panel
 

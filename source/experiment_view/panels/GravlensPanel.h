@@ -31,10 +31,6 @@ namespace gravlens_panel
         // more than the render itself.
         mutable juce::Image shown;
         mutable int shownRenders = -1;
-
-        // The sky behind it, at the size and pixel density it was drawn for; the painter keeps it.
-        mutable juce::Image backdrop;
-        mutable float backdropSize = 0.0f, backdropScale = 0.0f;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;

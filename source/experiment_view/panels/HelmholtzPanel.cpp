@@ -65,13 +65,13 @@ namespace helmholtz_panel
             const float bw = 0.37f * S.getWidth(), bh = juce::jlimit (6.0f, 18.0f, 1.15f * p.linkRadius);
             const juce::Rectangle<float> bridge { S.getCentreX() - bw / 2.0f, cy - bh / 2.0f, bw, bh };
             g.setColour (bridgeGround);
-            g.fillRoundedRectangle (bridge, 3.0f);
+            fillRoundedRectangleTightly (g, bridge, 3.0f);
             g.setColour (accentA.interpolatedWith (accentB, 0.4f).withAlpha (p.connected ? 0.48f : 0.16f));
             g.drawRoundedRectangle (bridge, 3.0f, 1.25f);
             if (! p.connected)
             {
                 g.setColour (Colours::caption.withAlpha (0.7f));
-                g.fillRoundedRectangle (juce::Rectangle<float> (6.0f, 18.0f).withCentre (bridge.getCentre()), 2.0f);
+                fillRoundedRectangleTightly (g, juce::Rectangle<float> (6.0f, 18.0f).withCentre (bridge.getCentre()), 2.0f);
                 return;
             }
             const float c = (float) juce::jlimit (0.0, 1.0, std::abs (pA - pB));
@@ -79,7 +79,7 @@ namespace helmholtz_panel
             for (int j = 1; j <= 11; ++j)
             {
                 g.setColour (accentA.interpolatedWith (accentB, (float) j / 12.0f).withAlpha (0.6f * c + 0.33f));
-                g.fillEllipse (juce::Rectangle<float> (d, d).withCentre ({ bridge.getX() + (float) j * bw / 12.0f, cy }));
+                fillEllipseTightly (g, juce::Rectangle<float> (d, d).withCentre ({ bridge.getX() + (float) j * bw / 12.0f, cy }));
             }
         }
 
@@ -97,17 +97,17 @@ namespace helmholtz_panel
             const juce::Rectangle<float> body { centreX - cw / 2.0f, ct, cw, ch };
 
             g.setColour (accent.withAlpha (0.15f * P + 0.1f));
-            g.fillRoundedRectangle (body.expanded (4.0f), 21.0f);
+            fillRoundedRectangleTightly (g, body.expanded (4.0f), 21.0f);
 
             const float nw = 1.28f * p.radius + 6.0f, nh = (p.length - 18.0f) * 25.0f / 142.0f + 14.0f;
             const juce::Rectangle<float> neck { centreX - nw / 2.0f, ct - 0.95f * nh, nw, nh };
             g.setColour (neckFill);
-            g.fillRoundedRectangle (neck, 4.0f);
+            fillRoundedRectangleTightly (g, neck, 4.0f);
             g.setColour (accent.withAlpha (0.62f));
             g.drawRoundedRectangle (neck, 4.0f, 1.3f);
 
             g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.48f * P + 0.2f), body.getCentre(), chamberGround, body.getTopLeft(), true));
-            g.fillRoundedRectangle (body, 19.0f);
+            fillRoundedRectangleTightly (g, body, 19.0f);
             g.setColour (accent.withAlpha (0.74f));
             g.drawRoundedRectangle (body, 19.0f, 1.4f);
 
@@ -124,11 +124,11 @@ namespace helmholtz_panel
         {
             const float ry = rail.getY(), rw = rail.getWidth();
             g.setColour (Colours::caption.withAlpha (0.42f));
-            g.drawLine (rail.getX(), ry, rail.getRight(), ry, 1.0f);
+            drawLineTightly (g, rail.getX(), ry, rail.getRight(), ry, 1.0f);
             for (const float f : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
             {
                 const float d = f == 0.5f ? 4.6f : 3.2f;
-                g.fillEllipse (juce::Rectangle<float> (d, d).withCentre ({ rail.getX() + f * rw, ry }));
+                fillEllipseTightly (g, juce::Rectangle<float> (d, d).withCentre ({ rail.getX() + f * rw, ry }));
             }
             const float mic = balanceToX (rail, (double) p.pickup);
             drawGlowDot (g, { mic, ry }, Colours::ink, 5.0f);
@@ -142,7 +142,7 @@ namespace helmholtz_panel
             if (! (bh > 0.0f))
                 return;
             g.setColour (plotGround);
-            g.fillRoundedRectangle ({ S.getX(), bt, S.getWidth(), bh }, 10.0f);
+            fillRoundedRectangleTightly (g, { S.getX(), bt, S.getWidth(), bh }, 10.0f);
             const juce::Rectangle<float> header { S.getX() + 13.0f, bt + 6.0f, juce::jmax (S.getWidth() - 26.0f, 0.0f), juce::jmin (juce::jmax (bh - 12.0f, 0.0f), 21.0f) };
             drawFittedText (g, "MIC RESPONSE", header, Colours::caption, 10.5f, true, juce::Justification::centredLeft);
             drawFittedText (g, driveName (room.state.lastDrive), header, Colours::ink, 10.5f, false, juce::Justification::centredRight);
@@ -171,7 +171,7 @@ namespace helmholtz_panel
             {
                 const float x = px + (float) k * pw / 4.0f;
                 g.setColour (Colours::caption.withAlpha (0.16f));
-                g.drawLine (x, pt, x, pb, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
                 drawFittedText (g, generalNumber (k * fmax / 4.0), { x - 22.0f, pb + 3.0f, 44.0f, 15.0f }, Colours::caption, 10.0f, false,
                                 juce::Justification::centred);
             }
@@ -187,15 +187,15 @@ namespace helmholtz_panel
             area.lineTo (xOf (f.front()), pb);
             area.closeSubPath();
             g.setGradientFill (juce::ColourGradient::vertical (accentA.withAlpha (0.34f), pt, accentA.withAlpha (0.018f), pb));
-            g.fillPath (area);
+            fillPathTightly (g, area);
             drawGlowStroke (g, curve, accentA);
 
             for (const auto& [freq, colour] : { std::pair { fLow, accentA }, std::pair { fUp, accentB } })
             {
                 const float x = xOf (freq);
                 g.setColour (colour.withAlpha (0.54f));
-                g.drawLine (x, pt, x, pb, 1.0f);
-                g.fillEllipse (juce::Rectangle<float> (6.4f, 6.4f).withCentre ({ x, pt }));
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
+                fillEllipseTightly (g, juce::Rectangle<float> (6.4f, 6.4f).withCentre ({ x, pt }));
             }
         }
 

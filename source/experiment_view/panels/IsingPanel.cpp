@@ -98,7 +98,7 @@ namespace ising_panel
             void draw (juce::Graphics& g, int i, int j, bool up) const
             {
                 g.setColour ((up ? warm : blue).withAlpha (0.62f + 0.024f * (float) ((3 * i + 7 * j) % 9)));
-                g.fillRoundedRectangle (square (i, j), corner);
+                fillRoundedRectangleTightly (g, square (i, j), corner);
                 const auto [cx, cy] = signCentre (i, j);
                 g.setColour (Colours::ink.withAlpha (up ? 0.15f : 0.12f));
                 g.fillRect (cx - arm, cy, 2 * arm + 1, 1);
@@ -183,7 +183,7 @@ namespace ising_panel
                 const float u = (float) (age / 410.0);
                 const juce::Point<float> centre { lattice.getX() + (e.x / 8.0f + 0.5f) * s, lattice.getY() + (e.y / 5.0f + 0.5f) * s };
                 g.setColour (Colours::ink.withAlpha (0.71f * (1.0f - u)));
-                g.drawEllipse (centredSquare (centre, c * (2.1f * u + 1.25f)), 1.7f);
+                drawEllipseTightly (g, centredSquare (centre, c * (2.1f * u + 1.25f)), 1.7f);
             }
         }
 
@@ -215,7 +215,7 @@ namespace ising_panel
             const float pw = juce::jmax (card.getWidth() - 21.0f, 0.0f);
             const float ph = juce::jmax (s - card.getHeight() - a - b - 15.0f, 0.0f);
             g.setColour (juce::Colour (0xff151a24));
-            g.fillRoundedRectangle ({ px0, py0, pw, ph }, 5.0f);
+            fillRoundedRectangleTightly (g, { px0, py0, pw, ph }, 5.0f);
 
             const float scale = fieldScale (view);
             const auto at = [&] (float h, float m) {
@@ -226,12 +226,12 @@ namespace ising_panel
             {
                 const float y = at (0.0f, (float) m).y;
                 g.setColour (Colours::caption.withAlpha (m == 0 ? 0.3f : 0.14f));
-                g.drawLine (px0, y, px0 + pw, y, 1.0f);
+                drawLineTightly (g, px0, y, px0 + pw, y, 1.0f);
                 drawFittedText (g, juce::String (m), { px0 - 21.0f, y - 7.0f, 16.0f, 14.0f }, Colours::caption, 10.0f, false,
                                 juce::Justification::centredRight);
             }
             g.setColour (Colours::caption.withAlpha (0.28f));
-            g.drawLine (px0 + pw / 2.0f, py0, px0 + pw / 2.0f, py0 + ph, 1.0f);
+            drawLineTightly (g, px0 + pw / 2.0f, py0, px0 + pw / 2.0f, py0 + ph, 1.0f);
 
             const int n = history.count;
             for (int j = 1; j < n; ++j)
@@ -239,7 +239,7 @@ namespace ising_panel
                 const auto& from = history.fromOldest (j - 1);
                 const auto& to = history.fromOldest (j);
                 g.setColour (signColour (to.magnetisation).withAlpha (0.13f + 0.54f * (float) j / (float) n));
-                g.drawLine ({ at (from.field, from.magnetisation), at (to.field, to.magnetisation) }, 1.35f);
+                drawLineTightly (g, { at (from.field, from.magnetisation), at (to.field, to.magnetisation) }, 1.35f);
             }
 
             const float m = IsingRoom::measure (room.state);
@@ -321,7 +321,7 @@ namespace ising_panel
         const float s = lattice.getWidth();
         const auto box = lattice.expanded (8.0f);
         g.setColour (juce::Colour (0xff151923));
-        g.fillRoundedRectangle (box, 8.0f);
+        fillRoundedRectangleTightly (g, box, 8.0f);
         g.setColour (warm.withAlpha (0.2f));
         g.drawRoundedRectangle (box, 8.0f, 1.0f);
         paintCells (g, view, room.state, lattice);
@@ -330,7 +330,7 @@ namespace ising_panel
         const juce::Rectangle<float> card { x + 0.6f * W + 4.0f, lattice.getY(),
                                             juce::jmax (juce::jmax (0.4f * W - 23.0f, 0.0f) - 4.0f, 0.0f), juce::jmin (0.43f * s, 139.0f) };
         g.setColour (juce::Colour (0xff1e2230));
-        g.fillRoundedRectangle (card, 9.0f);
+        fillRoundedRectangleTightly (g, card, 9.0f);
         g.setColour (warm.withAlpha (0.18f));
         g.drawRoundedRectangle (card, 9.0f, 1.0f);
 

@@ -25,7 +25,7 @@ namespace jet_panel
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawDashedLine ({ from, to }, dash, 2, 1.0f);
+            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
         }
 
         // The cell across the scene and the jet's axis.
@@ -178,7 +178,7 @@ namespace jet_panel
             const auto scene = sceneArea (b);
             const Cell c (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             drawFittedText (g, "FREE SURFACE", { scene.getX() + 10.0f, scene.getY() + 5.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f), 15.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             {
@@ -203,7 +203,7 @@ namespace jet_panel
             drawFittedText (g, "RADIUS OVER TIME", heading, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "MIN   MAX   A   B", heading, blue, 9.0f, false, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (P, 8.0f);
+            fillRoundedRectangleTightly (g, P, 8.0f);
             const auto inner = plotInner (P);
             g.setColour (grid.withAlpha (0.68f));
             for (const float rho : { 0.5f, 1.0f, 1.5f })
@@ -211,12 +211,12 @@ namespace jet_panel
 
             const auto column = columnArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (column, 11.0f);
+            fillRoundedRectangleTightly (g, column, 11.0f);
             drawFittedText (g, "GROWTH VS. WAVELENGTH", { column.getX() + 11.0f, column.getY() + 6.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), 16.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             const ChartScale chart (b);
             g.setColour (deep);
-            g.fillRoundedRectangle (chart.area, 5.0f);
+            fillRoundedRectangleTightly (g, chart.area, 5.0f);
             g.setColour (accent.withAlpha (0.115f));
             g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
             g.setColour (grid.withAlpha (0.57f));
@@ -274,13 +274,13 @@ namespace jet_panel
                 fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
                 fill.addColour (0.67, liquid);
                 g.setGradientFill (fill);
-                g.fillPath (outline);
+                fillPathTightly (g, outline);
                 // The scaled surfaces lie between the axis and the surface: inside the liquid.
                 for (int j = 1; j <= 6; ++j)
                 {
                     const float m = 0.1f * (float) j + 0.24f;
                     g.setColour (juce::Colours::white.withAlpha (0.042f * m + 0.035f));
-                    g.strokePath (surfacePath (c, radii, m, -1.0f), juce::PathStrokeType (0.75f));
+                    strokePathTightly (g, surfacePath (c, radii, m, -1.0f), juce::PathStrokeType (0.75f));
                 }
             }
             drawGlowStroke (g, upper, accent, 0.9f);
@@ -294,7 +294,7 @@ namespace jet_panel
                     dashedLine (g, { c.x0, y }, { c.x1(), y }, colour.withAlpha (0.48f));
                 const auto box = juce::Rectangle<float> (13.0f, 13.0f).withCentre (tab);
                 g.setColour (deep);
-                g.fillRoundedRectangle (box, 3.0f);
+                fillRoundedRectangleTightly (g, box, 3.0f);
                 drawFittedText (g, isNeck ? "N" : "B", box, colour, 9.0f, true, juce::Justification::centred);
             }
 
@@ -308,7 +308,7 @@ namespace jet_panel
                 drawGlowDot (g, { tab.x, c.ya + c.s * r }, colour, 2.5f);
                 const auto box = juce::Rectangle<float> (18.0f, 15.0f).withCentre (tab);
                 g.setColour (deep);
-                g.fillRoundedRectangle (box, 3.0f);
+                fillRoundedRectangleTightly (g, box, 3.0f);
                 g.setColour (colour.withAlpha (0.53f));
                 g.drawRoundedRectangle (box, 3.0f, 0.8f);
                 drawFittedText (g, isA ? "A" : "B", box, colour, 9.0f, true, juce::Justification::centred);
@@ -318,8 +318,8 @@ namespace jet_panel
             {
                 const float x = c.xOfCell ((int) room.view.shape.neckIndex);
                 g.setColour (coral.withAlpha (0.58f));
-                g.drawEllipse (centredSquare ({ x, c.ya }, 17.0f), 1.0f);
-                g.drawDashedLine ({ x, c.ya - 38.0f, x, c.ya + 38.0f }, dash, 2, 1.0f);
+                drawEllipseTightly (g, centredSquare ({ x, c.ya }, 17.0f), 1.0f);
+                drawDashedLineTightly (g, { x, c.ya - 38.0f, x, c.ya + 38.0f }, dash, 2, 1.0f);
                 drawGlowDot (g, { x, c.ya }, coral, 3.5f);
             }
         }
@@ -375,7 +375,7 @@ namespace jet_panel
                     else
                     {
                         g.setColour (Colours::caption.withAlpha (0.69f));
-                        g.drawEllipse (centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
+                        drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
                     }
                 }
             }

@@ -135,7 +135,7 @@ namespace junction_panel
 
             const auto scene = sceneArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 10.0f);
+            fillRoundedRectangleTightly (g, scene, 10.0f);
             g.setColour (lavender.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
             {
@@ -145,7 +145,7 @@ namespace junction_panel
                 for (int i = -3; i <= 3; ++i)
                 {
                     g.setColour (lavender.withAlpha (std::abs (i) == 1 ? 0.24f : 0.095f));
-                    g.drawLine (L.x (i * std::numbers::pi), L.yt, L.x (i * std::numbers::pi), L.yt + L.K, 1.0f);
+                    drawLineTightly (g, L.x (i * std::numbers::pi), L.yt, L.x (i * std::numbers::pi), L.yt + L.K, 1.0f);
                 }
                 const juce::Rectangle<float> captions { scene.getX() + 12.0f, scene.getY() + 7.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f),
                                                         juce::jmin (juce::jmax (scene.getHeight() - 14.0f, 0.0f), 15.0f) };
@@ -154,14 +154,14 @@ namespace junction_panel
                 for (int i = -2; i <= 2; ++i)
                 {
                     g.setColour (lavender.withAlpha (i == 0 ? 0.19f : 0.08f));
-                    g.drawLine (L.x0, L.yc - (float) i * L.K / 4.0f, L.x0 + L.J, L.yc - (float) i * L.K / 4.0f, 1.0f);
+                    drawLineTightly (g, L.x0, L.yc - (float) i * L.K / 4.0f, L.x0 + L.J, L.yc - (float) i * L.K / 4.0f, 1.0f);
                 }
                 const juce::Rectangle<float> footer { scene.getX() + 12.0f, scene.getBottom() - 17.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f), 13.0f };
                 drawFittedText (g, "Phase window follows current well", footer, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
             }
 
             g.setColour (card);
-            g.fillRoundedRectangle (cardArea (b), 9.0f);
+            fillRoundedRectangleTightly (g, cardArea (b), 9.0f);
 
             const auto plot = plotArea (b);
             const bool trace = traceShown != 0;
@@ -171,10 +171,10 @@ namespace junction_panel
             drawFittedText (g, trace ? "Bias I / I_c     Voltage V / (I_c R)" : "V / (I_c R)    I / I_c", heading, accent, 9.0f, false,
                             juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (plot, 9.0f);
+            fillRoundedRectangleTightly (g, plot, 9.0f);
             const auto scale = plotScale (plot, 1.0f, 1.0f);
             g.setColour (Colours::caption.withAlpha (0.24f));
-            g.drawLine (scale.O, scale.P, scale.O + scale.S, scale.P, 1.0f);
+            drawLineTightly (g, scale.O, scale.P, scale.O + scale.S, scale.P, 1.0f);
 
             drawFittedText (g, trace ? "Teal rising bias   /   Amber falling bias" : "Teal voltage   /   Amber drive   /   Drag the voltage gate",
                             { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f }, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
@@ -201,10 +201,10 @@ namespace junction_panel
             const auto particle = s.locked ? accent : (s.rate >= 0.0 ? amber : lavender);
             const juce::Point<float> at { xOf (s.phase), yOf (potential (s.phase)) };
             g.setColour (particle.withAlpha (0.13f));
-            g.fillEllipse (centredSquare (at, 20.0f));
+            fillEllipseTightly (g, centredSquare (at, 20.0f));
             drawGlowDot (g, at, particle, 6.0f);
             g.setColour (particle.withAlpha (0.71f));
-            g.drawEllipse (centredSquare (at, 10.0f), 1.0f);
+            drawEllipseTightly (g, centredSquare (at, 10.0f), 1.0f);
 
             const juce::Rectangle<float> footer { scene.getX() + 12.0f, scene.getBottom() - 17.0f, juce::jmax (scene.getWidth() - 24.0f, 0.0f), 13.0f };
             drawFittedText (g, juce::String (s.winding) + " net turns", footer, particle, 9.0f, true, juce::Justification::centredRight);
@@ -217,8 +217,8 @@ namespace junction_panel
             const auto scale = plotScale (plot, U, currentRange (p));
             g.setColour (lavender.withAlpha (0.48f));
             for (const double level : { p.gate, -p.gate })
-                g.drawLine (scale.O, scale.y (level), scale.O + scale.S, scale.y (level), 1.0f);
-            g.fillRoundedRectangle ({ scale.O + scale.S - 4.0f, scale.y (p.gate) - 4.5f, 8.0f, 9.0f }, 2.0f);
+                drawLineTightly (g, scale.O, scale.y (level), scale.O + scale.S, scale.y (level), 1.0f);
+            fillRoundedRectangleTightly (g, { scale.O + scale.S - 4.0f, scale.y (p.gate) - 4.5f, 8.0f, 9.0f }, 2.0f);
 
             if (p.display && p.rf > 0.0)
             {
@@ -228,7 +228,7 @@ namespace junction_panel
                 {
                     const float y = scale.y (n * p.frequency);
                     if (y >= scale.T && y <= scale.T + scale.R)
-                        g.drawDashedLine ({ scale.O, y, scale.O + scale.S, y }, dashes, 2, 1.0f);
+                        drawDashedLineTightly (g, { scale.O, y, scale.O + scale.S, y }, dashes, 2, 1.0f);
                 }
             }
 

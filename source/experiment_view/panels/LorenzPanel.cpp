@@ -139,15 +139,15 @@ namespace lorenz_panel
         for (int i = -4; i <= 4; ++i)
         {
             const float gx = (float) juce::roundToInt (c.x + (float) i * s);
-            g.drawLine (gx, area.getY(), gx, area.getBottom(), 1.0f);
+            drawLineTightly (g, gx, area.getY(), gx, area.getBottom(), 1.0f);
         }
         for (int k = -2; k <= 2; ++k)
-            g.drawLine (area.getX(), c.y + (float) k * s, area.getRight(), c.y + (float) k * s, 1.0f);
+            drawLineTightly (g, area.getX(), c.y + (float) k * s, area.getRight(), c.y + (float) k * s, 1.0f);
 
         const float ys = c.y + s * (float) LorenzRoom::projectPoint ({ 0.0, 0.0, (double) p.section }, 0.0).y;
         const float dashes[] { 4.0f, 5.0f };
         g.setColour (Colours::gold.withAlpha (0.64f));
-        g.drawDashedLine ({ area.getX(), ys, area.getRight(), ys }, dashes, 2, 1.0f);
+        drawDashedLineTightly (g, { area.getX(), ys, area.getRight(), ys }, dashes, 2, 1.0f);
         drawFittedText (g, "z = " + juce::String (p.section, 1), { area.getRight() - 62.0f, ys - 21.0f, 62.0f, 18.0f }, Colours::gold,
                         11.0f, true, juce::Justification::centredRight);
 

@@ -109,10 +109,10 @@ namespace magnet_panel
             if (! (R > 0.0f))
                 return;
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff132936), c, juce::Colour (0xff101822), { c.x + R, c.y }, true));
-            g.fillEllipse (square);
+            fillEllipseTightly (g, square);
             g.setColour (Colours::teal.withAlpha (0.1f));
-            g.drawLine (c.x - R, c.y, c.x + R, c.y, 1.0f);
-            g.drawLine (c.x, c.y - R, c.x, c.y + R, 1.0f);
+            drawLineTightly (g, c.x - R, c.y, c.x + R, c.y, 1.0f);
+            drawLineTightly (g, c.x, c.y - R, c.x, c.y + R, 1.0f);
 
             const bool off = look == 0;
             g.setColour (Colours::teal.withAlpha (off ? 0.11f : 0.2f));
@@ -123,11 +123,11 @@ namespace magnet_panel
                     if (p.getDistanceFrom (c) > 0.94f * R)
                         continue;
                     if (look != 2)
-                        g.fillEllipse (centredSquare (p, off ? 0.65f : 1.1f));
+                        fillEllipseTightly (g, centredSquare (p, off ? 0.65f : 1.1f));
                     else
                     {
-                        g.drawLine (p.x - 1.3f, p.y - 1.3f, p.x + 1.3f, p.y + 1.3f, 0.75f);
-                        g.drawLine (p.x + 1.3f, p.y - 1.3f, p.x - 1.3f, p.y + 1.3f, 0.75f);
+                        drawLineTightly (g, p.x - 1.3f, p.y - 1.3f, p.x + 1.3f, p.y + 1.3f, 0.75f);
+                        drawLineTightly (g, p.x + 1.3f, p.y - 1.3f, p.x - 1.3f, p.y + 1.3f, 0.75f);
                     }
                 }
 
@@ -136,9 +136,9 @@ namespace magnet_panel
                 const bool outer = r == MagnetRoom::layerRadii.back();
                 const auto ring = centredSquare (c, R * (float) r / detectorRadius);
                 g.setColour (Colours::teal.withAlpha (outer ? 0.11f : 0.08f));
-                g.drawEllipse (ring, outer ? 7.0f : 5.0f);
+                drawEllipseTightly (g, ring, outer ? 7.0f : 5.0f);
                 g.setColour (Colours::teal.withAlpha (outer ? 0.79f : 0.39f));
-                g.drawEllipse (ring, outer ? 1.55f : 0.85f);
+                drawEllipseTightly (g, ring, outer ? 1.55f : 0.85f);
             }
 
             for (int k = 0; k < 60; ++k)
@@ -147,7 +147,7 @@ namespace magnet_panel
                 const bool major = k % 5 == 0;
                 const juce::Point<float> u { std::cos (a), std::sin (a) };
                 g.setColour (Colours::teal.withAlpha (major ? 0.64f : 0.21f));
-                g.drawLine ({ c + u * (R + 3.0f), c + u * (R + (major ? 10.0f : 6.0f)) }, 1.0f);
+                drawLineTightly (g, { c + u * (R + 3.0f), c + u * (R + (major ? 10.0f : 6.0f)) }, 1.0f);
             }
         }
 
@@ -171,15 +171,15 @@ namespace magnet_panel
                 for (const auto& [width, alpha] : { std::pair { 8.0f, 0.13f }, { 3.4f, 0.32f }, { 1.4f, 0.96f } })
                 {
                     g.setColour (colour.withAlpha (alpha * f));
-                    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                    strokePathTightly (g, arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 }
 
                 g.setColour (colour.withAlpha (0.9f * f));
                 for (int i = 0; i < t.shownHitCount && i < t.hitCount; ++i)
                 {
                     const auto p = toScreen (MagnetRoom::trackPoint (t, t.hits[(size_t) i].pathLength));
-                    g.drawEllipse (centredSquare (p, 4.1f), 1.15f);
-                    g.fillEllipse (centredSquare (p, 1.45f));
+                    drawEllipseTightly (g, centredSquare (p, 4.1f), 1.15f);
+                    fillEllipseTightly (g, centredSquare (p, 1.45f));
                 }
                 if (t.shownLength < t.length)
                     drawGlowDot (g, toScreen (MagnetRoom::trackPoint (t, t.shownLength)), colour, 3.15f);
@@ -192,8 +192,8 @@ namespace magnet_panel
             g.setColour (Colours::gold.withAlpha (0.88f));
             juce::Path arrow;
             arrow.addArrow ({ from, to }, 1.25f, 7.0f, 10.0f);
-            g.fillPath (arrow);
-            g.drawEllipse (centredSquare (from, 5.0f), 1.2f);
+            fillPathTightly (g, arrow);
+            drawEllipseTightly (g, centredSquare (from, 5.0f), 1.2f);
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, double nowMs, juce::Point<float> c, float scale)
@@ -206,7 +206,7 @@ namespace magnet_panel
                 if (! flash.visible)
                     continue;
                 g.setColour ((e.kind == kindNumber (EventKind::magnetFit) ? Colours::gold : Colours::teal).withAlpha (flash.alpha));
-                g.drawEllipse (centredSquare ({ c.x + 0.2f * scale * e.x, c.y + 0.2f * scale * e.y }, flash.diameter / 2.0f), 1.2f);
+                drawEllipseTightly (g, centredSquare ({ c.x + 0.2f * scale * e.x, c.y + 0.2f * scale * e.y }, flash.diameter / 2.0f), 1.2f);
             }
         }
 
@@ -216,7 +216,7 @@ namespace magnet_panel
             const juce::Rectangle<float> card { b.getX() + W - 0.29f * W, b.getY() + 101.0f, juce::jmax (0.29f * W - 20.0f, 0.0f),
                                                 juce::jmax (H - 101.0f - 54.0f, 0.0f) };
             g.setColour (juce::Colour (0xff121b25));
-            g.fillRoundedRectangle (card, 10.0f);
+            fillRoundedRectangleTightly (g, card, 10.0f);
             g.setColour (Colours::teal.withAlpha (0.15f));
             g.drawRoundedRectangle (card, 10.0f, 1.0f);
 

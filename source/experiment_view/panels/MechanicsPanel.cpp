@@ -303,26 +303,26 @@ namespace mechanics_panel
         void line (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Colour colour, float width)
         {
             g.setColour (colour);
-            g.drawLine ({ a, b }, width);
+            drawLineTightly (g, { a, b }, width);
         }
 
         void dot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float diameter)
         {
             g.setColour (colour);
-            g.fillEllipse (centredSquare (centre, diameter / 2.0f));
+            fillEllipseTightly (g, centredSquare (centre, diameter / 2.0f));
         }
 
         void roundedBox (juce::Graphics& g, juce::Point<float> centre, float w, float h, float corner, juce::Colour fill)
         {
             g.setColour (fill);
-            g.fillRoundedRectangle (juce::Rectangle<float> (w, h).withCentre (centre), corner);
+            fillRoundedRectangleTightly (g, juce::Rectangle<float> (w, h).withCentre (centre), corner);
         }
 
         void drawKeyboard (juce::Graphics& g, const ExperimentView& view)
         {
             const auto from = view.modelToScreen ({ -4.52f, 2.62f }), to = view.modelToScreen ({ 4.52f, 3.11f });
             g.setColour (juce::Colour (0xff110e12));
-            g.fillRoundedRectangle (juce::Rectangle<float> (from, to), 4.0f);
+            fillRoundedRectangleTightly (g, juce::Rectangle<float> (from, to), 4.0f);
             for (int note = 60; note <= 83; ++note)
             {
                 const int pc = note % 12;
@@ -330,7 +330,7 @@ namespace mechanics_panel
                 const float x = (float) Room::keyCentre (note);
                 const float h = black ? 0.27f : 0.41f;
                 g.setColour (juce::Colour (black ? 0xff3a3037 : 0xffcfb89a));
-                g.fillRoundedRectangle (juce::Rectangle<float> (view.modelToScreen ({ x - 0.176f, 2.64f }), view.modelToScreen ({ x + 0.176f, 2.64f + h })), 1.5f);
+                fillRoundedRectangleTightly (g, juce::Rectangle<float> (view.modelToScreen ({ x - 0.176f, 2.64f }), view.modelToScreen ({ x + 0.176f, 2.64f + h })), 1.5f);
             }
         }
 
@@ -348,7 +348,7 @@ namespace mechanics_panel
                 juce::Path arc;
                 arc.addCentredArc (pivot.x, pivot.y, r, r, 0.0f, 1.8015927f, 4.4815927f, true);
                 g.setColour (k.withAlpha (0.19f));
-                g.strokePath (arc, juce::PathStrokeType (1.0f));
+                strokePathTightly (g, arc, juce::PathStrokeType (1.0f));
 
                 const auto bob = screen (view, room.view.bobs[(size_t) i]);
                 line (g, pivot, bob, k.withAlpha (0.76f), 1.45f);
@@ -357,7 +357,7 @@ namespace mechanics_panel
                 const auto tab = screen (view, room.view.keyPoints[(size_t) i]);
                 const auto tabBox = juce::Rectangle<float> (37.0f, 16.0f).withCentre (tab);
                 g.setColour (k.withAlpha (0.27f));
-                g.fillRoundedRectangle (tabBox, 3.0f);
+                fillRoundedRectangleTightly (g, tabBox, 3.0f);
                 g.setColour (k);
                 g.drawRoundedRectangle (tabBox, 3.0f, 1.15f);
                 const auto foot = view.modelToScreen ({ (float) room.view.keyPoints[(size_t) i].x, 2.54f });
@@ -381,7 +381,7 @@ namespace mechanics_panel
             {
                 const float r = (float) Room::trammelPoint (p, 0.0, i).x * s;
                 g.setColour (ring (i).withAlpha (0.45f));
-                g.drawEllipse (centredSquare (centre, r), 1.2f);
+                drawEllipseTightly (g, centredSquare (centre, r), 1.2f);
                 drawGlowDot (g, screen (view, Room::trammelPoint (p, room.view.trammelPhase, i)), ring (i), 4.0f);
             }
 
@@ -400,7 +400,7 @@ namespace mechanics_panel
             {
                 const auto block = juce::Rectangle<float> (w, h).withCentre (at);
                 g.setColour (juce::Colour (0xff30494d));
-                g.fillRoundedRectangle (block, 4.0f);
+                fillRoundedRectangleTightly (g, block, 4.0f);
                 g.setColour (Colours::teal);
                 g.drawRoundedRectangle (block, 4.0f, 1.0f);
                 dot (g, at, Colours::teal, 5.0f);
@@ -409,7 +409,7 @@ namespace mechanics_panel
 
             const auto sensor = screen (view, room.view.sensor);
             g.setColour (Colours::violet);
-            g.drawEllipse (centredSquare (sensor, 10.0f), 1.7f);
+            drawEllipseTightly (g, centredSquare (sensor, 10.0f), 1.7f);
             dot (g, sensor, Colours::violet, 4.4f);
 
             for (int a = 0; a < tracksOf (p); ++a)
@@ -419,7 +419,7 @@ namespace mechanics_panel
                         continue;
                     const auto at = screen (view, Room::trammelPoint (p, st / 16.0, a));
                     g.setColour (Colours::violet);
-                    g.drawEllipse (centredSquare (at, 6.4f), 1.3f);
+                    drawEllipseTightly (g, centredSquare (at, 6.4f), 1.3f);
                     dot (g, at, Colours::violet, 4.6f);
                     const int code = p.detectorNotes[(size_t) (a * Room::detectorSteps + st)];
                     if (code > 0)
@@ -510,7 +510,7 @@ namespace mechanics_panel
             const float textHeight = juce::jmin (rest, 17.0f);
             const juce::Rectangle<float> bar { textLine.getX(), restTop, textLine.getWidth(), rest - textHeight };
             g.setColour (Colours::caption.withAlpha (0.12f));
-            g.fillRoundedRectangle (bar, 3.0f);
+            fillRoundedRectangleTightly (g, bar, 3.0f);
             const float left = room.view.leftEnergy, right = room.view.rightEnergy, spring = room.view.springEnergy;
             const float total = left + right + spring;
             if (total > 1e-4f)

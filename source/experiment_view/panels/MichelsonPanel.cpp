@@ -89,7 +89,7 @@ namespace michelson_panel
             for (const auto stroke : { Stroke { 10.0f, 0.09f }, Stroke { 4.0f, 0.29f }, Stroke { 1.5f, 0.88f } })
             {
                 g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, stroke.alpha * s)));
-                g.drawLine ({ from, to }, stroke.width);
+                drawLineTightly (g, { from, to }, stroke.width);
             }
         }
 
@@ -100,31 +100,26 @@ namespace michelson_panel
             const auto deep = juce::Colour::fromFloatRGBA (colour.getFloatRed() / 1.55f, colour.getFloatGreen() / 1.55f,
                                                            colour.getFloatBlue() / 1.55f, colour.getFloatAlpha());
             g.setGradientFill (juce::ColourGradient (Colours::ink, plate.getTopLeft(), deep, plate.getBottomRight(), false));
-            g.fillRoundedRectangle (plate, 3.0f);
+            fillRoundedRectangleTightly (g, plate, 3.0f);
             drawFittedText (g, label, { centre.x - 47.0f, centre.y + labelOffset - 8.5f, 94.0f, 17.0f }, colour, 10.4f, true,
                             juce::Justification::centred);
+        }
+
+        // The scan's plot under the bench.
+        juce::Rectangle<float> scanBox (juce::Rectangle<float> b, juce::Rectangle<float> bench) noexcept
+        {
+            const float W = b.getWidth(), H = b.getHeight();
+            const float top = juce::jmin (H - 48.0f, bench.getBottom() + 31.0f);
+            return { b.getX() + 22.0f, b.getY() + top, juce::jmax (W - 44.0f, 0.0f), juce::jmax (H - 48.0f - (bench.getBottom() + 31.0f), 0.0f) };
         }
 
         void paintScan (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> bench, const Room::Parameters& p,
                         const Room::State& s, const Room::Fringe& reading, juce::Colour c)
         {
-            const float W = b.getWidth(), H = b.getHeight();
-            const float ws = juce::jmax (W - 44.0f, 0.0f);
-            const float top = juce::jmin (H - 48.0f, bench.getBottom() + 31.0f);
-            const float hs = juce::jmax (H - 48.0f - (bench.getBottom() + 31.0f), 0.0f);
-            const float x = b.getX() + 22.0f, y = b.getY() + top;
-
-            drawFittedText (g, "FRINGE SCAN AROUND CURRENT MIRROR POSITION", { x, y - 20.0f, juce::jmin (ws, 0.66f * ws), 18.0f },
-                            Colours::teal, 10.7f, true, juce::Justification::centredLeft);
+            const auto box = scanBox (b, bench);
+            const float x = box.getX(), y = box.getY(), ws = box.getWidth(), hs = box.getHeight();
             drawFittedText (g, "LOCAL VISIBILITY  " + juce::String (100.0 * reading.visibility, 1) + "%",
                             { x + 0.66f * ws, y - 20.0f, ws - 0.66f * ws, 18.0f }, c, 10.5f, true, juce::Justification::centredRight);
-            const juce::Rectangle<float> box { x, y, ws, hs };
-            g.setColour (dark.withAlpha (0.74f));
-            g.fillRoundedRectangle (box, 7.0f);
-            g.setColour (Colours::violet.withAlpha (0.24f));
-            g.drawRoundedRectangle (box, 7.0f, 1.0f);
-            g.drawLine (x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
-            g.drawLine (x + ws / 2.0f, y, x + ws / 2.0f, y + hs, 1.0f);
 
             // Mirror B stepped through the scan with the sweep stopped where it stands.
             auto scanned = p;
@@ -137,6 +132,48 @@ namespace michelson_panel
                 return juce::Point<float> { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
             }, GlowStroke { c });
             drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // bench, the grounds of the fringe image and of the scan with its caption and axes, and
+        // the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float W = b.getWidth(), H = b.getHeight();
+            const auto bench = benchArea (b);
+            const float E = juce::jmax (H - 32.0f, 0.0f), o = juce::jmax (W - 42.0f, 0.0f), e = juce::jmin (o, 178.0f);
+            const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
+            const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
+            drawFittedText (g, "Michelson Interferometer", { x0, y0 + a, o - e, juce::jmin (E - a, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "ROUND-TRIP DIFFERENCE", { x0 + o - e, y0, e, r }, Colours::caption, 10.5f, true,
+                            juce::Justification::centredRight);
+
+            g.setColour (benchColour.withAlpha (0.78f));
+            fillRoundedRectangleTightly (g, bench, 11.0f);
+            g.setColour (Colours::violet.withAlpha (0.18f));
+            g.drawRoundedRectangle (bench, 11.0f, 1.0f);
+
+            const auto f = fringeArea (b);
+            const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
+            g.setColour (benchColour);
+            fillRoundedRectangleTightly (g, frame, 8.0f);
+
+            const auto box = scanBox (b, bench);
+            const float x = box.getX(), y = box.getY(), ws = box.getWidth(), hs = box.getHeight();
+            drawFittedText (g, "FRINGE SCAN AROUND CURRENT MIRROR POSITION", { x, y - 20.0f, juce::jmin (ws, 0.66f * ws), 18.0f },
+                            Colours::teal, 10.7f, true, juce::Justification::centredLeft);
+            g.setColour (dark.withAlpha (0.74f));
+            fillRoundedRectangleTightly (g, box, 7.0f);
+            g.setColour (Colours::violet.withAlpha (0.24f));
+            g.drawRoundedRectangle (box, 7.0f, 1.0f);
+            drawLineTightly (g, x, y + hs / 2.0f, x + ws, y + hs / 2.0f, 1.0f);
+            drawLineTightly (g, x + ws / 2.0f, y, x + ws / 2.0f, y + hs, 1.0f);
+
+            const float z = juce::jmin (E, 20.0f);
+            drawFittedText (g, "Drag either mirror or the photodiode  /  Measurement and fringe events can be routed independently",
+                            { b.getX() + 22.0f, y0 + E - z, juce::jmax (W - 44.0f, 0.0f), z }, Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -240,23 +277,14 @@ namespace michelson_panel
         const auto centre = Room::intensityAt (p, room.state, 0.0, 0.0);
         const auto reading = Room::atPhotodiode (p, room.state);
 
-        view.drawFrame (g, { juce::Colour (0xff353254), dark, S, b.getTopRight(), Colours::violet.withAlpha (0.23f), 0.6f });
+        view.drawFrame (g, { juce::Colour (0xff353254), dark, S, b.getTopRight(), Colours::violet.withAlpha (0.23f), 0.6f, &paintFixed });
 
         const float E = juce::jmax (H - 32.0f, 0.0f), o = juce::jmax (W - 42.0f, 0.0f), e = juce::jmin (o, 178.0f);
         const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
         const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
         drawFittedText (g, "WAVE OPTICS", { x0, y0, o - e, a }, c, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Michelson Interferometer", { x0, y0 + a, o - e, juce::jmin (E - a, 36.0f) }, Colours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "ROUND-TRIP DIFFERENCE", { x0 + o - e, y0, e, r }, Colours::caption, 10.5f, true,
-                        juce::Justification::centredRight);
         drawFittedText (g, juce::String (2.0 * d, 3) + juce::String::fromUTF8 (" \xc2\xb5m"), { x0 + o - e, y0 + r, e, juce::jmin (E - r, 25.0f) },
                         Colours::teal, 19.0f, true, juce::Justification::centredRight);
-
-        g.setColour (benchColour.withAlpha (0.78f));
-        g.fillRoundedRectangle (bench, 11.0f);
-        g.setColour (Colours::violet.withAlpha (0.18f));
-        g.drawRoundedRectangle (bench, 11.0f, 1.0f);
 
         drawBeam (g, Q, S, c, 1.0f);
         drawBeam (g, S, MA, Colours::teal, 1.0f);
@@ -265,16 +293,16 @@ namespace michelson_panel
         drawGlowDot (g, Q, c, 6.0f);
 
         g.setColour (Colours::violet.withAlpha (0.34f));
-        g.fillRoundedRectangle (centredSquare (S, 14.0f), 4.0f);
+        fillRoundedRectangleTightly (g, centredSquare (S, 14.0f), 4.0f);
         g.setColour (Colours::ink);
-        g.drawLine (S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
+        drawLineTightly (g, S.x - 9.0f, S.y + 9.0f, S.x + 9.0f, S.y - 9.0f, 2.4f);
 
         drawMirror (g, MA, 44.0f, 9.0f, Colours::teal, "MIRROR A", -17.0f);
         drawMirror (g, MB, 9.0f, 44.0f, Colours::violet, "MIRROR B", 34.0f);
 
         const juce::Rectangle<float> detector { D.x - 15.0f, D.y - 6.0f, 30.0f, 12.0f };
         g.setColour (dark);
-        g.fillRoundedRectangle (detector, 3.0f);
+        fillRoundedRectangleTightly (g, detector, 3.0f);
         g.setColour (c.withAlpha (juce::jlimit (0.0f, 1.0f, 0.2f + 0.8f * (float) centre.intensity)));
         g.drawRoundedRectangle (detector, 3.0f, 1.2f);
         drawFittedText (g, p.wavelength > 780.0f ? "IR SOURCE" : "LASER", { Q.x - 40.0f, Q.y + 20.0f - 9.0f, 80.0f, 18.0f }, c, 10.4f,
@@ -282,8 +310,6 @@ namespace michelson_panel
 
         const auto f = fringeArea (b);
         const juce::Rectangle<float> frame { f.getX() - 8.0f, f.getY() - 8.0f, f.getWidth() + 16.0f, f.getHeight() + 16.0f };
-        g.setColour (benchColour);
-        g.fillRoundedRectangle (frame, 8.0f);
         g.setColour (c.withAlpha (0.45f));
         g.drawRoundedRectangle (frame, 8.0f, 1.0f);
         const auto& image = view.pictures().michelsonFringes;
@@ -294,17 +320,12 @@ namespace michelson_panel
         }
         const auto diode = imageToView (f, { p.probeX, p.probeY });
         g.setColour (Colours::ink);
-        g.drawEllipse (centredSquare (diode, 7.0f), 1.4f);
-        g.drawEllipse (centredSquare (diode, 1.7f), 1.2f);
+        drawEllipseTightly (g, centredSquare (diode, 7.0f), 1.4f);
+        drawEllipseTightly (g, centredSquare (diode, 1.7f), 1.2f);
         drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + juce::String (100.0 * reading.intensity, 1) + "%",
                         { f.getX(), frame.getBottom() + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
 
         paintScan (g, b, bench, p, room.state, reading, c);
-
-        const float z = juce::jmin (E, 20.0f);
-        drawFittedText (g, "Drag either mirror or the photodiode  /  Measurement and fringe events can be routed independently",
-                        { b.getX() + 22.0f, y0 + E - z, juce::jmax (W - 44.0f, 0.0f), z }, Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
     }
 } // namespace michelson_panel
 

@@ -68,7 +68,7 @@ namespace oil_panel
         {
             juce::Path path;
             path.addArrow (line, 0.9f, 4.5f, headLength);
-            g.fillPath (path);
+            fillPathTightly (g, path);
         }
     } // namespace
 
@@ -108,7 +108,7 @@ namespace oil_panel
             const auto C = chamberArea (b);
             const float cx = C.getX(), cy = C.getY(), cw = C.getWidth(), ch = C.getHeight();
             g.setGradientFill (juce::ColourGradient (chamberBase.brighter (0.29f), C.getCentre(), chamberBase.darker (0.38f), C.getTopLeft(), true));
-            g.fillRoundedRectangle (C, 6.0f);
+            fillRoundedRectangleTightly (g, C, 6.0f);
             g.setColour (accent.withAlpha (0.31f));
             g.drawRoundedRectangle (C, 6.0f, 1.0f);
 
@@ -116,16 +116,16 @@ namespace oil_panel
             {
                 const float ly = std::round (cy + (float) i * ch / 12.0f);
                 g.setColour (Colours::caption.withAlpha (i == 6 ? 0.21f : 0.075f));
-                g.drawLine (cx, ly, cx + cw, ly, 1.0f);
+                drawLineTightly (g, cx, ly, cx + cw, ly, 1.0f);
                 g.setColour (accent.withAlpha (0.58f));
-                g.drawLine (cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
+                drawLineTightly (g, cx, ly, cx - (i % 3 == 0 ? 10.0f : 6.0f), ly, 0.9f);
             }
 
             for (const bool upper : { true, false })
             {
                 const juce::Rectangle<float> plate { cx - 12.0f, upper ? cy - 7.0f : cy + ch - 7.0f, cw + 24.0f, 14.0f };
                 g.setGradientFill (juce::ColourGradient (accent.darker (0.43f), plate.getTopLeft(), plateShade, plate.getBottomLeft(), false));
-                g.fillRoundedRectangle (plate, 3.0f);
+                fillRoundedRectangleTightly (g, plate, 3.0f);
                 g.setColour (accent.withAlpha (0.62f));
                 g.drawRoundedRectangle (plate, 3.0f, 1.0f);
             }
@@ -183,10 +183,10 @@ namespace oil_panel
             if (std::abs (frozen - ly) > 1.0f)
             {
                 g.setColour (colour.withAlpha (0.26f));
-                g.drawLine (cx, frozen, cx + cw, frozen, 1.0f);
+                drawLineTightly (g, cx, frozen, cx + cw, frozen, 1.0f);
             }
             g.setColour (colour.withAlpha (0.63f));
-            g.drawLine (cx, ly, cx + cw, ly, 1.0f);
+            drawLineTightly (g, cx, ly, cx + cw, ly, 1.0f);
             drawGlowDot (g, { cx + cw, ly }, colour, 4.5f);
             drawFittedText (g, upper ? "U" : "L", { cx + cw + 8.0f, ly - 7.0f, 14.0f, 14.0f }, colour, 10.4f, true, juce::Justification::centredLeft);
         }
@@ -204,7 +204,7 @@ namespace oil_panel
                                                                                   : accent;
             g.setColour (colour.withAlpha (0.7f * (1.0f - a)));
             const juce::Point<float> at { cx + cw * (0.5f + ev.x * 0.5f / 3.6f), cy + ch * (0.5f + ev.y / 5.4f) };
-            g.drawEllipse (centredSquare (at, (14.0f + 60.0f * a) / 2.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (at, (14.0f + 60.0f * a) / 2.0f), 1.4f);
         }
 
         if (s.out)

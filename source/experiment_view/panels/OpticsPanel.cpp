@@ -198,7 +198,7 @@ namespace optics_panel
             g.setColour (Colours::teal.withAlpha (0.12f));
             for (int i = -4; i <= 4; ++i)
                 for (int k = -2; k <= 2; ++k)
-                    g.fillEllipse (centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
+                    fillEllipseTightly (g, centredSquare ({ c.x + (float) i * s, c.y + (float) k * s }, 1.0f));
         }
 
         // The boundary and every segment's faint line, as they stand until the room traces again.
@@ -217,7 +217,7 @@ namespace optics_panel
             {
                 outline.closeSubPath();
                 g.setColour (Colours::teal.withAlpha (0.045f));
-                g.fillPath (outline);
+                fillPathTightly (g, outline);
             }
             drawGlowStroke (g, outline, Colours::teal);
 
@@ -225,7 +225,7 @@ namespace optics_panel
             {
                 const auto& segment = scene.segments[(size_t) j];
                 g.setColour (rayColour (scene, segment.ray).withAlpha (juce::jlimit (0.0f, 1.0f, (beads ? 0.22f : 0.14f) * segment.intensity)));
-                g.drawLine ({ view.modelToScreen ({ segment.x0, segment.y0 }), view.modelToScreen ({ segment.x1, segment.y1 }) }, 0.9f);
+                drawLineTightly (g, { view.modelToScreen ({ segment.x0, segment.y0 }), view.modelToScreen ({ segment.x1, segment.y1 }) }, 0.9f);
             }
         }
 
@@ -364,9 +364,9 @@ namespace optics_panel
 
             const float r = 0.27f * s;
             g.setColour (Colours::teal.withAlpha (0.85f));
-            g.drawEllipse (centredSquare (detector, r), 1.5f);
-            g.drawEllipse (centredSquare (detector, r + 4.0f), 0.6f);
-            g.fillEllipse (centredSquare (detector, 2.0f));
+            drawEllipseTightly (g, centredSquare (detector, r), 1.5f);
+            drawEllipseTightly (g, centredSquare (detector, r + 4.0f), 0.6f);
+            fillEllipseTightly (g, centredSquare (detector, 2.0f));
 
             const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
             g.setColour (Colours::violet);
@@ -374,8 +374,8 @@ namespace optics_panel
                 if ((scene.receiverMask >> k) & 1)
                 {
                     const auto q = screenOf (view, at[(size_t) k]);
-                    g.drawEllipse (centredSquare (q, r), 1.55f);
-                    g.fillEllipse (centredSquare (q, 2.4f));
+                    drawEllipseTightly (g, centredSquare (q, r), 1.55f);
+                    fillEllipseTightly (g, centredSquare (q, 2.4f));
                 }
 
             drawFittedText (g, scene.parallelBeam ? "BEAM" : "SOURCE", { source.x - 34.0f, source.y - 29.5f, 68.0f, 19.0f }, Colours::gold, 9.0f,
@@ -383,7 +383,7 @@ namespace optics_panel
             if (scene.parallelBeam)
             {
                 g.setColour (Colours::gold);
-                g.drawEllipse (centredSquare (source, 5.0f), 1.0f);
+                drawEllipseTightly (g, centredSquare (source, 5.0f), 1.0f);
             }
             drawFittedText (g, "DETECTOR", { detector.x - 36.0f, detector.y - 34.5f, 72.0f, 19.0f }, Colours::teal, 9.0f, true,
                             juce::Justification::centred);
@@ -405,13 +405,13 @@ namespace optics_panel
                 const float G = juce::jmax (0.0f, 0.31f * area.getWidth() - 2.0f), x0 = area.getX() + 1.0f;
                 const float window = juce::jmax (scene.pulseLength, 0.01f);
                 g.setColour (Colours::teal.withAlpha (0.28f));
-                g.drawLine (x0, y0 + K / 2.0f, x0 + G, y0 + K / 2.0f, 1.0f);
+                drawLineTightly (g, x0, y0 + K / 2.0f, x0 + G, y0 + K / 2.0f, 1.0f);
                 for (int i = 0; i < scene.arrivalCount; ++i)
                 {
                     const float t = scene.arrivals[(size_t) i];
                     const float x = x0 + t * G / window;
                     g.setColour (t <= pulse ? Colours::gold : Colours::teal.withAlpha (0.68f));
-                    g.drawLine (x, y0, x, y0 + K, 1.35f);
+                    drawLineTightly (g, x, y0, x, y0 + K, 1.35f);
                 }
             }
         }

@@ -212,7 +212,7 @@ namespace paul_panel
                 }
             }
             g.setColour (colour);
-            g.strokePath (path, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, path, juce::PathStrokeType (1.0f));
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -222,7 +222,7 @@ namespace paul_panel
                 const auto centre = xPair ? juce::Point<float> { c.cx + side * 1.065f * c.r, c.cy } : juce::Point<float> { c.cx, c.cy + side * 1.065f * c.r };
                 const auto rect = juce::Rectangle<float> (xPair ? 12.0f : 37.0f, xPair ? 37.0f : 12.0f).withCentre (centre);
                 g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.54f), rect.getTopLeft(), line, rect.getBottomRight(), false));
-                g.fillRoundedRectangle (rect, 5.0f);
+                fillRoundedRectangleTightly (g, rect, 5.0f);
                 g.setColour (colour.withAlpha (0.52f));
                 g.drawRoundedRectangle (rect, 5.0f, 0.9f);
             }
@@ -232,7 +232,7 @@ namespace paul_panel
         {
             const auto rect = juce::Rectangle<float> (17.0f, 14.0f).withCentre (at);
             g.setColour (deep);
-            g.fillRoundedRectangle (rect, 3.0f);
+            fillRoundedRectangleTightly (g, rect, 3.0f);
             drawFittedText (g, letter, rect, colour, 9.0f, true, juce::Justification::centred);
         }
 
@@ -261,9 +261,9 @@ namespace paul_panel
                 const float halfX = c.r * std::sqrt (std::max (1.0f - p.gateX * p.gateX, 0.0f));
                 const float halfY = c.r * std::sqrt (std::max (1.0f - p.gateY * p.gateY, 0.0f));
                 g.setColour (Colours::teal.withAlpha (0.52f));
-                g.drawDashedLine ({ gx, c.cy - halfX, gx, c.cy + halfX }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { gx, c.cy - halfX, gx, c.cy + halfX }, dashes, 2, 1.0f);
                 g.setColour (Colours::violet.withAlpha (0.51f));
-                g.drawDashedLine ({ c.cx - halfY, gy, c.cx + halfY, gy }, dashes, 2, 1.0f);
+                drawDashedLineTightly (g, { c.cx - halfY, gy, c.cx + halfY, gy }, dashes, 2, 1.0f);
 
                 if (const auto* memory = findMemory (view))
                 {
@@ -279,7 +279,7 @@ namespace paul_panel
                                 continue;
                             const auto& to = trail.fromOldest (i);
                             g.setColour (colour.withAlpha (0.6f * (float) i / (float) n + 0.065f));
-                            g.drawLine ({ onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
+                            drawLineTightly (g, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
                         }
                     }
                     if (p.strobe && p.drive > 0.0)
@@ -291,13 +291,13 @@ namespace paul_panel
                             {
                                 const auto& pt = ring.fromOldest (i);
                                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (0.58f * (float) (i + 1) / (float) n + 0.23f));
-                                g.drawEllipse (centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
+                                drawEllipseTightly (g, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
                             }
                         }
                 }
             }
             g.setColour (brightened (line, 0.2f));
-            g.drawEllipse (disc, 1.25f);
+            drawEllipseTightly (g, disc, 1.25f);
 
             for (const bool xPair : { true, false })
             {
@@ -316,14 +316,14 @@ namespace paul_panel
                     if (j == selected)
                     {
                         g.setColour (colour.withAlpha (0.58f));
-                        g.drawEllipse (centredSquare (at, 10.0f), 0.7f);
+                        drawEllipseTightly (g, centredSquare (at, 10.0f), 0.7f);
                     }
                 }
                 else
                 {
                     g.setColour (colour.withAlpha (0.67f));
-                    g.drawLine (at.x - 4.0f, at.y - 4.0f, at.x + 4.0f, at.y + 4.0f, 1.25f);
-                    g.drawLine (at.x - 4.0f, at.y + 4.0f, at.x + 4.0f, at.y - 4.0f, 1.25f);
+                    drawLineTightly (g, at.x - 4.0f, at.y - 4.0f, at.x + 4.0f, at.y + 4.0f, 1.25f);
+                    drawLineTightly (g, at.x - 4.0f, at.y + 4.0f, at.x + 4.0f, at.y - 4.0f, 1.25f);
                 }
             }
 
@@ -336,8 +336,8 @@ namespace paul_panel
                 juce::Path arrow;
                 arrow.addArrow ({ from, to }, 1.35f, 8.0f, 10.0f);
                 g.setColour (colour);
-                g.fillPath (arrow);
-                g.drawEllipse (centredSquare (from, 5.0f), 1.0f);
+                fillPathTightly (g, arrow);
+                drawEllipseTightly (g, centredSquare (from, 5.0f), 1.0f);
             }
 
             const juce::Rectangle<float> foot { scene.getX() + 11.0f, scene.getBottom() - 20.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 15.0f };
@@ -359,7 +359,7 @@ namespace paul_panel
             const auto chart = stabilityChart (b);
             const auto& chosen = s.stability.species[(size_t) selected];
             g.setColour (Colours::caption.withAlpha (0.36f));
-            g.drawLine ({ chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
+            drawLineTightly (g, { chartPoint (chart, 0.0, 0.0), chartPoint (chart, std::min (chosen.mathieuQ, chartQ), std::clamp (chosen.mathieuA, -chartA, chartA)) }, 1.0f);
             for (int j = 0; j < Room::speciesCount; ++j)
             {
                 const auto& sp = s.stability.species[(size_t) j];
@@ -411,7 +411,7 @@ namespace paul_panel
 
             const auto scene = sceneArea (b);
             g.setColour (ground);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             g.setColour (line);
             g.drawRoundedRectangle (scene, 11.0f, 0.85f);
             drawFittedText (g, "RADIAL MOTION", { scene.getX() + 11.0f, scene.getY() + 5.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 16.0f },
@@ -420,12 +420,12 @@ namespace paul_panel
             if (c.r > 0.0f)
             {
                 g.setGradientFill (juce::ColourGradient (discGlow, c.cx, c.cy, deep, c.cx + c.r, c.cy + c.r, true));
-                g.fillEllipse (centredSquare ({ c.cx, c.cy }, c.r));
+                fillEllipseTightly (g, centredSquare ({ c.cx, c.cy }, c.r));
                 g.setColour (line.withAlpha (0.73f));
                 for (const float f : { 0.25f, 0.5f, 0.75f })
-                    g.drawEllipse (centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
-                g.drawLine (c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
-                g.drawLine (c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
+                    drawEllipseTightly (g, centredSquare ({ c.cx, c.cy }, f * c.r), 0.75f);
+                drawLineTightly (g, c.cx - c.r, c.cy, c.cx + c.r, c.cy, 1.0f);
+                drawLineTightly (g, c.cx, c.cy - c.r, c.cx, c.cy + c.r, 1.0f);
             }
 
             const float columnX = scene.getRight() + 14.0f;
@@ -433,17 +433,17 @@ namespace paul_panel
             const auto chart = stabilityChart (b);
             const juce::Rectangle<float> card { columnX, scene.getY(), columnW, std::max (chart.getBottom() + 21.0f - scene.getY(), 0.0f) };
             g.setColour (ground);
-            g.fillRoundedRectangle (card, 10.0f);
+            fillRoundedRectangleTightly (g, card, 10.0f);
             drawFittedText (g, "MATHIEU STABILITY", { columnX + 10.0f, scene.getY() + 5.0f, std::max (columnW - 20.0f, 0.0f), 16.0f }, Colours::caption,
                             9.0f, true, juce::Justification::centredLeft);
             g.setColour (deep);
-            g.fillRoundedRectangle (chart, 4.0f);
+            fillRoundedRectangleTightly (g, chart, 4.0f);
             for (int i = 0; i <= 5; ++i)
             {
                 const double q = 0.2 * i;
                 const float x = chartPoint (chart, q, 0.0).x;
                 g.setColour (line.withAlpha (0.55f));
-                g.drawLine (x, chart.getY(), x, chart.getBottom(), 1.0f);
+                drawLineTightly (g, x, chart.getY(), x, chart.getBottom(), 1.0f);
                 drawFittedText (g, juce::String (q, 1), juce::Rectangle<float> (25.0f, 12.0f).withCentre ({ x, chart.getBottom() + 3.0f + 6.0f }),
                                 Colours::caption, 8.0f, false, juce::Justification::centred);
             }
@@ -451,7 +451,7 @@ namespace paul_panel
             {
                 const float y = chartPoint (chart, 0.0, a).y;
                 g.setColour (a == 0.0 ? brightened (line, 0.3f) : line.withAlpha (0.52f));
-                g.drawLine (chart.getX(), y, chart.getRight(), y, 1.0f);
+                drawLineTightly (g, chart.getX(), y, chart.getRight(), y, 1.0f);
                 drawFittedText (g, juce::String (a, 2), { chart.getX() - 2.5f - 25.0f, y - 6.0f, 25.0f, 12.0f }, Colours::caption, 8.0f, false,
                                 juce::Justification::centred);
             }
@@ -469,13 +469,13 @@ namespace paul_panel
             region.closeSubPath();
             g.setGradientFill (juce::ColourGradient (Colours::teal.withAlpha (0.35f), chartPoint (chart, 0.65, 0.19), Colours::teal.withAlpha (0.08f),
                                                      chartPoint (chart, 0.6, -0.21), false));
-            g.fillPath (region);
+            fillPathTightly (g, region);
             g.setColour (Colours::teal.withAlpha (0.69f));
-            g.strokePath (region, juce::PathStrokeType (0.9f));
+            strokePathTightly (g, region, juce::PathStrokeType (0.9f));
 
             g.setColour (ground);
             for (const auto& r : speciesCards (b))
-                g.fillRoundedRectangle (r, 8.0f);
+                fillRoundedRectangleTightly (g, r, 8.0f);
 
             drawFittedText (g, "Aim an ion by dragging   /   Move X or Y gate tabs   /   Drag the chart to tune RF and DC", { 24.0f, b.getHeight() - 20.0f, e, 14.0f },
                             Colours::caption, 9.5f, false, juce::Justification::centredLeft);

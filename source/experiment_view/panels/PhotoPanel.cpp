@@ -96,7 +96,7 @@ namespace photo_panel
             if (r.getHeight() > 0.0f)
             {
                 g.setGradientFill (juce::ColourGradient (brightened (colour), r.getTopLeft(), darkened (colour), r.getBottomRight(), false));
-                g.fillRoundedRectangle (r, 4.5f);
+                fillRoundedRectangleTightly (g, r, 4.5f);
             }
             g.setColour (colour.withAlpha (0.24f));
             g.drawRoundedRectangle (r.expanded (3.1f), 5.5f, 1.0f);
@@ -112,15 +112,15 @@ namespace photo_panel
 
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff28283f), { T.getCentreX(), T.getY() }, juce::Colour (0xff151a2b),
                                                      T.getBottomLeft(), false));
-            g.fillRoundedRectangle (T, 13.0f);
+            fillRoundedRectangleTightly (g, T, 13.0f);
             g.setColour (Colours::violet.withAlpha (0.25f));
             g.drawRoundedRectangle (T, 13.0f, 1.25f);
 
             const juce::Rectangle<float> light { xs, yc - 0.3f * th, xc - xs, 0.6f * th };
             g.setGradientFill (juce::ColourGradient (beam.withAlpha (p.lamp ? 0.22f : 0.095f), { xs, yc }, beam.withAlpha (0.02f), { xc, yc }, false));
-            g.fillRoundedRectangle (light, 8.0f);
+            fillRoundedRectangleTightly (g, light, 8.0f);
             g.setColour (beam.withAlpha (0.58f));
-            g.fillRoundedRectangle ({ xs - 5.0f, yc - 0.3f * th - 2.0f, 11.0f, 0.6f * th + 4.0f }, 5.0f);
+            fillRoundedRectangleTightly (g, { xs - 5.0f, yc - 0.3f * th - 2.0f, 11.0f, 0.6f * th + 4.0f }, 5.0f);
 
             paintElectrode (g, T, xc, Colours::gold);
             paintElectrode (g, T, xk, Colours::teal);
@@ -135,11 +135,11 @@ namespace photo_panel
                     const float towards = p.V > 0.0f ? -7.0f : 7.0f;
                     juce::Path arrow;
                     arrow.addArrow ({ x - towards, yc, x + towards, yc }, 0.8f, 3.5f, 4.5f);
-                    g.fillPath (arrow);
+                    fillPathTightly (g, arrow);
                 }
                 else
                 {
-                    g.fillEllipse (centredSquare ({ x, yc }, 1.25f));
+                    fillEllipseTightly (g, centredSquare ({ x, yc }, 1.25f));
                 }
             }
 
@@ -167,7 +167,7 @@ namespace photo_panel
                     radius = 2.7f;
                 }
                 g.setColour (colour.withAlpha (0.4f));
-                g.drawLine (at.x, at.y, at.x + tail, at.y, 1.5f);
+                drawLineTightly (g, at.x, at.y, at.x + tail, at.y, 1.5f);
                 drawGlowDot (g, at, colour, radius);
             }
 
@@ -182,7 +182,7 @@ namespace photo_panel
                 const bool collected = e.kind == kindNumber (EventKind::photoCollect);
                 const auto colour = collected ? Colours::teal : e.kind == kindNumber (EventKind::photoPhoton) ? beam : Colours::gold;
                 g.setColour (colour.withAlpha (0.63f * (1.0f - u)));
-                g.drawEllipse (centredSquare ({ collected ? xk : xc, heightToY (e.y) }, 17.0f * u + 4.0f), 1.3f);
+                drawEllipseTightly (g, centredSquare ({ collected ? xk : xc, heightToY (e.y) }, 17.0f * u + 4.0f), 1.3f);
             }
 
             const float labelY = T.getBottom() + 6.0f, a = juce::jmin (tw, 72.0f), collectorWidth = juce::jmin (tw - a, 80.0f);
@@ -199,7 +199,7 @@ namespace photo_panel
             const float left = 0.68f * W + 0.016f * T.getWidth(), right = juce::jmax (0.32f * W - 27.0f, 0.0f) + 0.68f * W;
             const juce::Rectangle<float> card { left, T.getY(), juce::jmax (right - left, 0.0f), T.getHeight() + 23.0f };
             g.setColour (juce::Colour (0xff191d30));
-            g.fillRoundedRectangle (card, 9.0f);
+            fillRoundedRectangleTightly (g, card, 9.0f);
             g.setColour (Colours::violet.withAlpha (0.14f));
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
 
@@ -226,13 +226,13 @@ namespace photo_panel
             drawFittedText (g, "Ideal rate while lit", { P.getX(), P.getY() - 20.0f, P.getWidth(), 17.0f }, Colours::caption, 10.2f, false,
                             juce::Justification::centredRight);
             g.setColour (juce::Colour (0xff141a28));
-            g.fillRoundedRectangle (P, 5.5f);
+            fillRoundedRectangleTightly (g, P, 5.5f);
 
             for (int volts = -2; volts <= 6; volts += 2)
             {
                 const float x = voltageToX (P, volts);
                 g.setColour (Colours::violet.withAlpha (0.12f));
-                g.drawLine (x, P.getY(), x, P.getBottom(), 1.0f);
+                drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
                 drawFittedText (g, juce::String (volts), { x - 12.0f, P.getBottom() + 1.0f, 24.0f, 14.0f }, Colours::caption, 9.4f, false,
                                 juce::Justification::centred);
             }
@@ -247,7 +247,7 @@ namespace photo_panel
 
             const float x = voltageToX (P, p.V);
             g.setColour (Colours::gold.withAlpha (0.54f));
-            g.drawLine (x, P.getY(), x, P.getBottom(), 1.0f);
+            drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
             drawGlowDot (g, { x, toY (Room::currentAt (p, p.V)) }, Colours::gold, 3.3f);
         }
 
@@ -259,7 +259,7 @@ namespace photo_panel
                 for (size_t i = 1; i + 1 < wavelengthStops.size(); ++i)
                     ramp.addColour ((wavelengthStops[i] - 220.0) / 560.0, Colours::wavelengthRamp[i]);
                 g.setGradientFill (ramp);
-                g.fillRoundedRectangle (S, 5.0f);
+                fillRoundedRectangleTightly (g, S, 5.0f);
             }
             const float x = S.getX() + (wavelength - 220.0f) / 560.0f * S.getWidth();
             g.setColour (Colours::ink);

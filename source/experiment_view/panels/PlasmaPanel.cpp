@@ -93,7 +93,7 @@ namespace plasma_panel
             for (const auto& box : { phase, field, amplitude })
             {
                 g.setColour (plotFill);
-                g.fillRoundedRectangle (box, 9.0f);
+                fillRoundedRectangleTightly (g, box, 9.0f);
                 g.setColour (plasmaBlue.withAlpha (0.24f));
                 g.drawRoundedRectangle (box, 9.0f, 1.0f);
             }
@@ -104,13 +104,13 @@ namespace plasma_panel
             {
                 g.setColour (plasmaBlue.withAlpha (i % 2 == 0 ? 0.15f : 0.068f));
                 const float gx = whole (ix + (float) i * iW / 8.0f);
-                g.drawLine (gx, iy, gx, iy + ih, 1.0f);
+                drawLineTightly (g, gx, iy, gx, iy + ih, 1.0f);
             }
             for (int i = -4; i <= 4; ++i)
             {
                 g.setColour (plasmaBlue.withAlpha (i == 0 ? 0.31f : 0.085f));
                 const float gy = whole (iy + ih / 2.0f - (float) i * ih / 8.0f);
-                g.drawLine (ix, gy, ix + iW, gy, 1.0f);
+                drawLineTightly (g, ix, gy, ix + iW, gy, 1.0f);
             }
             const juce::Rectangle<float> axis { phase.getX() + 12.0f, phase.getBottom() + 3.0f, juce::jmax (phase.getWidth() - 24.0f, 0.0f), 18.0f };
             drawFittedText (g, "0", axis, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
@@ -130,7 +130,7 @@ namespace plasma_panel
             for (const double v : { 0.001, 0.01, 0.1, 1.0 })
             {
                 const float ly = whole (ab - ah * levelFraction (v));
-                g.drawLine (al, ly, al + aw, ly, 1.0f);
+                drawLineTightly (g, al, ly, al + aw, ly, 1.0f);
             }
 
             const juce::Rectangle<float> footer { x + 24.0f, y + H - 22.0f, iw, 16.0f };
@@ -171,7 +171,7 @@ namespace plasma_panel
             const auto& p = room.parameters;
             const juce::Rectangle<float> box { phase.getRight() + 19.0f, phase.getY(), b.getRight() - phase.getRight() - 43.0f, phase.getHeight() };
             g.setColour (readoutFill.withAlpha (0.86f));
-            g.fillRoundedRectangle (box, 9.0f);
+            fillRoundedRectangleTightly (g, box, 9.0f);
             auto column = box.reduced (12.0f);
             const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
             drawReadout (g, column, rowHeight, "FUNDAMENTAL  |E1|", juce::String (r.fundamentalAmplitude, 4), fieldColour);
@@ -199,7 +199,7 @@ namespace plasma_panel
             const float Em = juce::jmax (0.08f, 1.15f * Emax), Dm = juce::jmax (0.1f, 1.15f * Dmax);
 
             g.setColour (Colours::caption.withAlpha (0.22f));
-            g.drawLine (cl, whole (fm), cl + cw, whole (fm), 1.0f);
+            drawLineTightly (g, cl, whole (fm), cl + cw, whole (fm), 1.0f);
             juce::Path fieldPath, densityPath;
             for (int k = 0; k <= Room::cells; ++k)
             {
@@ -218,7 +218,7 @@ namespace plasma_panel
                 }
             }
             g.setColour (plasmaBlue.withAlpha (0.65f));
-            g.strokePath (densityPath, juce::PathStrokeType (1.1f));
+            strokePathTightly (g, densityPath, juce::PathStrokeType (1.1f));
             drawGlowStroke (g, fieldPath, fieldColour);
 
             const auto& p = room.parameters;
@@ -229,12 +229,12 @@ namespace plasma_panel
                 const auto tab = probeTab (b, probe, position);
                 const float qx = whole (tab.x);
                 g.setColour (colour.withAlpha (0.56f));
-                g.drawLine (qx, ft, qx, tab.y, 1.0f);
+                drawLineTightly (g, qx, ft, qx, tab.y, 1.0f);
                 const double E = Room::measure (r.electricField, position);
                 drawGlowDot (g, { tab.x, fm - (float) E / Em * fb / 2.0f }, colour, 3.7f);
                 const auto face = centredSquare (tab, 8.0f);
                 g.setColour (tabFace);
-                g.fillRoundedRectangle (face, 4.0f);
+                fillRoundedRectangleTightly (g, face, 4.0f);
                 g.setColour (colour.withAlpha (0.84f));
                 g.drawRoundedRectangle (face, 4.0f, 1.0f);
                 drawFittedText (g, probe == 0 ? "A" : "B", face, colour, 9.0f, true, juce::Justification::centred);
@@ -248,7 +248,7 @@ namespace plasma_panel
 
             const float gy = ab - ah * levelFraction (room.parameters.threshold);
             g.setColour (fieldColour.withAlpha (0.53f));
-            g.drawLine (al, gy, al + aw, gy, 1.0f);
+            drawLineTightly (g, al, gy, al + aw, gy, 1.0f);
             drawFittedText (g, "GATE", { al + aw - 34.0f, gy - 13.0f, 34.0f, 12.0f }, fieldColour, 8.0f, true, juce::Justification::centredRight);
 
             if (memory == nullptr || memory->history.empty())
@@ -287,7 +287,7 @@ namespace plasma_panel
                     continue;
                 const float fx = whole (inner.getX() + fraction * inner.getWidth());
                 g.setColour (colour.withAlpha (0.75f * (float) (1.0 - age / 0.43)));
-                g.drawLine (fx, inner.getY(), fx, inner.getBottom(), 1.0f);
+                drawLineTightly (g, fx, inner.getY(), fx, inner.getBottom(), 1.0f);
             }
         }
     } // namespace
@@ -358,7 +358,7 @@ namespace plasma_panel
             g.setColour (colour.withAlpha (0.1f));
             g.fillRect (qx - 3.0f, inner.getY(), 6.0f, inner.getHeight());
             g.setColour (colour.withAlpha (0.62f));
-            g.drawLine (whole (qx), inner.getY(), whole (qx), inner.getBottom(), 1.0f);
+            drawLineTightly (g, whole (qx), inner.getY(), whole (qx), inner.getBottom(), 1.0f);
         }
 
         const float V = p.velocityRange;

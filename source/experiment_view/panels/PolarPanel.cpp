@@ -91,11 +91,11 @@ namespace polar_panel
             const auto colour = i == 0 ? Colours::gold : i == photodiode ? Colours::teal : Colours::violet;
 
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2847), e.x, e.y - c, juce::Colour (0xff121426), e.x, e.y + c, false));
-            g.fillEllipse (centredSquare (e, c));
+            fillEllipseTightly (g, centredSquare (e, c));
             g.setColour (colour.withAlpha (bypassed ? 0.22f : 0.73f));
-            g.drawEllipse (centredSquare (e, c), 1.15f);
+            drawEllipseTightly (g, centredSquare (e, c), 1.15f);
             g.setColour (colour.withAlpha (0.13f));
-            g.drawEllipse (centredSquare (e, c - 5.0f), 1.0f);
+            drawEllipseTightly (g, centredSquare (e, c - 5.0f), 1.0f);
 
             juce::String value;
             switch (i)
@@ -143,13 +143,13 @@ namespace polar_panel
             drawFittedText (g, "TRANSMISSION VS. ANALYZER ANGLE", { px, yp - 21.0f, wp, 18.0f }, Colours::violet, 10.5f, true,
                             juce::Justification::centredLeft);
             g.setColour (juce::Colour (0xff111325));
-            g.fillRoundedRectangle ({ px, yp, wp, hp }, 6.0f);
+            fillRoundedRectangleTightly (g, { px, yp, wp, hp }, 6.0f);
 
             for (int j = 0; j <= 4; ++j)
             {
                 const float gx = px + (float) j * wp / 4.0f;
                 g.setColour (Colours::violet.withAlpha (0.13f));
-                g.drawLine (gx, yp, gx, yb, 1.0f);
+                drawLineTightly (g, gx, yp, gx, yb, 1.0f);
                 drawFittedText (g, juce::String (45 * j), { gx - 16.0f, yb + 3.0f, 32.0f, 16.0f }, Colours::caption, 10.5f, false,
                                 juce::Justification::centred);
             }
@@ -158,7 +158,7 @@ namespace polar_panel
             {
                 const float gy = yb - (float) k * hp / 2.0f;
                 g.setColour (Colours::violet.withAlpha (0.12f));
-                g.drawLine (px, gy, px + wp, gy, 1.0f);
+                drawLineTightly (g, px, gy, px + wp, gy, 1.0f);
                 drawFittedText (g, levels[k], { px - 34.0f, gy - 7.0f, 28.0f, 14.0f }, Colours::caption, 10.0f, false,
                                 juce::Justification::centredRight);
             }
@@ -171,7 +171,7 @@ namespace polar_panel
 
             const float xa = px + wp * (float) beam.analyzer / 180.0f;
             g.setColour (Colours::gold.withAlpha (0.54f));
-            g.drawLine (xa, yp, xa, yb, 1.0f);
+            drawLineTightly (g, xa, yp, xa, yb, 1.0f);
             drawGlowDot (g, { xa, yb - hp * (float) beam.onDiode[0] }, Colours::gold, 3.6f);
         }
     } // namespace
@@ -209,8 +209,8 @@ namespace polar_panel
         if (std::sqrt (q * q + u * u + v * v) < 1e-5)
         {
             g.setColour (colour.withAlpha (0.52f));
-            g.drawEllipse (centredSquare (c, 0.54f * size), 1.2f);
-            g.drawEllipse (centredSquare (c, 0.8f * size), 0.7f);
+            drawEllipseTightly (g, centredSquare (c, 0.54f * size), 1.2f);
+            drawEllipseTightly (g, centredSquare (c, 0.8f * size), 0.7f);
             return;
         }
         const double psi = std::atan2 (u, q) / 2.0;
@@ -249,7 +249,7 @@ namespace polar_panel
                         Colours::teal, 25.0f, true, juce::Justification::centredRight);
 
         g.setColour (Colours::violet.withAlpha (0.15f));
-        g.drawLine (0.12f * w, 0.33f * h, 0.88f * w, 0.33f * h, 1.0f);
+        drawLineTightly (g, 0.12f * w, 0.33f * h, 0.88f * w, 0.33f * h, 1.0f);
 
         const std::array<double, 4> intensities { beam.stages.source[0], beam.stages.first[0], beam.stages.middle[0], beam.onDiode[0] };
         for (int i = 0; i < 4; ++i)
@@ -264,7 +264,7 @@ namespace polar_panel
             for (const auto line : { Line { 15.0f, 0.065f }, Line { 6.0f, 0.23f }, Line { 1.5f, 0.93f } })
             {
                 g.setColour (colour.withAlpha (line.alpha * e));
-                g.drawLine ({ from, to }, line.width);
+                drawLineTightly (g, { from, to }, line.width);
             }
         }
 
@@ -283,7 +283,7 @@ namespace polar_panel
                 continue;
             const float f = (float) (age / readingLifetimeMs);
             g.setColour ((minimum ? Colours::violet : maximum ? Colours::gold : Colours::teal).withAlpha (0.7f * (1.0f - f)));
-            g.drawEllipse (centredSquare (diode, c + 2.0f + 21.0f * f), 1.4f);
+            drawEllipseTightly (g, centredSquare (diode, c + 2.0f + 21.0f * f), 1.4f);
         }
 
         paintPlot (g, b, beam);

@@ -89,12 +89,12 @@ namespace probe_panel
             for (int i = 0; i <= 9; ++i)
             {
                 const float y = c.y + (-3.0f + 0.65f * (float) i) * s;
-                g.drawLine (a.getX(), y, a.getRight(), y, 1.0f);
+                drawLineTightly (g, a.getX(), y, a.getRight(), y, 1.0f);
             }
             for (int i = 0; i <= 15; ++i)
             {
                 const float x = c.x + (-5.0f + 0.65f * (float) i) * s;
-                g.drawLine (x, a.getY(), x, a.getBottom(), 1.0f);
+                drawLineTightly (g, x, a.getY(), x, a.getBottom(), 1.0f);
             }
         }
     } // namespace
@@ -153,7 +153,7 @@ namespace probe_panel
             const float sectionY = toScreen (view, { 0.0, (double) room.parameters.section }).y;
             const float dashes[] { 5.0f, 6.0f };
             g.setColour (Colours::gold.withAlpha (0.5f));
-            g.drawDashedLine ({ a.getX(), sectionY, a.getRight(), sectionY }, dashes, 2, 1.0f);
+            drawDashedLineTightly (g, { a.getX(), sectionY, a.getRight(), sectionY }, dashes, 2, 1.0f);
             drawFittedText (g, "Section", { a.getX() + 9.0f, sectionY - 20.0f, 66.0f, 17.0f }, Colours::gold, 11.5f, true,
                             juce::Justification::centredLeft);
 
@@ -161,7 +161,7 @@ namespace probe_panel
             {
                 const auto p = toScreen (view, point.at);
                 g.setColour (Colours::violet.withAlpha (0.45f));
-                g.drawEllipse (centredSquare (p, 4.2f), 0.9f);
+                drawEllipseTightly (g, centredSquare (p, 4.2f), 0.9f);
                 drawFittedText (g, point.label, { p.x - 12.0f, p.y - 24.5f, 24.0f, 19.0f }, Colours::violet, 11.0f, true,
                                 juce::Justification::centred);
             }
@@ -188,7 +188,7 @@ namespace probe_panel
                 const auto to = toScreen (view, roomPoint (drag.throwNow));
                 g.setColour (Colours::gold);
                 g.drawArrow ({ from, to }, 1.4f, 8.0f, 11.0f);
-                g.drawEllipse (centredSquare (from, 6.0f), 1.1f);
+                drawEllipseTightly (g, centredSquare (from, 6.0f), 1.1f);
             }
         }
 

@@ -180,7 +180,7 @@ namespace reaction_panel
                         juce::Justification::centredLeft);
 
         g.setColour (mint.withAlpha (0.15f));
-        g.fillRoundedRectangle (G.expanded (5.0f), 9.0f);
+        fillRoundedRectangleTightly (g, G.expanded (5.0f), 9.0f);
         {
             juce::Graphics::ScopedSaveState clip (g);
             juce::Path rounded;
@@ -202,7 +202,7 @@ namespace reaction_panel
                     continue;
                 const bool warm = e.kind == kindNumber (EventKind::reactionSeed) || e.kind == kindNumber (EventKind::reactionRising);
                 g.setColour ((warm ? amber : Colours::violet).withAlpha (0.55f * (1.0f - f)));
-                g.drawEllipse (centredSquare (reactionToScreen (G, { e.x / 4.3f, e.y / 2.7f }), 26.0f * f + 8.0f), 1.35f);
+                drawEllipseTightly (g, centredSquare (reactionToScreen (G, { e.x / 4.3f, e.y / 2.7f }), 26.0f * f + 8.0f), 1.35f);
             }
         }
         g.setColour (mint.withAlpha (0.4f));
@@ -219,7 +219,7 @@ namespace reaction_panel
             gradient.addColour (0.24615384615384614, ramp[1]);
             gradient.addColour (0.6461538461538461, ramp[2]);
             g.setGradientFill (gradient);
-            g.fillRoundedRectangle (legend, 3.0f);
+            fillRoundedRectangleTightly (g, legend, 3.0f);
         }
         const auto scale = column.removeFromTop (juce::jmin (column.getHeight(), 17.0f));
         drawFittedText (g, "0.00", scale, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
@@ -232,9 +232,9 @@ namespace reaction_panel
             const juce::String letter = i == 0 ? "A" : "B";
             const auto at = reactionToScreen (G, { p.probes[i].x, p.probes[i].y });
             g.setColour (probeDisc.withAlpha (0.89f));
-            g.fillEllipse (centredSquare (at, 9.0f));
+            fillEllipseTightly (g, centredSquare (at, 9.0f));
             g.setColour (colour);
-            g.drawEllipse (centredSquare (at, 9.0f), 1.15f);
+            drawEllipseTightly (g, centredSquare (at, 9.0f), 1.15f);
             drawFittedText (g, letter, centredSquare (at, 8.0f), colour, 10.0f, true, juce::Justification::centred);
             drawReadout (g, column, q, "PROBE " + letter, juce::String (room.view.probeSamples[i], 3), colour);
         }

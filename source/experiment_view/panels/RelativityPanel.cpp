@@ -23,7 +23,7 @@ namespace relativity_panel
             line.startNewSubPath (from);
             line.lineTo (to);
             juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
-            g.fillPath (dashed);
+            fillPathTightly (g, dashed);
         }
 
         constexpr float markerRing = 14.0f;   // diameter
@@ -31,7 +31,7 @@ namespace relativity_panel
         void ring (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour)
         {
             g.setColour (colour);
-            g.drawEllipse (centredSquare (centre, markerRing / 2.0f), 1.4f);
+            drawEllipseTightly (g, centredSquare (centre, markerRing / 2.0f), 1.4f);
         }
 
         void press (ExperimentView& view, const juce::MouseEvent& e)
@@ -106,7 +106,7 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
 
             g.setColour (juce::Colour (0xff131b2d));
-            g.fillRoundedRectangle (D, 8.0f);
+            fillRoundedRectangleTightly (g, D, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.16f));
             g.drawRoundedRectangle (D, 8.0f, 1.0f);
 
@@ -117,7 +117,7 @@ namespace relativity_panel
                 const double time = 2.0 * T * i / 8.0;
                 const float y = S (0.0, time).y;
                 g.setColour (Colours::violet.withAlpha (0.09f));
-                g.drawLine (O.x, y, D.getRight(), y, 1.0f);
+                drawLineTightly (g, O.x, y, D.getRight(), y, 1.0f);
                 if (i % 2 == 0)
                     drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
@@ -133,7 +133,7 @@ namespace relativity_panel
                 if (x > D.getRight() - 5.0f || x + fittedTextFont (9.5f, false).getStringWidthFloat (label) / 2.0f + 4.0f > axisNameLeft)
                     break;
                 g.setColour (Colours::violet.withAlpha (0.1f));
-                g.drawLine (x, D.getY() + 3.0f, x, O.y, 1.0f);
+                drawLineTightly (g, x, D.getY() + 3.0f, x, O.y, 1.0f);
                 drawFittedText (g, label, { x - 17.0f, O.y + 1.0f, 34.0f, 13.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centred);
             }
@@ -170,8 +170,8 @@ namespace relativity_panel
                     const auto end = S (from - travelled, sent + travelled);
                     const float alpha = (float) juce::jlimit (0.12, 0.83, 0.83 - 0.38 * juce::jmax (t - Room::signalArrivalTime (p, sent), 0.0));
                     g.setColour (Colours::violet.withAlpha (alpha));
-                    g.drawLine ({ S (from, sent), end }, 1.4f);
-                    g.fillEllipse (centredSquare (end, 2.85f));
+                    drawLineTightly (g, { S (from, sent), end }, 1.4f);
+                    fillEllipseTightly (g, centredSquare (end, 2.85f));
                 }
 
                 const auto now = S (0.0, t);
@@ -202,7 +202,7 @@ namespace relativity_panel
             const float ch = juce::jmin (0.49f * D.getHeight(), 157.0f);
             const juce::Rectangle<float> card { cardX, D.getY(), cw, ch };
             g.setColour (juce::Colour (0xff161d30));
-            g.fillRoundedRectangle (card, 8.0f);
+            fillRoundedRectangleTightly (g, card, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.19f));
             g.drawRoundedRectangle (card, 8.0f, 1.0f);
 
@@ -231,7 +231,7 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
             const juce::Rectangle<float> box { cardX, headingY + g2, cw, juce::jmax (D.getBottom() - headingY - g2, 0.0f) };
             g.setColour (juce::Colour (0xff171f31));
-            g.fillRoundedRectangle (box, 8.0f);
+            fillRoundedRectangleTightly (g, box, 8.0f);
             g.setColour (Colours::violet.withAlpha (0.14f));
             g.drawRoundedRectangle (box, 8.0f, 1.0f);
 
@@ -243,8 +243,8 @@ namespace relativity_panel
             const float middle = (box.getY() + 13.0f + captionY) / 2.0f;
             const float yTop = middle - h / 2.0f, yBottom = middle + h / 2.0f;
             g.setColour (Colours::gold.withAlpha (0.28f));
-            g.drawLine (left, yTop, left + s, yTop, 1.4f);
-            g.drawLine (left, yBottom, left + s, yBottom, 1.4f);
+            drawLineTightly (g, left, yTop, left + s, yTop, 1.4f);
+            drawLineTightly (g, left, yBottom, left + s, yBottom, 1.4f);
 
             const float cx = left + s / 2.0f;
             const float o = (float) gamma * beta * h * (t > p.T ? -1.0f : 1.0f);

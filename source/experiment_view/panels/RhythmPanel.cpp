@@ -233,7 +233,7 @@ namespace rhythm_panel
 
         g.setColour (Colours::caption.withAlpha (0.18f));
         for (int k = 0; k < 4; ++k)
-            g.drawLine ({ c, onRing (c, 2.53 * s, k / 4.0) }, 1.0f);
+            drawLineTightly (g, { c, onRing (c, 2.53 * s, k / 4.0) }, 1.0f);
 
         for (int i = 0; i < Room::ringCount; ++i)
         {
@@ -243,7 +243,7 @@ namespace rhythm_panel
             const double phase = (double) room.view.ringPhases[(size_t) i];
 
             g.setColour (k.withAlpha (0.3f));
-            g.drawEllipse (centredSquare (c, (float) radius), 1.2f);
+            drawEllipseTightly (g, centredSquare (c, (float) radius), 1.2f);
 
             juce::Path polygon;
             int corners = 0;
@@ -253,7 +253,7 @@ namespace rhythm_panel
                 if (Room::isHit (p, i, t))
                 {
                     g.setColour (k.withAlpha (0.88f));
-                    g.fillEllipse (centredSquare (at, 3.8f));
+                    fillEllipseTightly (g, centredSquare (at, 3.8f));
                     if (corners++ == 0)
                         polygon.startNewSubPath (at);
                     else
@@ -262,24 +262,24 @@ namespace rhythm_panel
                 else
                 {
                     g.setColour (k.withAlpha (0.48f));
-                    g.drawEllipse (centredSquare (at, 3.8f), 1.0f);
+                    drawEllipseTightly (g, centredSquare (at, 3.8f), 1.0f);
                 }
             }
             if (corners > 2)
             {
                 polygon.closeSubPath();
                 g.setColour (k.withAlpha (0.035f));
-                g.fillPath (polygon);
+                fillPathTightly (g, polygon);
             }
             g.setColour (k.withAlpha (0.3f));
-            g.strokePath (polygon, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, polygon, juce::PathStrokeType (1.0f));
 
             if (((p.baseMask >> i) & 1) != 0)
             {
                 for (int j = 1; j <= 13; ++j)
                 {
                     g.setColour (k.withAlpha (0.54f * (1.0f - (float) j / 14.0f)));
-                    g.drawLine ({ onRing (c, radius, phase - 0.004 * j), onRing (c, radius, phase - 0.004 * (j - 1)) }, 2.8f);
+                    drawLineTightly (g, { onRing (c, radius, phase - 0.004 * j), onRing (c, radius, phase - 0.004 * (j - 1)) }, 2.8f);
                 }
                 const auto hand = onRing (c, radius, phase);
                 drawGlowDot (g, hand, k, 6.0f);

@@ -47,9 +47,9 @@ namespace roche_panel
             const auto c2 = c.withMultipliedBrightness (0.63f + 0.032f * (float) shade);
             g.setGradientFill (juce::ColourGradient (brightened (c2, 0.52f), { at.x - 0.26f * gr, at.y - 0.35f * gr }, darkened (c2, 0.88f),
                                                      { at.x + 0.88f * gr, at.y + 0.68f * gr }, true));
-            g.fillEllipse (centredSquare (at, gr));
+            fillEllipseTightly (g, centredSquare (at, gr));
             g.setColour (c.withAlpha (0.42f));
-            g.drawEllipse (centredSquare (at, gr), 0.85f);
+            drawEllipseTightly (g, centredSquare (at, gr), 0.85f);
         }
 
         const juce::Image& grainPicture (const Memory& memory, int colourFamily, int shade, float gr, float pixelScale)
@@ -63,9 +63,21 @@ namespace roche_panel
                     for (int v = 0; v < 11; ++v)
                     {
                         juce::Image image (juce::Image::ARGB, pixels, pixels, true);
-                        juce::Graphics ig (image);
-                        ig.addTransform (juce::AffineTransform::scale ((float) pixels / side));
-                        drawGrain (ig, { gr + 1.0f, gr + 1.0f }, gr, colours[f], v);
+                        {
+                            juce::Graphics ig (image);
+                            ig.addTransform (juce::AffineTransform::scale ((float) pixels / side));
+                            drawGrain (ig, { gr + 1.0f, gr + 1.0f }, gr, colours[f], v);
+                        }
+                        if (pixelScale == 1.0f)
+                        {
+                            // Drawn at a whole pixel offset, the picture scaled to the grain's side
+                            // resamples to the same pixels everywhere: resampled once here, each
+                            // grain is a plain copy.
+                            juce::Image placed (juce::Image::ARGB, (int) std::ceil (side) + 1, (int) std::ceil (side) + 1, true);
+                            juce::Graphics pg (placed);
+                            pg.drawImageTransformed (image, juce::AffineTransform::scale (side / (float) pixels));
+                            image = placed;
+                        }
                         memory.grainPictures[(size_t) (f * 11 + v)] = image;
                     }
                 memory.pictureRadius = gr;
@@ -160,6 +172,68 @@ namespace roche_panel
                     line (2.0f * centre - at);
             }
         }
+
+        juce::Rectangle<float> readoutBox (juce::Rectangle<float> scene, juce::Rectangle<float> dial) noexcept
+        {
+            return { dial.getX(), dial.getBottom() + 10.0f, dial.getWidth(), scene.getBottom() - dial.getBottom() - 10.0f };
+        }
+
+        juce::Rectangle<float> readoutRows (juce::Rectangle<float> box) noexcept
+        {
+            return { box.getX() + 10.0f, box.getY() + 7.0f, box.getWidth() - 20.0f, box.getHeight() - 14.0f };
+        }
+
+        constexpr const char* readoutCaptions[] { "LARGEST FRAGMENT", "NEAR / FAR GATE", "HILL RADIUS", "PRIMARY CAPTURE" };
+
+        // What depends only on the size, drawn once into the frame's picture: headings, the
+        // scene's ground, the dial's and the readouts' grounds with their captions, the history's
+        // heading and ground, and the footer's hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float x = b.getX(), y = b.getY(), H = b.getHeight();
+            const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const auto scene = sceneArea (b);
+
+            const float hb = juce::jlimit (0.0f, 44.0f, H - 28.0f), th = juce::jmin (hb, 21.0f);
+            drawFittedText (g, "ROCHE LIMIT", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Tidal fragmentation  /  Self-gravity, grain contacts and breakable bonds", { x + 24.0f, y + 14.0f + th, iw, hb - th },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill);
+            fillRoundedRectangleTightly (g, scene, 10.0f);
+            g.setColour (accent.withAlpha (0.21f));
+            g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+
+            const auto dial = dialArea (b);
+            g.setColour (dialFill);
+            fillRoundedRectangleTightly (g, dial, 9.0f);
+            const float rows = juce::jmax (dial.getHeight() - 10.0f, 0.0f);
+            drawFittedText (g, "ORBIT SCALE", { dial.getX() + 10.0f, dial.getY() + 5.0f, juce::jmax (dial.getWidth() - 20.0f, 0.0f), juce::jmin (rows, 14.0f) },
+                            accent, 9.0f, true, juce::Justification::centredLeft);
+
+            const auto box = readoutBox (scene, dial);
+            g.setColour (readoutFill);
+            fillRoundedRectangleTightly (g, box, 9.0f);
+            auto readouts = readoutRows (box);
+            const float rowHeight = readouts.getHeight() / 4.0f;
+            if (readouts.getHeight() > 0.0f && readouts.getWidth() > 0.0f)
+                for (const auto* caption : readoutCaptions)
+                {
+                    auto row = readouts.removeFromTop (juce::jmin (rowHeight, readouts.getHeight()));
+                    drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 13.0f)), Colours::caption, 9.0f, true,
+                                    juce::Justification::centredLeft);
+                }
+
+            const float historyTop = scene.getBottom();
+            drawFittedText (g, "AGGREGATE HISTORY", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
+            drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
+            g.setColour (sceneFill);
+            fillRoundedRectangleTightly (g, { x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
+
+            drawFittedText (g, "Drag the moon or gates  /  Click a sector to disturb the grains", { x + 24.0f, y + H - 20.0f, iw, 14.0f },
+                            Colours::caption, 9.5f, false, juce::Justification::centredLeft);
+        }
     } // namespace
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> b) noexcept
@@ -245,20 +319,12 @@ namespace roche_panel
         const juce::Point<float> core { report.coreX, report.coreY };
         const auto toScreen = [&] (float gx, float gy) { return juce::Point<float> { cx + s * (gx - core.x), cy + s * (gy - core.y) }; };
 
-        // 1. Frame, title and status.
-        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f });
-        const float hb = juce::jlimit (0.0f, 44.0f, H - 28.0f), th = juce::jmin (hb, 21.0f);
-        drawFittedText (g, "ROCHE LIMIT", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Tidal fragmentation  /  Self-gravity, grain contacts and breakable bonds", { x + 24.0f, y + 14.0f + th, iw, hb - th },
-                        Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+        // 1. Frame with what stays put, and the status.
+        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed });
         drawFittedText (g, statusText (report), { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 21.0f) },
                         report.clusters < 2 ? accent : nearColour, 9.0f, true, juce::Justification::centredRight);
 
-        // 2. Scene.
-        g.setColour (sceneFill);
-        g.fillRoundedRectangle (scene, 10.0f);
-        g.setColour (accent.withAlpha (0.21f));
-        g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+        // 2. Scene, over its ground.
         {
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
@@ -267,8 +333,8 @@ namespace roche_panel
             const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
             const float spacing = juce::jmax (21.0f, s / 2.0f);
             g.setColour (accent.withAlpha (0.072f));
-            gridLines (cx, spacing, inner.getX(), inner.getRight(), [&] (float at) { g.drawLine (at, inner.getY(), at, inner.getBottom(), 1.0f); });
-            gridLines (cy, spacing, inner.getY(), inner.getBottom(), [&] (float at) { g.drawLine (inner.getX(), at, inner.getRight(), at, 1.0f); });
+            gridLines (cx, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
+            gridLines (cy, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
 
             // 4. The primary, when any of it is in view.
             const juce::Point<float> primary { cx + s * ((float) (-p.distance / Room::satelliteRadius) - core.x), cy - s * core.y };
@@ -277,9 +343,9 @@ namespace roche_panel
             if (disc.intersects (scene))
             {
                 g.setGradientFill (juce::ColourGradient (primaryCentre, primary, primaryRim, { primary.x + radius, primary.y }, true));
-                g.fillEllipse (disc);
+                fillEllipseTightly (g, disc);
                 g.setColour (nearColour.withAlpha (0.56f));
-                g.drawEllipse (disc, 1.4f);
+                drawEllipseTightly (g, disc, 1.4f);
             }
 
             // 5. Gates.
@@ -290,10 +356,10 @@ namespace roche_panel
                 g.fillRect (X - 3.0f, sy + 12.0f, 6.0f, juce::jmax (sh - 18.0f, 0.0f) - 6.0f);
                 g.setColour (colour.withAlpha (0.65f));
                 const float whole = std::round (X);
-                g.drawLine (whole, sy + 9.0f, whole, sy + 9.0f + juce::jmax (sh - 18.0f, 0.0f), 1.0f);
+                drawLineTightly (g, whole, sy + 9.0f, whole, sy + 9.0f + juce::jmax (sh - 18.0f, 0.0f), 1.0f);
                 const juce::Rectangle<float> tag { X - 22.0f, sy + 10.0f, 44.0f, 14.0f };
                 g.setColour (tagFill);
-                g.fillRoundedRectangle (tag, 3.0f);
+                fillRoundedRectangleTightly (g, tag, 3.0f);
                 drawFittedText (g, label, tag, colour, 8.0f, true, juce::Justification::centred);
             }
 
@@ -321,7 +387,7 @@ namespace roche_panel
                             trace.lineTo (point);
                     }
                     g.setColour (familyColour (grain.gateFlags).withAlpha (0.27f));
-                    g.strokePath (trace, stroke);
+                    strokePathTightly (g, trace, stroke);
                 }
             }
 
@@ -342,7 +408,7 @@ namespace roche_panel
                     bonds.lineTo (toScreen (gb.x, gb.y));
                 }
                 g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, 0.22f + 0.34f * p.cohesion)));
-                g.strokePath (bonds, juce::PathStrokeType (1.1f));
+                strokePathTightly (g, bonds, juce::PathStrokeType (1.1f));
             }
 
             // 8. Grains.
@@ -358,7 +424,7 @@ namespace roche_panel
                 if (grain.removed)
                 {
                     g.setColour (nearColour.withAlpha (0.44f));
-                    g.fillEllipse (centredSquare (at, 2.7f));
+                    fillEllipseTightly (g, centredSquare (at, 2.7f));
                     continue;
                 }
                 const int shade = (13 * i) % 11;
@@ -366,16 +432,19 @@ namespace roche_panel
                 {
                     const auto& picture = grainPicture (*memory, family (grain.gateFlags), shade, gr, pixelScale);
                     const float side = 2.0f * gr + 2.0f;
+                    const float left = std::round (at.x - gr - 1.0f), top = std::round (at.y - gr - 1.0f);
                     g.setOpacity (1.0f);   // a picture takes the current colour's alpha
-                    g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth())
-                                                         .translated (std::round (at.x - gr - 1.0f), std::round (at.y - gr - 1.0f)));
+                    if (pixelScale == 1.0f)
+                        g.drawImageAt (picture, (int) left, (int) top);
+                    else
+                        g.drawImageTransformed (picture, juce::AffineTransform::scale (side / (float) picture.getWidth()).translated (left, top));
                 }
                 else
                     drawGrain (g, at, gr, familyColour (grain.gateFlags), shade);
                 if (i == 0)
                 {
                     g.setColour (Colours::ink.withAlpha (0.83f));
-                    g.drawEllipse (centredSquare (at, gr + 3.7f), 1.05f);
+                    drawEllipseTightly (g, centredSquare (at, gr + 3.7f), 1.05f);
                 }
             }
 
@@ -396,12 +465,9 @@ namespace roche_panel
         // 10. Orbit dial.
         const auto dial = dialArea (b);
         const float dx = dial.getX(), dy = dial.getY(), dw = dial.getWidth(), dh = dial.getHeight();
-        g.setColour (dialFill);
-        g.fillRoundedRectangle (dial, 9.0f);
         {
             const float rows = juce::jmax (dh - 10.0f, 0.0f), first = juce::jmin (rows, 14.0f), rest = rows - first;
             const float textWidth = juce::jmax (dw - 20.0f, 0.0f);
-            drawFittedText (g, "ORBIT SCALE", { dx + 10.0f, dy + 5.0f, textWidth, first }, accent, 9.0f, true, juce::Justification::centredLeft);
             const float last = juce::jmin (rest, 14.0f);
             drawFittedText (g, "Fluid limit  " + juce::String (p.orbit.rocheLimit, 2) + " R", { dx + 10.0f, dy + 5.0f + rows - last, textWidth, last },
                             farColour, 9.0f, false, juce::Justification::centredLeft);
@@ -410,43 +476,34 @@ namespace roche_panel
         const float u = dialUnit (inner);
         const auto o = inner.getCentre();
         g.setColour (farColour.withAlpha (0.49f));
-        g.drawEllipse (centredSquare (o, u * p.orbit.rocheLimit), 1.0f);
+        drawEllipseTightly (g, centredSquare (o, u * p.orbit.rocheLimit), 1.0f);
         g.setColour (accent.withAlpha (0.31f));
-        g.drawEllipse (centredSquare (o, u * p.distance), 1.0f);
+        drawEllipseTightly (g, centredSquare (o, u * p.distance), 1.0f);
         drawGlowDot (g, o, nearColour, 0.99f * u);
         const auto moon = moonHandle (b, p, heap.phase);
         drawGlowDot (g, moon, accent, 4.6f);
         g.setColour (accent.withAlpha (0.51f));
-        g.drawEllipse (centredSquare (moon, 8.0f), 1.0f);
+        drawEllipseTightly (g, centredSquare (moon, 8.0f), 1.0f);
 
         // 11. Readouts.
-        const juce::Rectangle<float> box { dx, dy + dh + 10.0f, dw, (sy + sh) - (dy + dh) - 10.0f };
-        g.setColour (readoutFill);
-        g.fillRoundedRectangle (box, 9.0f);
-        auto readouts = juce::Rectangle<float> (box.getX() + 10.0f, box.getY() + 7.0f, box.getWidth() - 20.0f, box.getHeight() - 14.0f);
+        auto readouts = readoutRows (readoutBox (scene, dial));
         const float rowHeight = readouts.getHeight() / 4.0f;
-        const auto readout = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour)
+        const auto readout = [&] (const juce::String& value, juce::Colour colour)
         {
             auto row = readouts.removeFromTop (juce::jmin (rowHeight, readouts.getHeight()));
-            const auto top = row.removeFromTop (juce::jmin (row.getHeight(), 13.0f));
-            drawFittedText (g, caption, top, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+            row.removeFromTop (juce::jmin (row.getHeight(), 13.0f));
             drawFittedText (g, value, row, colour, 14.0f, true, juce::Justification::centredLeft);
         };
         if (readouts.getHeight() > 0.0f && readouts.getWidth() > 0.0f)
         {
-            readout ("LARGEST FRAGMENT", juce::String (report.largest) + " / " + juce::String (Room::grainCount), accent);
-            readout ("NEAR / FAR GATE", juce::String (report.beyondNear) + "  /  " + juce::String (report.beyondFar), nearColour);
-            readout ("HILL RADIUS", juce::String (p.orbit.hillRadius, 3) + " moon radii", farColour);
-            readout ("PRIMARY CAPTURE", juce::String (report.removed), nearColour);
+            readout (juce::String (report.largest) + " / " + juce::String (Room::grainCount), accent);
+            readout (juce::String (report.beyondNear) + "  /  " + juce::String (report.beyondFar), nearColour);
+            readout (juce::String (p.orbit.hillRadius, 3) + " moon radii", farColour);
+            readout (juce::String (report.removed), nearColour);
         }
 
         // 12. Aggregate history over the last 8 s.
         const float historyTop = sy + sh;
-        drawFittedText (g, "AGGREGATE HISTORY", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Largest fragment", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, accent, 9.0f, false, juce::Justification::centred);
-        drawFittedText (g, "Captured by primary", { x + 24.0f, historyTop + 11.0f, iw, 17.0f }, nearColour, 9.0f, false, juce::Justification::centredRight);
-        g.setColour (sceneFill);
-        g.fillRoundedRectangle ({ x + 24.0f, historyTop + 28.0f, iw, 75.0f }, 8.0f);
         if (const auto* memory = view.findPanelMemory<Memory>(); memory != nullptr && memory->history.count > 0)
         {
             const double t0 = juce::jmax (heap.time - 8.0, 0.0);
@@ -467,8 +524,6 @@ namespace roche_panel
 
         // 13. Footer.
         const juce::Rectangle<float> footer { x + 24.0f, y + H - 20.0f, iw, 14.0f };
-        drawFittedText (g, "Drag the moon or gates  /  Click a sector to disturb the grains", footer, Colours::caption, 9.5f, false,
-                        juce::Justification::centredLeft);
         drawFittedText (g, "t " + juce::String (heap.time, 2), footer, accent, 9.5f, true, juce::Justification::centredRight);
     }
 } // namespace roche_panel

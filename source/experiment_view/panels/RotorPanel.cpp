@@ -111,11 +111,11 @@ namespace rotor_panel
                 face.closeSubPath();
                 const auto& colour = axisColour (m);
                 g.setGradientFill ({ colour.darker (t > 0.0 ? 0.42f : 0.98f), p0, colour.darker (2.5f), p2, false });
-                g.fillPath (face);
+                fillPathTightly (g, face);
                 g.setColour (colour.brighter (0.2f).withAlpha (0.82f));
-                g.strokePath (face, juce::PathStrokeType (1.25f));
+                strokePathTightly (g, face, juce::PathStrokeType (1.25f));
                 g.setColour (Colours::ink.withAlpha (0.15f));
-                g.drawLine ({ p0 + (p2 - p0) * 0.16f, p0 + (p2 - p0) * 0.84f }, 1.0f);
+                drawLineTightly (g, { p0 + (p2 - p0) * 0.16f, p0 + (p2 - p0) * 0.84f }, 1.0f);
             }
         }
 
@@ -147,7 +147,7 @@ namespace rotor_panel
             const float top = juce::jmin (b.getBottom() - 35.0f, area.getBottom() + 16.0f);
             const juce::Rectangle<float> panel { area.getX(), top, area.getWidth(), juce::jmax (0.0f, b.getBottom() - 35.0f - top) };
             g.setColour (well);
-            g.fillRoundedRectangle (panel, 8.0f);
+            fillRoundedRectangleTightly (g, panel, 8.0f);
             drawFittedText (g, "BODY MOMENTUM  /  L1, L2, L3",
                             { area.getX() + 10.0f, top + 1.0f, juce::jmax (area.getWidth() - 20.0f, 0.0f),
                               juce::jmin (juce::jmax (panel.getHeight() - 2.0f, 0.0f), 19.0f) },
@@ -247,15 +247,15 @@ namespace rotor_panel
                         Colours::caption, 12.0f, false, juce::Justification::centredLeft);
 
         g.setColour (well.withAlpha (0.69f));
-        g.fillRoundedRectangle (area, 11.0f);
+        fillRoundedRectangleTightly (g, area, 11.0f);
         g.setColour (Colours::violet.withAlpha (0.13f));
         g.drawRoundedRectangle (area, 11.0f, 1.0f);
         for (int i = -4; i <= 4; ++i)
         {
             g.setColour (Colours::caption.withAlpha (i == 0 ? 0.12f : 0.046f));
             const float x = c.x + area.getWidth() * (float) i / 10.0f, y = c.y + area.getHeight() * (float) i / 10.0f;
-            g.drawLine (x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
-            g.drawLine (area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
+            drawLineTightly (g, x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
+            drawLineTightly (g, area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
         }
 
         if (p.showGate)
@@ -271,9 +271,9 @@ namespace rotor_panel
             }
             ring.closeSubPath();
             g.setColour (Colours::teal.withAlpha (0.34f));
-            g.strokePath (ring, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, ring, juce::PathStrokeType (1.0f));
             g.setColour (Colours::teal.withAlpha (0.43f));
-            g.drawLine ({ c, gateHandle (area, s, p.gate) }, 1.1f);
+            drawLineTightly (g, { c, gateHandle (area, s, p.gate) }, 1.1f);
         }
 
         if (p.axes)
@@ -281,7 +281,7 @@ namespace rotor_panel
             const auto n = times (s.momentum, 1.2 / juce::jmax (lengthOf (s.momentum), 1e-4));
             const auto tip = projectVector (area, n);
             g.setColour (Colours::ink.withAlpha (0.48f));
-            g.drawLine ({ projectVector (area, times (n, -0.75)), tip }, 1.0f);
+            drawLineTightly (g, { projectVector (area, times (n, -0.75)), tip }, 1.0f);
             drawFittedText (g, "L", juce::Rectangle<float> (18.0f, 18.0f).withCentre (tip + juce::Point<float> (11.0f, -2.0f)), Colours::ink,
                             12.0f, true, juce::Justification::centred);
         }
@@ -295,7 +295,7 @@ namespace rotor_panel
                 const double reach = j == 0 ? 0.98 : 0.86;
                 const auto plus = projectVector (area, times (axis, reach));
                 g.setColour (axisColour (j).withAlpha (0.77f));
-                g.drawLine ({ projectVector (area, times (axis, -reach)), plus }, 1.0f);
+                drawLineTightly (g, { projectVector (area, times (axis, -reach)), plus }, 1.0f);
                 drawFittedText (g, "I" + juce::String (j + 1), juce::Rectangle<float> (20.0f, 20.0f).withCentre (plus + juce::Point<float> (2.0f, -11.0f)),
                                 axisColour (j), 10.0f, true, juce::Justification::centred);
             }
@@ -310,7 +310,7 @@ namespace rotor_panel
             juce::Path arrow;
             arrow.addArrow ({ c, c + view.dragState().throwNow }, 1.5f, 6.0f, 8.0f);
             g.setColour (Colours::gold.withAlpha (0.73f));
-            g.fillPath (arrow);
+            fillPathTightly (g, arrow);
         }
 
         if (! s.running)

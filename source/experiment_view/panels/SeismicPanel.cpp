@@ -98,7 +98,7 @@ namespace seismic_panel
                             juce::Justification::centredLeft);
 
             g.setColour (juce::Colour (0xff122421));
-            g.fillRoundedRectangle (M, 8.0f);
+            fillRoundedRectangleTightly (g, M, 8.0f);
             g.setColour (cyan.withAlpha (0.23f));
             g.drawRoundedRectangle (M, 8.0f, 1.0f);
 
@@ -107,12 +107,12 @@ namespace seismic_panel
             for (int x = -16; x <= 16; x += 4)
             {
                 g.setColour (cyan.withAlpha (x == 0 ? 0.2f : 0.09f));
-                g.drawLine (at (x, 0).x, M.getY(), at (x, 0).x, M.getBottom(), 1.0f);
+                drawLineTightly (g, at (x, 0).x, M.getY(), at (x, 0).x, M.getBottom(), 1.0f);
             }
             for (int y = -8; y <= 8; y += 4)
             {
                 g.setColour (cyan.withAlpha (y == 0 ? 0.2f : 0.09f));
-                g.drawLine (M.getX(), at (0, y).y, M.getRight(), at (0, y).y, 1.0f);
+                drawLineTightly (g, M.getX(), at (0, y).y, M.getRight(), at (0, y).y, 1.0f);
             }
 
             const auto centre = at (shown.sourceX, shown.sourceY);
@@ -130,7 +130,7 @@ namespace seismic_panel
                         if (! quake.active)
                             alpha *= 0.37f;
                         g.setColour ((wave == 0 ? cyan : warm).withAlpha (alpha));
-                        g.drawEllipse (centredSquare (centre, radius), n == 0 ? 1.65f : 0.85f);
+                        drawEllipseTightly (g, centredSquare (centre, radius), n == 0 ? 1.65f : 0.85f);
                     }
             }
 
@@ -147,20 +147,20 @@ namespace seismic_panel
                     juce::Path circle, dashed;
                     circle.addEllipse (centredSquare (at (shown.stations[i].x, shown.stations[i].y), radius));
                     juce::PathStrokeType (0.9f).createDashedStroke (dashed, circle, dashes, 2);
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
                 const auto f = at (fix.x, fix.y);
                 g.setColour ((fix.consistent ? Colours::violet : Colours::caption).withAlpha (0.83f));
-                g.drawLine (f.x - 7.0f, f.y - 7.0f, f.x + 7.0f, f.y + 7.0f, 1.5f);
-                g.drawLine (f.x - 7.0f, f.y + 7.0f, f.x + 7.0f, f.y - 7.0f, 1.5f);
-                g.drawEllipse (centredSquare (f, 12.0f), 1.1f);
+                drawLineTightly (g, f.x - 7.0f, f.y - 7.0f, f.x + 7.0f, f.y + 7.0f, 1.5f);
+                drawLineTightly (g, f.x - 7.0f, f.y + 7.0f, f.x + 7.0f, f.y - 7.0f, 1.5f);
+                drawEllipseTightly (g, centredSquare (f, 12.0f), 1.1f);
             }
 
             const auto next = at (live.sourceX, live.sourceY);
             if (! quake.started || next.getDistanceFrom (centre) > 1.0f)
             {
                 g.setColour (warm.withAlpha (0.68f));
-                g.drawEllipse (centredSquare (next, 6.0f), 1.3f);
+                drawEllipseTightly (g, centredSquare (next, 6.0f), 1.3f);
             }
             if (quake.started)
                 drawGlowDot (g, centre, warm, 4.3f);
@@ -174,13 +174,13 @@ namespace seismic_panel
                 if (moved.getDistanceFrom (recorded) > 1.0f)
                 {
                     g.setColour (cyan.withAlpha (0.35f));
-                    g.drawEllipse (centredSquare (moved, 7.0f), 1.0f);
-                    g.drawLine ({ moved, recorded }, 0.7f);
+                    drawEllipseTightly (g, centredSquare (moved, 7.0f), 1.0f);
+                    drawLineTightly (g, { moved, recorded }, 0.7f);
                 }
                 g.setColour (juce::Colour (0xff172e2b));
-                g.fillEllipse (centredSquare (recorded, 8.5f));
+                fillEllipseTightly (g, centredSquare (recorded, 8.5f));
                 g.setColour (colour.withAlpha (0.91f));
-                g.drawEllipse (centredSquare (recorded, 8.5f), 1.25f);
+                drawEllipseTightly (g, centredSquare (recorded, 8.5f), 1.25f);
                 drawFittedText (g, letters[i], centredSquare (recorded, 8.5f), Colours::ink, 9.9f, true, juce::Justification::centred);
             }
 
@@ -195,7 +195,7 @@ namespace seismic_panel
                 const auto colour = e.kind == kindNumber (EventKind::seismicP) ? cyan
                                     : e.kind == kindNumber (EventKind::seismicFix) ? Colours::violet : warm;
                 g.setColour (colour.withAlpha (0.7f * (1.0f - u)));
-                g.drawEllipse (centredSquare (at (e.x / Room::mapScaleX, e.y / Room::mapScaleY), 16.0f * u + 6.0f), 1.3f);
+                drawEllipseTightly (g, centredSquare (at (e.x / Room::mapScaleX, e.y / Room::mapScaleY), 16.0f * u + 6.0f), 1.3f);
             }
         }
 
@@ -203,7 +203,7 @@ namespace seismic_panel
         {
             const float q = M.getWidth() / 36.0f, x = M.getX() + 15.0f, y = M.getBottom() - 10.0f;
             g.setColour (Colours::caption.withAlpha (0.62f));
-            g.drawLine (x, y, x + 4.0f * q, y, 1.15f);
+            drawLineTightly (g, x, y, x + 4.0f * q, y, 1.15f);
             drawFittedText (g, "4 km", { x, M.getBottom() - 27.0f, 48.0f, 15.0f }, Colours::caption, 9.4f, false, juce::Justification::centredLeft);
         }
 
@@ -212,7 +212,7 @@ namespace seismic_panel
             const float W = b.getWidth();
             const juce::Rectangle<float> card { 0.68f * W + 8.0f, M.getY(), juce::jmax (juce::jmax (0.32f * W - 21.0f, 0.0f) - 8.0f, 0.0f), M.getHeight() };
             g.setColour (juce::Colour (0xff172521));
-            g.fillRoundedRectangle (card, 9.0f);
+            fillRoundedRectangleTightly (g, card, 9.0f);
             g.setColour (cyan.withAlpha (0.18f));
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
 
@@ -252,7 +252,7 @@ namespace seismic_panel
             drawFittedText (g, "ILLUSTRATIVE SEISMOGRAMS", { 35.0f, y0 - 20.0f, w0, 16.0f }, cyan, 10.6f, true, juce::Justification::centredLeft);
             const juce::Rectangle<float> box { 35.0f, y0, w0, h0 };
             g.setColour (juce::Colour (0xff13211f));
-            g.fillRoundedRectangle (box, 7.0f);
+            fillRoundedRectangleTightly (g, box, 7.0f);
 
             const double U = std::max (quake.end, 6.0);
             const auto xOf = [&] (double t) { return 35.0f + 22.0f + (float) (t / U) * (w0 - 26.0f); };
@@ -261,7 +261,7 @@ namespace seismic_panel
             {
                 const float base = y0 + ((float) i + 0.5f) * r;
                 g.setColour (Colours::caption.withAlpha (0.24f));
-                g.drawLine (xOf (0.0), base, box.getRight() - 4.0f, base, 1.0f);
+                drawLineTightly (g, xOf (0.0), base, box.getRight() - 4.0f, base, 1.0f);
                 drawFittedText (g, letters[i], { 39.0f, base - 7.0f, 14.0f, 14.0f }, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
                 if (! quake.started)
                     continue;
@@ -276,7 +276,7 @@ namespace seismic_panel
                 const auto pick = [&] (double t, juce::Colour colour)
                 {
                     g.setColour (colour);
-                    g.drawLine (xOf (t), base - 0.34f * r, xOf (t), base + 0.34f * r, 1.0f);
+                    drawLineTightly (g, xOf (t), base - 0.34f * r, xOf (t), base + 0.34f * r, 1.0f);
                 };
                 if (a.pPicked)
                     pick (a.pTime, cyan);

@@ -33,7 +33,7 @@ namespace solar_panel
             path.lineTo (line.getEnd());
             drawGlowStroke (g, path, colour);
             g.setColour (colour);
-            g.fillEllipse (centredSquare (line.getEnd(), 3.0f));
+            fillEllipseTightly (g, centredSquare (line.getEnd(), 3.0f));
         }
 
         bool nearDial (const ExperimentView& view, juce::Point<float> at) noexcept
@@ -90,7 +90,7 @@ namespace solar_panel
                 const float x = (float) ((521 * i + 31) % 997) * (b.getWidth() - 36.0f) / 997.0f + 18.0f;
                 const float y = (float) ((419 * i + 71) % 991) * (b.getHeight() - 124.0f) / 991.0f + 67.0f;
                 g.setColour (Colours::caption.withAlpha (bright ? 0.42f : 0.18f));
-                g.fillEllipse (centredSquare ({ b.getX() + x, b.getY() + y }, bright ? 0.9f : 0.48f));
+                fillEllipseTightly (g, centredSquare ({ b.getX() + x, b.getY() + y }, bright ? 0.9f : 0.48f));
             }
         }
 
@@ -121,10 +121,10 @@ namespace solar_panel
                             continue;
                         const float radius = (float) SolarRoom::moonScale * s * (float) SolarRoom::moonOrbitRadius (k);
                         g.setColour (Colours::teal.withAlpha (0.32f));
-                        g.drawEllipse (centredSquare (at, radius), 0.65f);
+                        drawEllipseTightly (g, centredSquare (at, radius), 0.65f);
                         const auto offset = SolarRoom::moonOffset (k, room.state.moonPhases[(size_t) k]);
                         g.setColour (Colours::teal);
-                        g.fillEllipse (centredSquare (at + juce::Point<float> ((float) offset.x, (float) offset.y)
+                        fillEllipseTightly (g, centredSquare (at + juce::Point<float> ((float) offset.x, (float) offset.y)
                                                                 * ((float) SolarRoom::moonScale * s),
                                                       1.48f));
                     }
@@ -136,14 +136,14 @@ namespace solar_panel
                     ring.addEllipse (at.x - 15.5f, at.y - 6.0f, 31.0f, 12.0f);
                     ring.applyTransform (juce::AffineTransform::rotation (-0.24f, at.x, at.y));
                     g.setColour (planetColour (j).withAlpha (0.75f));
-                    g.strokePath (ring, juce::PathStrokeType (2.0f));
+                    strokePathTightly (g, ring, juce::PathStrokeType (2.0f));
                 }
                 const float dot = SolarRoom::planets[(size_t) j].dotRadius;
                 drawGlowDot (g, at, planetColour (j), 0.69f * dot);
                 if (inspected (p, j))
                 {
                     g.setColour (planetColour (j).withAlpha (0.7f));
-                    g.drawEllipse (centredSquare (at, dot + 4.0f), 1.0f);
+                    drawEllipseTightly (g, centredSquare (at, dot + 4.0f), 1.0f);
                     drawFittedText (g, SolarRoom::planets[(size_t) j].name, { at.x - 46.0f, at.y - dot - 21.5f, 92.0f, 19.0f },
                                     Colours::ink, 11.0f, true, juce::Justification::centred);
                 }
@@ -159,7 +159,7 @@ namespace solar_panel
             const juce::Rectangle<float> k { c.x - 91.0f, c.y - 83.5f, 182.0f, 213.0f };
 
             g.setColour (juce::Colour (0xff10182a).withAlpha (0.95f));
-            g.fillRoundedRectangle (k, 12.0f);
+            fillRoundedRectangleTightly (g, k, 12.0f);
             g.setColour (juce::Colour (0xff374361));
             g.drawRoundedRectangle (k, 12.0f, 1.0f);
 
@@ -173,7 +173,7 @@ namespace solar_panel
                 if (SolarRoom::moons[(size_t) m].planet != focus)
                     continue;
                 g.setColour (Colours::teal.withAlpha (0.26f));
-                g.drawEllipse (centredSquare (c, cardUnit * (float) SolarRoom::moonOrbitRadius (m)), 1.0f);
+                drawEllipseTightly (g, centredSquare (c, cardUnit * (float) SolarRoom::moonOrbitRadius (m)), 1.0f);
                 const auto offset = SolarRoom::moonOffset (m, room.state.moonPhases[(size_t) m]);
                 drawGlowDot (g, c + juce::Point<float> ((float) offset.x, (float) offset.y) * cardUnit, Colours::teal, 2.6f);
             }

@@ -90,7 +90,7 @@ namespace spin_panel
                 {
                     const float y61 = yc - d * (float) (s * (1.0 - smooth ((0.61 - m) / 0.12)));
                     g.setColour (shutter.withAlpha (0.9f));
-                    g.fillRoundedRectangle ({ scene.getX() + 0.5985f * scene.getWidth() - 3.5f, y61 - 11.0f, 7.0f, 22.0f }, 2.5f);
+                    fillRoundedRectangleTightly (g, { scene.getX() + 0.5985f * scene.getWidth() - 3.5f, y61 - 11.0f, 7.0f, 22.0f }, 2.5f);
                 }
                 const double probability = s > 0.0 ? a.finalPlusProbability : a.finalMinusProbability;
                 strokePolyline (g, 25, [&] (int k)
@@ -112,11 +112,11 @@ namespace spin_panel
                 const juce::Point<float> tip { c.x + (float) (std::cos (azimuth) * polar * 0.13333334),
                                                c.y - (float) (std::sin (azimuth) * polar * 0.13333334) };
                 g.setColour (colour.withAlpha (0.82f));
-                g.drawLine ({ c, tip }, 1.4f);
+                drawLineTightly (g, { c, tip }, 1.4f);
                 drawGlowDot (g, tip, colour, 3.4f);
                 const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
                 g.setColour (colour.withAlpha (0.17f));
-                g.fillRoundedRectangle (magnet, 4.0f);
+                fillRoundedRectangleTightly (g, magnet, 4.0f);
                 g.setColour (colour.withAlpha (0.5f));
                 g.drawRoundedRectangle (magnet, 4.0f, 1.0f);
             }
@@ -160,38 +160,38 @@ namespace spin_panel
                             { b.getX() + 24.0f, b.getY() + 13.0f + th, innerWidth, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneFill);
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             g.setColour (plus.withAlpha (0.24f));
             g.drawRoundedRectangle (scene, 11.0f, 1.0f);
             g.setColour (Colours::caption.withAlpha (0.095f));
             for (int i = 1; i <= 7; ++i)
             {
                 const float x = std::round (sx + (float) i * sw / 8.0f);
-                g.drawLine (x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
+                drawLineTightly (g, x, sy + 11.0f, x, sy + sh - 11.0f, 1.0f);
             }
             const float yc = axisY (scene);
             g.setColour (Colours::caption.withAlpha (0.21f));
-            g.drawLine (sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
+            drawLineTightly (g, sx + 12.0f, std::round (yc), sx + sw - 12.0f, std::round (yc), 1.0f);
 
             for (int dial = 0; dial < 2; ++dial)
             {
                 const auto& colour = dial == 0 ? plus : minus;
                 const auto c = dialCentre (scene, dial);
                 g.setColour (dialFace);
-                g.fillEllipse (centredSquare (c, dialRadius));
+                fillEllipseTightly (g, centredSquare (c, dialRadius));
                 g.setColour (colour.withAlpha (0.51f));
-                g.drawEllipse (centredSquare (c, dialRadius), 1.3f);
+                drawEllipseTightly (g, centredSquare (c, dialRadius), 1.3f);
                 g.setColour (colour.withAlpha (0.24f));
-                g.drawEllipse (centredSquare (c, 12.0f), 0.75f);
-                g.drawLine (c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
-                g.drawLine (c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
+                drawEllipseTightly (g, centredSquare (c, 12.0f), 0.75f);
+                drawLineTightly (g, c.x - dialRadius, c.y, c.x + dialRadius, c.y, 0.6f);
+                drawLineTightly (g, c.x, c.y - dialRadius, c.x, c.y + dialRadius, 0.6f);
                 drawFittedText (g, dial == 0 ? "ANALYZER A" : "ANALYZER B", { c.x - 57.0f, c.y - 42.0f, 114.0f, 16.0f }, colour, 10.1f, true,
                                 juce::Justification::centred);
             }
 
             const float by = sy + sh + 14.0f, bh = b.getBottom() - (sy + sh) - 50.0f;
             g.setColour (outcomeBox);
-            g.fillRoundedRectangle ({ sx, by, sw, juce::jmax (bh, 0.0f) }, 10.0f);
+            fillRoundedRectangleTightly (g, { sx, by, sw, juce::jmax (bh, 0.0f) }, 10.0f);
             const juce::Rectangle<float> header { sx + 12.0f, by + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jlimit (0.0f, 18.0f, bh - 14.0f) };
             drawFittedText (g, "FINAL OUTCOMES", header, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Bars measured  /  Markers predicted", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
@@ -227,12 +227,12 @@ namespace spin_panel
                                 Colours::caption, 10.0f, false, juce::Justification::centredRight);
                 const float barTop = top + (h - 5.0f) / 2.0f;
                 g.setColour (colours[r].withAlpha (0.18f));
-                g.fillRoundedRectangle ({ lx + lw, barTop, bw2, 5.0f }, 2.5f);
+                fillRoundedRectangleTightly (g, { lx + lw, barTop, bw2, 5.0f }, 2.5f);
                 g.setColour (colours[r].withAlpha (0.73f));
-                g.fillRoundedRectangle ({ lx + lw, barTop, juce::jmax ((float) measured[r] * bw2, 0.0f), 5.0f }, 2.5f);
+                fillRoundedRectangleTightly (g, { lx + lw, barTop, juce::jmax ((float) measured[r] * bw2, 0.0f), 5.0f }, 2.5f);
                 g.setColour (Colours::ink);
                 const float marker = std::round (lx + lw + (float) predicted[r] * bw2);
-                g.drawLine (marker, barTop - 3.0f, marker, barTop + 8.0f, 1.0f);
+                drawLineTightly (g, marker, barTop - 3.0f, marker, barTop + 8.0f, 1.0f);
                 top += h;
                 remaining -= h;
             }
@@ -317,7 +317,7 @@ namespace spin_panel
         const auto q = beamPoint (scene, 0.0, 0.0, 0.0, coherent);
         const juce::Rectangle<float> source { q.x - 16.5f, q.y - 19.5f, 25.0f, 39.0f };
         g.setGradientFill ({ neutral.withAlpha (0.62f), source.getTopLeft(), juce::Colour (0xff323944), source.getBottomRight(), false });
-        g.fillRoundedRectangle (source, 6.0f);
+        fillRoundedRectangleTightly (g, source, 6.0f);
         g.setColour (neutral.withAlpha (0.67f));
         g.drawRoundedRectangle (source, 6.0f, 1.0f);
         drawGlowDot (g, q, neutral, 4.2f);
@@ -330,7 +330,7 @@ namespace spin_panel
         {
             const auto rc = beamPoint (scene, 0.72, 0.0, 0.0, true);
             g.setColour (shutter.withAlpha (0.42f));
-            g.drawEllipse (centredSquare (rc, 14.0f), 1.3f);
+            drawEllipseTightly (g, centredSquare (rc, 14.0f), 1.3f);
             drawFittedText (g, p.analysis.pathsResolved ? "PATH RESOLVED" : "RECOMBINE", { rc.x - 61.0f, rc.y + 22.0f, 122.0f, 16.0f }, shutter, 9.5f, true,
                             juce::Justification::centred);
         }
@@ -367,7 +367,7 @@ namespace spin_panel
             else if (event.kind != kindNumber (EventKind::spinSource))
                 centre = beamPoint (scene, 1.0, 0.0, s, coherent);
             g.setColour (colour.withAlpha (0.82f * (1.0f - age)));
-            g.drawEllipse (centredSquare (centre, 17.0f * age + 5.0f), 1.3f);
+            drawEllipseTightly (g, centredSquare (centre, 17.0f * age + 5.0f), 1.3f);
         }
 
         paintOutcomes (g, b, scene, room);

@@ -98,18 +98,18 @@ namespace stirling_panel
             const float r = wheel.getWidth() / 2.0f;
             const auto c = wheel.getCentre();
             g.setColour (wheelShadow.withAlpha (0.62f));
-            g.fillEllipse (wheel.expanded (4.0f));
+            fillEllipseTightly (g, wheel.expanded (4.0f));
             g.setGradientFill (juce::ColourGradient (wheelLight, wheel.getTopLeft(), wheelDark, wheel.getBottomRight(), false));
-            g.fillEllipse (wheel);
+            fillEllipseTightly (g, wheel);
             g.setColour (accent.withAlpha (0.74f));
-            g.drawEllipse (wheel, 1.7f);
+            drawEllipseTightly (g, wheel, 1.7f);
             g.setColour (accent.withAlpha (0.26f));
-            g.drawEllipse (centredSquare (c, juce::jmax (2.0f * r - 18.0f, 0.0f) / 2.0f), 0.8f);
+            drawEllipseTightly (g, centredSquare (c, juce::jmax (2.0f * r - 18.0f, 0.0f) / 2.0f), 0.8f);
             for (int i = 0; i < 24; ++i)
             {
                 const double angle = i * juce::MathConstants<double>::pi / 12.0;
                 const float from = i % 6 == 0 ? r - 11.0f : r - 5.0f;
-                g.drawLine ({ onCircle (c, from, angle), onCircle (c, r - 1.0f, angle) }, 1.0f);
+                drawLineTightly (g, { onCircle (c, from, angle), onCircle (c, r - 1.0f, angle) }, 1.0f);
             }
         }
 
@@ -131,26 +131,26 @@ namespace stirling_panel
             const float pc = S.getY() + 56.0f + (ch - 36.0f) * k, tp = pc - 6.0f;
 
             g.setColour (rodShadow);
-            g.drawLine ({ { side.centre, pc + 6.0f }, side.pin }, 8.0f);
+            drawLineTightly (g, { { side.centre, pc + 6.0f }, side.pin }, 8.0f);
             g.setColour (side.colour.withAlpha (0.57f));
-            g.drawLine ({ { side.centre, pc + 6.0f }, side.pin }, 4.0f);
+            drawLineTightly (g, { { side.centre, pc + 6.0f }, side.pin }, 4.0f);
 
             const juce::Rectangle<float> cylinder { M, ct, L, ch };
             g.setColour (body);
-            g.fillRoundedRectangle (cylinder, 8.0f);
+            fillRoundedRectangleTightly (g, cylinder, 8.0f);
             const float top = juce::jmin (tp + 1.0f, ct + 4.0f);
             const juce::Rectangle<float> gas { M + 4.0f, top, juce::jmax (L - 8.0f, 0.0f), juce::jmax (tp + 1.0f - (ct + 4.0f), 0.0f) };
             const double full = room.view.pressure / juce::jmax (p.cycle.maxPressure, 1.0);
             const float strength = 0.36f + 0.44f * (float) juce::jlimit (0.0, 1.0, std::isfinite (full) ? full : 0.0);
             g.setGradientFill (juce::ColourGradient (side.colour.withAlpha (strength), gas.getX(), gas.getY(), side.colour.withAlpha (0.12f), gas.getX(),
                                                      gas.getBottom(), false));
-            g.fillRoundedRectangle (gas, 4.0f);
+            fillRoundedRectangleTightly (g, gas, 4.0f);
             g.setColour (side.colour.withAlpha (0.68f));
             g.drawRoundedRectangle (cylinder, 8.0f, 1.3f);
 
             const juce::Rectangle<float> piston { side.centre - (L - 10.0f) / 2.0f, tp, L - 10.0f, 12.0f };
             g.setGradientFill (juce::ColourGradient (Colours::ink, piston.getX(), piston.getY(), steel.darker (0.45f), piston.getX(), piston.getBottom(), false));
-            g.fillRoundedRectangle (piston, 4.5f);
+            fillRoundedRectangleTightly (g, piston, 4.5f);
             g.setColour (side.colour.withAlpha (0.9f));
             g.drawRoundedRectangle (piston, 4.5f, 1.0f);
             drawGlowDot (g, side.pin, side.colour, 4.0f);
@@ -167,7 +167,7 @@ namespace stirling_panel
             const auto& live = room.view;
             const float bt = S.getBottom() + 8.0f, bh = b.getBottom() - S.getBottom() - 48.0f;
             g.setColour (plotGround);
-            g.fillRoundedRectangle ({ S.getX(), bt, S.getWidth(), bh }, 10.0f);
+            fillRoundedRectangleTightly (g, { S.getX(), bt, S.getWidth(), bh }, 10.0f);
             const juce::Rectangle<float> header { S.getX() + 12.0f, bt + 8.0f, juce::jmax (S.getWidth() - 24.0f, 0.0f),
                                                   juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 18.0f) };
             drawFittedText (g, "PRESSURE / VOLUME LOOP", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
@@ -189,8 +189,8 @@ namespace stirling_panel
             {
                 const float f = (float) i / 4.0f, x = px + f * pw, y = pb - f * ph;
                 g.setColour (Colours::caption.withAlpha (0.19f));
-                g.drawLine (x, pt, x, pb, 1.0f);
-                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
+                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 const double volume = (vm - u) + 2.0 * u * f, pressure = (low + span * f) / 100.0;
                 if (std::isfinite (volume))
                     drawFittedText (g, juce::String (juce::roundToInt (volume)), { x - 18.0f, pb + 3.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
@@ -224,7 +224,7 @@ namespace stirling_panel
             }
             area.closeSubPath();
             g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.24f), px, pt, hotColour.withAlpha (0.038f), px, pb, false));
-            g.fillPath (area);
+            fillPathTightly (g, area);
             drawGlowStroke (g, compression, coldColour);
             drawGlowStroke (g, expansion, hotColour);
             const auto dot = toScreen (live.totalVolume, live.pressure);
@@ -280,7 +280,7 @@ namespace stirling_panel
         const juce::Rectangle<float> duct { cx0, dt, cx1 - cx0, 22.0f };
         g.setGradientFill (juce::ColourGradient (coldColour.withAlpha (0.33f), duct.getX(), duct.getY(), hotColour.withAlpha (0.44f), duct.getRight(),
                                                  duct.getY(), false));
-        g.fillRoundedRectangle (duct, 7.0f);
+        fillRoundedRectangleTightly (g, duct, 7.0f);
         g.setColour (accent.withAlpha (0.33f));
         g.drawRoundedRectangle (duct, 7.0f, 1.0f);
 
@@ -288,11 +288,11 @@ namespace stirling_panel
         const float rt = dt - 1.5f, left = (cx0 + cx1) / 2.0f - rw / 2.0f;
         const juce::Rectangle<float> regen { left, rt, rw, 25.0f };
         g.setColour (regenerator);
-        g.fillRoundedRectangle (regen, 5.0f);
+        fillRoundedRectangleTightly (g, regen, 5.0f);
         g.setColour (accent.withAlpha (0.67f));
         g.drawRoundedRectangle (regen, 5.0f, 1.2f);
         for (float x = left + 5.0f; x < left + rw - 2.0f; x += 5.0f)
-            g.drawLine (x, rt + 21.0f, x + 2.5f, rt + 4.0f, 0.8f);
+            drawLineTightly (g, x, rt + 21.0f, x + 2.5f, rt + 4.0f, 0.8f);
         drawFittedText (g, "REGENERATOR", { regen.getCentreX() - 72.5f, rt - 23.5f, 145.0f, 18.0f }, Colours::caption, 9.5f, true, juce::Justification::centred);
 
         drawFlywheel (g, wheel);
@@ -309,7 +309,7 @@ namespace stirling_panel
         const double gate = (double) p.gate * juce::MathConstants<double>::pi / 180.0;
         const auto outer = onCircle (centre, r + 9.0f, gate);
         g.setColour (accent.withAlpha (0.52f));
-        g.drawLine ({ onCircle (centre, r - 9.0f, gate), outer }, 1.2f);
+        drawLineTightly (g, { onCircle (centre, r - 9.0f, gate), outer }, 1.2f);
         drawGlowDot (g, outer, accent, 4.8f);
         drawFittedText (g, "GATE", { outer.x - 21.0f, outer.y - 4.0f, 42.0f, 42.0f }, accent, 9.0f, true, juce::Justification::centred);
 

@@ -85,47 +85,47 @@ namespace tides_panel
             const auto at = [&] (double angle, float radius) { return pointAt (scene, angle, radius); };
 
             g.setColour (moonColour.withAlpha (0.29f));
-            g.drawEllipse (centredSquare (c, ro), 1.0f);
+            drawEllipseTightly (g, centredSquare (c, ro), 1.0f);
             for (int i = 0; i < 36; ++i)
             {
                 const bool major = i % 3 == 0;
                 const double a = (double) i * pi / 18.0;
                 g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
-                g.drawLine ({ at (a, ro), at (a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
+                drawLineTightly (g, { at (a, ro), at (a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
             }
 
             if (f.solarEquilibrium > 0.0)
             {
                 const auto end = at (sigma, ro + 11.0f), tip = at (sigma, ro + 21.0f);
                 g.setGradientFill ({ sunColour.withAlpha (0.06f), c, sunColour.withAlpha (0.64f), end, false });
-                g.drawLine ({ c, end }, 1.5f);
+                drawLineTightly (g, { c, end }, 1.5f);
                 juce::Path arrow;
                 arrow.addArrow ({ end, tip }, 1.5f, 6.0f, 7.0f);
                 g.setColour (sunColour.withAlpha (0.84f));
-                g.fillPath (arrow);
+                fillPathTightly (g, arrow);
                 drawFittedText (g, "SUN", { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }, sunColour, 9.5f, true, juce::Justification::centred);
             }
 
             const auto moon = at (mu, ro);
             g.setColour (moonColour.withAlpha (0.27f));
-            g.drawLine ({ c, moon }, 1.0f);
+            drawLineTightly (g, { c, moon }, 1.0f);
 
             const auto earth = centredSquare (c, er);
             g.setGradientFill ({ juce::Colour (0xff3f92b3), at (0.9, 0.52f * er), juce::Colour (0xff112844), earth.getBottomLeft(), true });
-            g.fillEllipse (earth);
+            fillEllipseTightly (g, earth);
             g.setColour (accent.withAlpha (0.63f));
-            g.drawEllipse (earth, 1.3f);
+            drawEllipseTightly (g, earth, 1.3f);
             g.setColour (moonColour.withAlpha (0.18f));
             for (const float k : { 0.38f, 0.72f })
             {
-                g.drawEllipse (juce::Rectangle<float> (2.0f * er * k, 2.0f * er).withCentre (c), 0.75f);
-                g.drawEllipse (juce::Rectangle<float> (2.0f * er, 2.0f * er * k).withCentre (c), 0.75f);
+                drawEllipseTightly (g, juce::Rectangle<float> (2.0f * er * k, 2.0f * er).withCentre (c), 0.75f);
+                drawEllipseTightly (g, juce::Rectangle<float> (2.0f * er, 2.0f * er * k).withCentre (c), 0.75f);
             }
             for (int i = 0; i < 12; ++i)
             {
                 const double a = rho + (double) i * pi / 6.0;
                 g.setColour (accent.withAlpha (i == 0 ? 0.56f : 0.24f));
-                g.drawLine ({ at (a, er - 10.0f), at (a, er - 1.5f) }, i == 0 ? 1.55f : 0.85f);
+                drawLineTightly (g, { at (a, er - 10.0f), at (a, er - 1.5f) }, i == 0 ? 1.55f : 0.85f);
             }
 
             juce::Path ocean;
@@ -140,7 +140,7 @@ namespace tides_panel
             }
             ocean.closeSubPath();
             g.setColour (accent.withAlpha (0.089f));
-            g.fillPath (ocean);
+            fillPathTightly (g, ocean);
             drawGlowStroke (g, ocean, accent);
 
             drawGlowDot (g, moon, moonColour, p.moonMass + 7.0f);
@@ -150,10 +150,10 @@ namespace tides_panel
                 const auto& colour = gauge == 0 ? accent : gaugeB;
                 const double lambda = TidesRoom::gaugeLongitude (s, gauge == 0 ? p.gaugeA : p.gaugeB);
                 g.setColour (colour.withAlpha (0.68f));
-                g.drawLine ({ at (lambda, er - 9.0f), at (lambda, er + 13.0f) }, 1.0f);
+                drawLineTightly (g, { at (lambda, er - 9.0f), at (lambda, er + 13.0f) }, 1.0f);
                 const auto marker = at (lambda, er + 6.0f);
                 g.setColour (colour);
-                g.drawEllipse (centredSquare (marker, 8.9f), 1.15f);
+                drawEllipseTightly (g, centredSquare (marker, 8.9f), 1.15f);
                 drawGlowDot (g, marker, colour, 3.5f);
                 drawFittedText (g, gauge == 0 ? "A" : "B", juce::Rectangle<float> (20.0f, 20.0f).withCentre (at (lambda, er + 23.0f)), colour, 12.0f,
                                 true, juce::Justification::centred);
@@ -174,17 +174,17 @@ namespace tides_panel
                             Colours::caption, 11.0f, false, juce::Justification::centredLeft);
 
             g.setColour (sceneGround.withAlpha (0.9f));
-            g.fillRoundedRectangle (scene, 11.0f);
+            fillRoundedRectangleTightly (g, scene, 11.0f);
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 juce::Path clip;
                 clip.addRoundedRectangle (scene, 11.0f);
                 g.reduceClipRegion (clip);
                 g.setGradientFill ({ accent.withAlpha (0.12f), c, accent.withAlpha (0.0f), c - juce::Point<float> (2.0f * er, 2.0f * er), true });
-                g.fillEllipse (centredSquare (c, 2.0f * er));
+                fillEllipseTightly (g, centredSquare (c, 2.0f * er));
                 g.setColour (Colours::caption.withAlpha (0.09f));
                 for (int i = 1; i <= 3; ++i)
-                    g.drawEllipse (centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
+                    drawEllipseTightly (g, centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
             }
             g.setColour (accent.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 11.0f, 1.0f);
@@ -197,7 +197,7 @@ namespace tides_panel
             const float sx = scene.getX(), sw = scene.getWidth();
             const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
             g.setColour (forecastGround);
-            g.fillRoundedRectangle ({ sx, ft, sw, juce::jmax (fh, 0.0f) }, 10.0f);
+            fillRoundedRectangleTightly (g, { sx, ft, sw, juce::jmax (fh, 0.0f) }, 10.0f);
             const juce::Rectangle<float> header { sx + 12.0f, ft + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jmin (juce::jmax (fh - 14.0f, 0.0f), 18.0f) };
             drawFittedText (g, "NEXT 36 ASTRONOMICAL HOURS", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Gauge A / B", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
@@ -221,7 +221,7 @@ namespace tides_panel
             {
                 const float x = px + (float) i * pw / 3.0f;
                 g.setColour (Colours::caption.withAlpha (0.16f));
-                g.drawLine (x, pt, x, pb, 1.0f);
+                drawLineTightly (g, x, pt, x, pb, 1.0f);
                 drawFittedText (g, juce::String (12 * i) + " h", { x - 21.0f, pb + 3.0f, 42.0f, 15.0f }, Colours::caption, 9.7f, false,
                                 juce::Justification::centred);
             }
@@ -229,7 +229,7 @@ namespace tides_panel
             {
                 const float y = ym - 0.45f * (float) j * ph;
                 g.setColour (Colours::caption.withAlpha (j == 0 ? 0.3f : 0.13f));
-                g.drawLine (px, y, px + pw, y, 1.0f);
+                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 drawFittedText (g, juce::String ((double) j * K, 2) + " m", { sx + 3.0f, y - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
             }

@@ -150,7 +150,7 @@ namespace torsion_panel
             const auto& b = p.balance;
             const auto& s = room.state;
             g.setColour (ground);
-            g.fillRoundedRectangle (S, 10.0f);
+            fillRoundedRectangleTightly (g, S, 10.0f);
             g.setColour (accent.withAlpha (0.22f));
             g.drawRoundedRectangle (S, 10.0f, 1.0f);
 
@@ -162,14 +162,14 @@ namespace torsion_panel
             g.setColour (steel.withAlpha (0.11f));
             for (float x = t.cx; x < inner.getRight(); x += spacing)
                 for (const float gx : { x, 2.0f * t.cx - x })
-                    g.drawLine (gx, inner.getY(), gx, inner.getBottom(), 1.0f);
+                    drawLineTightly (g, gx, inner.getY(), gx, inner.getBottom(), 1.0f);
             for (float y = t.cy; y < inner.getBottom(); y += spacing)
                 for (const float gy : { y, 2.0f * t.cy - y })
-                    g.drawLine (inner.getX(), gy, inner.getRight(), gy, 1.0f);
+                    drawLineTightly (g, inner.getX(), gy, inner.getRight(), gy, 1.0f);
 
             const double theta = s.beamAngle, phi = theta * p.magnify;
             g.setColour (steel.withAlpha (0.36f));
-            g.drawLine ({ beamEnd (t, p.arm, theta, -1.0f), beamEnd (t, p.arm, theta, 1.0f) }, 1.0f);
+            drawLineTightly (g, { beamEnd (t, p.arm, theta, -1.0f), beamEnd (t, p.arm, theta, 1.0f) }, 1.0f);
             juce::Path beam;
             beam.startNewSubPath (beamEnd (t, p.arm, phi, -1.0f));
             beam.lineTo (beamEnd (t, p.arm, phi, 1.0f));
@@ -184,7 +184,7 @@ namespace torsion_panel
                     const float dashes[] { 4.0f, 4.0f };
                     juce::PathStrokeType (1.3f).createDashedStroke (dashed, preview, dashes, 2);
                     g.setColour (laser.withAlpha (0.74f));
-                    g.fillPath (dashed);
+                    fillPathTightly (g, dashed);
                 }
 
             const float m = mirrorSign (s);
@@ -196,15 +196,15 @@ namespace torsion_panel
                 if (s.attractorSide == 0)
                 {
                     g.setColour (steel.withAlpha (0.2f));
-                    g.drawEllipse (centredSquare (a, ra), 1.15f);
+                    drawEllipseTightly (g, centredSquare (a, ra), 1.15f);
                 }
                 else
                 {
                     g.setGradientFill (juce::ColourGradient (shadeLight, a.x - 0.4f * ra, a.y - 0.54f * ra, shadeDark, a.x + 0.73f * ra,
                                                              a.y + 0.8f * ra, true));
-                    g.fillEllipse (centredSquare (a, ra));
+                    fillEllipseTightly (g, centredSquare (a, ra));
                     g.setColour (steel.withAlpha (0.67f));
-                    g.drawEllipse (centredSquare (a, ra), 1.0f);
+                    drawEllipseTightly (g, centredSquare (a, ra), 1.0f);
                     const auto towards = a - sphere;
                     const float f = 14.0f / juce::jmax (towards.getDistanceFromOrigin(), 1.0f);
                     juce::Path arrow;
@@ -214,15 +214,15 @@ namespace torsion_panel
                 }
                 drawGlowDot (g, sphere, steel, juce::jmax (3.2f, t.s * (float) b.testRadius));
                 g.setColour (accent.withAlpha (0.76f));
-                g.drawEllipse (centredSquare (beamEnd (t, p.arm, phi, k), 6.4f), 1.1f);
+                drawEllipseTightly (g, centredSquare (beamEnd (t, p.arm, phi, k), 6.4f), 1.1f);
             }
 
             g.setColour (ground);
-            g.fillEllipse (centredSquare ({ t.cx, t.cy }, 13.0f));
+            fillEllipseTightly (g, centredSquare ({ t.cx, t.cy }, 13.0f));
             g.setColour (accent.withAlpha (0.72f));
-            g.drawEllipse (centredSquare ({ t.cx, t.cy }, 12.0f), 1.2f);
+            drawEllipseTightly (g, centredSquare ({ t.cx, t.cy }, 12.0f), 1.2f);
             g.setColour (laser);
-            g.fillRoundedRectangle ({ t.cx - 5.5f, t.cy - 3.0f, 11.0f, 6.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { t.cx - 5.5f, t.cy - 3.0f, 11.0f, 6.0f }, 2.0f);
 
             const juce::Rectangle<float> labels { S.getX() + 12.0f, S.getY() + 7.0f, juce::jmax (S.getWidth() - 24.0f, 0.0f),
                                                   juce::jlimit (0.0f, 14.0f, S.getHeight() - 14.0f) };
@@ -235,7 +235,7 @@ namespace torsion_panel
             const auto& p = room.parameters;
             const auto& s = room.state;
             g.setColour (readoutBox);
-            g.fillRoundedRectangle (box, 10.0f);
+            fillRoundedRectangleTightly (g, box, 10.0f);
             auto rows = juce::Rectangle<float> { box.getX() + 11.0f, box.getY() + 8.0f, box.getWidth() - 22.0f, box.getHeight() - 16.0f };
             const float rowHeight = rows.getHeight() / 5.0f;
             const auto readout = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour) {
@@ -266,16 +266,16 @@ namespace torsion_panel
             drawFittedText (g, "OPTICAL LEVER", above, laser, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, fixed (q * 1000.0, 2) + " mm", above, Colours::ink, 10.0f, true, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle (strip, 8.0f);
+            fillRoundedRectangleTightly (g, strip, 8.0f);
             g.setColour (steel.withAlpha (0.55f));
-            g.drawLine (lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
+            drawLineTightly (g, lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
             for (int i = -4; i <= 4; ++i)
             {
                 const float x = lc + (float) i / 4.0f * hw2;
-                g.drawLine (x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
+                drawLineTightly (g, x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
             }
             g.setColour (accent.withAlpha (0.91f));
-            g.fillRoundedRectangle ({ at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
+            fillRoundedRectangleTightly (g, { at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
             drawGlowDot (g, { at (q), ly + 28.0f }, laser, 4.7f);
 
             const float side = S.getRight() + 16.0f, width = bounds.getRight() - S.getRight() - 40.0f;
@@ -301,7 +301,7 @@ namespace torsion_panel
             drawFittedText (g, "Rings  Turning points   /   Dotted line  Fitted equilibrium", { x + 24.0f, hy, iw, 16.0f }, Colours::caption, 9.0f,
                             false, juce::Justification::centredRight);
             g.setColour (ground);
-            g.fillRoundedRectangle ({ x + 24.0f, hy + 16.0f, iw, 58.0f }, 8.0f);
+            fillRoundedRectangleTightly (g, { x + 24.0f, hy + 16.0f, iw, 58.0f }, 8.0f);
 
             const float y0 = hy + 45.0f, pl = x + 37.0f, pw = juce::jmax (iw - 26.0f, 0.0f);
             const double T = juce::jmax (60.0, 1.9 * room.parameters.balance.naturalPeriod);
@@ -319,7 +319,7 @@ namespace torsion_panel
             };
 
             g.setColour (steel.withAlpha (0.25f));
-            g.drawLine (pl, std::round (y0), pl + pw, std::round (y0), 1.0f);
+            drawLineTightly (g, pl, std::round (y0), pl + pw, std::round (y0), 1.0f);
             if (s.fitValid)
             {
                 const float fy = at (t0, s.fittedEquilibrium).y;
@@ -329,7 +329,7 @@ namespace torsion_panel
                 const float dashes[] { 4.0f, 4.0f };
                 juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
                 g.setColour (laser.withAlpha (0.62f));
-                g.fillPath (dashed);
+                fillPathTightly (g, dashed);
             }
 
             juce::Graphics::ScopedSaveState clip (g);
@@ -350,7 +350,7 @@ namespace torsion_panel
             {
                 const auto& point = s.turningPoints[(size_t) i];
                 if (point.time >= t0 && point.time <= end)
-                    g.drawEllipse (centredSquare (at (point.time, point.angle), 3.8f), 1.1f);
+                    drawEllipseTightly (g, centredSquare (at (point.time, point.angle), 3.8f), 1.1f);
             }
         }
 

@@ -106,7 +106,29 @@ namespace tunneling_panel
 
         constexpr const char* parameterIds[] { "tunnelEnergy", "tunnelHeight", "tunnelWidth" };
 
+        float energyToX (juce::Rectangle<float> plot, double E) noexcept
+        {
+            return plot.getX() + (float) ((E - 0.02) / 2.98) * plot.getWidth();
+        }
+
         void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Solution& s)
+        {
+            const float left = b.getX() + 21.0f, top = b.getY() + 16.0f;
+            const float W = juce::jmax (b.getWidth() - 42.0f, 0.0f), L = juce::jmax (b.getHeight() - 32.0f, 0.0f);
+            const float r = juce::jmin (L, 18.0f), o = std::min ({ W, 0.36f * W, 238.0f });
+            const float bx = left + W - o, first = juce::jmax (0.52f * o - 7.0f, 0.0f);
+            const auto column = [&] (float cx, float width, double value)
+            {
+                drawFittedText (g, juce::String (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
+                                21.0f, true, juce::Justification::centredRight);
+            };
+            column (bx, first, s.T);
+            column (bx + 0.52f * o, 0.48f * o, s.R);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // grounds of the scene and of the spectrum with the spectrum's axes, and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const float left = b.getX() + 21.0f, top = b.getY() + 16.0f;
             const float W = juce::jmax (b.getWidth() - 42.0f, 0.0f), L = juce::jmax (b.getHeight() - 32.0f, 0.0f);
@@ -115,14 +137,30 @@ namespace tunneling_panel
             drawFittedText (g, "Quantum Tunneling", { left, top + r, W - o, juce::jmin (L - r, 36.0f) }, Colours::ink, 26.0f, true,
                             juce::Justification::centredLeft);
             const float bx = left + W - o, first = juce::jmax (0.52f * o - 7.0f, 0.0f);
-            const auto column = [&] (float cx, float width, const char* caption, juce::Colour colour, double value)
+            drawFittedText (g, "TRANSMISSION", { bx, top, first, r }, transmission, 10.5f, true, juce::Justification::centredRight);
+            drawFittedText (g, "REFLECTION", { bx + 0.52f * o, top, 0.48f * o, r }, reflection, 10.5f, true, juce::Justification::centredRight);
+
+            const auto plot = spectrumArea (b);
+            for (const auto& area : { sceneArea (b), plot })
             {
-                drawFittedText (g, caption, { cx, top, width, r }, colour, 10.5f, true, juce::Justification::centredRight);
-                drawFittedText (g, juce::String (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
-                                21.0f, true, juce::Justification::centredRight);
-            };
-            column (bx, first, "TRANSMISSION", transmission, s.T);
-            column (bx + 0.52f * o, 0.48f * o, "REFLECTION", reflection, s.R);
+                g.setColour (ground.withAlpha (0.7f));
+                fillRoundedRectangleTightly (g, area, 9.0f);
+                g.setColour (accent.withAlpha (0.21f));
+                g.drawRoundedRectangle (area, 9.0f, 1.0f);
+            }
+            const float O = plot.getX(), P = plot.getY(), N = plot.getWidth(), Q = plot.getHeight();
+            g.setColour (accent.withAlpha (0.22f));
+            drawLineTightly (g, O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
+            for (const double E : { 1.0, 2.0 })
+            {
+                const float x = energyToX (plot, E);
+                drawLineTightly (g, x, P + 5.0f, x, P + Q - 5.0f, 1.0f);
+            }
+
+            const float z = juce::jmin (L, 20.0f);
+            drawFittedText (g, "Click the source to inject  /  Drag a barrier  /  Pick energy on the spectrum",
+                            { b.getX() + 22.0f, b.getY() + 16.0f + L - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
         }
 
         void paintScene (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> scene, const RoomSection<Room>& room,
@@ -149,16 +187,16 @@ namespace tunneling_panel
                 g.fillRect (block);
                 g.setColour (accent.withAlpha (0.85f));
                 g.drawRect (block, 1.1f);
-                g.fillRoundedRectangle ({ (x1 + x2) / 2.0f - 8.0f, yt - 2.0f, 16.0f, 4.0f }, 1.6f);
+                fillRoundedRectangleTightly (g, { (x1 + x2) / 2.0f - 8.0f, yt - 2.0f, 16.0f, 4.0f }, 1.6f);
             }
 
             const float yE = level (p.E);
             g.setColour (reflection.withAlpha (0.45f));
-            g.drawLine (left + 5.0f, yE, right - 5.0f, yE, 1.0f);
+            drawLineTightly (g, left + 5.0f, yE, right - 5.0f, yE, 1.0f);
             drawFittedText (g, "E = " + juce::String (p.E, 3) + " eV", { right - 116.0f, yE - 19.0f, 112.0f, 16.0f }, reflection, 10.7f, true,
                             juce::Justification::centredRight);
             g.setColour (accent.withAlpha (0.28f));
-            g.drawLine (left + 5.0f, y0, right - 5.0f, y0, 1.0f);
+            drawLineTightly (g, left + 5.0f, y0, right - 5.0f, y0, 1.0f);
 
             const float rowHeight = juce::jmin (juce::jmax (height - 12.0f, 0.0f), 19.0f);
             const float a = juce::jmin (juce::jmax (width - 24.0f, 0.0f), 172.0f);
@@ -198,10 +236,10 @@ namespace tunneling_panel
                 filled.lineTo (left, yw);
                 filled.closeSubPath();
                 g.setGradientFill (juce::ColourGradient (transmission.withAlpha (0.22f), 0.0f, top + 20.0f, transmission.withAlpha (0.015f), 0.0f, yw, false));
-                g.fillPath (filled);
+                fillPathTightly (g, filled);
                 drawGlowStroke (g, density, transmission);
                 g.setColour (accent.withAlpha (0.83f));
-                g.strokePath (real, juce::PathStrokeType (1.0f));
+                strokePathTightly (g, real, juce::PathStrokeType (1.0f));
             }
 
             const float yl = top + 0.63f * height;
@@ -223,7 +261,7 @@ namespace tunneling_panel
                                   : entry.kind == kindNumber (EventKind::tunnelSource)  ? accent
                                                                                         : transmission;
                 g.setColour (colour.withAlpha (0.85f * (1.0f - f)));
-                g.drawEllipse (centredSquare ({ nmToX (scene, entry.x), yl }, 24.0f * f + 4.0f), 1.5f);
+                drawEllipseTightly (g, centredSquare ({ nmToX (scene, entry.x), yl }, 24.0f * f + 4.0f), 1.5f);
             }
         }
 
@@ -237,24 +275,20 @@ namespace tunneling_panel
             drawFittedText (g, "DETECTED  /  " + juce::String (st.tunnelled) + " tunnel   " + juce::String (st.above) + " above   "
                                    + juce::String (st.reflected) + " reflect",
                             { O + 0.39f * N, P - 22.0f, 0.61f * N, 18.0f }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
-            const auto xOf = [&] (double E) { return O + (float) ((E - 0.02) / 2.98) * N; };
+            const auto xOf = [&] (double E) { return energyToX (plot, E); };
             const auto yOf = [&] (double T) { return P + Q - 6.0f - (Q - 12.0f) * (float) plotted (T, p.log); };
 
-            g.setColour (accent.withAlpha (0.22f));
-            g.drawLine (O + 6.0f, P + Q / 2.0f, O + N - 6.0f, P + Q / 2.0f, 1.0f);
-            for (const double E : { 1.0, 2.0 })
-                g.drawLine (xOf (E), P + 5.0f, xOf (E), P + Q - 5.0f, 1.0f);
             if (p.V > 0.02f)
             {
                 g.setColour (reflection.withAlpha (0.27f));
-                g.drawLine (xOf (p.V), P + 3.0f, xOf (p.V), P + Q - 3.0f, 1.0f);
+                drawLineTightly (g, xOf (p.V), P + 3.0f, xOf (p.V), P + Q - 3.0f, 1.0f);
             }
             strokePolyline (g, TunnelingCurves::curvePoints, [&] (int j)
             {
                 return juce::Point<float> { O + (float) j * N / (float) (TunnelingCurves::curvePoints - 1), yOf (curves.curve[(size_t) j]) };
             }, GlowStroke { transmission });
             g.setColour (transmission.withAlpha (0.45f));
-            g.drawLine (xOf (p.E), P, xOf (p.E), P + Q, 1.0f);
+            drawLineTightly (g, xOf (p.E), P, xOf (p.E), P + Q, 1.0f);
             drawGlowDot (g, { xOf (p.E), yOf (curves.solution.T) }, Colours::ink, 4.4f);
         }
     } // namespace
@@ -306,22 +340,10 @@ namespace tunneling_panel
         const auto& curves = view.histories().tunneling;
         const auto b = view.getLocalBounds().toFloat();
         const auto scene = sceneArea (b), plot = spectrumArea (b);
-        view.drawFrame (g, { juce::Colour (0xff30334e), ground, scene.getCentre(), b.getTopRight(), accent.withAlpha (0.24f), 0.6f });
+        view.drawFrame (g, { juce::Colour (0xff30334e), ground, scene.getCentre(), b.getTopRight(), accent.withAlpha (0.24f), 0.6f, &paintFixed });
         paintHeader (g, b, curves.solution);
-        for (const auto& area : { scene, plot })
-        {
-            g.setColour (ground.withAlpha (0.7f));
-            g.fillRoundedRectangle (area, 9.0f);
-            g.setColour (accent.withAlpha (0.21f));
-            g.drawRoundedRectangle (area, 9.0f, 1.0f);
-        }
         paintScene (g, view, scene, room, curves, nowMs);
         paintPlot (g, plot, room, curves);
-
-        const float L = juce::jmax (b.getHeight() - 32.0f, 0.0f), z = juce::jmin (L, 20.0f);
-        drawFittedText (g, "Click the source to inject  /  Drag a barrier  /  Pick energy on the spectrum",
-                        { b.getX() + 22.0f, b.getY() + 16.0f + L - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f,
-                        false, juce::Justification::centredLeft);
     }
 } // namespace tunneling_panel
 

@@ -109,22 +109,22 @@ namespace vortex_panel
             const auto c = fieldToScreen (field, { p.x, p.y });
             const float d = p.diameter * field.getWidth() / 128.0f;
             g.setColour (juce::Colour (0xff09131d).withAlpha (0.64f));
-            g.fillEllipse (centredSquare (c, (d + 10.0f) / 2.0f));
+            fillEllipseTightly (g, centredSquare (c, (d + 10.0f) / 2.0f));
             const auto disc = centredSquare (c, d / 2.0f);
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff729698), disc.getTopLeft(), juce::Colour (0xff172230), disc.getBottomRight(), false));
-            g.fillEllipse (disc);
+            fillEllipseTightly (g, disc);
             g.setColour (Colours::ink.withAlpha (0.53f));
-            g.drawEllipse (disc, 1.4f);
-            g.drawEllipse (centredSquare (c, juce::jmax (d - 12.0f, 0.0f) / 2.0f), 0.75f);
-            g.drawLine (c.x - 4.0f, c.y, c.x + 4.0f, c.y, 1.0f);
-            g.drawLine (c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
+            drawEllipseTightly (g, disc, 1.4f);
+            drawEllipseTightly (g, centredSquare (c, juce::jmax (d - 12.0f, 0.0f) / 2.0f), 0.75f);
+            drawLineTightly (g, c.x - 4.0f, c.y, c.x + 4.0f, c.y, 1.0f);
+            drawLineTightly (g, c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
         }
 
         void drawChart (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
         {
             const float bt = field.getBottom() + 15.0f, bh = b.getBottom() - field.getBottom() - 53.0f;
             g.setColour (chartGround);
-            g.fillRoundedRectangle ({ field.getX(), bt, field.getWidth(), bh }, 10.0f);
+            fillRoundedRectangleTightly (g, { field.getX(), bt, field.getWidth(), bh }, 10.0f);
             const float cw = juce::jmax (field.getWidth() - 28.0f, 0.0f), left = field.getX() + 14.0f;
             const juce::Rectangle<float> header { left, bt + 8.0f, cw, juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 19.0f) };
             drawFittedText (g, "LIFT HISTORY", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
@@ -132,11 +132,11 @@ namespace vortex_panel
 
             const float ct = bt + 28.0f, ch = juce::jmax (juce::jmax (bh - 24.0f, 0.0f) - 16.0f, 0.0f), cy = ct + ch / 2.0f;
             g.setColour (Colours::caption.withAlpha (0.22f));
-            g.drawLine (left, cy, left + cw, cy, 1.0f);
+            drawLineTightly (g, left, cy, left + cw, cy, 1.0f);
             for (int i = 1; i <= 6; ++i)
             {
                 const float x = left + (float) i * cw / 7.0f;
-                g.drawLine (x, ct, x, ct + ch, 1.0f);
+                drawLineTightly (g, x, ct, x, ct + ch, 1.0f);
             }
             if (memory == nullptr || memory->lift.empty())
                 return;
@@ -247,7 +247,7 @@ namespace vortex_panel
             g.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, F.getY(), juce::Colour (0xb9151e2e), F.getRight(), F.getY(), false));
             g.fillRect (juce::Rectangle<float> { sx, F.getY(), F.getRight() - sx, F.getHeight() });
             g.setColour (Colours::caption.withAlpha (0.19f));
-            g.drawLine (sx, F.getY(), sx, F.getBottom(), 1.0f);
+            drawLineTightly (g, sx, F.getY(), sx, F.getBottom(), 1.0f);
 
             const juce::Rectangle<float> labels { F.getX() + 11.0f, F.getY() + 7.0f, juce::jmax (F.getWidth() - 22.0f, 0.0f),
                                                   juce::jmin (juce::jmax (F.getHeight() - 14.0f, 0.0f), 18.0f) };
@@ -267,7 +267,7 @@ namespace vortex_panel
                         const juce::Point<float> at { F.getX() + (float) c * F.getWidth() / 128.0f, F.getY() + (float) r * F.getHeight() / 64.0f };
                         juce::Path arrow;
                         arrow.addArrow ({ at.x - du / 2.0f, at.y - dv / 2.0f, at.x + du / 2.0f, at.y + dv / 2.0f }, 0.8f, 3.0f, 4.0f);
-                        g.fillPath (arrow);
+                        fillPathTightly (g, arrow);
                     }
             }
 
@@ -279,7 +279,7 @@ namespace vortex_panel
                 const auto at = fieldToScreen (F, { p.probes[k].x, p.probes[k].y });
                 drawGlowDot (g, at, colour, 3.9f);
                 g.setColour (colour.withAlpha (0.84f));
-                g.drawEllipse (centredSquare (at, 10.0f), 1.35f);
+                drawEllipseTightly (g, centredSquare (at, 10.0f), 1.35f);
                 drawFittedText (g, k == 0 ? "A" : "B", { at.x + 5.0f, at.y - 20.0f, 24.0f, 24.0f }, Colours::ink, 12.0f, true, juce::Justification::centred);
             }
 
@@ -293,7 +293,7 @@ namespace vortex_panel
                 const bool pink = e.kind == kindNumber (EventKind::flowLiftUp) || e.kind == kindNumber (EventKind::flowProbeB);
                 g.setColour ((pink ? probeB : accent).withAlpha ((float) (0.8 * (1.0 - a))));
                 const juce::Point<float> at { F.getX() + F.getWidth() * (0.5f + e.x / 5.0f), F.getY() + F.getHeight() * (0.5f + e.y / 3.0f) };
-                g.drawEllipse (centredSquare (at, (float) (11.0 + 19.0 * a)), 1.45f);
+                drawEllipseTightly (g, centredSquare (at, (float) (11.0 + 19.0 * a)), 1.45f);
             }
         }
         g.setColour (accent.withAlpha (0.45f));

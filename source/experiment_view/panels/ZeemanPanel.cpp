@@ -93,7 +93,7 @@ namespace zeeman_panel
                             false, juce::Justification::centredLeft);
             const float inner = rh - t - bottom, y0 = r.getY() + t + inner / 2.0f;
             g.setColour (Colours::caption.withAlpha (0.22f));
-            g.drawLine (r.getX() + 2.0f, y0, r.getRight(), y0, 1.0f);
+            drawLineTightly (g, r.getX() + 2.0f, y0, r.getRight(), y0, 1.0f);
             for (int twoM = -term.twoJ; twoM <= term.twoJ; twoM += 2)
             {
                 const double mJ = twoM / 2.0;
@@ -104,7 +104,7 @@ namespace zeeman_panel
                 level.lineTo (juce::jmin (r.getRight() - 34.0f, x + 43.0f), y);
                 level.lineTo (r.getRight() - 29.0f, y);
                 g.setColour (colour.withAlpha (0.76f));
-                g.strokePath (level, juce::PathStrokeType (1.25f));
+                strokePathTightly (g, level, juce::PathStrokeType (1.25f));
                 if (std::abs (field) > 0.52f || twoM == term.twoJ)
                     drawFittedText (g, generalNumber (mJ), { r.getRight() - 24.0f, y - 9.0f, 25.0f, 18.0f }, Colours::ink, 10.0f, false,
                                     juce::Justification::centredLeft);
@@ -116,7 +116,7 @@ namespace zeeman_panel
             const auto& p = room.parameters;
             const auto& line = Room::lineOf (p);
             g.setColour (ground.darker (0.18f));
-            g.fillRoundedRectangle (C, 10.0f);
+            fillRoundedRectangleTightly (g, C, 10.0f);
             g.setColour (accent.withAlpha (0.18f));
             g.drawRoundedRectangle (C, 10.0f, 1.0f);
             const float cx = C.getX(), cy = C.getY(), cw = C.getWidth(), ch = C.getHeight();
@@ -150,7 +150,7 @@ namespace zeeman_panel
             const float px = P.getX(), py = P.getY(), pw = P.getWidth(), ph = P.getHeight(), pb = P.getBottom();
 
             g.setColour (ground.darker (0.29f));
-            g.fillRoundedRectangle ({ C.getX(), py - 22.0f, C.getWidth(), juce::jmax (ph + 44.0f, 0.0f) }, 9.0f);
+            fillRoundedRectangleTightly (g, { C.getX(), py - 22.0f, C.getWidth(), juce::jmax (ph + 44.0f, 0.0f) }, 9.0f);
             juce::Rectangle<float> header { C.getX() + 10.0f, py - 21.0f, juce::jmax (C.getWidth() - 20.0f, 0.0f), juce::jmin (juce::jmax (ph + 42.0f, 0.0f), 20.0f) };
             drawFittedText (g, "DETUNING (GHz)", header, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
             static constexpr const char* classNames[] { "\xcf\x83\xe2\x88\x92", "\xcf\x80", "\xcf\x83+" };
@@ -182,7 +182,7 @@ namespace zeeman_panel
                 const double f = j * span / 2.0;
                 const float x = xOf (f);
                 g.setColour (Colours::caption.withAlpha (j == 0 ? 0.32f : 0.12f));
-                g.drawLine (x, py, x, pb, 1.0f);
+                drawLineTightly (g, x, py, x, pb, 1.0f);
                 drawFittedText (g, juce::String (f, 1), { x - 21.0f, pb + 1.0f, 42.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centred);
             }
 
@@ -196,9 +196,9 @@ namespace zeeman_panel
                 area.closeSubPath();
                 const auto colour = classColours[(size_t) c];
                 g.setGradientFill (juce::ColourGradient::vertical (colour.withAlpha (0.48f), py, colour.withAlpha (0.06f), pb));
-                g.fillPath (area);
+                fillPathTightly (g, area);
                 g.setColour (colour.withAlpha (0.85f));
-                g.strokePath (curve, juce::PathStrokeType (1.35f));
+                strokePathTightly (g, curve, juce::PathStrokeType (1.35f));
             }
 
             const auto total = [&] (double f) { return Room::spectrumAt (pattern, f, Room::allClasses); };
@@ -211,14 +211,14 @@ namespace zeeman_panel
 
             const float slit = xOf (juce::jlimit (-span, span, (double) p.probe));
             g.setColour (Colours::ink.withAlpha (0.67f));
-            g.drawLine (slit, py, slit, pb, 1.0f);
+            drawLineTightly (g, slit, py, slit, pb, 1.0f);
 
             if (room.state.sweeping)
             {
                 const double f = (2.0 * room.state.position - 1.0) * span;
                 const float x = xOf (f);
                 g.setColour (Colours::teal.withAlpha (0.64f));
-                g.drawLine (x, py, x, pb, 1.0f);
+                drawLineTightly (g, x, py, x, pb, 1.0f);
                 drawGlowDot (g, { x, yOf (total (f)) }, Colours::teal, 4.5f);
             }
         }
