@@ -3,9 +3,8 @@
 // window system paints it. At the default and the largest window size: the Particle Lab's busiest
 // scenes (tests/editor/BusyStageScene.h), the Wave Tank with walls, four pickups and grains
 // (tests/editor/BusyTankScene.h), Sound Waves with five layers on each of its pages, and every
-// experiment room in its busiest run
-// (tests/experiment_view/ViewFixture.h). A 60 Hz frame has 16.7 ms; targets: 2.5 ms of CPU at
-// 1184 x 740, 3.3 ms at 1610 x 1000, 4 ms of wall time.
+// experiment room in its busiest run (tests/experiment_view/ViewFixture.h), one frame every
+// 16.7 ms. Targets: 2.5 ms of CPU at 1184 x 740, 3.3 ms at 1610 x 1000, 4 ms of wall time.
 
 #include "../tests/editor/BusySoundViews.h"
 #include "../tests/editor/BusyStageScene.h"
@@ -19,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -64,6 +65,16 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
     editor.setVisible (true);
     auto& engine = processor.getSoundEngine();
     int frame = 0;
+    // The views stamp what they show with the wall clock (trails, fades), so the frames come at the
+    // window's 60 Hz, as on screen; the wait between them is not timed.
+    double nextFrameMs = juce::Time::getMillisecondCounterHiRes();
+    const auto waitForFrame = [&]
+    {
+        nextFrameMs += 1000.0 / 60.0;
+        const double wait = nextFrameMs - juce::Time::getMillisecondCounterHiRes();
+        if (wait > 0.0)
+            std::this_thread::sleep_for (std::chrono::duration<double, std::milli> (wait));
+    };
     const auto tick = [&]
     {
         ++frame;
@@ -72,6 +83,7 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
     };
     for (int k = 0; k < 60; ++k)
     {
+        waitForFrame();
         tick();
         if (k == 1 && pageButton != nullptr && ! pressShown (editor, pageButton))
         {
@@ -89,6 +101,9 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
     double paintedShare = 0.0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        waitForFrame();
+        state.ResumeTiming();
         recorder.clear();
         tick();
         juce::Graphics g (image);
