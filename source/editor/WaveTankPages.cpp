@@ -486,7 +486,8 @@ void Editor::WaveTankPages::sync()
     tank.grainsShown = grainsButton.getToggleState() && plate;
     grainCountLabel.setText (tank.grainsShown ? juce::String (tank.grainsAtNodes) + " grains at nodes" : juce::String(),
                              juce::dontSendNotification);
-    tank.repaint();
+    if (tank.needsRepaint (juce::Time::getMillisecondCounterHiRes()))
+        tank.repaint();
 
     auto& scope = *e.waveScope;
     if (scope.isVisible())

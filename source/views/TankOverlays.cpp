@@ -101,6 +101,10 @@ void Tank::paintAt (juce::Graphics& g, double now)
     g.setColour (EditorPalette::outline);
     g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                             juce::jmax (b.getHeight() - 1.0f, 0.0f), panelCorner, 1.0f);
+
+    painted = shownNow();
+    snapshotChanged = false;
+    ringsPainted = ! area.isEmpty() && ringsFading (now);
 }
 
 void Tank::paintBase (juce::Graphics& g)
