@@ -197,8 +197,8 @@ private:
     bool snapshotChanged = true;
     bool ringsPainted = false;
 
-    // The panel, and in the beads view the tank under the beads, as last drawn and what for. At
-    // 1:1 it is copied as its rounded ends and the opaque rows between them.
+    // The panel, and in the beads view the tank under the beads with their shadows, as last drawn
+    // and what for. At 1:1 it is copied as its rounded ends and the opaque rows between them.
     struct BaseLayer
     {
         juce::Image image;
@@ -208,6 +208,7 @@ private:
         bool beads = false;
         int shape = -1;
         float tilt = 0.0f;
+        std::array<std::uint8_t, cellCount> blocked {};
     } base;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tank)
