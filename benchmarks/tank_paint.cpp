@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace
 {
 using namespace kinetara;
@@ -41,19 +43,20 @@ ViewBoxes editorViewBoxes (Processor& processor)
     return { view, scope.withZeroOrigin() };
 }
 
-// The Tank's and the scope's boxes in a window of that size on the Wave Tank with "Measure" on.
-ViewBoxes measuredBoxes (Processor& processor, int width, int height)
+// The Tank's and the scope's boxes in a window of the benchmark's size on the Wave Tank with
+// "Measure" on; none, and the benchmark skipped, when the editor shows no such Wave Tank.
+std::optional<ViewBoxes> measuredBoxes (benchmark::State& state, Processor& processor)
 {
     Editor editor (processor);
-    editor.setSize (width, height);
-    if (! bench::openMeasuredWaveTank (processor, editor))
-        return {};
-    const auto boxOf = [&editor] (const char* name)
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    auto* tank = bench::childNamed (editor, "Interactive wave tank");
+    auto* scope = bench::childNamed (editor, "Pickup displacement");
+    if (! bench::openMeasuredWaveTank (processor, editor) || tank == nullptr || scope == nullptr || ! scope->isVisible())
     {
-        auto* child = bench::childNamed (editor, name);
-        return child != nullptr ? child->getLocalBounds() : juce::Rectangle<int>();
-    };
-    return { boxOf ("Interactive wave tank"), boxOf ("Pickup displacement") };
+        state.SkipWithError ("no Wave Tank with \"Measure\" on");
+        return std::nullopt;
+    }
+    return ViewBoxes { tank->getLocalBounds(), scope->getLocalBounds() };
 }
 
 // The double slit shows the oscillators; the plate, which has none, its grains.
@@ -106,11 +109,8 @@ void plateWithGrains (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
-    const auto box = measuredBoxes (processor, (int) state.range (0), (int) state.range (1)).tank;
-    if (box.isEmpty())
-        state.SkipWithError ("no Tank with \"Measure\" on");
-    else
-        paintTank (state, processor, box, state.range (2) != 0, true);
+    if (const auto boxes = measuredBoxes (state, processor))
+        paintTank (state, processor, boxes->tank, state.range (2) != 0, true);
 }
 
 void paintScope (benchmark::State& state, juce::Rectangle<int> box)
@@ -156,11 +156,8 @@ void measuredScope (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
-    const auto box = measuredBoxes (processor, (int) state.range (0), (int) state.range (1)).scope;
-    if (box.isEmpty())
-        state.SkipWithError ("no wave scope with \"Measure\" on");
-    else
-        paintScope (state, box);
+    if (const auto boxes = measuredBoxes (state, processor))
+        paintScope (state, boxes->scope);
 }
 
 void plateViews (benchmark::internal::Benchmark* b)
