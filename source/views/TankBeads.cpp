@@ -40,53 +40,6 @@ namespace
         float x = 0.0f, y = 0.0f, h = 0.0f;
         bool blocked = false;
     };
-
-    // Discs filled one after another, as fillCircle fills them, but under a clip narrowed once
-    // for a band of rows that the following discs fall in too (the beads come in row order), and
-    // into one path kept between them: narrowing the clip and growing a path per disc cost more
-    // than the disc's own rows. What is drawn stays the same, since every disc lies inside the clip.
-    // The colour is set after the band, which a restore would undo.
-    class DiscBand
-    {
-    public:
-        explicit DiscBand (juce::Graphics& graphics) : g (graphics), full (graphics.getClipBounds())
-        {
-            disc.preallocateSpace (3 * 64);
-        }
-        ~DiscBand() { close(); }
-
-        void fill (juce::Colour colour, juce::Point<float> centre, float diameter)
-        {
-            disc.clear();
-            addCircle (disc, centre, 0.5f * diameter);
-            const auto needed = disc.getBounds().getSmallestIntegerContainer().expanded (1);
-            if (! band.contains (needed))
-            {
-                close();
-                band = full.withY (needed.getY()).withHeight (needed.getHeight() + bandSlack);
-                g.saveState();
-                g.reduceClipRegion (band);
-                open = true;
-            }
-            g.setColour (colour);
-            g.fillPath (disc);
-        }
-
-    private:
-        void close()
-        {
-            if (open)
-                g.restoreState();
-            open = false;
-        }
-
-        static constexpr int bandSlack = 24;
-        juce::Graphics& g;
-        const juce::Rectangle<int> full;
-        juce::Rectangle<int> band;
-        juce::Path disc;
-        bool open = false;
-    };
 } // namespace
 
 juce::Path tankOutlinePath (int shape)
@@ -163,7 +116,6 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
     // Farther rows first.
     std::sort (beads.begin(), beads.begin() + count, [] (const Bead& p, const Bead& q) { return p.y < q.y; });
     const juce::Colour wallBead (0xff9f8054), waterBead (0xff244658), highlight (0xffd7faff);
-    DiscBand discs (g);
     for (int i = 0; i < count; ++i)
     {
         const auto& bead = beads[(size_t) i];
@@ -172,9 +124,12 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
         const auto colour = (bead.blocked ? wallBead : waterBead)
                                 .interpolatedWith (bead.h >= 0.0f ? crestColour : troughColour, 0.17f + 0.83f * G);
         const float r = (0.2f + 0.16f * G + (bead.blocked ? 0.045f : 0.0f)) * e;
-        discs.fill (colour.darker (0.62f), { bead.x, bead.y }, 2.0f * r);
-        discs.fill (colour, { bead.x - 0.11f * r, bead.y - 0.14f * r }, 1.58f * r);
-        discs.fill (highlight.withAlpha (0.19f + 0.62f * G), { bead.x - 0.33f * r, bead.y - 0.38f * r }, 0.58f * r);
+        g.setColour (colour.darker (0.62f));
+        fillCircle (g, { bead.x, bead.y }, 2.0f * r);
+        g.setColour (colour);
+        fillCircle (g, { bead.x - 0.11f * r, bead.y - 0.14f * r }, 1.58f * r);
+        g.setColour (highlight.withAlpha (0.19f + 0.62f * G));
+        fillCircle (g, { bead.x - 0.33f * r, bead.y - 0.38f * r }, 0.58f * r);
     }
 
     if (! grainsShown)
@@ -186,8 +141,8 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
         const bool settled = grain.settle >= 10;
         const float x = centre.x + s * grain.x;
         const float y = centre.y + (cosA * grain.y - relief * 0.02f * sinA) * s;
-        discs.fill (settled ? juce::Colour (0xfff7ece4) : juce::Colour (0xfff3c592).withAlpha (0.74f), { x, y },
-                    2.0f * (settled ? 0.15f : 0.1f) * e);
+        g.setColour (settled ? juce::Colour (0xfff7ece4) : juce::Colour (0xfff3c592).withAlpha (0.74f));
+        fillCircle (g, { x, y }, 2.0f * (settled ? 0.15f : 0.1f) * e);
     }
 }
 

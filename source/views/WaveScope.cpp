@@ -6,7 +6,6 @@
 #include "ui/EditorPalette.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kinetara
 {
@@ -300,44 +299,23 @@ void WaveScope::paint (juce::Graphics& g)
     axisLabel (texts.axis[1], "0", zeroY);
     axisLabel (texts.axis[2], "-" + juce::String (range, decimals), zeroY + half);
 
-    // The event lines of a run of samples fill as one path, then the run's markers: the same
-    // pixels as line, markers, line ... as long as no line touches a pixel of the run before it.
-    juce::Path lines;
-    int runEnd = std::numeric_limits<int>::min();
-    int runFrom = S;
-    const auto markerX = [&] (float x) { return juce::jlimit (left, right - 2.0f, x - 1.0f); };
-    const auto flush = [&] (int toAge)
-    {
-        g.setColour (EditorPalette::mutedText.withAlpha (0.075f));
-        g.fillPath (lines);
-        lines.clear();
-        for (int age = runFrom; age > toAge; --age)
-        {
-            if (! sampleExists (age))
-                continue;
-            const auto events = sampleAt (age).events;
-            const float x = markerX (ageToX (plot, age));
-            for (size_t k = 0; k < scopeEventMarkers.size(); ++k)
-                if ((events & scopeEventMarkers[k].bit) != 0)
-                {
-                    g.setColour (tankEventColour (scopeEventMarkers[k].kind));
-                    g.fillRect (x, top + 3.0f + 5.0f * (float) k, 2.0f, 4.0f);
-                }
-        }
-        runFrom = toAge;
-    };
     for (int age = S; age >= 0; --age)
     {
-        if (! sampleExists (age) || (sampleAt (age).events & 15u) == 0)
+        if (! sampleExists (age))
+            continue;
+        const auto events = sampleAt (age).events;
+        if ((events & 15u) == 0)
             continue;
         const float x = ageToX (plot, age);
-        if ((int) std::floor (x - 0.5f) <= runEnd)
-            flush (age);
-        lines.addLineSegment ({ x, top, x, bottom }, 1.0f);
-        const float m = markerX (x);
-        runEnd = juce::jmax ((int) std::ceil (x + 0.5f), (int) std::ceil (m + 2.0f)) - 1;
+        g.setColour (EditorPalette::mutedText.withAlpha (0.075f));
+        g.drawLine (x, top, x, bottom, 1.0f);
+        for (size_t k = 0; k < scopeEventMarkers.size(); ++k)
+            if ((events & scopeEventMarkers[k].bit) != 0)
+            {
+                g.setColour (tankEventColour (scopeEventMarkers[k].kind));
+                g.fillRect (juce::jlimit (left, right - 2.0f, x - 1.0f), top + 3.0f + 5.0f * (float) k, 2.0f, 4.0f);
+            }
     }
-    flush (-1);
 
     for (int i = 0; i < 4; ++i)
     {
