@@ -155,8 +155,7 @@ private:
     bool ringsFading (double nowMs) const noexcept;
 
     // Painting, in the order of paint().
-    // The panel (and the tank under the beads), but for `covered`, which what follows paints over in full.
-    void paintBase (juce::Graphics& g, juce::Rectangle<int> covered);
+    void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;

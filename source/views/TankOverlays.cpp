@@ -19,20 +19,6 @@ namespace
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
     }
-
-    // A box of whole pixels that lies inside the outline with a pixel to spare, or none. Every
-    // outline is convex, so a box whose corners lie inside lies inside.
-    juce::Rectangle<int> boxInside (const juce::Path& outline)
-    {
-        const auto bounds = outline.getBounds();
-        const auto box = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.68f, bounds.getHeight() * 0.68f)
-                             .getSmallestIntegerContainer();
-        for (const auto corner : { box.getTopLeft(), box.getTopRight(), box.getBottomLeft(), box.getBottomRight() })
-            for (const auto spare : { juce::Point<int> (-2, -2), juce::Point<int> (2, -2), juce::Point<int> (-2, 2), juce::Point<int> (2, 2) })
-                if (! outline.contains ((corner + spare).toFloat()))
-                    return {};
-        return box;
-    }
 } // namespace
 
 juce::String Tank::headingText() const
@@ -74,14 +60,15 @@ void Tank::paintAt (juce::Graphics& g, double now)
 {
     const auto b = getLocalBounds().toFloat();
     const auto area = getTankArea();
-    auto outline = tankOutlinePath (shape);
-    outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
 
-    paintBase (g, beadsView || area.isEmpty() ? juce::Rectangle<int>() : boxInside (outline));
+    paintBase (g);
 
     // A view too small for the tank shows its frame and texts only.
     if (! area.isEmpty())
     {
+        auto outline = tankOutlinePath (shape);
+        outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
+
         if (beadsView)
         {
             // Over the tank floor the base layer holds.
@@ -120,7 +107,7 @@ void Tank::paintAt (juce::Graphics& g, double now)
     ringsPainted = ! area.isEmpty() && ringsFading (now);
 }
 
-void Tank::paintBase (juce::Graphics& g, juce::Rectangle<int> covered)
+void Tank::paintBase (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = getLocalBounds();
@@ -144,12 +131,8 @@ void Tank::paintBase (juce::Graphics& g, juce::Rectangle<int> covered)
             base.rows.split (base.image, base.image.getWidth(), base.image.getHeight(), (int) panelCorner, false);
     }
 
-    // What the field covers in full replaces every pixel of the panel there.
-    g.saveState();
-    g.excludeClipRegion (covered);
     if (! base.rows.draw (g, base.image, 0, 0))
         g.drawImageTransformed (base.image, juce::AffineTransform::scale (1.0f / scale));
-    g.restoreState();
 }
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
