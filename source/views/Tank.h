@@ -3,7 +3,6 @@
 #include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/ViewLink.h"
-#include "views/KeptText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -193,14 +192,6 @@ private:
     std::array<TankPoint, fallingSlots> fallingPositions {};
     std::array<std::uint8_t, cellCount> blocked {};
     Stroke stroke {};
-    // The texts as last laid out; painting keeps them, so they are mutable.
-    mutable struct Texts
-    {
-        KeptText heading, note, hint, crest, trough;
-        std::array<KeptText, 4> pickups;
-        std::array<KeptText, 2> oscillators;
-    } texts;
-
     // What the last paint drew from, and whether a snapshot taken since changed what it shows.
     Shown painted {};
     bool snapshotChanged = true;

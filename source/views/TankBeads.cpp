@@ -146,12 +146,12 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
     }
 }
 
-void drawLegendItem (juce::Graphics& g, KeptText& kept, const juce::String& caption, juce::Colour colour,
-                     juce::Rectangle<int>& area)
+void drawLegendItem (juce::Graphics& g, const juce::String& caption, juce::Colour colour, juce::Rectangle<int>& area)
 {
     const auto dot = area.removeFromLeft (juce::jmin (area.getWidth(), 13));
     g.setColour (colour);
     fillCircle (g, { (float) dot.getX() + (float) dot.getWidth() * 0.5f, (float) area.getCentreY() }, 6.0f);
-    kept.draw (g, caption, area, makeFont (11.5f, juce::Font::plain), EditorPalette::mutedText, juce::Justification::centredLeft);
+    drawTextIn (g, caption, area, makeFont (11.5f, juce::Font::plain), EditorPalette::mutedText,
+                juce::Justification::centredLeft);
 }
 } // namespace kinetara::tank

@@ -249,8 +249,8 @@ void Tank::paintPickups (juce::Graphics& g) const
         strokeCircle (g, p, 14.0f, selected ? 1.75f : 1.0f);
         fillCircle (g, p, 4.0f);
         const juce::Rectangle<int> label (juce::roundToInt (p.x + 19.0f) - 12, juce::roundToInt (p.y - 4.0f) - 10, 25, 20);
-        texts.pickups[(size_t) i].draw (g, pickupIds[(size_t) i][5], label, makeFont (12.0f, juce::Font::bold), colour,
-                                        juce::Justification::centred);
+        drawTextIn (g, pickupIds[(size_t) i][5], label, makeFont (12.0f, juce::Font::bold), colour,
+                    juce::Justification::centred);
     }
 }
 
@@ -289,8 +289,8 @@ void Tank::drawOscillators (juce::Graphics& g, const juce::Path& outline) const
         const auto line = colour.withAlpha (level > 0.0f ? 0.95f : 0.33f);
         g.setColour (line);
         g.drawRoundedRectangle (body, 5.0f, draggedOscillator == k ? 2.0f : 1.2f);
-        texts.oscillators[(size_t) k].draw (g, k == 0 ? "A" : "B", body.toNearestInt(), makeFont (13.0f, juce::Font::bold), line,
-                                            juce::Justification::centred);
+        drawTextIn (g, k == 0 ? "A" : "B", body.toNearestInt(), makeFont (13.0f, juce::Font::bold), line,
+                    juce::Justification::centred);
     }
 }
 
@@ -332,20 +332,20 @@ void Tank::paintTexts (juce::Graphics& g) const
 {
     const auto b = getLocalBounds().toFloat();
     const auto header = intRect (b.getX() + 16.0f, b.getY(), juce::jmax (b.getWidth() - 32.0f, 0.0f), juce::jmin (b.getHeight(), 38.0f));
-    texts.heading.draw (g, headingText(), header, makeHeadingFont (11.5f), EditorPalette::cyan, juce::Justification::centredLeft);
-    texts.note.draw (g, noteText(), header, makeFont (13.0f, juce::Font::plain),
-                     peakProtectionDb >= 0.1f ? EditorPalette::peach : EditorPalette::mutedText, juce::Justification::centredRight);
+    drawTextIn (g, headingText(), header, makeHeadingFont (11.5f), EditorPalette::cyan, juce::Justification::centredLeft);
+    drawTextIn (g, noteText(), header, makeFont (13.0f, juce::Font::plain),
+                peakProtectionDb >= 0.1f ? EditorPalette::peach : EditorPalette::mutedText, juce::Justification::centredRight);
 
     const float hintHeight = juce::jmin (b.getHeight(), 36.0f);
     auto hint = intRect (b.getX() + 16.0f, b.getBottom() - hintHeight, juce::jmax (b.getWidth() - 32.0f, 0.0f), hintHeight);
-    texts.hint.draw (g, hintText(), hint, makeFont (12.5f, juce::Font::plain), EditorPalette::mutedText,
-                     juce::Justification::centredLeft);
+    drawTextIn (g, hintText(), hint, makeFont (12.5f, juce::Font::plain), EditorPalette::mutedText,
+                juce::Justification::centredLeft);
 
     if (pickupMode)
         return;
     auto legend = hint.removeFromRight (124);
     auto crest = legend.removeFromLeft (61);
-    drawLegendItem (g, texts.crest, "Crest", crestColour, crest);
-    drawLegendItem (g, texts.trough, "Trough", troughColour, legend);
+    drawLegendItem (g, "Crest", crestColour, crest);
+    drawLegendItem (g, "Trough", troughColour, legend);
 }
 } // namespace kinetara

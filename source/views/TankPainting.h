@@ -5,7 +5,6 @@
 
 #include "lab/TankGrains.h"
 #include "lab/WaveTank.h"
-#include "views/KeptText.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -52,6 +51,5 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
                     float tiltDegrees, float relief, bool grainsShown, float contrast);
 
 // A coloured dot and its caption; the dot's 13 px are taken from the left of `area`.
-void drawLegendItem (juce::Graphics& g, KeptText& kept, const juce::String& caption, juce::Colour colour,
-                     juce::Rectangle<int>& area);
+void drawLegendItem (juce::Graphics& g, const juce::String& caption, juce::Colour colour, juce::Rectangle<int>& area);
 } // namespace kinetara::tank

@@ -290,14 +290,14 @@ void WaveScope::paint (juce::Graphics& g)
     const float range = axisRange (peakHeight());
     const int decimals = range < 0.1f ? 2 : 1;
     const auto small = makeFont (10.5f, juce::Font::plain);
-    const auto axisLabel = [&] (KeptText& kept, const juce::String& text, float y)
+    const auto axisLabel = [&] (const juce::String& text, float y)
     {
-        kept.draw (g, text, { 5, juce::roundToInt (y) - 8, 41, 16 }, small, EditorPalette::mutedText,
-                   juce::Justification::centredRight);
+        drawTextIn (g, text, { 5, juce::roundToInt (y) - 8, 41, 16 }, small, EditorPalette::mutedText,
+                    juce::Justification::centredRight);
     };
-    axisLabel (texts.axis[0], "+" + juce::String (range, decimals), zeroY - half);
-    axisLabel (texts.axis[1], "0", zeroY);
-    axisLabel (texts.axis[2], "-" + juce::String (range, decimals), zeroY + half);
+    axisLabel ("+" + juce::String (range, decimals), zeroY - half);
+    axisLabel ("0", zeroY);
+    axisLabel ("-" + juce::String (range, decimals), zeroY + half);
 
     for (int age = S; age >= 0; --age)
     {
@@ -338,8 +338,8 @@ void WaveScope::paint (juce::Graphics& g)
         g.setColour (EditorPalette::text.withAlpha (0.52f));
         g.drawLine (x, top, x, bottom, 1.0f);
         const auto font = makeFont (11.5f, juce::Font::plain);
-        texts.hoverTime.draw (g, hovered == 0 ? juce::String ("Now") : "-" + juce::String ((double) hovered / samplesPerSecond, 2) + " s",
-                              footer.removeFromLeft (62), font, EditorPalette::mutedText, juce::Justification::centredLeft);
+        drawTextIn (g, hovered == 0 ? juce::String ("Now") : "-" + juce::String ((double) hovered / samplesPerSecond, 2) + " s",
+                    footer.removeFromLeft (62), font, EditorPalette::mutedText, juce::Justification::centredLeft);
         for (int i = 0; i < 4; ++i)
         {
             if (! traceShown (i) || ! sampleValid (i, hovered))
@@ -348,8 +348,8 @@ void WaveScope::paint (juce::Graphics& g)
             const auto colour = pickupColour (i);
             g.setColour (colour);
             fillCircle (g, { x, heightToY (plot, h, range) }, 5.0f);
-            texts.readings[(size_t) i].draw (g, juce::String (pickupIds[(size_t) i][5]) + " " + juce::String (h, 3),
-                                             footer.removeFromLeft (78), font, colour, juce::Justification::centredLeft);
+            drawTextIn (g, juce::String (pickupIds[(size_t) i][5]) + " " + juce::String (h, 3), footer.removeFromLeft (78),
+                        font, colour, juce::Justification::centredLeft);
         }
     }
 }

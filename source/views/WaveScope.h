@@ -2,7 +2,6 @@
 
 #include "lab/TankGrains.h"
 #include "ui/DrawingHelpers.h"
-#include "views/KeptText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,14 +75,6 @@ private:
     juce::Rectangle<int> footerArea() const noexcept;
 
     float hoverX = -1.0f;
-
-    // The axis and hover texts as last laid out.
-    struct Texts
-    {
-        std::array<KeptText, 3> axis;
-        KeptText hoverTime;
-        std::array<KeptText, 4> readings;
-    } texts;
 
     // That layer as last drawn and what for. At 1:1 it is copied as its rounded ends and the
     // opaque rows between them.
