@@ -3,8 +3,7 @@
 // wave scope and the column) into an image at the default and the largest window size. Target: below 4 ms.
 
 #include "FrameTiming.h"
-#include "editor/Editor.h"
-#include "processor/Processor.h"
+#include "WaveTankEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,30 +11,13 @@
 
 namespace
 {
-juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
-
 void tankFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     kinetara::Processor processor;
     kinetara::Editor editor (processor);
     editor.setSize ((int) state.range (0), (int) state.range (1));
-
-    auto* lab = processor.getParameterTree().getParameter ("lab");
-    lab->setValueNotifyingHost (1.0f);
-    editor.syncWithProcessor();
-    if (auto* measure = buttonNamed (editor, "Measure"); measure != nullptr && measure->onClick)
-    {
-        measure->setToggleState (true, juce::dontSendNotification);
-        measure->onClick();
-    }
-    else
+    if (! kinetara::bench::openMeasuredWaveTank (processor, editor))
     {
         state.SkipWithError ("no \"Measure\" toggle in the Wave Tank");
         return;

@@ -7,9 +7,6 @@
 #include "views/Tank.h"
 #include "views/WaveScope.h"
 
-#include <tuple>
-
-
 namespace kinetara
 {
 namespace
@@ -461,8 +458,6 @@ void Editor::WaveTankPages::sync()
 {
     auto& tank = *e.tank;
     const bool plate = plateShown();
-    const auto shownBefore = std::tuple (tank.beadsView, tank.drawingWalls, tank.droppingSpheres, tank.tilt, tank.relief,
-                                         tank.grainsShown);
     tank.beadsView = projection.box.getSelectedId() == beadsId;
     tank.drawingWalls = ! tank.pickupMode && ! tank.oscillatorMode && drawButton.getToggleState() && ! plate;
     tank.droppingSpheres = dropSphereButton.getToggleState() && ! plate;
@@ -470,21 +465,16 @@ void Editor::WaveTankPages::sync()
     tank.relief = e.rawValue (param::waveRelief);
     const float contrast = e.rawValue (param::waveContrast);
     const bool contours = contoursButton.getToggleState();
-    bool changed = false;
     if (contrast != tank.contrast || contours != tank.contours)
     {
         tank.contrast = contrast;
         tank.contours = contours;
         tank.fieldDirty = true;
-        changed = true;
     }
     tank.grainsShown = grainsButton.getToggleState() && plate;
     grainCountLabel.setText (tank.grainsShown ? juce::String (tank.grainsAtNodes) + " grains at nodes" : juce::String(),
                              juce::dontSendNotification);
-    changed = changed
-              || shownBefore
-                     != std::tuple (tank.beadsView, tank.drawingWalls, tank.droppingSpheres, tank.tilt, tank.relief, tank.grainsShown);
-    if (changed || e.freshSnapshot)
+    if (tank.needsRepaint (juce::Time::getMillisecondCounterHiRes()))
         tank.repaint();
 
     auto& scope = *e.waveScope;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace kinetara
 {
@@ -189,31 +190,44 @@ void Tank::update (const LabSnapshot& snapshot)
 void Tank::updateAt (const LabSnapshot& snapshot, double now)
 {
     const auto& view = snapshot.tank;
-    pickupPositions = view.pickups;
-    pickupMask = view.pickupMask;
-    pickupLevels = view.pickupLevels;
+    // Bitwise, so that a NaN that stays counts as no change.
+    const auto take = [this] (auto& shown, const auto& published)
+    {
+        static_assert (std::is_trivially_copyable_v<std::decay_t<decltype (shown)>>);
+        if (std::memcmp (&shown, &published, sizeof (shown)) != 0)
+        {
+            shown = published;
+            snapshotChanged = true;
+        }
+    };
+    take (pickupPositions, view.pickups);
+    take (pickupMask, view.pickupMask);
+    take (pickupLevels, view.pickupLevels);
 
-    blocked = view.wallMask;
+    auto walls = view.wallMask;
     for (int row = 0; row < WaveTank::rows; ++row)
         for (int column = 0; column < WaveTank::columns; ++column)
             if (WaveTank::insideObstacle (view.experiment, WaveTank::cellCentre (column, row), snapshot.slitWidth))
-                blocked[(size_t) (row * WaveTank::columns + column)] = 1;
+                walls[(size_t) (row * WaveTank::columns + column)] = 1;
+    take (blocked, walls);
 
-    grains = snapshot.grains;
+    take (grains, snapshot.grains);
     grainsAtNodes = snapshot.grains.settledCount;
-    slitWidth = snapshot.slitWidth;
-    movingSourceRunning = snapshot.movingSourcePresent != 0;
-    movingSource = snapshot.movingSource;
-    geometry = view.experiment;
-    fallingHeights = snapshot.fallingHeights;
-    fallingPositions = snapshot.fallingPositions;
-    peakProtectionDb = snapshot.limiterReduction;
+    take (slitWidth, snapshot.slitWidth);
+    take (movingSourceRunning, snapshot.movingSourcePresent != 0);
+    take (movingSource, snapshot.movingSource);
+    take (geometry, view.experiment);
+    take (fallingHeights, snapshot.fallingHeights);
+    take (fallingPositions, snapshot.fallingPositions);
+    take (peakProtectionDb, snapshot.limiterReduction);
+    take (shape, view.outline);
 
     if (snapshot.clearCounter != eventGeneration)
     {
         eventGeneration = snapshot.clearCounter;
         lastEventSequence = 0;
         recentEvents.fill (TankEventStamp {});
+        snapshotChanged = true;
     }
     const std::uint64_t end = snapshot.eventCounter;
     const std::uint64_t first = juce::jmax (lastEventSequence + 1, end >= eventSlots ? end - (eventSlots - 1) : (std::uint64_t) 1);
@@ -221,11 +235,12 @@ void Tank::updateAt (const LabSnapshot& snapshot, double now)
     {
         const auto& logged = snapshot.events[(size_t) (n % LabSnapshot::logSize)];
         if (isTankEventKind (logged.kind))
+        {
             recentEvents[(size_t) (n % eventSlots)] = { logged, now };
+            snapshotChanged = true;
+        }
     }
     lastEventSequence = end;
-
-    shape = view.outline;
 
     // Exact comparison, so that a NaN counts as a change.
     for (size_t k = 0; k < heights.size(); ++k)
@@ -233,7 +248,37 @@ void Tank::updateAt (const LabSnapshot& snapshot, double now)
         {
             heights = view.heights;
             fieldDirty = true;
+            snapshotChanged = true;
             break;
         }
+}
+
+Tank::Shown Tank::shownNow() const
+{
+    Shown s;
+    s.flags = { drawingWalls, droppingSpheres, beadsView, grainsShown, pickupMode, oscillatorMode, contours };
+    s.selectedPickup = selectedPickup;
+    s.camera = { tilt, relief, contrast };
+    if (oscillatorMode)
+        for (size_t k = 0; k < oscillatorHandles.size(); ++k)
+        {
+            const auto p = oscillatorPosition ((int) k);
+            s.oscillators[3 * k] = p.x;
+            s.oscillators[3 * k + 1] = p.y;
+            s.oscillators[3 * k + 2] = rawValue (oscillatorLevels[k]);
+        }
+    return s;
+}
+
+bool Tank::ringsFading (double now) const noexcept
+{
+    return std::any_of (recentEvents.begin(), recentEvents.end(), [now] (const TankEventStamp& stamp)
+                        { return stamp.event.sequence != 0 && (now - stamp.time) / ringMs < 1.0; });
+}
+
+bool Tank::needsRepaint (double now) const
+{
+    // A ring drawn last time either fades on or has to go.
+    return snapshotChanged || ringsPainted || ringsFading (now) || ! (shownNow() == painted);
 }
 } // namespace kinetara

@@ -58,6 +58,9 @@ public:
 
     // Takes a newly published snapshot that holds the Wave Tank; does not repaint.
     void update (const LabSnapshot& snapshot);
+    // Whether a paint at nowMs would differ from the last one: a snapshot that changed what is
+    // shown, a display member or an oscillator parameter written since, or an event ring fading.
+    bool needsRepaint (double nowMs) const;
     // The same with the clock given (ms on the juce::Time::getMillisecondCounterHiRes scale), for
     // tests and measurements that need a steady frame rate.
     void updateAt (const LabSnapshot& snapshot, double nowMs);
@@ -138,6 +141,18 @@ private:
     static float rawValue (const juce::RangedAudioParameter* parameter) noexcept;
     TankPoint oscillatorPosition (int k) const noexcept;
 
+    // What the display members and the oscillator parameters hold, as a paint draws them.
+    struct Shown
+    {
+        std::array<bool, 7> flags {};
+        int selectedPickup = 0;
+        std::array<float, 3> camera {};
+        std::array<float, 6> oscillators {};
+        bool operator== (const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    bool ringsFading (double nowMs) const noexcept;
+
     // Painting, in the order of paint().
     void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
@@ -177,9 +192,13 @@ private:
     std::array<TankPoint, fallingSlots> fallingPositions {};
     std::array<std::uint8_t, cellCount> blocked {};
     Stroke stroke {};
+    // What the last paint drew from, and whether a snapshot taken since changed what it shows.
+    Shown painted {};
+    bool snapshotChanged = true;
+    bool ringsPainted = false;
 
-    // The panel, and in the beads view the tank under the beads, as last drawn and what for. At
-    // 1:1 it is copied as its rounded ends and the opaque rows between them.
+    // The panel, and in the beads view the tank under the beads with their shadows, as last drawn
+    // and what for. At 1:1 it is copied as its rounded ends and the opaque rows between them.
     struct BaseLayer
     {
         juce::Image image;
@@ -189,6 +208,7 @@ private:
         bool beads = false;
         int shape = -1;
         float tilt = 0.0f;
+        std::array<std::uint8_t, cellCount> blocked {};
     } base;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tank)

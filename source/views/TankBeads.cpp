@@ -25,6 +25,16 @@ namespace
         path.closeSubPath();
     }
 
+    // Calls visit (centre, cell index) for every cell inside the outline, row by row.
+    template <class Visit>
+    void forEachBeadCell (int shape, Visit&& visit)
+    {
+        for (int row = 0; row < WaveTank::rows; ++row)
+            for (int column = 0; column < WaveTank::columns; ++column)
+                if (const auto c = WaveTank::cellCentre (column, row); WaveTank::insideOutline (shape, c))
+                    visit (c, (size_t) (row * WaveTank::columns + column));
+    }
+
     struct Bead
     {
         float x = 0.0f, y = 0.0f, h = 0.0f;
@@ -46,7 +56,8 @@ juce::Path tankOutlinePath (int shape)
     return path;
 }
 
-void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees)
+void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees,
+                       const std::array<std::uint8_t, WaveTank::cellCount>& blocked)
 {
     const float s = area.getWidth() / 10.0f;
     const auto centre = area.getCentre();
@@ -63,6 +74,21 @@ void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape
     g.fillPath (outline);
     g.setGradientFill ({ juce::Colour (0xffc2eef4), area.getTopLeft(), juce::Colour (0xff385970), area.getBottomRight(), false });
     g.strokePath (outline, juce::PathStrokeType (2.4f));
+
+    // The beads' shadows lie where the still surface holds them, apart from each other, so one
+    // fill draws them all.
+    const float e = area.getWidth() / 42.0f;
+    const float cosA = std::cos (tiltDegrees * twoPi / 360.0f);
+    juce::Path shadows;
+    forEachBeadCell (shape, [&] (TankPoint c, size_t k)
+    {
+        const float x = area.getX() + area.getWidth() * 0.5f + s * c.x;
+        const float flatY = area.getY() + area.getHeight() * 0.5f + cosA * c.y * s;
+        const float b = (blocked[k] != 0 ? 0.3f : 0.19f) * e;
+        shadows.addEllipse (x - 1.35f * b, flatY + 2.8f - 0.625f * b, 2.7f * b, 1.25f * b);
+    });
+    g.setColour (juce::Colour (0xff08131f).withAlpha (0.55f));
+    g.fillPath (shadows);
 }
 
 void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::array<float, WaveTank::cellCount>& heights,
@@ -75,29 +101,17 @@ void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::a
     const float cosA = std::cos (a), sinA = std::sin (a);
     const auto centre = area.getCentre();
 
-    // The shadows lie apart from each other, so one fill draws them all.
     std::array<Bead, WaveTank::cellCount> beads;
     int count = 0;
-    juce::Path shadows;
-    for (int row = 0; row < WaveTank::rows; ++row)
-        for (int column = 0; column < WaveTank::columns; ++column)
-        {
-            const auto c = WaveTank::cellCentre (column, row);
-            if (! WaveTank::insideOutline (shape, c))
-                continue;
-            const auto k = (size_t) (row * WaveTank::columns + column);
-            const bool wall = blocked[k] != 0;
-            const float h = wall ? 0.0f : heights[k];
-            const float hc = juce::jlimit (-maxDrawnHeight, maxDrawnHeight, h);
-            const float x = area.getX() + area.getWidth() * 0.5f + s * c.x;
-            const float y = area.getY() + area.getHeight() * 0.5f + (cosA * c.y - relief * hc * sinA) * s;
-            const float flatY = area.getY() + area.getHeight() * 0.5f + cosA * c.y * s;
-            const float b = (wall ? 0.3f : 0.19f) * e;
-            shadows.addEllipse (x - 1.35f * b, flatY + 2.8f - 0.625f * b, 2.7f * b, 1.25f * b);
-            beads[(size_t) count++] = { x, y, h, wall };
-        }
-    g.setColour (juce::Colour (0xff08131f).withAlpha (0.55f));
-    g.fillPath (shadows);
+    forEachBeadCell (shape, [&] (TankPoint c, size_t k)
+    {
+        const bool wall = blocked[k] != 0;
+        const float h = wall ? 0.0f : heights[k];
+        const float hc = juce::jlimit (-maxDrawnHeight, maxDrawnHeight, h);
+        const float x = area.getX() + area.getWidth() * 0.5f + s * c.x;
+        const float y = area.getY() + area.getHeight() * 0.5f + (cosA * c.y - relief * hc * sinA) * s;
+        beads[(size_t) count++] = { x, y, h, wall };
+    });
 
     // Farther rows first.
     std::sort (beads.begin(), beads.begin() + count, [] (const Bead& p, const Bead& q) { return p.y < q.y; });

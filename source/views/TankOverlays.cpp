@@ -101,15 +101,20 @@ void Tank::paintAt (juce::Graphics& g, double now)
     g.setColour (EditorPalette::outline);
     g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                             juce::jmax (b.getHeight() - 1.0f, 0.0f), panelCorner, 1.0f);
+
+    painted = shownNow();
+    snapshotChanged = false;
+    ringsPainted = ! area.isEmpty() && ringsFading (now);
 }
 
 void Tank::paintBase (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = getLocalBounds();
-    if (base.size != size || base.scale != scale || base.beads != beadsView || (beadsView && (base.shape != shape || base.tilt != tilt)))
+    if (base.size != size || base.scale != scale || base.beads != beadsView
+        || (beadsView && (base.shape != shape || base.tilt != tilt || base.blocked != blocked)))
     {
-        base = { {}, {}, size, scale, beadsView, shape, tilt };
+        base = { {}, {}, size, scale, beadsView, shape, tilt, blocked };
         base.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
                                   juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
         {
@@ -120,7 +125,7 @@ void Tank::paintBase (juce::Graphics& g)
             layer.fillRoundedRectangle (b, panelCorner);
             const auto area = getTankArea();
             if (beadsView && ! area.isEmpty())
-                drawTankBeadBase (layer, area, shape, tilt);
+                drawTankBeadBase (layer, area, shape, tilt, blocked);
         }
         if (scale == 1.0f)
             base.rows.split (base.image, base.image.getWidth(), base.image.getHeight(), (int) panelCorner, false);

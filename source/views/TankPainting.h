@@ -39,11 +39,13 @@ juce::Path tankOutlinePath (int shape);
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
                       bool contours);
 
-// The oblique tank under the beads: its rim, floor and edge. It changes only with the size,
-// outline and tilt, so the view keeps it with its background.
-void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees);
+// The oblique tank under the beads: its rim, floor and edge, and the beads' shadows on the floor.
+// It changes only with the size, outline, tilt and blocked cells, so the view keeps it with its
+// background.
+void drawTankBeadBase (juce::Graphics& g, juce::Rectangle<float> area, int shape, float tiltDegrees,
+                       const std::array<std::uint8_t, WaveTank::cellCount>& blocked);
 
-// The beads with their shadows over that base and, when shown, the plate's grains.
+// The beads over that base and, when shown, the plate's grains.
 void drawTankBeads (juce::Graphics& g, juce::Rectangle<float> area, const std::array<float, WaveTank::cellCount>& heights,
                     const std::array<std::uint8_t, WaveTank::cellCount>& blocked, int shape, const TankGrains& grains,
                     float tiltDegrees, float relief, bool grainsShown, float contrast);

@@ -2,6 +2,7 @@
 #include "views/TankPainting.h"
 
 #include <cmath>
+#include <functional>
 
 namespace kinetara::test
 {
@@ -179,6 +180,48 @@ TEST_F (TankTest, TheFieldPictureIsRemadeOnlyWhenTheHeightsChange)
     paintImage();
     show();
     EXPECT_TRUE (tank->fieldDirty);   // a NaN never equals itself
+}
+
+// A frame that brings nothing new paints nothing; each kind of change asks for one paint.
+TEST_F (TankTest, AsksForARepaintOnlyWhenWhatItShowsChanged)
+{
+    const double t0 = 1.0e6;
+    show (t0);
+    paintImage (t0);
+    show (t0 + 20.0);
+    EXPECT_FALSE (tank->needsRepaint (t0 + 20.0));
+
+    struct Case { const char* name; std::function<void()> change; };
+    const Case cases[] {
+        { "heights", [this] { snap->tank.heights[300] += 0.2f; } },
+        { "pickup level", [this] { snap->tank.pickupLevels[1] += 0.1f; } },
+        { "grains", [this] { snap->grains.grains[0].x += 0.1f; } },
+        { "beads view", [this] { tank->beadsView = ! tank->beadsView; } },
+        { "tilt", [this] { tank->tilt += 1.0f; } },
+        { "selected pickup", [this] { tank->selectedPickup = 3; } },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        show (t0 + 40.0);
+        EXPECT_TRUE (tank->needsRepaint (t0 + 40.0)) << c.name;
+        paintImage (t0 + 40.0);
+        show (t0 + 40.0);
+        EXPECT_FALSE (tank->needsRepaint (t0 + 40.0)) << c.name;
+    }
+
+    // A ring fades over its 625 ms, then one more paint takes its last trace away.
+    snap->eventCounter = 1;
+    snap->events[1] = { 0.5f, 0.2f, 0.6f, 17, 1, -1, -1, -1, 0 };
+    show (t0 + 100.0);
+    for (const double t : { 200.0, 700.0 })
+    {
+        EXPECT_TRUE (tank->needsRepaint (t0 + t)) << t;
+        paintImage (t0 + t);
+    }
+    EXPECT_TRUE (tank->needsRepaint (t0 + 800.0));
+    paintImage (t0 + 800.0);
+    EXPECT_FALSE (tank->needsRepaint (t0 + 820.0));
 }
 
 TEST (TankField, AFlatSurfaceIsVignetteOnlyAndContoursLieEvery012)
