@@ -43,6 +43,20 @@ protected:
             return access.tank();
         return access.stage();
     }
+
+    // One frame as the window makes it: the tick, then a paint of what it asked to repaint.
+    void frame (RepaintRecorder& recorder)
+    {
+        recorder.clear();
+        editor->syncWithProcessor();
+        if (recorder.asked().isEmpty())
+            return;
+        juce::Graphics g (window);
+        g.reduceClipRegion (recorder.asked());
+        editor->paintEntireComponent (g, true);
+    }
+
+    juce::Image window { juce::Image::ARGB, 1184, 740, true };
 };
 
 TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
@@ -58,21 +72,23 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
     {
         SCOPED_TRACE (areas[area]);
         open (area);
-        // The ticks a page needs to settle: the area switch, its layout and its first snapshots.
+        // The frames a page needs to settle: the area switch, its layout and its first snapshots.
         for (int i = 0; i < 4; ++i)
         {
             runBlock();
-            editor->syncWithProcessor();
+            frame (recorder);
         }
-        editor->syncWithProcessor();
+        frame (recorder);
 
-        recorder.clear();
         for (int i = 0; i < 3; ++i)
-            editor->syncWithProcessor();
-        EXPECT_TRUE (recorder.asked().isEmpty()) << "asked " << recorder.asked().getBounds().toString();
+        {
+            frame (recorder);
+            EXPECT_TRUE (recorder.asked().isEmpty()) << "asked " << recorder.asked().getBounds().toString();
+        }
 
-        // A new snapshot repaints the view that shows it; the Sound Waves views follow their settings.
-        processor.getSoundEngine().editPublishedSnapshot ([] (LabSnapshot&, PickupHistory&) {});
+        // A new snapshot that moved repaints the view that shows it; the Sound Waves views follow their settings.
+        processor.getSoundEngine().editPublishedSnapshot ([] (LabSnapshot& s, PickupHistory&) { s.tank.heights[0] += 0.25f; });
+        recorder.clear();
         editor->syncWithProcessor();
         if (access.soundWaves())
             continue;
