@@ -45,8 +45,10 @@ void paintFrames (benchmark::State& state, View& view, Tick&& tick)
     }
 }
 
-// Five layers with the sum overlaid and a time cursor.
-void soundScopePaint (benchmark::State& state)
+// Five layers with the sum overlaid and a time cursor; every frame `change` moves the layers
+// (frame 0, 1, ...).
+template <typename Change>
+void scopeFrames (benchmark::State& state, Change&& change)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     Processor processor;
@@ -65,13 +67,30 @@ void soundScopePaint (benchmark::State& state)
     const auto p = scope->getLocalBounds().toFloat().getRelativePoint (0.42f, 0.4f);
     scope->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
                                         0.0f, 0.0f, 0.0f, 0.0f, 0.0f, scope.get(), scope.get(), juce::Time(), p, juce::Time(), 1, false));
-    float phase = 0.0f;
+    int frame = 0;
+    float windowMs = 24.0f;
     paintFrames (state, *scope, [&]
     {
-        // The layers move a little every frame, so every frame is drawn anew.
-        phase = std::fmod (phase + 1.0f, 360.0f);
-        settings.layers[0].phase = phase;
-        scope->update (settings, 24.0f);
+        change (settings, windowMs, frame++);
+        scope->update (settings, windowMs);
+    });
+}
+
+// Layer A's phase dragged: its row and the sum are drawn anew every frame.
+void soundScopePaint (benchmark::State& state)
+{
+    scopeFrames (state, [] (SoundWaveSettings& settings, float&, int frame)
+    {
+        settings.layers[0].phase = std::fmod ((float) frame, 360.0f);
+    });
+}
+
+// The time window dragged: every row is drawn anew every frame.
+void soundScopeWindowPaint (benchmark::State& state)
+{
+    scopeFrames (state, [] (SoundWaveSettings&, float& windowMs, int frame)
+    {
+        windowMs = 20.0f + (float) (frame % 100) * 0.1f;
     });
 }
 
@@ -123,6 +142,8 @@ void soundGuideScopePaint (benchmark::State& state)
     fillBusyRing (*bench.link.published, 48000.0);
     paintFrames (state, *bench.view, [&]
     {
+        // A live trace: the ring moves on with every frame, and a new capture comes.
+        bench.trace.writeIndex = (bench.trace.writeIndex + 5) % SoundTrace::capacity;
         ++bench.link.published->version;
         bench.tick (true);
     });
@@ -138,5 +159,6 @@ void scopeViews (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (soundScopePaint)->Name ("SoundScopePaint")->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
+BENCHMARK (soundScopeWindowPaint)->Name ("SoundScopeWindowPaint")->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
 BENCHMARK (soundGuideTubePaint)->Name ("SoundGuideTubePaint")->Apply (kinetara::bench::windowSizes)->Apply (kinetara::bench::perFrame);
 BENCHMARK (soundGuideScopePaint)->Name ("SoundGuideScopePaint")->Apply (scopeViews)->Apply (kinetara::bench::perFrame);

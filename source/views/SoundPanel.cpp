@@ -66,6 +66,7 @@ juce::Graphics* SoundPanelBackdrop::bandToDraw (int index, juce::Rectangle<int> 
     if ((size_t) index >= bands.size())
         bands.resize ((size_t) index + 1);
     auto& band = bands[(size_t) index];
+    band.drawn = true;
     if (band.area == area && band.key == key && ! area.isEmpty())
         return nullptr;
     restore (band.area);
@@ -97,6 +98,16 @@ void SoundPanelBackdrop::end (juce::Graphics& g)
     pictureGraphics.reset();
     if (! kept)
         return;
+    // A band this frame did not draw is gone from the picture.
+    for (auto& band : bands)
+    {
+        if (! band.drawn)
+        {
+            restore (band.area);
+            band = {};
+        }
+        band.drawn = false;
+    }
     const int x = size.getX(), y = size.getY(), w = size.getWidth(), h = size.getHeight();
     g.drawImage (image, x, y, w, endRows, 0, 0, w, endRows);
     g.drawImageAt (picture, x, y + endRows);

@@ -73,6 +73,13 @@ public:
         return *this;
     }
 
+    BandKey& add (const juce::String& text)
+    {
+        const auto bytes = text.getNumBytesAsUTF8();
+        add ((std::uint32_t) bytes);
+        return addBytes (text.toRawUTF8(), bytes);
+    }
+
     bool operator== (const BandKey& other) const noexcept { return words == other.words; }
 
 private:
@@ -126,6 +133,7 @@ private:
     {
         juce::Rectangle<int> area;
         BandKey key;
+        bool drawn = false;   // in this frame
     };
     // The picture's graphics when the band must be drawn again, with its area cleared to the panel.
     juce::Graphics* bandToDraw (int index, juce::Rectangle<int> area, const BandKey& key);
