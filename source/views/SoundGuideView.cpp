@@ -170,6 +170,14 @@ void SoundGuideView::updateAt (const SoundWaveSettings& settings, bool running, 
     }
 
     lastTickMs = now;
+
+    // Paused with nothing new, the view stays as it is.
+    shownKey.clear().add (liveSettings).add (scopeSettings).add (effectsOpen).add (effectType).add (wavePhase).add (pulseTime).add (cursor)
+        .add (lastSeenRing).add (trace.writeIndex).add (trace.pointCount).add (trace.window).add (trace.frozen)
+        .addBytes (trace.points.data(), sizeof (trace.points));
+    if (shownKey == lastShownKey)
+        return;
+    std::swap (shownKey, lastShownKey);
     repaint();
 }
 

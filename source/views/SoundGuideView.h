@@ -170,6 +170,7 @@ private:
     bool framesInBackdrop = false;   // the time view's plot frames come with the panel
     SoundPanelBackdrop backdrop { juce::Colour (0xff22232c) };
     BandKey key;
+    BandKey shownKey, lastShownKey;   // what the sync tick brought, this tick and when it last repainted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundGuideView)
 };

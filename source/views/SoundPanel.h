@@ -80,6 +80,20 @@ public:
         return addBytes (text.toRawUTF8(), bytes);
     }
 
+    BandKey& add (const SoundLayer& layer)
+    {
+        return add (layer.on).add (layer.shape).add (layer.frequency).add (layer.level).add (layer.phase).add (layer.duty);
+    }
+    BandKey& add (const SoundWaveSettings& s)
+    {
+        for (const auto& layer : s.layers)
+            add (layer);
+        return add (s.timeScale).add (s.sampleRate).add (s.heldKey).add (s.sumOn).add (s.guideOn).add (s.obstacleA).add (s.obstacleB)
+            .add (s.reflection).add (s.playKeys).add (s.echoOnly).add (s.chordKeys).add (s.chordVelocities).add (s.pulseCount)
+            .add (s.source).add (s.listeningPoint).add (s.obstacleMaterialA).add (s.obstacleMaterialB).add (s.multipleReflections)
+            .add (s.guideKeys).add (s.pitchLock);
+    }
+
     bool operator== (const BandKey& other) const noexcept { return words == other.words; }
 
 private:
