@@ -471,7 +471,7 @@ void SoundGuideView::paint (juce::Graphics& g)
             for (const auto& frame : timeViewFrames (timeView, scopePlotArea (body).first))
                 if (! frame.isEmpty())
                     drawPlotFrame (cache, frame);
-    }, timeView, roomy);
+    }, effectsOpen ? 1 + viewId() : 0, roomy);   // each page and view its own bands
 
     if (H <= 0.0f)
     {
