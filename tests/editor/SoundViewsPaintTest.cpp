@@ -28,6 +28,21 @@ bool nonBlank (const juce::Image& image)
     return colours.size() > 8;
 }
 
+// After `show` brings the view to a step, what it paints from what it kept is what a new view
+// paints there.
+template <typename View, typename Make, typename Show, typename Step>
+void expectKeptFrameIsNew (View& view, Make&& make, Show&& show, const Step& step)
+{
+    SCOPED_TRACE (step.name);
+    show (view, step);
+    const auto kept = paintOf (view);
+    auto fresh = make();
+    fresh->setBounds (view.getBounds());
+    paintOf (*fresh);   // places the plot for a click
+    show (*fresh, step);
+    EXPECT_TRUE (samePixels (kept, paintOf (*fresh)));
+}
+
 SoundTrace traceOfCount (int count)
 {
     auto t = busyTrace();
@@ -151,16 +166,7 @@ TEST_F (SoundViewsTest, AKeptFrameIsTheFrameANewViewPaints)
             view.mouseDown (mouseAt (view, { state.cursorX, 200.0f }, leftButton()));
     };
     for (const auto& step : scopeSteps)
-    {
-        SCOPED_TRACE (step.name);
-        showScope (*scope, step);
-        const auto kept = paintOf (*scope);
-        auto fresh = makeSoundScope (link);
-        fresh->setBounds (scope->getBounds());
-        paintOf (*fresh);   // places the plot for the cursor
-        showScope (*fresh, step);
-        EXPECT_TRUE (samePixels (kept, paintOf (*fresh)));
-    }
+        expectKeptFrameIsNew (*scope, [this] { return makeSoundScope (link); }, showScope, step);
 
     // The waveguide from page to page; paused, so that the waves stand still.
     struct GuideState { const char* name; bool effects; int view, range; float obstacleA; };
@@ -180,15 +186,7 @@ TEST_F (SoundViewsTest, AKeptFrameIsTheFrameANewViewPaints)
         view.updateAt (s, false, true, state.effects, trace, 7, now);
     };
     for (const auto& step : guideSteps)
-    {
-        SCOPED_TRACE (step.name);
-        showGuide (*guide, step);
-        const auto kept = paintOf (*guide);
-        auto fresh = makeSoundGuideView (link);
-        fresh->setBounds (guide->getBounds());
-        showGuide (*fresh, step);
-        EXPECT_TRUE (samePixels (kept, paintOf (*fresh)));
-    }
+        expectKeptFrameIsNew (*guide, [this] { return makeSoundGuideView (link); }, showGuide, step);
 }
 
 TEST_F (SoundViewsTest, ATraceOfNoUsablePointsOrOnePointDrawsNoCurve)
