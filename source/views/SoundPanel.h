@@ -110,8 +110,8 @@ private:
 // an area drawn into a picture of the panel's rows, and only when its key changes; end() copies
 // the panel's ends and that picture. What moves every frame is drawn on g after end(). A band's
 // drawing must stay inside its area and must not overlap another band; a layout with other bands
-// comes with another key. Where no picture is kept
-// (another pixel scale, a panel too small) the panel and every band are drawn straight onto g.
+// comes with another key. Where no picture is kept (another pixel scale, a panel too small) the
+// panel and every band are drawn straight onto g.
 class SoundPanelBackdrop
 {
 public:
