@@ -145,11 +145,9 @@ void SoundGuideView::drawTraceChannel (juce::Graphics& g, const TraceBox& box, i
     g.strokePath (curve, juce::PathStrokeType (1.4f));
 }
 
-void SoundGuideView::drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, int channel,
-                                   juce::Colour colour, float m, int first, int last, bool overlay)
+void SoundGuideView::drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, int channel, juce::Colour colour, float m, int first,
+                                   int last, bool overlay)
 {
-    const float t = juce::jmin (20.0f, r.getHeight());
-    text (g, title, r.withHeight (t), makeHeadingFont (10.5f), colour, juce::Justification::centredLeft);
     const auto frame = boxFrame (r);
     if (! framesInBackdrop)
         drawPlotFrame (g, frame);
@@ -195,23 +193,30 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
     const auto midiLine = rest.removeFromTop (juce::jmin (23.0f, rest.getHeight()));
     const bool voices = scopeSettings.guideKeys != 0;
     const HeldNotes notes = voices ? scopeSettings.chordKeys : HeldNotes { scopeSettings.heldKey, -1, -1, -1, -1 };
-    if (notes[0] < 0)
-        text (g, voices ? "MIDI  /  5 voices" : "MIDI  /  Last note", midiLine, makeHeadingFont (10.5f), EditorPalette::mutedText,
-              juce::Justification::centredLeft);
-    else
+    backdrop.band (g, midiBand, band (midiLine), key.clear().add (voices).add (notes), [&] (juce::Graphics& bg)
     {
-        const float c = juce::jmin (W, 145.0f, W / 3.0f);
-        auto line = midiLine;
-        text (g, describeChord (notes), line.removeFromRight (c), makeFont (15.0f, juce::Font::bold), EditorPalette::lavender,
-              juce::Justification::centredRight);
-        text (g, "MIDI  " + describeNotes (notes), line, makeHeadingFont (10.5f), EditorPalette::text, juce::Justification::centredLeft);
-    }
+        if (notes[0] < 0)
+            text (bg, voices ? "MIDI  /  5 voices" : "MIDI  /  Last note", midiLine, makeHeadingFont (10.5f), EditorPalette::mutedText,
+                  juce::Justification::centredLeft);
+        else
+        {
+            const float c = juce::jmin (W, 145.0f, W / 3.0f);
+            auto line = midiLine;
+            text (bg, describeChord (notes), line.removeFromRight (c), makeFont (15.0f, juce::Font::bold), EditorPalette::lavender,
+                  juce::Justification::centredRight);
+            text (bg, "MIDI  " + describeNotes (notes), line, makeHeadingFont (10.5f), EditorPalette::text,
+                  juce::Justification::centredLeft);
+        }
+    });
 
-    text (g, id == spectrumView ? "Effect spectrum" : "Effect oscilloscope", titleRow, makeFont (23.0f, juce::Font::bold),
-          EditorPalette::text, juce::Justification::centredLeft);
     const int shownType = id == spectrumView && spectrumComputed ? ring.effectType : effectType;
-    text (g, juce::String::fromUTF8 (effectTypes[(size_t) juce::jlimit (0, effectTypeCount - 1, shownType)].name), titleRow,
-          makeFont (17.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
+    backdrop.band (g, titleBand, band (titleRow), key.clear().add (id == spectrumView).add (shownType), [&] (juce::Graphics& bg)
+    {
+        text (bg, id == spectrumView ? "Effect spectrum" : "Effect oscilloscope", titleRow, makeFont (23.0f, juce::Font::bold),
+              EditorPalette::text, juce::Justification::centredLeft);
+        text (bg, juce::String::fromUTF8 (effectTypes[(size_t) juce::jlimit (0, effectTypeCount - 1, shownType)].name), titleRow,
+              makeFont (17.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
+    });
 
     const auto [P, axis] = scopePlotArea (body);
 
@@ -235,19 +240,65 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
                 m = juce::jmax (m, std::abs (p.minDifference), std::abs (p.maxDifference));
         }
 
+    // The box titles over their frames.
+    const auto title = [&] (int index, juce::Rectangle<float> r, const char* name, juce::Colour colour)
+    {
+        const auto strip = r.withHeight (juce::jmin (20.0f, r.getHeight()));
+        backdrop.band (g, index, band (strip), key.clear().add (id), [&] (juce::Graphics& bg)
+        {
+            text (bg, name, strip, makeHeadingFont (10.5f), colour, juce::Justification::centredLeft);
+        });
+    };
+    const auto [upper, lower] = stackedBoxes (P);
     switch (id)
     {
-        case overlayView:
-            drawTraceBox (g, P, "INPUT (CYAN)   /   OUTPUT (GOLD)", 0, EditorPalette::cyan, m, first, last, true);
+        case overlayView: title (upperTitleBand, P, "INPUT (CYAN)   /   OUTPUT (GOLD)", EditorPalette::cyan); break;
+        case differenceView: title (upperTitleBand, P, "OUTPUT MINUS INPUT", EditorPalette::lavender); break;
+        case xyView: title (upperTitleBand, P, "INPUT X   /   OUTPUT Y", EditorPalette::lavender); break;
+        default:
+            title (upperTitleBand, upper, "MICROPHONE INPUT", EditorPalette::cyan);
+            title (lowerTitleBand, lower, "EFFECT OUTPUT", EditorPalette::peach);
             break;
-        case differenceView:
-            drawTraceBox (g, P, "OUTPUT MINUS INPUT", 2, EditorPalette::lavender, m, first, last, false);
-            break;
+    }
+
+    const bool xy = id == xyView;
+    const bool frozen = freezeButton.getToggleState();
+    const bool sweeping = id <= differenceView && sweepChooser.getSelectedId() > 1;
+    const auto from = xy ? juce::String ("INPUT  /  X") : juce::String (traceTimeMs (viewStart), 2) + " ms";
+    const auto to = xy ? juce::String ("OUTPUT  /  Y") : juce::String (traceTimeMs (viewStart + 1.0 / zoom), 2) + " ms";
+    juce::String status;
+    if (! xy && drawable && cursor >= viewStart && cursor <= viewStart + 1.0f / (float) zoom)
+    {
+        const int index = juce::roundToInt (cursor * (float) (N - 1));
+        const auto& p = tracePoint (index);
+        status << juce::String (traceTimeMs ((double) index / (N - 1)), 2) << " ms   In " << signedText (p.firstA, 3) << "   Out "
+               << signedText (p.firstB, 3) << "   Delta " << signedText (p.firstB - p.firstA, 3);
+    }
+    else if (! sweeping)
+        status = frozen ? "FROZEN" : trace.frozen ? "PULSE CAPTURE" : "LIVE   /   " + juce::String (trace.window / (float) zoom, 2) + " ms";
+    else
+        status = "SLOW SWEEP";
+    const bool held = frozen || trace.frozen;
+    backdrop.band (g, axisBand, band (axis), key.clear().add (from).add (to).add (status).add (held), [&] (juce::Graphics& bg)
+    {
+        auto strip = axis;
+        const auto font = makeFont (11.0f, 0);
+        text (bg, from, strip.removeFromLeft (juce::jmin (100.0f, strip.getWidth())), font, EditorPalette::mutedText,
+              juce::Justification::centredLeft);
+        text (bg, to, strip.removeFromRight (juce::jmin (100.0f, strip.getWidth())), font, EditorPalette::mutedText,
+              juce::Justification::centredRight);
+        text (bg, status, strip, makeFont (11.0f, juce::Font::bold), held ? EditorPalette::peach : EditorPalette::mutedText,
+              juce::Justification::centred);
+    });
+    backdrop.end (g);
+
+    // The traces change with every capture.
+    switch (id)
+    {
+        case overlayView: drawTraceBox (g, P, 0, EditorPalette::cyan, m, first, last, true); break;
+        case differenceView: drawTraceBox (g, P, 2, EditorPalette::lavender, m, first, last, false); break;
         case xyView:
         {
-            auto area = P;
-            text (g, "INPUT X   /   OUTPUT Y", area.removeFromTop (juce::jmin (20.0f, area.getHeight())), makeHeadingFont (10.5f),
-                  EditorPalette::lavender, juce::Justification::centredLeft);
             const auto square = xySquare (P);
             if (! square.isEmpty())
             {
@@ -272,38 +323,10 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
             break;
         }
         default:
-        {
-            const auto [upper, lower] = stackedBoxes (P);
-            drawTraceBox (g, upper, "MICROPHONE INPUT", 0, EditorPalette::cyan, m, first, last, false);
-            drawTraceBox (g, lower, "EFFECT OUTPUT", 1, EditorPalette::peach, m, first, last, false);
+            drawTraceBox (g, upper, 0, EditorPalette::cyan, m, first, last, false);
+            drawTraceBox (g, lower, 1, EditorPalette::peach, m, first, last, false);
             break;
-        }
     }
-
-    const bool xy = id == xyView;
-    auto strip = axis;
-    const auto font = makeFont (11.0f, 0);
-    text (g, xy ? juce::String ("INPUT  /  X") : juce::String (traceTimeMs (viewStart), 2) + " ms",
-          strip.removeFromLeft (juce::jmin (100.0f, strip.getWidth())), font, EditorPalette::mutedText, juce::Justification::centredLeft);
-    text (g, xy ? juce::String ("OUTPUT  /  Y") : juce::String (traceTimeMs (viewStart + 1.0 / zoom), 2) + " ms",
-          strip.removeFromRight (juce::jmin (100.0f, strip.getWidth())), font, EditorPalette::mutedText, juce::Justification::centredRight);
-
-    const bool frozen = freezeButton.getToggleState();
-    const bool sweeping = id <= differenceView && sweepChooser.getSelectedId() > 1;
-    juce::String status;
-    if (! xy && drawable && cursor >= viewStart && cursor <= viewStart + 1.0f / (float) zoom)
-    {
-        const int index = juce::roundToInt (cursor * (float) (N - 1));
-        const auto& p = tracePoint (index);
-        status << juce::String (traceTimeMs ((double) index / (N - 1)), 2) << " ms   In " << signedText (p.firstA, 3) << "   Out "
-               << signedText (p.firstB, 3) << "   Delta " << signedText (p.firstB - p.firstA, 3);
-    }
-    else if (! sweeping)
-        status = frozen ? "FROZEN" : trace.frozen ? "PULSE CAPTURE" : "LIVE   /   " + juce::String (trace.window / (float) zoom, 2) + " ms";
-    else
-        status = "SLOW SWEEP";
-    text (g, status, strip, makeFont (11.0f, juce::Font::bold), frozen || trace.frozen ? EditorPalette::peach : EditorPalette::mutedText,
-          juce::Justification::centred);
 }
 
 void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A, juce::Rectangle<float> S)
@@ -317,49 +340,84 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
     auto yOf = [&] (float level) { return Q.getBottom() - (juce::jlimit (-100.0f, 6.0f, level) + 100.0f) / 106.0f * Q.getHeight(); };
 
     auto legend = juce::Rectangle<float> (A.getX() + 46.0f, A.getY(), juce::jmax (0.0f, A.getWidth() - 46.0f), juce::jmin (19.0f, A.getHeight()));
-    text (g, "MICROPHONE INPUT", legend.removeFromLeft (juce::jmin (147.0f, legend.getWidth())), makeHeadingFont (10.5f), EditorPalette::cyan,
-          juce::Justification::centredLeft);
-    text (g, "EFFECT OUTPUT", legend, makeHeadingFont (10.5f), EditorPalette::peach, juce::Justification::centredLeft);
-
-    g.setColour (plotFill);
-    g.fillRoundedRectangle (Q, 7.0f);
-    drawPanelOutline (g, Q, 7.0f);
-
-    const auto small = makeFont (10.0f, 0);
-    for (int level = 0; level >= -100; level -= 20)
+    backdrop.band (g, legendBand, band (legend), key.clear(), [&] (juce::Graphics& bg)
     {
-        const float y = rounded (yOf ((float) level));
-        g.setColour (EditorPalette::outline.withAlpha (level == 0 ? 1.0f : 0.7f));
-        g.drawLine (Q.getX() + 1.0f, y, Q.getRight() - 1.0f, y);
-        text (g, juce::String (level), { A.getX(), y - 8.0f, 39.0f, 16.0f }, small, EditorPalette::mutedText,
-              juce::Justification::centredRight);
-    }
-    bool labelled = false;
-    float lastLabel = 0.0f;
-    for (const double f : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
-    {
-        if (f < (double) range.low || f > (double) range.high)
-            continue;
-        const float x = rounded (xOf (f));
-        g.setColour (EditorPalette::outline.withAlpha (0.7f));
-        g.drawLine (x, Q.getY(), x, Q.getBottom());
-        if (labelled && x < lastLabel + 58.0f)
-            continue;
-        labelled = true;
-        lastLabel = x;
-        text (g, formatFrequency (f), { juce::jmin (x - 30.0f, rounded (Q.getRight()) - 41.0f), rounded (Q.getBottom()) + 6.0f, 60.0f, 15.0f },
-              small, EditorPalette::mutedText, juce::Justification::centred);
-    }
+        auto strip = legend;
+        text (bg, "MICROPHONE INPUT", strip.removeFromLeft (juce::jmin (147.0f, strip.getWidth())), makeHeadingFont (10.5f),
+              EditorPalette::cyan, juce::Justification::centredLeft);
+        text (bg, "EFFECT OUTPUT", strip, makeHeadingFont (10.5f), EditorPalette::peach, juce::Justification::centredLeft);
+    });
 
-    auto strip = S;
-    text (g, "dBFS", strip.removeFromLeft (juce::jmin (55.0f, strip.getWidth())), makeFont (11.0f, 0), EditorPalette::mutedText,
-          juce::Justification::centredLeft);
-    if (! spectrumComputed || spectrum.binCount <= 0)
+    // The plot, its grid and its scales, which move only with the range.
+    backdrop.band (g, spectrumPlotBand, band (A.withTrimmedTop (legend.getHeight())), key.clear().add (range.low).add (range.high),
+                   [&] (juce::Graphics& bg)
     {
-        text (g, "Waiting for a full FFT window", strip, makeFont (11.0f, 0), EditorPalette::mutedText, juce::Justification::centred);
+        bg.setColour (plotFill);
+        bg.fillRoundedRectangle (Q, 7.0f);
+        drawPanelOutline (bg, Q, 7.0f);
+
+        const auto small = makeFont (10.0f, 0);
+        for (int level = 0; level >= -100; level -= 20)
+        {
+            const float y = rounded (yOf ((float) level));
+            bg.setColour (EditorPalette::outline.withAlpha (level == 0 ? 1.0f : 0.7f));
+            bg.drawLine (Q.getX() + 1.0f, y, Q.getRight() - 1.0f, y);
+            text (bg, juce::String (level), { A.getX(), y - 8.0f, 39.0f, 16.0f }, small, EditorPalette::mutedText,
+                  juce::Justification::centredRight);
+        }
+        bool labelled = false;
+        float lastLabel = 0.0f;
+        for (const double f : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
+        {
+            if (f < (double) range.low || f > (double) range.high)
+                continue;
+            const float x = rounded (xOf (f));
+            bg.setColour (EditorPalette::outline.withAlpha (0.7f));
+            bg.drawLine (x, Q.getY(), x, Q.getBottom());
+            if (labelled && x < lastLabel + 58.0f)
+                continue;
+            labelled = true;
+            lastLabel = x;
+            text (bg, formatFrequency (f), { juce::jmin (x - 30.0f, rounded (Q.getRight()) - 41.0f), rounded (Q.getBottom()) + 6.0f, 60.0f, 15.0f },
+                  small, EditorPalette::mutedText, juce::Justification::centred);
+        }
+    });
+
+    // The axis strip: the level unit, then whether the capture is held and the cursor's reading.
+    const bool computed = spectrumComputed && spectrum.binCount > 0;
+    const bool frozen = freezeButton.getToggleState();
+    const double binWidth = spectrum.binWidth;
+    const bool measuring = computed && spectrumCursorHz >= range.low && spectrumCursorHz <= range.high && binWidth > 0.0;
+    const int K = measuring ? juce::jlimit (0, spectrum.binCount - 1, (int) std::lround (spectrumCursorHz / binWidth)) : 0;
+    juce::String reading;
+    if (! computed)
+        reading = "Waiting for a full FFT window";
+    else if (measuring)
+        reading = formatFrequency (K * binWidth) + "   In " + levelText (spectrum.left[(size_t) K]) + "   Out "
+                  + levelText (spectrum.right[(size_t) K]);
+    else
+        reading = juce::String (binWidth, 1) + juce::String (juce::CharPointer_UTF8 (" Hz / bin   \xc2\xb7   ")) + juce::String (1000.0 / binWidth, 1)
+                  + " ms window";
+    backdrop.band (g, axisBand, band (S), key.clear().add (computed).add (frozen).add (measuring).add (reading), [&] (juce::Graphics& bg)
+    {
+        auto strip = S;
+        text (bg, "dBFS", strip.removeFromLeft (juce::jmin (55.0f, strip.getWidth())), makeFont (11.0f, 0), EditorPalette::mutedText,
+              juce::Justification::centredLeft);
+        if (! computed)
+        {
+            text (bg, reading, strip, makeFont (11.0f, 0), EditorPalette::mutedText, juce::Justification::centred);
+            return;
+        }
+        text (bg, frozen ? "FROZEN" : "LIVE", strip.removeFromRight (juce::jmin (57.0f, strip.getWidth())), makeFont (11.0f, juce::Font::bold),
+              frozen ? EditorPalette::peach : EditorPalette::mutedText, juce::Justification::centredRight);
+        text (bg, reading, strip, makeFont (11.0f, measuring ? juce::Font::bold : 0), measuring ? EditorPalette::text : EditorPalette::mutedText,
+              juce::Justification::centred);
+    });
+    backdrop.end (g);
+    if (! computed)
         return;
-    }
 
+    // The curves and the cursor follow every capture.
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion ((int) (Q.getX() + 1.0f), (int) (Q.getY() + 1.0f), juce::jmax (0, (int) (Q.getWidth() - 2.0f)),
@@ -367,15 +425,8 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
         drawSpectrumCurve (g, Q, spectrum.left.data(), EditorPalette::cyan);
         drawSpectrumCurve (g, Q, spectrum.right.data(), EditorPalette::peach.withAlpha (0.85f));
     }
-
-    const bool frozen = freezeButton.getToggleState();
-    text (g, frozen ? "FROZEN" : "LIVE", strip.removeFromRight (juce::jmin (57.0f, strip.getWidth())), makeFont (11.0f, juce::Font::bold),
-          frozen ? EditorPalette::peach : EditorPalette::mutedText, juce::Justification::centredRight);
-
-    const double binWidth = spectrum.binWidth;
-    if (spectrumCursorHz >= range.low && spectrumCursorHz <= range.high && binWidth > 0.0)
+    if (measuring)
     {
-        const int K = juce::jlimit (0, spectrum.binCount - 1, (int) std::lround (spectrumCursorHz / binWidth));
         const float x = xOf (spectrumCursorHz);
         g.setColour (EditorPalette::lavender.withAlpha (0.8f));
         g.drawLine (rounded (x), Q.getY() + 2.0f, rounded (x), Q.getBottom() - 1.0f);
@@ -383,15 +434,6 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
         fillCircle (g, { x, yOf (spectrum.left[(size_t) K]) }, 5.6f);
         g.setColour (EditorPalette::peach);
         fillCircle (g, { x, yOf (spectrum.right[(size_t) K]) }, 5.6f);
-        text (g, formatFrequency (K * binWidth) + "   In " + levelText (spectrum.left[(size_t) K]) + "   Out "
-                     + levelText (spectrum.right[(size_t) K]),
-              strip, makeFont (11.0f, juce::Font::bold), EditorPalette::text, juce::Justification::centred);
-    }
-    else
-    {
-        text (g, juce::String (binWidth, 1) + juce::String (juce::CharPointer_UTF8 (" Hz / bin   \xc2\xb7   ")) + juce::String (1000.0 / binWidth, 1)
-                     + " ms window",
-              strip, makeFont (11.0f, 0), EditorPalette::mutedText, juce::Justification::centred);
     }
 }
 

@@ -48,6 +48,28 @@ void SoundGuideView::drawMarker (juce::Graphics& g, float position, int index, c
     handleBounds[(size_t) index] = { left, top - 5, 106, 28 };
 }
 
+namespace
+{
+// The arrivals' plot between their heading and their time axis.
+juce::Rectangle<float> arrivalsPlot (juce::Rectangle<float> area)
+{
+    const float h = area.getHeight();
+    const float hh = juce::jmin (21.0f, h);
+    const float ft = juce::jmin (18.0f, h - hh);
+    return { area.getX() + 2.0f, area.getY() + hh + 1.0f, juce::jmax (0.0f, area.getWidth() - 4.0f), juce::jmax (0.0f, h - hh - ft - 2.0f) };
+}
+} // namespace
+
+double SoundGuideView::arrivalsSpan (const GuidePaths& paths) const noexcept
+{
+    const double speed = speedOfSound * (double) liveSettings.timeScale;
+    double longest = 0.001;
+    for (const auto& path : paths)
+        if (std::abs (path.gain) > 1e-4f)
+            longest = juce::jmax (longest, (double) path.length / speed);
+    return 1.09 * longest;
+}
+
 void SoundGuideView::drawArrivals (juce::Graphics& g, juce::Rectangle<float> area, const GuidePaths& paths) const
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -61,17 +83,12 @@ void SoundGuideView::drawArrivals (juce::Graphics& g, juce::Rectangle<float> are
               juce::Justification::centredRight);
 
     const float ft = juce::jmin (18.0f, h - hh);
-    const juce::Rectangle<float> plotArea { x + 2.0f, y + hh + 1.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - hh - ft - 2.0f) };
+    const auto plotArea = arrivalsPlot (area);
     g.setColour (EditorPalette::background.withAlpha (0.8f));
     g.fillRoundedRectangle (plotArea, 5.0f);
 
     const double speed = speedOfSound * (double) liveSettings.timeScale;
-    double longest = 0.001;
-    for (const auto& path : paths)
-        if (std::abs (path.gain) > 1e-4f)
-            longest = juce::jmax (longest, (double) path.length / speed);
-    const double span = 1.09 * longest;
-
+    const double span = arrivalsSpan (paths);
     for (size_t i = 0; i < paths.size(); ++i)
     {
         const auto& path = paths[i];
@@ -81,13 +98,6 @@ void SoundGuideView::drawArrivals (juce::Graphics& g, juce::Rectangle<float> are
         const float hb = std::abs (path.gain) * (plotArea.getHeight() - 9.0f) + 4.0f;
         g.setColour (i == 0 ? EditorPalette::cyan : i <= 2 ? EditorPalette::lavender : EditorPalette::peach);
         g.fillRoundedRectangle (xi - 1.5f, plotArea.getBottom() - 3.0f - hb, 3.0f, hb, 1.0f);
-    }
-
-    if (pulseTime >= 0.0 && pulseTime <= span)
-    {
-        const float px = rounded (plotArea.getX() + (float) (pulseTime / span) * plotArea.getWidth());
-        g.setColour (EditorPalette::text.withAlpha (0.75f));
-        g.drawLine (px, plotArea.getY(), px, plotArea.getBottom());
     }
 
     const juce::Rectangle<float> footer { x, y + h - ft, w, ft };
@@ -104,22 +114,29 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
     const auto& layerA = settings.layers[0];
     const double f = SoundOscillator::effectiveHz (layerA, settings);
 
-    text (g, "Acoustic waveguide", titleRow, makeFont (24.0f, juce::Font::bold), EditorPalette::text, juce::Justification::centredLeft);
-    if (f > 0.0)
+    backdrop.band (g, titleBand, band (titleRow), key.clear().add (f), [&] (juce::Graphics& bg)
     {
-        const int note = (int) std::lround (12.0 * std::log2 (f / 440.0) + 69.0);
-        text (g, juce::MidiMessage::getMidiNoteName (note, true, true, 4) + "  /  " + juce::String (f, 1) + " Hz", titleRow,
-              makeFont (15.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
-    }
+        text (bg, "Acoustic waveguide", titleRow, makeFont (24.0f, juce::Font::bold), EditorPalette::text, juce::Justification::centredLeft);
+        if (f > 0.0)
+        {
+            const int note = (int) std::lround (12.0 * std::log2 (f / 440.0) + 69.0);
+            text (bg, juce::MidiMessage::getMidiNoteName (note, true, true, 4) + "  /  " + juce::String (f, 1) + " Hz", titleRow,
+                  makeFont (15.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
+        }
+    });
 
     const float hs = juce::jmin (22.0f, R);
-    text (g, "Drag source, mic or panels  /  Double-click to add  /  Right-click a panel to remove", { X, T + R - hs, W, hs },
-          makeFont (11.5f, 0), EditorPalette::mutedText, juce::Justification::centredLeft);
     const float ls = juce::jmin (20.0f, R - hs);
+    const juce::Rectangle<float> hint { X, T + R - hs, W, hs };
     const juce::Rectangle<float> scaleStrip { X, T + R - hs - ls, W, ls };
-    text (g, "3 m  /  343 m/s at 1x", scaleStrip, makeFont (11.0f, 0), EditorPalette::mutedText, juce::Justification::centredRight);
-    if (pulseTime >= 0.0)
-        text (g, "Pulse shown in slow motion", scaleStrip, makeFont (11.0f, 0), EditorPalette::text, juce::Justification::centred);
+    backdrop.band (g, captionBand, band (scaleStrip.getUnion (hint)), key.clear().add (pulseTime >= 0.0), [&] (juce::Graphics& bg)
+    {
+        text (bg, "Drag source, mic or panels  /  Double-click to add  /  Right-click a panel to remove", hint, makeFont (11.5f, 0),
+              EditorPalette::mutedText, juce::Justification::centredLeft);
+        text (bg, "3 m  /  343 m/s at 1x", scaleStrip, makeFont (11.0f, 0), EditorPalette::mutedText, juce::Justification::centredRight);
+        if (pulseTime >= 0.0)
+            text (bg, "Pulse shown in slow motion", scaleStrip, makeFont (11.0f, 0), EditorPalette::text, juce::Justification::centred);
+    });
 
     const float aboveCaptions = R - hs - ls;
     const float ah = juce::jmin (80.0f, aboveCaptions);
@@ -131,35 +148,51 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
     handleBounds = {};
 
     const auto coefficients = obstacleCoefficients (settings);
-    GuidePaths paths;
-    if (! tubeBounds.isEmpty())
+    GuidePaths atMicrophone;
+    if (! arrivals.isEmpty())
     {
-        const auto& t = tubeBounds;
-        const float h = t.getHeight();
-        g.setColour (juce::Colour (0xff101923));
-        g.fillRoundedRectangle (t, 10.0f);
-        drawPanelOutline (g, t, 10.0f);
+        buildGuidePaths (atMicrophone, settings, settings.listeningPoint, coefficients);
+        key.clear().add (settings.timeScale);
+        for (const auto& path : atMicrophone)
+            key.add (path.length).add (path.gain);
+        backdrop.band (g, arrivalsBand, band (arrivals), key, [&] (juce::Graphics& bg) { drawArrivals (bg, arrivals, atMicrophone); });
+    }
 
-        drawLaneLabel (g, t.getY() + 6.0f, "DIRECT & TRANSMITTED", EditorPalette::cyan);
-        drawLaneLabel (g, t.getY() + h / 2.0f + 6.0f, "REFLECTED", EditorPalette::lavender);
-
-        g.setColour (EditorPalette::outline.withAlpha (0.63f));
-        for (int k = 1; k <= 11; ++k)
+    const auto& t = tubeBounds;
+    const float h = t.getHeight();
+    if (! t.isEmpty())
+        backdrop.band (g, tubeBand, band (t.expanded (1.0f)), key.clear(), [&] (juce::Graphics& bg)
         {
-            const float x = rounded (t.getX() + t.getWidth() * (float) k / 12.0f);
-            g.drawLine (x, t.getY() + 6.0f, x, t.getBottom() - 6.0f);
-        }
-        g.setColour (EditorPalette::outline);
-        for (const float level : { 0.32f, 0.5f, 0.77f })
-        {
-            const float y = rounded (t.getY() + level * h);
-            g.drawLine (t.getX(), y, t.getRight(), y);
-        }
+            bg.setColour (juce::Colour (0xff101923));
+            bg.fillRoundedRectangle (t, 10.0f);
+            drawPanelOutline (bg, t, 10.0f);
 
+            drawLaneLabel (bg, t.getY() + 6.0f, "DIRECT & TRANSMITTED", EditorPalette::cyan);
+            drawLaneLabel (bg, t.getY() + h / 2.0f + 6.0f, "REFLECTED", EditorPalette::lavender);
+
+            bg.setColour (EditorPalette::outline.withAlpha (0.63f));
+            for (int k = 1; k <= 11; ++k)
+            {
+                const float x = rounded (t.getX() + t.getWidth() * (float) k / 12.0f);
+                bg.drawLine (x, t.getY() + 6.0f, x, t.getBottom() - 6.0f);
+            }
+            bg.setColour (EditorPalette::outline);
+            for (const float level : { 0.32f, 0.5f, 0.77f })
+            {
+                const float y = rounded (t.getY() + level * h);
+                bg.drawLine (t.getX(), y, t.getRight(), y);
+            }
+        });
+    backdrop.end (g);
+
+    // The waves, panels and markers move with the simulation and the mouse.
+    if (! t.isEmpty())
+    {
         // The steady wave gives way to the pulse while one is shown.
         const double dt = f / settings.sampleRate;
         const float steady = pulseTime >= 0.0 ? 0.0f : 1.0f;
         const int n = juce::jmax (2, juce::roundToInt (t.getWidth()));
+        GuidePaths paths;
         TracePathBuilder upper (upperWave), lower (lowerWave);
         for (int p = 0; p <= n; ++p)
         {
@@ -206,10 +239,12 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
         drawMarker (g, settings.listeningPoint, 1, "Mic", EditorPalette::lavender, legendTop);
     }
 
-    if (! arrivals.isEmpty())
+    if (const double span = arrivalsSpan (atMicrophone); ! arrivals.isEmpty() && pulseTime >= 0.0 && pulseTime <= span)
     {
-        buildGuidePaths (paths, settings, settings.listeningPoint, coefficients);
-        drawArrivals (g, arrivals, paths);
+        const auto plotArea = arrivalsPlot (arrivals);
+        const float px = rounded (plotArea.getX() + (float) (pulseTime / span) * plotArea.getWidth());
+        g.setColour (EditorPalette::text.withAlpha (0.75f));
+        g.drawLine (px, plotArea.getY(), px, plotArea.getBottom());
     }
 }
 } // namespace kinetara

@@ -170,6 +170,14 @@ void SoundGuideView::updateAt (const SoundWaveSettings& settings, bool running, 
     }
 
     lastTickMs = now;
+
+    // Paused with nothing new, the view stays as it is.
+    shownKey.clear().add (liveSettings).add (scopeSettings).add (effectsOpen).add (effectType).add (wavePhase).add (pulseTime).add (cursor)
+        .add (lastSeenRing).add (trace.writeIndex).add (trace.pointCount).add (trace.window).add (trace.frozen)
+        .addBytes (trace.points.data(), sizeof (trace.points));
+    if (shownKey == lastShownKey)
+        return;
+    std::swap (shownKey, lastShownKey);
     repaint();
 }
 
@@ -443,7 +451,8 @@ void SoundGuideView::visibilityChanged()
 
 void SoundGuideView::paint (juce::Graphics& g)
 {
-    const auto b = getLocalBounds().toFloat();
+    const auto bounds = getLocalBounds();
+    const auto b = bounds.toFloat();
     const float X = b.getX() + 22.0f;
     const float W = juce::jmax (0.0f, b.getWidth() - 44.0f);
     const float H = juce::jmax (0.0f, b.getHeight() - 34.0f);
@@ -454,27 +463,40 @@ void SoundGuideView::paint (juce::Graphics& g)
 
     const int timeView = effectsOpen && H > 0.0f && viewId() <= xyView ? viewId() : 0;
     framesInBackdrop = timeView > 0;
-    backdrop.draw (g, getLocalBounds(), [timeView, body] (juce::Graphics& cache)
+    // Kept in the panel's picture only where every text has the room it is laid out in.
+    const bool roomy = th == 39.0f && body.getHeight() >= 200.0f && W >= 300.0f;
+    backdrop.begin (g, bounds, [timeView, body] (juce::Graphics& cache)
     {
         if (timeView > 0)
             for (const auto& frame : timeViewFrames (timeView, scopePlotArea (body).first))
                 if (! frame.isEmpty())
                     drawPlotFrame (cache, frame);
-    }, timeView);
+    }, effectsOpen ? 1 + viewId() : 0, roomy);   // each page and view its own bands
 
     if (H <= 0.0f)
     {
+        backdrop.end (g);
         tubeBounds = {};
         handleBounds = {};
         return;   // too small for anything but the frame
     }
-    g.setFont (makeHeadingFont (10.5f));
-    g.setColour (EditorPalette::peach);
-    g.drawText ("SOUND WAVES", juce::Rectangle<float> (X, b.getY() + 17.0f, W, s), juce::Justification::centredLeft, true);
+    const juce::Rectangle<float> heading { X, b.getY() + 17.0f, W, s };
+    backdrop.band (g, headingBand, band (heading), key.clear(), [&] (juce::Graphics& bg)
+    {
+        bg.setFont (makeHeadingFont (10.5f));
+        bg.setColour (EditorPalette::peach);
+        bg.drawText ("SOUND WAVES", heading, juce::Justification::centredLeft, true);
+    });
 
     if (effectsOpen)
         paintScope (g, titleRow, body);
     else
         paintTube (g, titleRow, body);
+}
+
+juce::Rectangle<int> SoundGuideView::band (juce::Rectangle<float> area) const noexcept
+{
+    const auto r = area.getSmallestIntegerContainer();
+    return { getLocalBounds().getX(), r.getY(), getWidth(), r.getHeight() };
 }
 } // namespace kinetara

@@ -100,12 +100,20 @@ private:
     // Spectrum range limited to Nyquist.
     FrequencyRange shownRange() const noexcept;
 
+    // The bands of the panel's picture, which the tube and the scope share.
+    enum Band { headingBand, titleBand, captionBand, arrivalsBand, tubeBand, midiBand, upperTitleBand, lowerTitleBand, axisBand,
+                legendBand, spectrumPlotBand };
+    // A band across the view over the rows of `area`.
+    juce::Rectangle<int> band (juce::Rectangle<float> area) const noexcept;
+
     // Tube painting.
     void paintTube (juce::Graphics& g, juce::Rectangle<float> titleRow, juce::Rectangle<float> body);
     void strokeWithGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour) const;
     void drawLaneLabel (juce::Graphics& g, float y, const juce::String& text, juce::Colour colour) const;
     void drawMarker (juce::Graphics& g, float position, int index, const juce::String& name, juce::Colour colour, float legendTop);
+    // The arrivals at the microphone but for the travelling pulse, and the time they span.
     void drawArrivals (juce::Graphics& g, juce::Rectangle<float> area, const GuidePaths& paths) const;
+    double arrivalsSpan (const GuidePaths& paths) const noexcept;
 
     // Scope painting.
     struct TraceBox
@@ -120,8 +128,9 @@ private:
     // The plot frames of the time view `id`, which move only with the size and the view.
     static std::array<juce::Rectangle<float>, 2> timeViewFrames (int id, juce::Rectangle<float> plotArea) noexcept;
     void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<float> strip);
-    void drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, int channel, juce::Colour colour,
-                       float m, int first, int last, bool overlay);
+    // The trace of a box below its title.
+    void drawTraceBox (juce::Graphics& g, juce::Rectangle<float> r, int channel, juce::Colour colour, float m, int first, int last,
+                       bool overlay);
     void drawTraceChannel (juce::Graphics& g, const TraceBox& box, int channel, juce::Colour colour);
     void drawSpectrumCurve (juce::Graphics& g, juce::Rectangle<float> q, const float* levels, juce::Colour colour);
     const SoundTracePoint& tracePoint (int i) const noexcept;   // 0 = oldest
@@ -160,6 +169,8 @@ private:
     juce::Path upperWave, lowerWave, curve;
     bool framesInBackdrop = false;   // the time view's plot frames come with the panel
     SoundPanelBackdrop backdrop { juce::Colour (0xff22232c) };
+    BandKey key;
+    BandKey shownKey, lastShownKey;   // what the sync tick brought, this tick and when it last repainted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundGuideView)
 };

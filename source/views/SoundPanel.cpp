@@ -21,6 +21,14 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour top)
 
 void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture, int key)
 {
+    begin (g, bounds, furniture, key);
+    end (g);
+}
+
+void SoundPanelBackdrop::begin (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture, int key, bool keepBands)
+{
+    pictureGraphics.reset();
+    kept = false;
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = bounds.getWidth(), h = bounds.getHeight();
     if (bounds.isEmpty() || pixelScale != 1.0f || h <= 2 * endRows)
@@ -44,9 +52,66 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, c
         size = bounds;
         scale = pixelScale;
         drawnKey = key;
+        picture = rows.middle.isNull() ? juce::Image() : rows.middle.createCopy();
+        bands.clear();
     }
+    kept = keepBands && picture.isValid();
     const int x = bounds.getX(), y = bounds.getY();
-    if (! rows.draw (g, image, x, y))
+    if (! kept && ! rows.draw (g, image, x, y))
         g.drawImageAt (image, x, y);
+}
+
+juce::Graphics* SoundPanelBackdrop::bandToDraw (int index, juce::Rectangle<int> area, const BandKey& key)
+{
+    if ((size_t) index >= bands.size())
+        bands.resize ((size_t) index + 1);
+    auto& band = bands[(size_t) index];
+    band.drawn = true;
+    if (band.area == area && band.key == key && ! area.isEmpty())
+        return nullptr;
+    restore (band.area);
+    restore (area);
+    band.area = area;
+    band.key = key;
+    if (! pictureGraphics.has_value())
+    {
+        pictureGraphics.emplace (picture);
+        pictureGraphics->addTransform (juce::AffineTransform::translation ((float) -size.getX(), (float) (-size.getY() - endRows)));
+    }
+    return &*pictureGraphics;
+}
+
+// Puts the panel's own pixels back into an area of the picture.
+void SoundPanelBackdrop::restore (juce::Rectangle<int> area)
+{
+    const auto r = area.translated (-size.getX(), -size.getY() - endRows).getIntersection (picture.getBounds());
+    if (r.isEmpty())
+        return;
+    const juce::Image::BitmapData from (rows.middle, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < r.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (r.getWidth() * from.pixelStride));
+}
+
+void SoundPanelBackdrop::end (juce::Graphics& g)
+{
+    pictureGraphics.reset();
+    if (! kept)
+        return;
+    // A band this frame did not draw is gone from the picture.
+    for (auto& band : bands)
+    {
+        if (! band.drawn)
+        {
+            restore (band.area);
+            band = {};
+        }
+        band.drawn = false;
+    }
+    const int x = size.getX(), y = size.getY(), w = size.getWidth(), h = size.getHeight();
+    g.drawImage (image, x, y, w, endRows, 0, 0, w, endRows);
+    g.drawImageAt (picture, x, y + endRows);
+    g.drawImage (image, x, y + h - endRows, w, endRows, 0, h - endRows, w, endRows);
+    kept = false;
 }
 } // namespace kinetara

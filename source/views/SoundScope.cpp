@@ -249,18 +249,12 @@ juce::String SoundScope::pitchText() const
     return s;
 }
 
-void SoundScope::paint (juce::Graphics& g)
+void SoundScope::paintHeading (juce::Graphics& g) const
 {
     const auto b = getLocalBounds();
-    const auto bf = b.toFloat();
     const float x0 = (float) b.getX() + 19.0f;
-    const int W = juce::jmax (0, b.getWidth() - 38);
-    const float Wf = (float) W;
-    const int H = juce::jmax (0, b.getHeight() - 28);
-    const int T = juce::jmin (54, H);
-
-    backdrop.draw (g, b, [this] (juce::Graphics& cache) { paintRowFurniture (cache); });
-
+    const float Wf = (float) juce::jmax (0, b.getWidth() - 38);
+    const int T = juce::jmin (54, juce::jmax (0, b.getHeight() - 28));
     const float top = (float) b.getY() + 14.0f;
     const int headingH = juce::jmin (18, T);
     text (g, "SOUND WAVES", { x0, top, Wf, (float) headingH }, makeHeadingFont (10.5f), EditorPalette::peach,
@@ -268,8 +262,7 @@ void SoundScope::paint (juce::Graphics& g)
     const juce::Rectangle<float> titleLine { x0, top + (float) headingH, Wf, (float) juce::jmin (34, T - headingH) };
     text (g, "Oscilloscope", titleLine, makeFont (23.0f, juce::Font::bold), EditorPalette::text, juce::Justification::centredLeft);
 
-    const bool keys = keysMode();
-    if (keys && settings.chordKeys[1] >= 0)
+    if (keysMode() && settings.chordKeys[1] >= 0)
     {
         text (g, "MIDI " + describeChord (settings.chordKeys), titleLine.withLeft (x0 + Wf - Wf / 2.0f).withWidth (Wf / 2.0f),
               makeFont (21.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
@@ -294,110 +287,165 @@ void SoundScope::paint (juce::Graphics& g)
     {
         const auto notes = describeNotes (settings.chordKeys);
         const auto line = notes.isNotEmpty() ? "MIDI IN  " + notes : "Cursor  " + juce::String (cursor * windowMs, 2) + " ms";
-        text (g, line, { (float) juce::roundToInt (bf.getWidth()) - 319.0f, 15.0f, 299.0f, 16.0f }, makeHeadingFont (11.5f),
+        text (g, line, { (float) juce::roundToInt ((float) b.getWidth()) - 319.0f, 15.0f, 299.0f, 16.0f }, makeHeadingFont (11.5f),
               EditorPalette::text, juce::Justification::centredRight);
     }
+}
 
-    const int F = juce::jmin (24, H - T);
-    plotLeft = x0;
-    plotWidth = Wf;
-
-    const auto rows = rowLayers();
-    const auto cursorValues = valuesAt (rows, (double) cursor * windowMs / 1000.0);
-
-    // One set of layer values per pixel column serves every row.
-    const int n = juce::jmax (1, W - 1);
-    columnValues.resize ((size_t) n + 1);
-    if (W > 0)
+void SoundScope::paintTraces (juce::Graphics& g, int i, juce::Rectangle<float> plot, const RowLayers& rows)
+{
+    const int n = juce::jmax (1, (int) plot.getWidth() - 1);
+    if (columnsFor != n)
+    {
+        // One set of layer values per pixel column serves every row.
+        columnValues.resize ((size_t) n + 1);
         for (int p = 0; p <= n; ++p)
         {
             const auto v = valuesAt (rows, (double) windowMs / 1000.0 * p / n);
             std::copy (v.begin(), v.begin() + soundLayerCount, columnValues[(size_t) p].begin());
         }
+        columnsFor = n;
+    }
 
+    const int P = (int) plot.getHeight();
+    const float x0 = plot.getX();
+    const bool sumRow = i == soundLayerCount;
+    const auto colour = rowColours[(size_t) i];
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (plot.toNearestInt());
+    const float A = (float) P * (sumRow ? 0.115f : 0.35f);
+    const float c = plot.getY() + (float) P / 2.0f;
+    const bool withLayers = sumRow && overlay;
+    auto& own = paths[(size_t) i];
+    std::array<TracePathBuilder, toggleCount> builders;
+    builders[0].begin (own);
+    for (int k = 0; k < soundLayerCount && withLayers; ++k)
+        builders[(size_t) k + 1].begin (paths[(size_t) (toggleCount + k)]);
+    for (int p = 0; p <= n; ++p)
+    {
+        const auto& v = columnValues[(size_t) p];
+        float value = 0.0f;
+        if (sumRow)
+        {
+            if (settings.sumOn)
+                for (const auto layerValue : v)
+                    value += layerValue;
+        }
+        else
+            value = v[(size_t) i];
+        const float x = x0 + (float) p;
+        builders[0].add ({ x, c - A * value });
+        for (int k = 0; k < soundLayerCount && withLayers; ++k)
+            builders[(size_t) k + 1].add ({ x, c - A * v[(size_t) k] });
+    }
+    for (auto& builder : builders)
+        builder.finish();
+    for (int k = 0; k < soundLayerCount && withLayers; ++k)
+    {
+        g.setColour (rowColours[(size_t) k].withAlpha (0.37f));
+        g.strokePath (paths[(size_t) (toggleCount + k)], juce::PathStrokeType (1.0f));
+    }
+    g.setColour (colour.withAlpha (0.15f));
+    g.strokePath (own, juce::PathStrokeType (sumRow ? 5.0f : 4.0f));
+    g.setColour (colour);
+    g.strokePath (own, juce::PathStrokeType (sumRow ? 1.9f : 1.35f));
+}
+
+void SoundScope::paint (juce::Graphics& g)
+{
+    const auto b = getLocalBounds();
+    const float x0 = (float) b.getX() + 19.0f;
+    const int W = juce::jmax (0, b.getWidth() - 38);
+    const float Wf = (float) W;
+    const int H = juce::jmax (0, b.getHeight() - 28);
+    const int T = juce::jmin (54, H);
+    const int F = juce::jmin (24, H - T);
     const auto layout = rowLayout();
+    plotLeft = x0;
+    plotWidth = Wf;
+
+    // Kept in the panel's picture only where every text has the room it is laid out in.
+    const bool roomy = T == 54 && F == 24 && layout[0].label == 19;
+    backdrop.begin (g, b, [this] (juce::Graphics& cache) { paintRowFurniture (cache); }, 0, roomy);
+
+    const bool keys = keysMode();
+    key.clear().add (keys).add (settings.chordKeys).add (soundingHz()).add (settings.heldKey).add (cursor).add (windowMs);
+    backdrop.band (g, 0, { b.getX(), b.getY() + 14, b.getWidth(), T }, key, [this] (juce::Graphics& band) { paintHeading (band); });
+
+    const auto rows = rowLayers();
+    const auto cursorValues = valuesAt (rows, (double) cursor * windowMs / 1000.0);
+    columnsFor = -1;
     for (int i = 0; i < toggleCount; ++i)
     {
-        const int thisTop = layout[(size_t) i].top;
-        const int L = layout[(size_t) i].label;
-        const int P = layout[(size_t) i].plot;
-        const int pTop = thisTop + L;
+        const auto& row = layout[(size_t) i];
         const bool sumRow = i == soundLayerCount;
-        const auto colour = rowColours[(size_t) i];
-
-        juce::String label;
-        if (sumRow)
-            label = "SUM";
-        else if (! keys)
-            label = "LAYER " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
-        if (! sumRow && rows.layers[(size_t) i].on && rows.hz[(size_t) i] > 0.0)
+        const bool sounding = ! sumRow && rows.layers[(size_t) i].on && rows.hz[(size_t) i] > 0.0;
+        key.clear().add (keys).add (sounding ? rows.hz[(size_t) i] : 0.0).add (cursor >= 0.0f ? cursorValues[(size_t) i] : -1.0e9f);
+        backdrop.band (g, 1 + 2 * i, { b.getX(), row.top, b.getWidth(), row.label }, key, [&] (juce::Graphics& band)
         {
-            const double f = rows.hz[(size_t) i];
-            label << "    " << juce::MidiMessage::getMidiNoteName (nearestNote (f), true, true, 4) << "   " << juce::String (f, 1) << " Hz";
-        }
-        const juce::Rectangle<float> strip { (float) b.getX() + 67.0f, (float) thisTop, juce::jmax (0.0f, Wf - 48.0f), (float) L };
-        text (g, label, strip, makeHeadingFont (10.5f), colour, juce::Justification::centredLeft);
-        if (cursor >= 0.0f)
-            text (g, juce::String (cursorValues[(size_t) i], 3), strip, makeFont (11.5f, 0), EditorPalette::mutedText,
-                  juce::Justification::centredRight);
-
-        if (W <= 0 || P <= 0)
-            continue;
-        const juce::Rectangle<float> plot { x0, (float) pTop, Wf, (float) P };
-        juce::Graphics::ScopedSaveState clipped (g);
-        g.reduceClipRegion (plot.toNearestInt());
-        const float A = (float) P * (sumRow ? 0.115f : 0.35f);
-        const float c = plot.getY() + (float) P / 2.0f;
-        const bool withLayers = sumRow && overlay;
-        auto& own = paths[(size_t) i];
-        std::array<TracePathBuilder, toggleCount> builders;
-        builders[0].begin (own);
-        for (int k = 0; k < soundLayerCount && withLayers; ++k)
-            builders[(size_t) k + 1].begin (paths[(size_t) (toggleCount + k)]);
-        for (int p = 0; p <= n; ++p)
-        {
-            const auto& v = columnValues[(size_t) p];
-            float value = 0.0f;
+            juce::String label;
             if (sumRow)
+                label = "SUM";
+            else if (! keys)
+                label = "LAYER " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
+            if (sounding)
             {
-                if (settings.sumOn)
-                    for (const auto layerValue : v)
-                        value += layerValue;
+                const double f = rows.hz[(size_t) i];
+                label << "    " << juce::MidiMessage::getMidiNoteName (nearestNote (f), true, true, 4) << "   " << juce::String (f, 1)
+                      << " Hz";
             }
-            else
-                value = v[(size_t) i];
-            const float x = x0 + (float) p;
-            builders[0].add ({ x, c - A * value });
-            for (int k = 0; k < soundLayerCount && withLayers; ++k)
-                builders[(size_t) k + 1].add ({ x, c - A * v[(size_t) k] });
-        }
-        for (auto& builder : builders)
-            builder.finish();
-        for (int k = 0; k < soundLayerCount && withLayers; ++k)
-        {
-            g.setColour (rowColours[(size_t) k].withAlpha (0.37f));
-            g.strokePath (paths[(size_t) (toggleCount + k)], juce::PathStrokeType (1.0f));
-        }
-        g.setColour (colour.withAlpha (0.15f));
-        g.strokePath (own, juce::PathStrokeType (sumRow ? 5.0f : 4.0f));
-        g.setColour (colour);
-        g.strokePath (own, juce::PathStrokeType (sumRow ? 1.9f : 1.35f));
+            const juce::Rectangle<float> strip { (float) b.getX() + 67.0f, (float) row.top, juce::jmax (0.0f, Wf - 48.0f),
+                                                 (float) row.label };
+            text (band, label, strip, makeHeadingFont (10.5f), rowColours[(size_t) i], juce::Justification::centredLeft);
+            if (cursor >= 0.0f)
+                text (band, juce::String (cursorValues[(size_t) i], 3), strip, makeFont (11.5f, 0), EditorPalette::mutedText,
+                      juce::Justification::centredRight);
+        });
 
-        if (cursor >= 0.0f)
+        if (W <= 0 || row.plot <= 0)
+            continue;
+        const juce::Rectangle<float> plot { x0, (float) (row.top + row.label), Wf, (float) row.plot };
+        key.clear().add (windowMs).add (settings.sampleRate);
+        for (int k = sumRow ? 0 : i; k <= (sumRow ? soundLayerCount - 1 : i); ++k)
         {
-            const float x = x0 + (Wf - 1.0f) * cursor;
-            g.setColour (EditorPalette::text.withAlpha (0.45f));
-            const float xr = (float) juce::roundToInt (x);
-            g.drawLine (xr, plot.getY(), xr, plot.getBottom());
-            g.setColour (colour);
-            fillCircle (g, { x, c - A * cursorValues[(size_t) i] }, 6.0f);
+            const auto& layer = rows.layers[(size_t) k];
+            key.add (layer.on).add (layer.shape).add (layer.frequency).add (layer.level).add (layer.phase).add (layer.duty).add (rows.hz[(size_t) k]);
         }
+        if (sumRow)
+            key.add (settings.sumOn).add (overlay);
+        backdrop.band (g, 2 + 2 * i, plot.toNearestInt(), key, [&] (juce::Graphics& band) { paintTraces (band, i, plot, rows); });
     }
 
     const juce::Rectangle<float> footer { x0, (float) (b.getY() + 14 + H - F), Wf, (float) F };
-    const auto font = makeFont (11.5f, 0);
-    text (g, "0 ms", footer, font, EditorPalette::mutedText, juce::Justification::centredLeft);
-    text (g, juce::String (windowMs / 2.0f, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
-    text (g, juce::String (windowMs, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
+    key.clear().add (windowMs);
+    backdrop.band (g, 1 + 2 * toggleCount, footer.toNearestInt().withX (b.getX()).withWidth (b.getWidth()), key, [&] (juce::Graphics& band)
+    {
+        const auto font = makeFont (11.5f, 0);
+        text (band, "0 ms", footer, font, EditorPalette::mutedText, juce::Justification::centredLeft);
+        text (band, juce::String (windowMs / 2.0f, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
+        text (band, juce::String (windowMs, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
+    });
+    backdrop.end (g);
+
+    // The time cursor moves without the traces.
+    if (cursor < 0.0f || W <= 0)
+        return;
+    for (int i = 0; i < toggleCount; ++i)
+    {
+        const auto& row = layout[(size_t) i];
+        if (row.plot <= 0)
+            continue;
+        const juce::Rectangle<float> plot { x0, (float) (row.top + row.label), Wf, (float) row.plot };
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (plot.toNearestInt());
+        const float A = (float) row.plot * (i == soundLayerCount ? 0.115f : 0.35f);
+        const float c = plot.getY() + (float) row.plot / 2.0f;
+        const float x = x0 + (Wf - 1.0f) * cursor;
+        g.setColour (EditorPalette::text.withAlpha (0.45f));
+        const float xr = (float) juce::roundToInt (x);
+        g.drawLine (xr, plot.getY(), xr, plot.getBottom());
+        g.setColour (rowColours[(size_t) i]);
+        fillCircle (g, { x, c - A * cursorValues[(size_t) i] }, 6.0f);
+    }
 }
 } // namespace kinetara

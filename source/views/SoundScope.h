@@ -63,6 +63,8 @@ private:
     };
     std::array<Row, toggleCount> rowLayout() const noexcept;
     void paintRowFurniture (juce::Graphics& g) const;
+    void paintHeading (juce::Graphics& g) const;
+    void paintTraces (juce::Graphics& g, int row, juce::Rectangle<float> plot, const RowLayers& rows);
     RowLayers rowLayers() const noexcept;
     std::array<float, toggleCount> valuesAt (const RowLayers& rows, double t) const noexcept;
     void setCursorFrom (const juce::MouseEvent& e);
@@ -75,10 +77,13 @@ private:
     float plotLeft = 0.0f;
     float plotWidth = 0.0f;
 
-    // The frame's samples, one set of five per pixel column, and its paths.
+    // The frame's samples, one set of five per pixel column (for columnsFor + 1 columns, -1 not
+    // yet taken), and its paths; the rows are drawn again only when what they show changes.
     std::vector<std::array<float, soundLayerCount>> columnValues;
+    int columnsFor = -1;
     std::array<juce::Path, toggleCount + soundLayerCount> paths;
     SoundPanelBackdrop backdrop { juce::Colour (0xff1d202b) };
+    BandKey key;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundScope)
 };

@@ -28,6 +28,21 @@ bool nonBlank (const juce::Image& image)
     return colours.size() > 8;
 }
 
+// After `show` brings the view to a step, what it paints from what it kept is what a new view
+// paints there.
+template <typename View, typename Make, typename Show, typename Step>
+void expectKeptFrameIsNew (View& view, Make&& make, Show&& show, const Step& step)
+{
+    SCOPED_TRACE (step.name);
+    show (view, step);
+    const auto kept = paintOf (view);
+    auto fresh = make();
+    fresh->setBounds (view.getBounds());
+    paintOf (*fresh);   // places the plot for a click
+    show (*fresh, step);
+    EXPECT_TRUE (samePixels (kept, paintOf (*fresh)));
+}
+
 SoundTrace traceOfCount (int count)
 {
     auto t = busyTrace();
@@ -125,6 +140,53 @@ TEST_F (SoundViewsTest, TheWaveguidePaintsEveryModeFromDefaultsAndAfterFiveSecon
             EXPECT_GT (guide->shownSpectrum().binCount, 0);
         }
     }
+}
+
+// A view keeps what it drew and draws a part again only when what it shows there changed: after
+// every step, the kept frame must be the frame a new view paints from the same state.
+TEST_F (SoundViewsTest, AKeptFrameIsTheFrameANewViewPaints)
+{
+    struct ScopeState { const char* name; float phaseA, windowMs; bool keys, overlay; float cursorX; };
+    const ScopeState scopeSteps[] {
+        { "busy", 0.0f, 24.0f, false, true, -1.0f },      { "layer A moved", 40.0f, 24.0f, false, true, -1.0f },
+        { "cursor", 40.0f, 24.0f, false, true, 300.0f },  { "cursor moved", 40.0f, 24.0f, false, true, 500.0f },
+        { "window", 40.0f, 12.5f, false, true, 500.0f },  { "no overlay", 40.0f, 12.5f, false, false, 500.0f },
+        { "keys", 40.0f, 12.5f, true, false, 500.0f },    { "no cursor", 0.0f, 24.0f, false, true, -1.0f },
+    };
+    const auto showScope = [] (SoundScope& view, const ScopeState& state)
+    {
+        auto s = busySoundSettings();
+        s.playKeys = state.keys ? 1 : 0;
+        s.layers[0].phase = state.phaseA;
+        view.overlay = state.overlay;
+        view.update (s, state.windowMs);
+        if (state.cursorX < 0.0f)
+            view.mouseDoubleClick (mouseAt (view, { 10.0f, 10.0f }, leftButton(), 2));
+        else
+            view.mouseDown (mouseAt (view, { state.cursorX, 200.0f }, leftButton()));
+    };
+    for (const auto& step : scopeSteps)
+        expectKeptFrameIsNew (*scope, [this] { return makeSoundScope (link); }, showScope, step);
+
+    // The waveguide from page to page; paused, so that the waves stand still.
+    struct GuideState { const char* name; bool effects; int view, range; float obstacleA; };
+    const GuideState guideSteps[] {
+        { "tube", false, 1, 1, 0.5f },       { "panel moved", false, 1, 1, 0.7f }, { "stacked", true, 1, 1, 0.7f },
+        { "overlay", true, 2, 1, 0.7f },     { "spectrum", true, 5, 1, 0.7f },     { "range", true, 5, 3, 0.7f },
+        { "tube again", false, 5, 3, 0.7f }, { "xy", true, 4, 3, 0.7f },           { "difference", true, 3, 3, 0.4f },
+    };
+    fillBusyRing (*link.published, 48000.0);
+    trace = busyTrace();
+    const auto showGuide = [this] (SoundGuideView& view, const GuideState& state)
+    {
+        auto s = busySoundSettings();
+        s.obstacleA = state.obstacleA;
+        view.viewBox().setSelectedId (state.view, juce::sendNotificationSync);
+        view.rangeBox().setSelectedId (state.range, juce::sendNotificationSync);
+        view.updateAt (s, false, true, state.effects, trace, 7, now);
+    };
+    for (const auto& step : guideSteps)
+        expectKeptFrameIsNew (*guide, [this] { return makeSoundGuideView (link); }, showGuide, step);
 }
 
 TEST_F (SoundViewsTest, ATraceOfNoUsablePointsOrOnePointDrawsNoCurve)
