@@ -3,6 +3,7 @@
 #include "editor/EditorFixture.h"
 #include "editor/ExperimentPages.h"
 #include "support/RepaintRecorder.h"
+#include "views/SoundGuideView.h"
 #include "views/Stage.h"
 #include "views/Tank.h"
 
@@ -12,18 +13,20 @@ class EditorFrame : public EditorTest
 {
 protected:
     // Each area as the user opens it: a laboratory's button, the waveguide's switch, a room.
-    // The waveguide is left out: its tube animates on its own clock while the simulation runs.
-    static constexpr const char* areas[] { "Particle Lab", "Wave Tank", "Sound Waves oscilloscope", "room 0", "room 13",
-                                           "room 29", "room 43" };
+    static constexpr const char* areas[] { "Particle Lab", "Wave Tank", "Sound Waves oscilloscope", "Sound Waves waveguide",
+                                           "room 0", "room 13", "room 29", "room 43" };
     void open (int area)
     {
         constexpr int rooms[] { 0, 13, 29, 43 };
-        if (area < 3)
-            access.labButton (area).onClick();
+        if (area < 4)
+        {
+            access.labButton (juce::jmin (area, 2)).onClick();
+            setPlain ("soundGuide", area == 3 ? 1.0f : 0.0f);
+        }
         else
         {
             access.labButton (3).onClick();
-            access.experimentPages().roomChooser.box.setSelectedId (rooms[area - 3] + 1, juce::sendNotificationSync);
+            access.experimentPages().roomChooser.box.setSelectedId (rooms[area - 4] + 1, juce::sendNotificationSync);
         }
     }
 
@@ -80,6 +83,8 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         }
         frame (recorder);
 
+        if (area == 3)
+            EXPECT_TRUE (access.soundGuideView().isVisible());
         for (int i = 0; i < 3; ++i)
         {
             frame (recorder);
