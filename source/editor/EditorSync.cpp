@@ -122,9 +122,10 @@ void Editor::syncWithProcessor()
     if (labGuide->isVisible())
         updateLabGuide();
 
+    // The stats strip is the Particle Lab's; an area switch repaints the whole window anyway.
     const auto& shown = stage->shownSnapshot();
     const StatsShown stats { shown.sphereCount, shown.eventCounter, shown.lastSoundedNote };
-    if (stats != statsShown)
+    if (stage->isVisible() && stats != statsShown)
     {
         statsShown = stats;
         repaint (statsStripBounds());

@@ -121,7 +121,7 @@ void Stage::clearTrails() noexcept
 
 bool Stage::fadesAt (double now) const noexcept
 {
-    const double fade = snapshot.scene == harmonographScene ? harmonographTrailFadeMs : trailFadeMs;
+    const double fade = trailFade();
     for (const auto& trail : trails)
         if (trail.count > 1 && now - trail.points[(size_t) ((trail.head + trailLength - 1) % trailLength)].time < fade)
             return true;

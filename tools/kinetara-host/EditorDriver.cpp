@@ -33,6 +33,13 @@ namespace
         std::fflush (stdout);
     }
 
+   #if JUCE_WINDOWS
+    double fileTimeSeconds (const FILETIME& t)
+    {
+        return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7;
+    }
+   #endif
+
     // User and system time of every thread of this process so far.
     double processCpuSeconds()
     {
@@ -40,8 +47,7 @@ namespace
         FILETIME created, exited, kernel, user;
         if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
             return 0.0;
-        const auto seconds = [] (const FILETIME& t) { return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7; };
-        return seconds (kernel) + seconds (user);
+        return fileTimeSeconds (kernel) + fileTimeSeconds (user);
        #else
         rusage usage {};
         getrusage (RUSAGE_SELF, &usage);
@@ -57,8 +63,7 @@ namespace
         FILETIME created, exited, kernel, user;
         if (! GetThreadTimes (GetCurrentThread(), &created, &exited, &kernel, &user))
             return 0.0;
-        const auto seconds = [] (const FILETIME& t) { return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7; };
-        return seconds (kernel) + seconds (user);
+        return fileTimeSeconds (kernel) + fileTimeSeconds (user);
        #else
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
