@@ -7,6 +7,17 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
+# Parallel jobs for a stage whose processes each need about $1 MB: no more than the memory free
+# now allows. A machine that runs out (there is no swap here) does not fail a test: it evicts and
+# refaults the binaries' code pages, and every process then spends its time in the kernel.
+jobs_within() {
+    local free_mb
+    free_mb="$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)"
+    local fit=$(( free_mb / $1 ))
+    (( fit < 1 )) && fit=1
+    (( fit < jobs )) && echo "$fit" || echo "$jobs"
+}
+
 stage() { echo; echo "== $* ($(date +%T))"; }
 
 stage "build and test"
@@ -24,16 +35,17 @@ bash "$root/tests/e2e/ardour/run.sh" "$build/Kinetara_artefacts/Release/VST3/Kin
 # checked in the plain build only; the views' own paint and input tests run here too.
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$(KINETARA_BUILD_DIR="$root/build-asan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=address)"
-cmake --build "$asan" -j"$jobs"
+# A sanitized render holds about 750 MB and a sanitized link more.
+cmake --build "$asan" -j"$(jobs_within 1500)"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 900 -LE "golden|capture"
+    ctest --test-dir "$asan" --output-on-failure -j"$(jobs_within 1500)" --timeout 900 -LE "golden|capture"
 
 stage "ThreadSanitizer: the concurrency tests"
 tsan="$(KINETARA_BUILD_DIR="$root/build-tsan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=thread)"
-cmake --build "$tsan" -j"$jobs"
+cmake --build "$tsan" -j"$(jobs_within 1500)"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    ctest --test-dir "$tsan" --output-on-failure -j"$jobs" --timeout 900 -L concurrency
+    ctest --test-dir "$tsan" --output-on-failure -j"$(jobs_within 1500)" --timeout 900 -L concurrency
 
 stage "Windows"
 
