@@ -205,14 +205,14 @@ void room (benchmark::State& state)
 
 void scenes (benchmark::internal::Benchmark* b)
 {
-    for (const auto size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+    for (const auto& size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
         for (int scene = 0; scene < 16; ++scene)
             b->Args ({ size.first, size.second, scene });
 }
 
 void rooms (benchmark::internal::Benchmark* b)
 {
-    for (const auto size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
+    for (const auto& size : { std::pair { 1184, 740 }, std::pair { 1610, 1000 } })
         for (int index = 0; index < roomCount; ++index)
             b->Args ({ size.first, size.second, index });
 }

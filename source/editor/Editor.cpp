@@ -473,6 +473,18 @@ void Editor::resized()
 
 void Editor::paint (juce::Graphics& g)
 {
+    // The shown view copies opaque rows over most of its box: filling under them first would be
+    // a good part of this paint's cost.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto skipUnder = [&g] (const juce::Component& view, juce::Rectangle<int> opaque)
+    {
+        if (view.isVisible() && view.getAlpha() == 1.0f && ! view.isTransformed() && ! opaque.isEmpty())
+            g.excludeClipRegion (opaque + view.getPosition());
+    };
+    skipUnder (*stage, stage->opaqueInterior (scale));
+    skipUnder (*tank, tank->opaqueInterior (scale));
+    skipUnder (*experimentView, experimentView->opaqueInterior (scale));
+
     g.fillAll (EditorPalette::background);
 
     // Logo: two crossed orbits around a dot.

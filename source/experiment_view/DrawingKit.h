@@ -99,6 +99,12 @@ class PanelBackdrop
 {
 public:
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds, const PanelFrame& frame);
+    // What the last draw covered with opaque rows, when it was at these bounds and pixel scale.
+    juce::Rectangle<int> opaqueArea (juce::Rectangle<int> bounds, float pixelScale) const noexcept
+    {
+        return bounds == size && juce::jmax (1.0f, pixelScale) == scale ? rows.middleArea (size.getX(), size.getY())
+                                                                         : juce::Rectangle<int>();
+    }
 
 private:
     juce::Image image;

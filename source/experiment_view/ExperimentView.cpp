@@ -58,10 +58,17 @@ void ExperimentView::paint (juce::Graphics& g)
 
 void ExperimentView::paintAt (juce::Graphics& g, double nowMs)
 {
+    paintedBackdrop = false;
+    paintedRoom = model.room;
     if (const auto* row = findPanel (model.room); row != nullptr && row->paint != nullptr)
         row->paint (g, *this, nowMs);
     else
         paintRoomWithoutPanel (g, *this);
+}
+
+juce::Rectangle<int> ExperimentView::opaqueInterior (float pixelScale) const noexcept
+{
+    return paintedBackdrop && paintedRoom == model.room ? backdrop.opaqueArea (getLocalBounds(), pixelScale) : juce::Rectangle<int>();
 }
 
 juce::Rectangle<float> ExperimentView::getModelArea() const noexcept
@@ -93,6 +100,7 @@ juce::Point<float> ExperimentView::screenToModel (juce::Point<float> s) const no
 void ExperimentView::drawFrame (juce::Graphics& g, const PanelFrame& frame) const
 {
     backdrop.draw (g, getLocalBounds(), frame);
+    paintedBackdrop = true;
 }
 
 bool ExperimentView::fadesAt (double nowMs) const noexcept

@@ -115,6 +115,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void paintAt (juce::Graphics& g, double nowMs);
+    // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
+    // did: its parent need not paint there. Empty when that is not known.
+    juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept;
     // True while an event's ring still fades at `nowMs`: the picture changes without a new snapshot.
     bool fadesAt (double nowMs) const noexcept;
 
@@ -188,6 +191,9 @@ private:
     ExperimentDrag drag {};
     std::unique_ptr<PanelHistories> recorded = std::make_unique<PanelHistories>();
     mutable PanelBackdrop backdrop;
+    // The room of the last paint, and whether that paint drew the backdrop.
+    int paintedRoom = -1;
+    mutable bool paintedBackdrop = false;
     mutable PanelPictures panelPictures;
     const char* shownTooltip = nullptr;
     std::array<std::unique_ptr<PanelMemory>, roomCount> panelMemories;

@@ -141,5 +141,11 @@ struct PanelRows
 
     // Draws that part of the picture at (x, y) by rows; false when it was not split.
     bool draw (juce::Graphics& g, const juce::Image& picture, int x, int y) const;
+
+    // The opaque rows as `draw` places them at (x, y); empty when not split.
+    juce::Rectangle<int> middleArea (int x = 0, int y = 0) const noexcept
+    {
+        return middle.isNull() ? juce::Rectangle<int>() : juce::Rectangle<int> (x, y + endRows, width, height - 2 * endRows);
+    }
 };
 } // namespace kinetara

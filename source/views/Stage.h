@@ -79,6 +79,9 @@ public:
     // tests and measurements that need a steady frame rate.
     void updateAt (const LabSnapshot& newSnapshot, double nowMs);
     void paintAt (juce::Graphics& g, double nowMs);
+    // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
+    // did: its parent need not paint there. Empty when that is not known.
+    juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept;
 
     // World units <-> view pixels, recomputed from the current bounds on every use.
     juce::Rectangle<float> worldBounds() const noexcept;

@@ -100,6 +100,12 @@ void Stage::drawBackground (juce::Graphics& g) const
         g.drawImageAt (fieldCache.image, 0, 0);
 }
 
+juce::Rectangle<int> Stage::opaqueInterior (float pixelScale) const noexcept
+{
+    const auto& rows = fieldCache.rows;
+    return pixelScale == 1.0f && rows.width == getWidth() && rows.height == getHeight() ? rows.middleArea() : juce::Rectangle<int>();
+}
+
 void Stage::makeFieldKey (int group, FieldKey& key) const noexcept
 {
     const auto& snap = snapshot;

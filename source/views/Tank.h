@@ -65,6 +65,9 @@ public:
     // tests and measurements that need a steady frame rate.
     void updateAt (const LabSnapshot& snapshot, double nowMs);
     void paintAt (juce::Graphics& g, double nowMs);
+    // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
+    // did: its parent need not paint there. Empty when that is not known.
+    juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept;
 
     // Where the tank is drawn; empty in a view under 72 x 94 px, which then takes no input.
     juce::Rectangle<float> getTankArea() const noexcept;

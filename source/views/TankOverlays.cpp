@@ -135,6 +135,11 @@ void Tank::paintBase (juce::Graphics& g)
         g.drawImageTransformed (base.image, juce::AffineTransform::scale (1.0f / scale));
 }
 
+juce::Rectangle<int> Tank::opaqueInterior (float pixelScale) const noexcept
+{
+    return base.size == getLocalBounds() && base.scale == pixelScale ? base.rows.middleArea() : juce::Rectangle<int>();
+}
+
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
     g.saveState();

@@ -84,7 +84,9 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         frame (recorder);
 
         if (area == 3)
+        {
             EXPECT_TRUE (access.soundGuideView().isVisible());
+        }
         for (int i = 0; i < 3; ++i)
         {
             frame (recorder);
@@ -102,6 +104,41 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         EXPECT_TRUE (view.isVisible());
         EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
             << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
+    }
+    processor.releaseResources();
+}
+
+// The editor leaves to the shown view what its last paint covered; a paint after a resize or at
+// another pixel scale must still cover every pixel of the window, the view's old box included.
+TEST_F (EditorFrame, EveryPaintCoversTheWholeWindow)
+{
+    processor.prepareToPlay (48000.0, 512);
+    editor->setVisible (true);
+    constexpr std::pair<int, int> sizes[] { { 1184, 740 }, { 1610, 1000 }, { 940, 708 }, { 1184, 740 } };
+    for (const int area : { 0, 1, 4, 6 })
+    {
+        SCOPED_TRACE (areas[area]);
+        open (area);
+        for (const float scale : { 1.0f, 2.0f, 1.0f })
+            for (const auto& [w, h] : sizes)
+            {
+                SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
+                editor->setSize (w, h);
+                runBlock();
+                editor->syncWithProcessor();
+                juce::Image picture (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+                {
+                    juce::Graphics g (picture);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    editor->paintEntireComponent (g, true);
+                }
+                const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+                int unpainted = 0;
+                for (int y = 0; y < picture.getHeight(); ++y)
+                    for (int x = 0; x < picture.getWidth(); ++x)
+                        unpainted += pixels.getPixelColour (x, y).getAlpha() != 255 ? 1 : 0;
+                EXPECT_EQ (unpainted, 0);
+            }
     }
     processor.releaseResources();
 }
