@@ -156,6 +156,8 @@ private:
     // Painting, in the order of paint().
     void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
+    void paintWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& squares,
+                     const juce::RectangleList<float>& edges) const;
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
     void paintPickups (juce::Graphics& g) const;

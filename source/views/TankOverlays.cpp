@@ -14,6 +14,8 @@ using namespace tank;
 namespace
 {
     constexpr float panelCorner = 12.0f;
+    // Rows of the bands the water is drawn in.
+    constexpr int bandRows = 32;
 
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
@@ -137,28 +139,10 @@ void Tank::paintBase (juce::Graphics& g)
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
-    g.saveState();
-    g.reduceClipRegion (outline);
-
     if (fieldDirty)
     {
         renderTankField (fieldImage, heights, contrast, contours);
         fieldDirty = false;
-    }
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (fieldImage, area, juce::RectanglePlacement::stretchToFit);
-
-    if (geometry == 3)
-    {
-        juce::Path slower;
-        slower.startNewSubPath (tankToScreen ({ -1.53f, -10.0f / 3.0f }, 0.0f));
-        slower.lineTo (tankToScreen ({ 1.53f, 10.0f / 3.0f }, 0.0f));
-        slower.lineTo (area.getBottomRight());
-        slower.lineTo (area.getTopRight());
-        slower.closeSubPath();
-        g.setColour (EditorPalette::lavender.withAlpha (0.13f));
-        g.fillPath (slower);
-        paintRefractionLine (g, 0.65f, 1.3f);
     }
 
     // Walls and obstacles: a square per cell with a lit top edge.
@@ -175,20 +159,22 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             squares.addRectangle (left, top, z, z);
             edges.addWithoutMerging ({ left, (float) juce::roundToInt (top), z, 1.0f });
         }
-    g.setColour (juce::Colour (0xff243a49));
-    g.fillPath (squares);
-    g.setColour (EditorPalette::cyan.withAlpha (0.26f));
-    g.fillRectList (edges);
 
-    paintStroke (g);
-
-    g.setColour (EditorPalette::cyan.withAlpha (0.07f));
-    const float step = area.getWidth() / 14.0f;
-    for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
-        g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
-    for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
-        g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
-    g.restoreState();
+    // Through one clip of the whole outline the renderer builds, copies and frees an edge table
+    // of the tank's size every frame; bands of whole device rows, each clipped on its own, give
+    // the same pixels from small tables. The bands span the clip's full width, so that every
+    // row is cut as before.
+    const auto clip = g.getClipBounds();
+    const auto water = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int band = scale == std::round (scale) ? bandRows : water.getHeight();
+    for (int top = water.getY(); top < water.getBottom(); top += band)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion ({ clip.getX(), top, clip.getWidth(), juce::jmin (band, water.getBottom() - top) });
+        g.reduceClipRegion (outline);
+        paintWater (g, area, squares, edges);
+    }
 
     g.setColour (juce::Colour (0xff090f17));
     g.strokePath (outline, juce::PathStrokeType (9.5f));
@@ -207,6 +193,40 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             fillCircle (g, tankToScreen ({ grain.x, grain.y }, 0.0f), 3.2f);
         }
     }
+}
+
+void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& squares,
+                       const juce::RectangleList<float>& edges) const
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (fieldImage, area, juce::RectanglePlacement::stretchToFit);
+
+    if (geometry == 3)
+    {
+        juce::Path slower;
+        slower.startNewSubPath (tankToScreen ({ -1.53f, -10.0f / 3.0f }, 0.0f));
+        slower.lineTo (tankToScreen ({ 1.53f, 10.0f / 3.0f }, 0.0f));
+        slower.lineTo (area.getBottomRight());
+        slower.lineTo (area.getTopRight());
+        slower.closeSubPath();
+        g.setColour (EditorPalette::lavender.withAlpha (0.13f));
+        g.fillPath (slower);
+        paintRefractionLine (g, 0.65f, 1.3f);
+    }
+
+    g.setColour (juce::Colour (0xff243a49));
+    g.fillPath (squares);
+    g.setColour (EditorPalette::cyan.withAlpha (0.26f));
+    g.fillRectList (edges);
+
+    paintStroke (g);
+
+    g.setColour (EditorPalette::cyan.withAlpha (0.07f));
+    const float step = area.getWidth() / 14.0f;
+    for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
+        g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
+    for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
+        g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
 }
 
 void Tank::paintRefractionLine (juce::Graphics& g, float alpha, float width) const
