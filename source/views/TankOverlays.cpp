@@ -162,16 +162,26 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
 
     // Through one clip of the whole outline the renderer builds, copies and frees an edge table
     // of the tank's size every frame; bands of whole device rows, each clipped on its own, give
-    // the same pixels from small tables. The bands span the clip's full width, so that every
-    // row is cut as before.
+    // the same pixels from small tables, as long as each band's clip is as wide as the whole
+    // (the outline's table is cut at the clip's sides).
     const auto clip = g.getClipBounds();
     const auto water = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int band = scale == std::round (scale) ? bandRows : water.getHeight();
+    const auto bandAt = [&] (int top, int rows)
+    { return juce::Rectangle<int> (clip.getX(), top, clip.getWidth(), juce::jmin (rows, water.getBottom() - top)); };
+    int band = scale == std::round (scale) ? bandRows : water.getHeight();
+    for (int top = water.getY(); band < water.getHeight() && top < water.getBottom(); top += band)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bandAt (top, band));
+        const auto cut = g.getClipBounds();
+        if (! cut.isEmpty() && (cut.getX() != clip.getX() || cut.getRight() != clip.getRight()))
+            band = water.getHeight();
+    }
     for (int top = water.getY(); top < water.getBottom(); top += band)
     {
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion ({ clip.getX(), top, clip.getWidth(), juce::jmin (band, water.getBottom() - top) });
+        g.reduceClipRegion (bandAt (top, band));
         g.reduceClipRegion (outline);
         paintWater (g, area, squares, edges);
     }
