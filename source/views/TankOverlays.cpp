@@ -139,10 +139,17 @@ void Tank::paintBase (juce::Graphics& g)
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (fieldDirty)
     {
         renderTankField (fieldImage, heights, contrast, contours);
         fieldDirty = false;
+        waterStale = true;
+    }
+    if (waterStale || ! water.fits (area, scale))
+    {
+        water.render (fieldImage, area, scale);
+        waterStale = false;
     }
 
     // Walls and obstacles: a square per cell with a lit top edge.
@@ -165,25 +172,24 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
     // the same pixels from small tables, as long as each band's clip is as wide as the whole
     // (the outline's table is cut at the clip's sides).
     const auto clip = g.getClipBounds();
-    const auto water = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto wet = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
     const auto bandAt = [&] (int top, int rows)
-    { return juce::Rectangle<int> (clip.getX(), top, clip.getWidth(), juce::jmin (rows, water.getBottom() - top)); };
-    int band = scale == std::round (scale) ? bandRows : water.getHeight();
-    for (int top = water.getY(); band < water.getHeight() && top < water.getBottom(); top += band)
+    { return juce::Rectangle<int> (clip.getX(), top, clip.getWidth(), juce::jmin (rows, wet.getBottom() - top)); };
+    int band = scale == std::round (scale) ? bandRows : wet.getHeight();
+    for (int top = wet.getY(); band < wet.getHeight() && top < wet.getBottom(); top += band)
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bandAt (top, band));
         const auto cut = g.getClipBounds();
         if (! cut.isEmpty() && (cut.getX() != clip.getX() || cut.getRight() != clip.getRight()))
-            band = water.getHeight();
+            band = wet.getHeight();
     }
-    for (int top = water.getY(); top < water.getBottom(); top += band)
+    for (int top = wet.getY(); top < wet.getBottom(); top += band)
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bandAt (top, band));
         g.reduceClipRegion (outline);
-        paintWater (g, area, squares, edges);
+        paintWater (g, area, scale, squares, edges);
     }
 
     g.setColour (juce::Colour (0xff090f17));
@@ -205,11 +211,13 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
     }
 }
 
-void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& squares,
+void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& squares,
                        const juce::RectangleList<float>& edges) const
 {
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (fieldImage, area, juce::RectanglePlacement::stretchToFit);
+    // At whole device pixels: a plain copy.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (water.picture(),
+                            juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
 
     if (geometry == 3)
     {
