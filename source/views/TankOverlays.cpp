@@ -146,9 +146,9 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
         fieldDirty = false;
         waterStale = true;
     }
-    if (waterStale || ! water.fits (area, scale))
+    if (waterStale || ! water.fits (area, shape, scale))
     {
-        water.render (fieldImage, area, scale);
+        water.render (fieldImage, area, outline, shape, scale);
         waterStale = false;
     }
 
