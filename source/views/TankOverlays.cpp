@@ -21,6 +21,26 @@ namespace
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
     }
+
+    // The largest rectangle of whole pixels, centred on the (convex) outline's bounds, that keeps
+    // 2 px inside it: the planar water covers every pixel there.
+    juce::Rectangle<int> innerRectangle (const juce::Path& outline)
+    {
+        const auto b = outline.getBounds();
+        const auto scaled = [b] (float t) { return b.withSizeKeepingCentre (b.getWidth() * t, b.getHeight() * t); };
+        float low = 0.0f, high = 1.0f;
+        for (int k = 0; k < 10; ++k)
+        {
+            const float t = 0.5f * (low + high);
+            const auto r = scaled (t).expanded (2.0f);
+            const bool inside = outline.contains (r.getTopLeft()) && outline.contains (r.getTopRight())
+                             && outline.contains (r.getBottomLeft()) && outline.contains (r.getBottomRight());
+            (inside ? low : high) = t;
+        }
+        const auto r = scaled (low);
+        const int left = (int) std::ceil (r.getX()), top = (int) std::ceil (r.getY());
+        return { left, top, juce::jmax (0, (int) std::floor (r.getRight()) - left), juce::jmax (0, (int) std::floor (r.getBottom()) - top) };
+    }
 } // namespace
 
 juce::String Tank::headingText() const
@@ -63,13 +83,23 @@ void Tank::paintAt (juce::Graphics& g, double now)
     const auto b = getLocalBounds().toFloat();
     const auto area = getTankArea();
 
-    paintBase (g);
+    juce::Path outline;
+    if (! area.isEmpty())
+    {
+        outline = tankOutlinePath (shape);
+        outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
+    }
+    {
+        // The planar water hides the panel inside the outline.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (! beadsView && ! area.isEmpty())
+            g.excludeClipRegion (innerRectangle (outline));
+        paintBase (g);
+    }
 
     // A view too small for the tank shows its frame and texts only.
     if (! area.isEmpty())
     {
-        auto outline = tankOutlinePath (shape);
-        outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
 
         if (beadsView)
         {
