@@ -15,7 +15,7 @@ namespace
 {
     constexpr float panelCorner = 12.0f;
     // Rows of the bands the water is drawn in.
-    constexpr int bandRows = 32;
+    constexpr int bandRows = 64;
 
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
