@@ -100,7 +100,6 @@ void Tank::paintAt (juce::Graphics& g, double now)
     // A view too small for the tank shows its frame and texts only.
     if (! area.isEmpty())
     {
-
         if (beadsView)
         {
             // Over the tank floor the base layer holds.
