@@ -3,6 +3,7 @@
 #include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/ViewLink.h"
+#include "views/TankPainting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -159,6 +160,8 @@ private:
     // Painting, in the order of paint().
     void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
+    void paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& squares,
+                     const juce::RectangleList<float>& edges) const;
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
     void paintPickups (juce::Graphics& g) const;
@@ -177,6 +180,9 @@ private:
     std::uint64_t eventGeneration = 0;
     std::uint64_t lastEventSequence = 0;
     juce::Image fieldImage { juce::Image::RGB, fieldWidth, fieldHeight, true };
+    // The field picture at the planar view's size, made again with the picture.
+    tank::FieldUpscale water;
+    bool waterStale = true;
     float peakProtectionDb = 0.0f;
     std::array<float, cellCount> heights {};
     TankGrains grains {};

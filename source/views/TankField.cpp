@@ -139,4 +139,110 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
         }
     }
 }
+
+FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
+{
+    // The renderer's sample point: 1/256 of a source pixel, truncated, half a pixel back.
+    const int hiRes = (int) (source * 256.0f) - 128;
+    const int low = hiRes >> 8;
+    if (low < 0)
+        return { 0, 0, 0 };
+    if (low >= last)
+        return { last, last, 0 };
+    return { low, low + 1, (std::uint32_t) (hiRes & 255) };
+}
+
+void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale)
+{
+    const int width = field.getWidth(), height = field.getHeight();
+    const auto toDevice = juce::AffineTransform::scale (scale);
+    box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
+        (area * scale).getSmallestIntegerContainer());
+    image = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+    const float perX = (float) width / area.getWidth(), perY = (float) height / area.getHeight();
+    columns.resize ((size_t) image.getWidth());
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = tapAt ((((float) box.getX() + (float) i + 0.5f) / scale - area.getX()) * perX, width - 1);
+    rows.resize ((size_t) image.getHeight());
+    for (size_t j = 0; j < rows.size(); ++j)
+        rows[j] = tapAt ((((float) box.getY() + (float) j + 0.5f) / scale - area.getY()) * perY, height - 1);
+    across.resize ((size_t) (height * image.getWidth() * 4));
+
+    // Every pixel the outline covers at all, from the same rasterising the clip gets.
+    struct Touched
+    {
+        std::vector<juce::Range<int>>& spans;
+        juce::Rectangle<int> box;
+        int y = 0;
+        void setEdgeTableYPos (int newY) noexcept { y = newY - box.getY(); }
+        void add (int x, int count) noexcept
+        {
+            auto& span = spans[(size_t) y];
+            const juce::Range<int> run (x - box.getX(), x - box.getX() + count);
+            span = span.isEmpty() ? run : span.getUnionWith (run);
+        }
+        void handleEdgeTablePixel (int x, int) noexcept { add (x, 1); }
+        void handleEdgeTablePixelFull (int x) noexcept { add (x, 1); }
+        void handleEdgeTableLine (int x, int count, int) noexcept { add (x, count); }
+        void handleEdgeTableLineFull (int x, int count) noexcept { add (x, count); }
+    };
+    spans.assign ((size_t) image.getHeight(), {});
+    if (! box.isEmpty())
+    {
+        Touched touched { spans, box };
+        juce::EdgeTable (box, outline, toDevice).iterate (touched);
+    }
+    // A pixel to spare on each side, for the clip's rasterising at the view's offset.
+    for (auto& span : spans)
+        if (! span.isEmpty())
+            span = { juce::jmax (0, span.getStart() - 1), juce::jmin (image.getWidth(), span.getEnd() + 1) };
+}
+
+void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape,
+                           float scale)
+{
+    if (! fits (area, shape, scale))
+    {
+        tapsArea = area;
+        tapsShape = shape;
+        tapsScale = scale;
+        setTaps (field, area, outline, scale);
+    }
+
+    // Across first, every source row once, in 1/256 units and the picture's byte order; then down
+    // each output row: the same sums as the renderer's four-pixel blend, so the same rounding.
+    const int height = field.getHeight(), outWidth = image.getWidth();
+    const juce::Image::BitmapData source (field, juce::Image::BitmapData::readOnly);
+    constexpr int red = juce::PixelARGB::indexR, green = juce::PixelARGB::indexG, blue = juce::PixelARGB::indexB;
+    for (int r = 0; r < height; ++r)
+    {
+        const auto* line = source.getLinePointer (r);
+        auto* out = across.data() + (size_t) (r * outWidth * 4);
+        for (const auto& c : columns)
+        {
+            const auto* a = line + 3 * c.first;
+            const auto* b = line + 3 * c.second;
+            const auto mix = [&] (int k) { return (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]); };
+            out[red] = mix (juce::PixelRGB::indexR);
+            out[green] = mix (juce::PixelRGB::indexG);
+            out[blue] = mix (juce::PixelRGB::indexB);
+            out[juce::PixelARGB::indexA] = 255 * 256;
+            out += 4;
+        }
+    }
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int j = 0; j < pixels.height; ++j)
+    {
+        const auto& r = rows[(size_t) j];
+        const auto span = spans[(size_t) j];
+        const auto* upper = across.data() + (size_t) (r.first * outWidth * 4);
+        const auto* lower = across.data() + (size_t) (r.second * outWidth * 4);
+        // In floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise.
+        const float down = (float) r.weight, up = 256.0f - down;
+        auto* line = pixels.getLinePointer (j);
+        for (int n = 4 * span.getStart(); n < 4 * span.getEnd(); ++n)
+            line[n] = (juce::uint8) (int) ((up * (float) upper[n] + down * (float) lower[n] + 32768.0f) * (1.0f / 65536.0f));
+    }
+}
 } // namespace kinetara::tank

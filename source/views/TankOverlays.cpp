@@ -14,10 +14,32 @@ using namespace tank;
 namespace
 {
     constexpr float panelCorner = 12.0f;
+    // Rows of the bands the water is drawn in.
+    constexpr int bandRows = 64;
 
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
+    }
+
+    // The largest rectangle of whole pixels, centred on the (convex) outline's bounds, that keeps
+    // 2 px inside it: the planar water covers every pixel there.
+    juce::Rectangle<int> innerRectangle (const juce::Path& outline)
+    {
+        const auto b = outline.getBounds();
+        const auto scaled = [b] (float t) { return b.withSizeKeepingCentre (b.getWidth() * t, b.getHeight() * t); };
+        float low = 0.0f, high = 1.0f;
+        for (int k = 0; k < 10; ++k)
+        {
+            const float t = 0.5f * (low + high);
+            const auto r = scaled (t).expanded (2.0f);
+            const bool inside = outline.contains (r.getTopLeft()) && outline.contains (r.getTopRight())
+                             && outline.contains (r.getBottomLeft()) && outline.contains (r.getBottomRight());
+            (inside ? low : high) = t;
+        }
+        const auto r = scaled (low);
+        const int left = (int) std::ceil (r.getX()), top = (int) std::ceil (r.getY());
+        return { left, top, juce::jmax (0, (int) std::floor (r.getRight()) - left), juce::jmax (0, (int) std::floor (r.getBottom()) - top) };
     }
 } // namespace
 
@@ -61,14 +83,23 @@ void Tank::paintAt (juce::Graphics& g, double now)
     const auto b = getLocalBounds().toFloat();
     const auto area = getTankArea();
 
-    paintBase (g);
+    juce::Path outline;
+    if (! area.isEmpty())
+    {
+        outline = tankOutlinePath (shape);
+        outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
+    }
+    {
+        // The planar water hides the panel inside the outline.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (! beadsView && ! area.isEmpty())
+            g.excludeClipRegion (innerRectangle (outline));
+        paintBase (g);
+    }
 
     // A view too small for the tank shows its frame and texts only.
     if (! area.isEmpty())
     {
-        auto outline = tankOutlinePath (shape);
-        outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
-
         if (beadsView)
         {
             // Over the tank floor the base layer holds.
@@ -142,28 +173,17 @@ juce::Rectangle<int> Tank::opaqueInterior (float pixelScale) const noexcept
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
-    g.saveState();
-    g.reduceClipRegion (outline);
-
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (fieldDirty)
     {
         renderTankField (fieldImage, heights, contrast, contours);
         fieldDirty = false;
+        waterStale = true;
     }
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (fieldImage, area, juce::RectanglePlacement::stretchToFit);
-
-    if (geometry == 3)
+    if (waterStale || ! water.fits (area, shape, scale))
     {
-        juce::Path slower;
-        slower.startNewSubPath (tankToScreen ({ -1.53f, -10.0f / 3.0f }, 0.0f));
-        slower.lineTo (tankToScreen ({ 1.53f, 10.0f / 3.0f }, 0.0f));
-        slower.lineTo (area.getBottomRight());
-        slower.lineTo (area.getTopRight());
-        slower.closeSubPath();
-        g.setColour (EditorPalette::lavender.withAlpha (0.13f));
-        g.fillPath (slower);
-        paintRefractionLine (g, 0.65f, 1.3f);
+        water.render (fieldImage, area, outline, shape, scale);
+        waterStale = false;
     }
 
     // Walls and obstacles: a square per cell with a lit top edge.
@@ -180,20 +200,31 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             squares.addRectangle (left, top, z, z);
             edges.addWithoutMerging ({ left, (float) juce::roundToInt (top), z, 1.0f });
         }
-    g.setColour (juce::Colour (0xff243a49));
-    g.fillPath (squares);
-    g.setColour (EditorPalette::cyan.withAlpha (0.26f));
-    g.fillRectList (edges);
 
-    paintStroke (g);
-
-    g.setColour (EditorPalette::cyan.withAlpha (0.07f));
-    const float step = area.getWidth() / 14.0f;
-    for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
-        g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
-    for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
-        g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
-    g.restoreState();
+    // Through one clip of the whole outline the renderer builds, copies and frees an edge table
+    // of the tank's size every frame; bands of whole device rows, each clipped on its own, give
+    // the same pixels from small tables, as long as each band's clip is as wide as the whole
+    // (the outline's table is cut at the clip's sides).
+    const auto clip = g.getClipBounds();
+    const auto wet = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
+    const auto bandAt = [&] (int top, int rows)
+    { return juce::Rectangle<int> (clip.getX(), top, clip.getWidth(), juce::jmin (rows, wet.getBottom() - top)); };
+    int band = scale == std::round (scale) ? bandRows : wet.getHeight();
+    for (int top = wet.getY(); band < wet.getHeight() && top < wet.getBottom(); top += band)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bandAt (top, band));
+        const auto cut = g.getClipBounds();
+        if (! cut.isEmpty() && (cut.getX() != clip.getX() || cut.getRight() != clip.getRight()))
+            band = wet.getHeight();
+    }
+    for (int top = wet.getY(); top < wet.getBottom(); top += band)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bandAt (top, band));
+        g.reduceClipRegion (outline);
+        paintWater (g, area, scale, squares, edges);
+    }
 
     g.setColour (juce::Colour (0xff090f17));
     g.strokePath (outline, juce::PathStrokeType (9.5f));
@@ -212,6 +243,42 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             fillCircle (g, tankToScreen ({ grain.x, grain.y }, 0.0f), 3.2f);
         }
     }
+}
+
+void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& squares,
+                       const juce::RectangleList<float>& edges) const
+{
+    // At whole device pixels: a plain copy.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (water.picture(),
+                            juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
+
+    if (geometry == 3)
+    {
+        juce::Path slower;
+        slower.startNewSubPath (tankToScreen ({ -1.53f, -10.0f / 3.0f }, 0.0f));
+        slower.lineTo (tankToScreen ({ 1.53f, 10.0f / 3.0f }, 0.0f));
+        slower.lineTo (area.getBottomRight());
+        slower.lineTo (area.getTopRight());
+        slower.closeSubPath();
+        g.setColour (EditorPalette::lavender.withAlpha (0.13f));
+        g.fillPath (slower);
+        paintRefractionLine (g, 0.65f, 1.3f);
+    }
+
+    g.setColour (juce::Colour (0xff243a49));
+    g.fillPath (squares);
+    g.setColour (EditorPalette::cyan.withAlpha (0.26f));
+    g.fillRectList (edges);
+
+    paintStroke (g);
+
+    g.setColour (EditorPalette::cyan.withAlpha (0.07f));
+    const float step = area.getWidth() / 14.0f;
+    for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
+        g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
+    for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
+        g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
 }
 
 void Tank::paintRefractionLine (juce::Graphics& g, float alpha, float width) const

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kinetara::tank
 {
@@ -38,6 +39,44 @@ juce::Path tankOutlinePath (int shape);
 // The false-colour picture of the surface, every pixel of a 210 x 140 image.
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
                       bool contours);
+
+// The field picture stretched over the tank area in device pixels, each pixel the bilinear blend
+// the renderer's high-quality resampling gives it, made only inside the outline. The picture
+// changes every frame while the water moves; drawn from here at 1:1 it costs a copy instead of
+// the renderer's general resampling.
+class FieldUpscale
+{
+public:
+    // `area` and `outline` in view pixels, `scale` device pixels per view pixel; another area,
+    // outline or scale sets the taps again.
+    void render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    bool fits (juce::Rectangle<float> area, int shape, float scale) const noexcept
+    {
+        return area == tapsArea && shape == tapsShape && scale == tapsScale;
+    }
+    const juce::Image& picture() const noexcept { return image; }
+    // Where the picture's top-left pixel lies, in device pixels of the view.
+    juce::Point<int> origin() const noexcept { return box.getPosition(); }
+
+private:
+    struct Tap
+    {
+        std::int32_t first = 0, second = 0;
+        std::uint32_t weight = 0;   // of the second, in 1/256
+    };
+    static Tap tapAt (float source, int last) noexcept;
+    void setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale);
+
+    juce::Image image;
+    juce::Rectangle<int> box;
+    juce::Rectangle<float> tapsArea;
+    int tapsShape = -1;
+    float tapsScale = 0.0f;
+    std::vector<Tap> columns, rows;
+    // The columns of each row that the outline touches.
+    std::vector<juce::Range<int>> spans;
+    std::vector<std::uint16_t> across;
+};
 
 // The oblique tank under the beads: its rim, floor and edge, and the beads' shadows on the floor.
 // It changes only with the size, outline, tilt and blocked cells, so the view keeps it with its

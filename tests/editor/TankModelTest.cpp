@@ -251,6 +251,55 @@ TEST (TankField, AFlatSurfaceIsVignetteOnlyAndContoursLieEvery012)
     }
 }
 
+// The field stretched to device pixels gives each pixel inside the outline the renderer's own
+// high-quality blend of the picture, to its rounding of the sample point.
+TEST (TankField, TheStretchedFieldIsTheRenderersBlendInsideTheOutline)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image field (juce::Image::RGB, 210, 140, true);
+    auto heights = std::make_unique<std::array<float, WaveTank::cellCount>>();
+    for (size_t k = 0; k < heights->size(); ++k)
+        (*heights)[k] = 0.5f * std::sin (0.37f * (float) k) * std::cos (0.11f * (float) k);
+    tank::renderTankField (field, *heights, 1.0f, true);
+
+    struct Case { juce::Rectangle<float> area; float scale; int shape; };
+    for (const auto& c : { Case { { 36.0f, 47.1666f, 566.4f, 377.6f }, 1.0f, 2 }, Case { { 40.5f, 50.25f, 300.0f, 200.0f }, 2.0f, 0 },
+                           Case { { 36.0f, 47.0f, 993.0f, 662.0f }, 1.0f, 4 } })
+    {
+        auto outline = tank::tankOutlinePath (c.shape);
+        outline.applyTransform (juce::AffineTransform::scale (c.area.getWidth() / 10.0f).translated (c.area.getCentre()));
+        tank::FieldUpscale stretched;
+        stretched.render (field, c.area, outline, c.shape, c.scale);
+
+        const auto size = (c.area.getBottomRight() * c.scale).toInt() + juce::Point<int> (40, 40);
+        juce::Image expected (juce::Image::ARGB, size.x, size.y, true);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (field, c.area, juce::RectanglePlacement::stretchToFit);
+        }
+
+        int compared = 0, same = 0, worst = 0;
+        const auto origin = stretched.origin();
+        for (int y = 0; y < size.y; y += 3)
+            for (int x = 0; x < size.x; x += 3)
+            {
+                if (! outline.contains (((float) x + 0.5f) / c.scale, ((float) y + 0.5f) / c.scale))
+                    continue;
+                const auto want = expected.getPixelAt (x, y), got = stretched.picture().getPixelAt (x - origin.x, y - origin.y);
+                const int d = juce::jmax (std::abs (want.getRed() - got.getRed()), std::abs (want.getGreen() - got.getGreen()),
+                                          std::abs (want.getBlue() - got.getBlue()));
+                worst = juce::jmax (worst, d);
+                same += d == 0 && got.getAlpha() == 255 ? 1 : 0;
+                ++compared;
+            }
+        EXPECT_GT (compared, 1000) << c.shape;
+        EXPECT_LE (worst, 1) << c.shape;
+        EXPECT_GT (same, compared * 9 / 10) << c.shape;
+    }
+}
+
 TEST_F (TankTest, HeadingNoteAndHintFollowTheModes)
 {
     struct Note { float db; int geometry; const char* text; };
