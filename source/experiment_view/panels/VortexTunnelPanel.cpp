@@ -226,8 +226,7 @@ namespace vortex_panel
             // under the box's whole pixels away from its corners.
             const juce::Graphics::ScopedSaveState saved (g);
             for (const auto inner : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
-                g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
-                                                                               (int) std::floor (inner.getRight()), (int) std::floor (inner.getBottom())));
+                g.excludeClipRegion (wholePixelsWithin (inner));
             view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
         }
         const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
