@@ -451,15 +451,7 @@ namespace doppler_panel
             const auto bounds = view.getLocalBounds().toFloat();
             const auto S = sceneArea (bounds);
             const auto t = transform (bounds, room);
-            // The scene's ground away from its rounded corners and border is one colour: filled, not copied.
-            const auto ground = wholePixelsWithin (S.reduced (12.0f, 2.0f));
-            {
-                const juce::Graphics::ScopedSaveState saved (g);
-                g.excludeClipRegion (ground);
-                view.drawFrame (g, { frameInner, frameOuter, S.getCentre(), bounds.getBottomRight(), field.withAlpha (0.24f), 0.5f, &paintFixed });
-            }
-            g.setColour (sceneFill);
-            g.fillRect (ground);
+            view.drawFrame (g, { frameInner, frameOuter, S.getCentre(), bounds.getBottomRight(), field.withAlpha (0.24f), 0.5f, &paintFixed });
 
             const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();
             const float iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
