@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cmath>
 
 namespace kinetara
 {
@@ -65,6 +66,13 @@ void fillRoundedRectangleTightly (juce::Graphics& g, juce::Rectangle<float> area
 juce::Point<float> turnFractionToVector (double turn, float radius) noexcept;
 // In [0, 1).
 float vectorToTurnFraction (juce::Point<float> offset) noexcept;
+
+// The whole pixels inside `area`.
+inline juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area) noexcept
+{
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()), (int) std::floor (area.getRight()),
+                                                     (int) std::floor (area.getBottom()));
+}
 
 inline juce::Rectangle<float> centredSquare (juce::Point<float> centre, float radius) noexcept
 {

@@ -24,12 +24,21 @@ namespace laboratory_frame
         return { glowOf (room), juce::Colour (0xff10131a), b.getCentre(), b.getTopLeft(), accentOf (room).withAlpha (0.24f), 0.75f };
     }
 
-    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs, const Texts& texts, ScenePainter scene)
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs, const Texts& texts, ScenePainter scene,
+                juce::Rectangle<int> covered)
     {
         const int room = view.shownModel().room;
         const auto b = view.getLocalBounds().toFloat();
         const auto accent = accentOf (room);
-        view.drawFrame (g, frameOf (view));
+        const auto area = view.getModelArea();
+        const juce::Rectangle<int> sceneClip { juce::roundToInt (area.getX() - 10.0f), juce::roundToInt (area.getY() - 10.0f),
+                                               juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 20.0f)),
+                                               juce::roundToInt (juce::jmax (0.0f, area.getHeight() + 20.0f)) };
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.excludeClipRegion (covered.getIntersection (sceneClip));
+            view.drawFrame (g, frameOf (view));
+        }
 
         const float x = b.getX() + 21.0f, y = b.getY() + 16.0f;
         const float wi = juce::jmax (0.0f, b.getWidth() - 42.0f), hi = juce::jmax (0.0f, b.getHeight() - 32.0f);
@@ -41,11 +50,8 @@ namespace laboratory_frame
                         juce::Justification::centredRight);
 
         {
-            const auto area = view.getModelArea();
             const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::roundToInt (area.getX() - 10.0f), juce::roundToInt (area.getY() - 10.0f),
-                                juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 20.0f)),
-                                juce::roundToInt (juce::jmax (0.0f, area.getHeight() + 20.0f)));
+            g.reduceClipRegion (sceneClip);
             if (scene != nullptr)
                 scene (g, view, nowMs);
             view.drawEventRings (g, nowMs);

@@ -24,7 +24,9 @@ namespace laboratory_frame
     PanelFrame frameOf (const ExperimentView& view) noexcept;
 
     using ScenePainter = void (*) (juce::Graphics&, const ExperimentView&, double nowMs);
-    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs, const Texts& texts, ScenePainter scene);
+    // `covered`: where the scene paints opaque pixels over everything, so the frame is not copied there.
+    void paint (juce::Graphics& g, const ExperimentView& view, double nowMs, const Texts& texts, ScenePainter scene,
+                juce::Rectangle<int> covered = {});
 
     // Where a press of these rooms counts: the model area grown by 4 px on every side.
     juce::Rectangle<float> pressArea (const ExperimentView& view) noexcept;

@@ -442,7 +442,14 @@ namespace optics_panel
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
     {
-        laboratory_frame::paint (g, view, nowMs, texts (view.shownModel()), &paintScene);
+        // An opaque paths picture holds the frame beneath them and is copied over it.
+        const auto& model = view.shownModel();
+        const auto& scene = model.section<OpticsRoom>().view;
+        juce::Rectangle<int> covered;
+        if (scene.outlineCount > 0 && refreshPaths (g, view, scene, model.sharedView<OpticsRoom>().beads)
+            && ! view.pictures().opticsPaths.hasAlphaChannel())
+            covered = view.pictures().opticsArea;
+        laboratory_frame::paint (g, view, nowMs, texts (model), &paintScene, covered);
     }
 } // namespace optics_panel
 

@@ -221,7 +221,14 @@ namespace vortex_panel
         const auto F = sceneArea (b);
         const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
 
-        view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
+        {
+            // The field or its ground covers the rounded box opaquely, so the frame is not copied
+            // under the box's whole pixels away from its corners.
+            const juce::Graphics::ScopedSaveState saved (g);
+            for (const auto inner : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
+                g.excludeClipRegion (wholePixelsWithin (inner));
+            view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
+        }
         const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
         drawFittedText (g, "VORTEX TUNNEL", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
         drawFittedText (g, "Flow past a circular cylinder  /  Two-dimensional lattice Boltzmann model", { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t },
