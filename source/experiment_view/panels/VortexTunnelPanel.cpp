@@ -225,8 +225,8 @@ namespace vortex_panel
             // The field or its ground covers the rounded box opaquely, so the frame is not copied
             // under the box's whole pixels away from its corners.
             const juce::Graphics::ScopedSaveState saved (g);
-            for (const auto inner : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
-                g.excludeClipRegion (wholePixelsWithin (inner));
+            for (const auto box : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
+                g.excludeClipRegion (wholePixelsWithin (box));
             view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
         }
         const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
