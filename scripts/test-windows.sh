@@ -47,7 +47,7 @@ wineboot >/dev/null 2>&1 || true
 # Under heavy parallel load a Wine process now and then fails to start (exit with no output in a
 # few milliseconds); such a test gets a second try. A real failure fails both.
 common=(--test-dir "$build" --output-on-failure --timeout 600 --repeat until-pass:2)
-windows='OnScreen|EditorWindow|editor\.window'
+windows='OnScreen|on_screen|EditorWindow|editor\.window'
 ctest "${common[@]}" -j "$(nproc 2>/dev/null || echo 4)" -E "$windows" "$@"
 # Every process of the prefix shares one desktop, where windows on top of each other take each
 # other's clicks: the tests that click into their windows run one at a time.
