@@ -1,21 +1,11 @@
 #include "editor/EditorFixture.h"
 #include "parameters/TestProcessor.h"
+#include "support/GestureCount.h"
 
 namespace kinetara::test
 {
 namespace
 {
-    struct GestureCounter : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-
-        juce::AudioProcessorParameter& parameter;
-        int begins = 0, ends = 0;
-    };
-
     // Opens the readout's text field, types into it and commits the text.
     juce::String typeInto (Editor::Fader& fader, const juce::String& text)
     {
@@ -77,7 +67,7 @@ TEST_F (Composites, TypedReadoutValuesFollowTheReadoutsScale)
     // A percentage readout edits in percent.
     fader.slider.setValue (0.25, juce::sendNotificationSync);
     fader.readout.setText ("25%", juce::dontSendNotification);
-    GestureCounter gestures (parameter);
+    GestureCount gestures (parameter);
     EXPECT_EQ (typeInto (fader, "30"), "25");
     EXPECT_NEAR (plain ("waveDamp"), 0.3f, 1.0e-6f);
     EXPECT_EQ (gestures.begins, 1);
@@ -184,7 +174,7 @@ TEST_F (Composites, ScopeWindowChooserRunsFromOneToTwoThousandMilliseconds)
 TEST_F (Composites, ParameterWritesRecordOnlyRealChanges)
 {
     auto& parameter = *processor.getParameterTree().getParameter ("waveDamp");
-    GestureCounter gestures (parameter);
+    GestureCount gestures (parameter);
     editor->setParameterThroughAttachment (param::waveDamp, plain ("waveDamp"));
     EXPECT_EQ (gestures.begins, 0);
     editor->setParameterThroughAttachment (param::waveDamp, 0.5f);

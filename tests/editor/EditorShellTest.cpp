@@ -1,22 +1,10 @@
 #include "editor/EditorFixture.h"
+#include "support/GestureCount.h"
 
 namespace kinetara::test
 {
 namespace
 {
-    // Counts the host-visible gestures and value changes of one parameter.
-    struct GestureCounter : juce::AudioProcessorParameter::Listener
-    {
-        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~GestureCounter() override { parameter.removeListener (this); }
-
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-
-        juce::AudioProcessorParameter& parameter;
-        int begins = 0, ends = 0, changes = 0;
-    };
-
     // A processor whose editor fails as it is made: before it exists, or once it is whole.
     class FailingEditorProcessor : public Processor
     {
@@ -265,7 +253,7 @@ TEST_F (EditorTest, LaboratoryButtonsSwitchTheAreaAtOnce)
     }
 
     // Clicking the active laboratory again writes nothing.
-    GestureCounter lab (*tree.getParameter ("lab"));
+    GestureCount lab (*tree.getParameter ("lab"));
     access.labButton (0).onClick();
     EXPECT_EQ (lab.begins + lab.changes, 0);
 
@@ -306,7 +294,7 @@ TEST_F (EditorTest, TimeScaleDoubleClickIsOneGestureToExactlyOne)
     auto& slider = access.globalTime().slider;
     EXPECT_DOUBLE_EQ (slider.getValue(), 3.0);
 
-    GestureCounter counter (parameter);
+    GestureCount counter (parameter);
     const auto& source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::MouseEvent click (source, {}, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                   &slider, &slider, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
@@ -321,7 +309,7 @@ TEST_F (EditorTest, TimeScaleDragAndTypingWriteThroughTheirOwnGestures)
 {
     auto& parameter = *processor.getParameterTree().getParameter ("globalTime");
     auto& slider = access.globalTime().slider;
-    GestureCounter counter (parameter);
+    GestureCount counter (parameter);
 
     slider.onDragStart();
     for (const double v : { 1.2, 1.7, 2.4 })
