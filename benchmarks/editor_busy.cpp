@@ -1,6 +1,7 @@
-// One editor frame as the window shows it, with a laboratory at its busiest: a newly published
-// snapshot that moved, the editor's tick, and a paint of only what the tick asked to repaint, as the
-// window system paints it. At the default and the largest window size: the Particle Lab's busiest
+// One editor frame as the window shows it, with a laboratory at its busiest: the editor's tick on a
+// newly published snapshot that moved, and a paint of only what the tick asked to repaint, as the
+// window system paints it. Making and publishing the snapshot is the audio thread's work and is not
+// timed. At the default and the largest window size: the Particle Lab's busiest
 // scenes (tests/editor/BusyStageScene.h), the Wave Tank with walls, four pickups and grains
 // (tests/editor/BusyTankScene.h), Sound Waves with five layers on each of its pages, and every
 // experiment room in its busiest run (tests/experiment_view/ViewFixture.h), one frame every
@@ -75,16 +76,17 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
         if (wait > 0.0)
             std::this_thread::sleep_for (std::chrono::duration<double, std::milli> (wait));
     };
-    const auto tick = [&]
+    // What the audio thread does, not timed: runs the laboratory on and publishes its snapshot.
+    const auto publish = [&]
     {
         ++frame;
         engine.editPublishedSnapshot ([&] (LabSnapshot& s, PickupHistory& h) { move (s, h, frame); });
-        editor.syncWithProcessor();
     };
     for (int k = 0; k < 60; ++k)
     {
         waitForFrame();
-        tick();
+        publish();
+        editor.syncWithProcessor();
         if (k == 1 && pageButton != nullptr && ! pressShown (editor, pageButton))
         {
             state.SkipWithError ("the page's button is not shown");
@@ -103,9 +105,10 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
     {
         state.PauseTiming();
         waitForFrame();
+        publish();
         state.ResumeTiming();
         recorder.clear();
-        tick();
+        editor.syncWithProcessor();
         juce::Graphics g (image);
         g.reduceClipRegion (recorder.asked());
         editor.paintEntireComponent (g, true);
