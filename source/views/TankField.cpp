@@ -235,7 +235,7 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
         (area * scale).getSmallestIntegerContainer());
-    image = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+    image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
     const float perX = (float) width / area.getWidth(), perY = (float) height / area.getHeight();
     columns.resize ((size_t) image.getWidth());
     for (size_t i = 0; i < columns.size(); ++i)
@@ -243,7 +243,7 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
     rows.resize ((size_t) image.getHeight());
     for (size_t j = 0; j < rows.size(); ++j)
         rows[j] = tapAt ((((float) box.getY() + (float) j + 0.5f) / scale - area.getY()) * perY, height - 1);
-    across.resize ((size_t) (height * image.getWidth() * 4));
+    across.resize ((size_t) (height * image.getWidth() * 3));
 
     // Every pixel the outline covers at all, from the same rasterising the clip gets.
     struct Touched
@@ -286,25 +286,22 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
         setTaps (field, area, outline, scale);
     }
 
-    // Across first, every source row once, in 1/256 units and the picture's byte order; then down
-    // each output row: the same sums as the renderer's four-pixel blend, so the same rounding.
+    // Across first, every source row once, in 1/256 units; then down each output row: the same sums
+    // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
+    // rather than blended.
     const int height = field.getHeight(), outWidth = image.getWidth();
     const juce::Image::BitmapData source (field, juce::Image::BitmapData::readOnly);
-    constexpr int red = juce::PixelARGB::indexR, green = juce::PixelARGB::indexG, blue = juce::PixelARGB::indexB;
     for (int r = 0; r < height; ++r)
     {
         const auto* line = source.getLinePointer (r);
-        auto* out = across.data() + (size_t) (r * outWidth * 4);
+        auto* out = across.data() + (size_t) (r * outWidth * 3);
         for (const auto& c : columns)
         {
             const auto* a = line + 3 * c.first;
             const auto* b = line + 3 * c.second;
-            const auto mix = [&] (int k) { return (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]); };
-            out[red] = mix (juce::PixelRGB::indexR);
-            out[green] = mix (juce::PixelRGB::indexG);
-            out[blue] = mix (juce::PixelRGB::indexB);
-            out[juce::PixelARGB::indexA] = 255 * 256;
-            out += 4;
+            for (int k = 0; k < 3; ++k)
+                out[k] = (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]);
+            out += 3;
         }
     }
 
@@ -313,12 +310,12 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
     {
         const auto& r = rows[(size_t) j];
         const auto span = spans[(size_t) j];
-        const auto* upper = across.data() + (size_t) (r.first * outWidth * 4);
-        const auto* lower = across.data() + (size_t) (r.second * outWidth * 4);
+        const auto* upper = across.data() + (size_t) (r.first * outWidth * 3);
+        const auto* lower = across.data() + (size_t) (r.second * outWidth * 3);
         // In floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise.
         const float down = (float) r.weight, up = 256.0f - down;
         auto* line = pixels.getLinePointer (j);
-        for (int n = 4 * span.getStart(); n < 4 * span.getEnd(); ++n)
+        for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
             line[n] = (juce::uint8) (int) ((up * (float) upper[n] + down * (float) lower[n] + 32768.0f) * (1.0f / 65536.0f));
     }
 }
