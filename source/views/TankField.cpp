@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kinetara::tank
 {
@@ -305,18 +306,36 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
         }
     }
 
+    // Down, in floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise:
+    // up * upper + down * lower is 256 * upper + down * (lower - upper), and the output rows between
+    // two source rows share those two terms.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const int lanes = 3 * outWidth;
+    base.resize ((size_t) lanes);
+    step.resize ((size_t) lanes);
+    std::pair<int, int> pair { -1, -1 };
     for (int j = 0; j < pixels.height; ++j)
     {
         const auto& r = rows[(size_t) j];
         const auto span = spans[(size_t) j];
-        const auto* upper = across.data() + (size_t) (r.first * outWidth * 3);
-        const auto* lower = across.data() + (size_t) (r.second * outWidth * 3);
-        // In floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise.
-        const float down = (float) r.weight, up = 256.0f - down;
+        if (span.isEmpty())
+            continue;
+        if (pair != std::pair { r.first, r.second })
+        {
+            pair = { r.first, r.second };
+            const auto* upper = across.data() + (size_t) (r.first * lanes);
+            const auto* lower = across.data() + (size_t) (r.second * lanes);
+            for (int n = 0; n < lanes; ++n)
+            {
+                base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
+                step[(size_t) n] = (float) lower[n] - (float) upper[n];
+            }
+        }
+        const float down = (float) r.weight;
+        const float *from = base.data(), *by = step.data();
         auto* line = pixels.getLinePointer (j);
         for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
-            line[n] = (juce::uint8) (int) ((up * (float) upper[n] + down * (float) lower[n] + 32768.0f) * (1.0f / 65536.0f));
+            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
     }
 }
 } // namespace kinetara::tank
