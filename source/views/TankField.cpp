@@ -1,6 +1,8 @@
 #include "views/TankPainting.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace kinetara::tank
 {
@@ -38,38 +40,115 @@ namespace
         return taps;
     }
 
-    // The still water's colour of every pixel: the vignette, which no height changes.
-    std::array<juce::PixelARGB, fieldWidth * fieldHeight> buildVignette()
+    // The still water's colour of every pixel, packed: the vignette, which no height changes.
+    std::array<std::uint32_t, fieldWidth * fieldHeight> buildVignette()
     {
         const juce::Colour deep (0xff0b1d2d), lit (0xff18394a);
-        std::array<juce::PixelARGB, fieldWidth * fieldHeight> colours;
+        std::array<std::uint32_t, fieldWidth * fieldHeight> colours;
         for (int y = 0; y < fieldHeight; ++y)
             for (int x = 0; x < fieldWidth; ++x)
             {
                 const float v = juce::jmax (0.0f, 0.66f - 0.9f * std::hypot (((float) x + 0.5f) / (float) fieldWidth - 0.43f,
                                                                              ((float) y + 0.5f) / (float) fieldHeight - 0.38f));
-                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v).getPixelARGB();
+                colours[(size_t) (y * fieldWidth + x)] = deep.interpolatedWith (lit, v).getPixelARGB().getNativeARGB();
             }
         return colours;
     }
 
-    // A height and its slope along x, upsampled along one source row.
-    struct RowSample
+    // The shading loops vectorise only where the compiler need not keep the floating-point exception
+    // flags, which change no value; what they call is spelt out here for that option to reach it.
+    // The square roots, which would set errno, have a loop of their own.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC push_options
+    #pragma GCC optimize ("no-trapping-math")
+#endif
+
+    // juce::jlimit, jmax and jmin.
+    inline float limited (float low, float high, float v) noexcept { return v < low ? low : (high < v ? high : v); }
+    inline float larger (float a, float b) noexcept { return a < b ? b : a; }
+    inline float smaller (float a, float b) noexcept { return b < a ? b : a; }
+
+    // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
+    // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
+    // at or above 1.
+    inline std::uint32_t blend (std::uint32_t from, std::uint32_t to, float proportion) noexcept
     {
-        float value = 0.0f;
-        float dx = 0.0f;
-    };
-    // Colour::interpolatedWith for opaque colours, on packed pixels: the same rounding, without
-    // the premultiplying round trip that opaque colours do not need.
-    inline juce::PixelARGB blend (juce::PixelARGB from, juce::PixelARGB to, float proportion) noexcept
-    {
-        if (proportion <= 0.0f)
-            return from;
-        if (proportion >= 1.0f)
-            return to;
-        from.tween (to, (juce::uint32) juce::roundToInt (proportion * 255.0f));
-        return from;
+        // Adding 2^23 rounds 0..2^23 to whole numbers, half to even, as roundToInt does.
+        const float rounded = (proportion * 255.0f + 8388608.0f) - 8388608.0f;
+        const auto amount = (std::uint32_t) (proportion > 0.0f ? (proportion >= 1.0f ? 256 : (std::int32_t) rounded) : 0);
+        const std::uint32_t even = from & 0x00ff00ffu, odd = (from >> 8) & 0x00ff00ffu;
+        const std::uint32_t e = (even + ((((to & 0x00ff00ffu) - even) * amount) >> 8)) & 0x00ff00ffu;
+        const std::uint32_t o = (odd + (((((to >> 8) & 0x00ff00ffu) - odd) * amount) >> 8)) & 0x00ff00ffu;
+        return (o << 8) | e;
     }
+
+    // std::rint without the library call: from 2^23 up every float is whole.
+    inline float roundedHalfEven (float v) noexcept
+    {
+        const float a = __builtin_fabsf (v);
+        return a < 8388608.0f ? __builtin_copysignf ((a + 8388608.0f) - 8388608.0f, v) : v;
+    }
+
+    // One field row: its heights and slopes from the four upsampled rows around it.
+    struct FieldRow
+    {
+        std::array<float, fieldWidth> H, N, P;
+        std::array<double, fieldWidth> squares;   // N^2 + P^2, as std::hypot sums them
+        std::array<float, fieldWidth> Q, root;
+    };
+
+    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap) noexcept
+    {
+        const auto weight = tap.weight, slope = tap.slope;
+        for (int x = 0; x < fieldWidth; ++x)
+        {
+            float H = 0.0f, N = 0.0f, P = 0.0f;
+            for (size_t m = 0; m < 4; ++m)
+            {
+                H += weight[m] * value[m][x];
+                N += weight[m] * dx[m][x];
+                P += slope[m] * value[m][x];
+            }
+            row.H[(size_t) x] = H;
+            row.N[(size_t) x] = N;
+            row.P[(size_t) x] = P;
+            row.squares[(size_t) x] = (double) N * (double) N + (double) P * (double) P;
+        }
+    }
+
+    struct Palette
+    {
+        std::uint32_t crest, trough, shade, glint;
+    };
+
+    void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
+                   Palette palette) noexcept
+    {
+        for (int x = 0; x < fieldWidth; ++x)
+        {
+            const float H = row.H[(size_t) x], N = row.N[(size_t) x], P = row.P[(size_t) x], Q = row.Q[(size_t) x];
+            const float M = __builtin_fabsf (H) * contrast;
+            const float O = M / (M + 0.15f);
+            const float U = (N + 0.82f + 1.31f * P) / row.root[(size_t) x] - 0.82f;
+            const auto colour = blend (blend (still[x], H >= 0.0f ? palette.crest : palette.trough, 0.86f * O), palette.shade,
+                                       limited (0.0f, 0.43f, -0.66f * U));
+            float Z = limited (0.0f, 0.38f, 0.9f * U);
+
+            // Lines at every 0.12 of height, wider where the surface is steep, only on visible water.
+            const float q = limited (0.035f, 0.26f, Q / 0.59999996f);
+            // remainder (v, 1), exactly, without the library call.
+            const float v = H / 0.12f;
+            const float r = v - roundedHalfEven (v);
+            if (contours && M > 0.011f)
+                Z += larger (0.0f, 1.0f - __builtin_fabsf (r) / q) * 0.37f * O;
+
+            colours[x] = blend (colour, palette.glint, smaller (Z, 0.67f));
+        }
+    }
+
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC pop_options
+#endif
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
@@ -78,64 +157,63 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     static const auto columnTaps = buildTaps<fieldWidth>();
     static const auto rowTaps = buildTaps<fieldHeight>();
     static const auto vignette = buildVignette();
-    static const auto crest = crestColour.getPixelARGB(), trough = troughColour.getPixelARGB();
+    static const Palette palette { crestColour.getPixelARGB().getNativeARGB(), troughColour.getPixelARGB().getNativeARGB(),
+                                   juce::Colour (0xff080d20).getPixelARGB().getNativeARGB(),
+                                   juce::Colour (0xffe1fff2).getPixelARGB().getNativeARGB() };
     jassert (image.getWidth() == fieldWidth && image.getHeight() == fieldHeight);
     if (image.getWidth() != fieldWidth || image.getHeight() != fieldHeight)
         return;
 
-    std::array<RowSample, WaveTank::rows * fieldWidth> upsampled {};
+    // Heights and their slopes along x, upsampled along each source row; then each field row in
+    // arrays, which the shading loop takes whole.
+    std::array<float, WaveTank::rows * fieldWidth> values, slopes;
     for (int r = 0; r < WaveTank::rows; ++r)
     {
         const float* source = heights.data() + r * WaveTank::columns;
         for (int x = 0; x < fieldWidth; ++x)
         {
             const auto& tap = columnTaps[(size_t) x];
-            auto& out = upsampled[(size_t) (r * fieldWidth + x)];
+            float value = 0.0f, dx = 0.0f;
             for (size_t m = 0; m < 4; ++m)
             {
                 const float h = source[tap.index[m]];
-                out.value += h * tap.weight[m];
-                out.dx += h * tap.slope[m];
+                value += h * tap.weight[m];
+                dx += h * tap.slope[m];
             }
+            values[(size_t) (r * fieldWidth + x)] = value;
+            slopes[(size_t) (r * fieldWidth + x)] = dx;
         }
     }
 
-    const auto shade = juce::Colour (0xff080d20).getPixelARGB(), glint = juce::Colour (0xffe1fff2).getPixelARGB();
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    FieldRow row;
+    std::array<std::uint32_t, fieldWidth> colours;
     for (int y = 0; y < fieldHeight; ++y)
     {
         const auto& tap = rowTaps[(size_t) y];
-        auto* row = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+        const float* value[4];
+        const float* dx[4];
+        for (size_t m = 0; m < 4; ++m)
+        {
+            value[m] = values.data() + tap.index[m] * fieldWidth;
+            dx[m] = slopes.data() + tap.index[m] * fieldWidth;
+        }
+        sampleRow (row, value, dx, tap);
+        for (size_t x = 0; x < fieldWidth; ++x)
+        {
+            // std::hypot, as the C library makes it for floats, and infinite where either side is.
+            const bool infinite = std::isinf (row.N[x]) || std::isinf (row.P[x]);
+            const float Q = infinite ? std::numeric_limits<float>::infinity() : (float) std::sqrt (row.squares[x]);
+            row.Q[x] = Q;
+            row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
+        }
+        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette);
+
+        auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
         for (int x = 0; x < fieldWidth; ++x)
         {
-            float H = 0.0f, N = 0.0f, P = 0.0f;
-            for (size_t m = 0; m < 4; ++m)
-            {
-                const auto& s = upsampled[(size_t) (tap.index[m] * fieldWidth + x)];
-                H += tap.weight[m] * s.value;
-                N += tap.weight[m] * s.dx;
-                P += tap.slope[m] * s.value;
-            }
-
-            const float M = std::abs (H) * contrast;
-            const float O = M / (M + 0.15f);
-            const float Q = std::hypot (N, P);
-            const float U = (N + 0.82f + 1.31f * P) / std::sqrt (1.0f + 6.25f * Q * Q) - 0.82f;
-            const auto colour = blend (blend (vignette[(size_t) (y * fieldWidth + x)], H >= 0.0f ? crest : trough, 0.86f * O),
-                                       shade, juce::jlimit (0.0f, 0.43f, -0.66f * U));
-            float Z = juce::jlimit (0.0f, 0.38f, 0.9f * U);
-
-            // Lines at every 0.12 of height, wider where the surface is steep, only on visible water.
-            if (contours && M > 0.011f)
-            {
-                const float q = juce::jlimit (0.035f, 0.26f, Q / 0.59999996f);
-                // remainder (v, 1), exactly, without the library call.
-                const float v = H / 0.12f;
-                const float r = v - std::rint (v);
-                Z += juce::jmax (0.0f, 1.0f - std::abs (r) / q) * 0.37f * O;
-            }
-
-            row[x].set (blend (colour, glint, juce::jmin (Z, 0.67f)));
+            const auto c = colours[(size_t) x];
+            line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
         }
     }
 }
@@ -158,7 +236,7 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
         (area * scale).getSmallestIntegerContainer());
-    image = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+    image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
     const float perX = (float) width / area.getWidth(), perY = (float) height / area.getHeight();
     columns.resize ((size_t) image.getWidth());
     for (size_t i = 0; i < columns.size(); ++i)
@@ -166,7 +244,7 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
     rows.resize ((size_t) image.getHeight());
     for (size_t j = 0; j < rows.size(); ++j)
         rows[j] = tapAt ((((float) box.getY() + (float) j + 0.5f) / scale - area.getY()) * perY, height - 1);
-    across.resize ((size_t) (height * image.getWidth() * 4));
+    across.resize ((size_t) (height * image.getWidth() * 3));
 
     // Every pixel the outline covers at all, from the same rasterising the clip gets.
     struct Touched
@@ -209,40 +287,55 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
         setTaps (field, area, outline, scale);
     }
 
-    // Across first, every source row once, in 1/256 units and the picture's byte order; then down
-    // each output row: the same sums as the renderer's four-pixel blend, so the same rounding.
+    // Across first, every source row once, in 1/256 units; then down each output row: the same sums
+    // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
+    // rather than blended.
     const int height = field.getHeight(), outWidth = image.getWidth();
     const juce::Image::BitmapData source (field, juce::Image::BitmapData::readOnly);
-    constexpr int red = juce::PixelARGB::indexR, green = juce::PixelARGB::indexG, blue = juce::PixelARGB::indexB;
     for (int r = 0; r < height; ++r)
     {
         const auto* line = source.getLinePointer (r);
-        auto* out = across.data() + (size_t) (r * outWidth * 4);
+        auto* out = across.data() + (size_t) (r * outWidth * 3);
         for (const auto& c : columns)
         {
             const auto* a = line + 3 * c.first;
             const auto* b = line + 3 * c.second;
-            const auto mix = [&] (int k) { return (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]); };
-            out[red] = mix (juce::PixelRGB::indexR);
-            out[green] = mix (juce::PixelRGB::indexG);
-            out[blue] = mix (juce::PixelRGB::indexB);
-            out[juce::PixelARGB::indexA] = 255 * 256;
-            out += 4;
+            for (int k = 0; k < 3; ++k)
+                out[k] = (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]);
+            out += 3;
         }
     }
 
+    // Down, in floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise:
+    // up * upper + down * lower is 256 * upper + down * (lower - upper), and the output rows between
+    // two source rows share those two terms.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const int lanes = 3 * outWidth;
+    base.resize ((size_t) lanes);
+    step.resize ((size_t) lanes);
+    std::pair<int, int> pair { -1, -1 };
     for (int j = 0; j < pixels.height; ++j)
     {
         const auto& r = rows[(size_t) j];
         const auto span = spans[(size_t) j];
-        const auto* upper = across.data() + (size_t) (r.first * outWidth * 4);
-        const auto* lower = across.data() + (size_t) (r.second * outWidth * 4);
-        // In floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise.
-        const float down = (float) r.weight, up = 256.0f - down;
+        if (span.isEmpty())
+            continue;
+        if (pair != std::pair { r.first, r.second })
+        {
+            pair = { r.first, r.second };
+            const auto* upper = across.data() + (size_t) (r.first * lanes);
+            const auto* lower = across.data() + (size_t) (r.second * lanes);
+            for (int n = 0; n < lanes; ++n)
+            {
+                base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
+                step[(size_t) n] = (float) lower[n] - (float) upper[n];
+            }
+        }
+        const float down = (float) r.weight;
+        const float *from = base.data(), *by = step.data();
         auto* line = pixels.getLinePointer (j);
-        for (int n = 4 * span.getStart(); n < 4 * span.getEnd(); ++n)
-            line[n] = (juce::uint8) (int) ((up * (float) upper[n] + down * (float) lower[n] + 32768.0f) * (1.0f / 65536.0f));
+        for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
+            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
     }
 }
 } // namespace kinetara::tank

@@ -76,6 +76,8 @@ private:
     // The columns of each row that the outline touches.
     std::vector<juce::Range<int>> spans;
     std::vector<std::uint16_t> across;
+    // Between two source rows of `across`: 256 * the upper (and the rounding), and lower - upper.
+    std::vector<float> base, step;
 };
 
 // The oblique tank under the beads: its rim, floor and edge, and the beads' shadows on the floor.
