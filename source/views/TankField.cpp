@@ -55,13 +55,9 @@ namespace
         return colours;
     }
 
-    // The shading loops vectorise only where the compiler need not keep the floating-point exception
-    // flags, which change no value; what they call is spelt out here for that option to reach it.
-    // The square roots, which would set errno, have a loop of their own.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC push_options
-    #pragma GCC optimize ("no-trapping-math")
-#endif
+    // The shading loops vectorise because this file is built without floating-point traps, which
+    // change no value (CMakeLists.txt); what they call is spelt out here for that to reach it. The
+    // square roots, which would set errno, have a loop of their own.
 
     // juce::jlimit, jmax and jmin.
     inline float limited (float low, float high, float v) noexcept { return v < low ? low : (high < v ? high : v); }
@@ -146,9 +142,6 @@ namespace
         }
     }
 
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC pop_options
-#endif
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
