@@ -56,13 +56,8 @@ namespace
     }
 
     // The shading loops vectorise because this file is built without floating-point traps, which
-    // change no value (CMakeLists.txt); what they call is spelt out here for that to reach it. The
-    // square roots, which would set errno, have a loop of their own.
-
-    // juce::jlimit, jmax and jmin.
-    inline float limited (float low, float high, float v) noexcept { return v < low ? low : (high < v ? high : v); }
-    inline float larger (float a, float b) noexcept { return a < b ? b : a; }
-    inline float smaller (float a, float b) noexcept { return b < a ? b : a; }
+    // change no value (CMakeLists.txt). The square roots, which would set errno, have a loop of
+    // their own.
 
     // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
     // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
@@ -123,25 +118,24 @@ namespace
         for (int x = 0; x < fieldWidth; ++x)
         {
             const float H = row.H[(size_t) x], N = row.N[(size_t) x], P = row.P[(size_t) x], Q = row.Q[(size_t) x];
-            const float M = __builtin_fabsf (H) * contrast;
+            const float M = std::abs (H) * contrast;
             const float O = M / (M + 0.15f);
             const float U = (N + 0.82f + 1.31f * P) / row.root[(size_t) x] - 0.82f;
             const auto colour = blend (blend (still[x], H >= 0.0f ? palette.crest : palette.trough, 0.86f * O), palette.shade,
-                                       limited (0.0f, 0.43f, -0.66f * U));
-            float Z = limited (0.0f, 0.38f, 0.9f * U);
+                                       juce::jlimit (0.0f, 0.43f, -0.66f * U));
+            float Z = juce::jlimit (0.0f, 0.38f, 0.9f * U);
 
             // Lines at every 0.12 of height, wider where the surface is steep, only on visible water.
-            const float q = limited (0.035f, 0.26f, Q / 0.59999996f);
+            const float q = juce::jlimit (0.035f, 0.26f, Q / 0.59999996f);
             // remainder (v, 1), exactly, without the library call.
             const float v = H / 0.12f;
             const float r = v - roundedHalfEven (v);
             if (contours && M > 0.011f)
-                Z += larger (0.0f, 1.0f - __builtin_fabsf (r) / q) * 0.37f * O;
+                Z += juce::jmax (0.0f, 1.0f - std::abs (r) / q) * 0.37f * O;
 
-            colours[x] = blend (colour, palette.glint, smaller (Z, 0.67f));
+            colours[x] = blend (colour, palette.glint, juce::jmin (Z, 0.67f));
         }
     }
-
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
