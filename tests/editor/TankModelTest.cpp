@@ -251,6 +251,30 @@ TEST (TankField, AFlatSurfaceIsVignetteOnlyAndContoursLieEvery012)
     }
 }
 
+// The shading's bytes are pinned: its loops spell out library rounding (hypot, rint, roundToInt)
+// and vectorise by a build option, and either can change the water without any other test seeing it.
+// The digests were taken from the scalar implementation these loops replaced.
+TEST (TankField, ShadesASteepSurfaceToTheSameBytes)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image image (juce::Image::RGB, 210, 140, true);
+    auto heights = std::make_unique<std::array<float, WaveTank::cellCount>>();
+    for (size_t k = 0; k < heights->size(); ++k)
+        (*heights)[k] = 0.9f * std::sin (0.37f * (float) k) * std::cos (0.11f * (float) k) + 0.2f * std::sin (1.7f * (float) k);
+    struct Case { float contrast; bool contours; std::uint64_t digest; };
+    for (const auto& c : { Case { 1.0f, true, 15055382446971727941ull }, Case { 2.5f, true, 8103097363177181793ull },
+                           Case { 1.0f, false, 5742190032406447057ull } })
+    {
+        tank::renderTankField (image, *heights, c.contrast, c.contours);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        std::uint64_t digest = 14695981039346656037ull;   // FNV-1a over the rows' bytes
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width * pixels.pixelStride; ++x)
+                digest = (digest ^ pixels.getLinePointer (y)[x]) * 1099511628211ull;
+        EXPECT_EQ (digest, c.digest) << c.contrast << (c.contours ? " with" : " without") << " contours";
+    }
+}
+
 // The field stretched to device pixels gives each pixel inside the outline the renderer's own
 // high-quality blend of the picture, to its rounding of the sample point.
 TEST (TankField, TheStretchedFieldIsTheRenderersBlendInsideTheOutline)
