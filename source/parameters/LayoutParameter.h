@@ -25,6 +25,8 @@ public:
 
     // The parameter's ID in the layout.
     const char* id() const noexcept;
+    // Registered parameters first, in registry order, then the display settings.
+    constexpr int index() const noexcept { return number; }
 
     constexpr bool operator== (const LayoutParameter&) const noexcept = default;
 

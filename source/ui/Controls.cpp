@@ -1,9 +1,9 @@
 #include "ui/Controls.h"
 
-#include "ui/Theme.h"
-
+#include "parameters/RegistrationOrder.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/Theme.h"
 
 #include <sstream>
 
@@ -84,6 +84,11 @@ Fader::Fader()
 ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::Component& parentComponent)
     : parameters (state), parent (parentComponent)
 {
+    // In layout order: the registered parameters, then the display settings.
+    for (const char* id : registeredParameterIds)
+        rawValues.push_back (parameters.getRawParameterValue (id));
+    for (const char* id : displayOnlyParameterIds)
+        rawValues.push_back (parameters.getRawParameterValue (id));
 }
 
 juce::RangedAudioParameter* ControlBinder::findParameter (LayoutParameter bound)
@@ -98,7 +103,7 @@ juce::RangedAudioParameter* ControlBinder::findParameter (LayoutParameter bound)
 
 float ControlBinder::rawValue (LayoutParameter parameter) const
 {
-    const auto* value = parameters.getRawParameterValue (parameter.id());
+    const auto* value = rawValues[(size_t) parameter.index()];
     if (value == nullptr)
     {
         // Recorded so that the test of the bound IDs names it.

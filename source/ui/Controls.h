@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace kinetara
 {
@@ -104,5 +106,7 @@ public:
 
 private:
     mutable juce::StringArray boundIds;
+    // Every parameter's value by its layout index: the editor reads some of them every frame.
+    std::vector<std::atomic<float>*> rawValues;
 };
 } // namespace kinetara
