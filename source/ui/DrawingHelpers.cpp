@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace kinetara
 {
@@ -143,6 +145,63 @@ void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcep
 
 namespace kinetara
 {
+namespace
+{
+    // The largest rectangle of one opaque colour in rows [top, bottom) of an ARGB picture's first
+    // `width` columns, built from each row's longest run; none when it is smaller than a 128 px
+    // square, where the fill would not pay for the copy's narrower clip.
+    std::pair<juce::Rectangle<int>, juce::Colour> plainRectangle (const juce::Image& picture, int width, int top, int bottom)
+    {
+        constexpr long long minimumArea = 128 * 128;
+        if (picture.getFormat() != juce::Image::ARGB || width <= 0 || bottom <= top)
+            return {};
+        struct Run
+        {
+            int x0 = 0, x1 = 0;
+            juce::uint32 argb = 0;
+        };
+        const int rows = bottom - top;
+        std::vector<Run> runs ((size_t) rows);
+        const juce::Image::BitmapData pixels (picture, 0, top, width, rows);
+        for (int y = 0; y < rows; ++y)
+        {
+            const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+            auto& best = runs[(size_t) y];
+            for (int x = 0; x < width;)
+            {
+                int end = x + 1;
+                while (end < width && line[end].getNativeARGB() == line[x].getNativeARGB())
+                    ++end;
+                if (line[x].getAlpha() == 255 && end - x > best.x1 - best.x0)
+                    best = { x, end, line[x].getNativeARGB() };
+                x = end;
+            }
+        }
+
+        long long bestArea = 0;
+        std::pair<juce::Rectangle<int>, juce::Colour> found;
+        for (int y0 = 0; y0 < rows; ++y0)
+        {
+            int x0 = runs[(size_t) y0].x0, x1 = runs[(size_t) y0].x1;
+            for (int y1 = y0; y1 < rows && runs[(size_t) y1].argb == runs[(size_t) y0].argb; ++y1)
+            {
+                x0 = juce::jmax (x0, runs[(size_t) y1].x0);
+                x1 = juce::jmin (x1, runs[(size_t) y1].x1);
+                if (x1 <= x0 || (long long) (x1 - x0) * (rows - y0) <= bestArea)
+                    break;
+                const long long area = (long long) (x1 - x0) * (y1 - y0 + 1);
+                if (area > bestArea)
+                {
+                    bestArea = area;
+                    // Opaque, so premultiplying changed nothing.
+                    found = { { x0, top + y0, x1 - x0, y1 - y0 + 1 }, juce::Colour (runs[(size_t) y0].argb) };
+                }
+            }
+        }
+        return bestArea >= minimumArea ? found : std::pair<juce::Rectangle<int>, juce::Colour> {};
+    }
+} // namespace
+
 void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool checkOpaque)
 {
     clear();
@@ -161,6 +220,7 @@ void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool 
     width = w;
     height = h;
     endRows = ends;
+    std::tie (plain, plainColour) = plainRectangle (picture, w, ends, h - ends);
 }
 
 bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int y) const
@@ -168,8 +228,21 @@ bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int 
     if (middle.isNull())
         return false;
     g.drawImage (picture, x, y, width, endRows, 0, 0, width, endRows);
-    g.drawImageAt (middle, x, y + endRows);
     g.drawImage (picture, x, y + height - endRows, width, endRows, 0, height - endRows, width, endRows);
+    if (plain.isEmpty())
+    {
+        g.drawImageAt (middle, x, y + endRows);
+        return true;
+    }
+    const auto area = plain + juce::Point<int> (x, y);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (area);
+        g.drawImageAt (middle, x, y + endRows);
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setColour (plainColour);
+    g.fillRect (area);
     return true;
 }
 } // namespace kinetara

@@ -128,11 +128,16 @@ void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcep
 namespace kinetara
 {
 // A panel picture kept between frames: its rounded ends blend, but between them every pixel is
-// opaque, so those rows are copied as plain RGB, much faster than blending them.
+// opaque, so those rows are copied as plain RGB, much faster than blending them. The largest
+// rectangle of one colour among those rows, such as a scene's plain ground, is filled instead:
+// JUCE fills a row in about two thirds of the time it takes to copy one. Only one: around more,
+// the copy's clip costs what their fills save.
 struct PanelRows
 {
     juce::Image middle;   // null when not split
     int width = 0, height = 0, endRows = 0;
+    juce::Rectangle<int> plain;   // in the picture; empty when none is large enough
+    juce::Colour plainColour;
 
     // Splits the top-left width x height of a picture drawn at scale 1. With `checkOpaque` the
     // middle is kept only when every pixel there is opaque; without, the caller knows it is.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 namespace kinetara::test
 {
 TEST (StrokeRecorder, SkipsShortMovesAndHalvesAFullStroke)
@@ -57,5 +60,67 @@ TEST (VectorArrow, DrawsNothingBelowHalfAPixel)
         drawVectorArrow (g, { 5.0f, 20.0f }, { 35.0f, 20.0f }, juce::Colours::white);
     }
     EXPECT_GT (image.getPixelAt (20, 20).getAlpha(), 0);
+}
+
+// A kept panel picture drawn by rows, with its largest plain rectangle filled instead of copied,
+// gives the bytes of copying the whole picture: at an offset, under a clip with a hole, with a
+// stray pixel in the plain area and with no plain area at all.
+TEST (PanelRows, FillsThePlainRectangleWithTheBytesOfACopy)
+{
+    constexpr int w = 520, h = 380, ends = 12;
+    const juce::Rectangle<int> plain { 140, 60, 300, 240 };
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::Point<int>> stray;
+        bool gradientOnly;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] {
+        { "plain block", std::nullopt, false, plain },
+        { "stray pixel in its lower half", juce::Point<int> { 300, 200 }, false, plain.withHeight (140) },
+        { "nothing plain", std::nullopt, true, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // A column more, as the views keep theirs: JUCE shades a shape short of opaque at the image's edge.
+        juce::Image picture (juce::Image::ARGB, w + 1, h, true);
+        {
+            juce::Graphics g (picture);
+            g.setGradientFill ({ juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff405060), (float) w, (float) h, false });
+            g.fillRoundedRectangle (picture.getBounds().toFloat(), 10.0f);
+            if (! c.gradientOnly)
+            {
+                g.setColour (juce::Colour (0xff0b1a29));
+                g.fillRect (plain);
+            }
+        }
+        if (c.stray.has_value())
+            picture.setPixelAt (c.stray->x, c.stray->y, juce::Colour (0xff0b1a2a));
+
+        PanelRows rows;
+        rows.split (picture, w, h, ends, true);
+        ASSERT_FALSE (rows.middle.isNull());
+        EXPECT_EQ (rows.plain, c.expected);
+        if (! c.expected.isEmpty())
+            EXPECT_EQ (rows.plainColour, juce::Colour (0xff0b1a29));
+
+        juce::Image byRows (juce::Image::ARGB, w + 30, h + 20, true), copied = byRows.createCopy();
+        for (auto* target : { &byRows, &copied })
+        {
+            juce::Graphics g (*target);
+            g.excludeClipRegion ({ 250, 150, 40, 40 });
+            if (target == &byRows)
+                ASSERT_TRUE (rows.draw (g, picture, 13, 7));
+            else
+                g.drawImage (picture, 13, 7, w, h, 0, 0, w, h);
+        }
+        const juce::Image::BitmapData a (byRows, juce::Image::BitmapData::readOnly), b (copied, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
 }
 } // namespace kinetara::test
