@@ -104,7 +104,9 @@ TEST (PanelRows, FillsThePlainRectangleWithTheBytesOfACopy)
         ASSERT_FALSE (rows.middle.isNull());
         EXPECT_EQ (rows.plain, c.expected);
         if (! c.expected.isEmpty())
+        {
             EXPECT_EQ (rows.plainColour, juce::Colour (0xff0b1a29));
+        }
 
         juce::Image byRows (juce::Image::ARGB, w + 30, h + 20, true), copied = byRows.createCopy();
         for (auto* target : { &byRows, &copied })
