@@ -21,8 +21,10 @@ extern char** environ;
 
 namespace
 {
+#ifdef KINETARA_HOST_TOOL
 // The bundle holds the module at Contents/<architecture>/.
 juce::File bundle() { return juce::File (KINETARA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory(); }
+#endif
 
 struct Rendered
 {

@@ -10,7 +10,9 @@
 
 namespace
 {
+#ifdef KINETARA_HOST_TOOL
 juce::File bundle() { return juce::File (KINETARA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory(); }
+#endif
 
 struct TakeOutput
 {
