@@ -20,6 +20,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     libz-mingw-w64-dev
     juce-modules-source libgtest-dev
+    fonts-dejavu-core
     xvfb
 )
 # Wine with its recommended packages (fonts, X11 extension libraries): the set the tests ran with.

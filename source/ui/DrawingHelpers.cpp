@@ -1,6 +1,7 @@
 #include "ui/DrawingHelpers.h"
 
 #include "core/EventKind.h"
+#include "ui/CarriedTypeface.h"
 #include "ui/EditorPalette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -13,8 +14,10 @@ namespace kinetara
 {
 juce::Font makeFont (float height, int styleFlags)
 {
-    // JUCE 7 has no FontOptions; this constructor gives the default typeface at that height.
-    return juce::Font (height, styleFlags);
+    // The carried typeface itself, so that a view draws the same wherever it is painted.
+    juce::Font font (carriedTypeface ((styleFlags & juce::Font::bold) != 0));
+    font.setHeight (height);
+    return font;
 }
 
 juce::Font makeHeadingFont (float height)

@@ -10,7 +10,7 @@ namespace kinetara
 {
 // Fonts, colour tables and small drawing routines shared by the editor and its views.
 
-// The default typeface at a pixel height; style flags as juce::Font (1 = bold).
+// The carried typeface at a pixel height; style flags as juce::Font (1 = bold).
 juce::Font makeFont (float height, int styleFlags);
 // Bold, with the wide letter spacing of section headings.
 juce::Font makeHeadingFont (float height);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/CarriedTypeface.h"
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +40,8 @@ public:
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
 private:
+    // Every font, the controls' and JUCE's own, in the carried typeface while a Theme exists.
+    CarriedTypefaceScope carriedTypeface;
     // A button's background depends on its size and a few colours only; drawn once per look and
     // kept, since the gradients and grain cost more than a copy on every frame.
     struct ButtonLook

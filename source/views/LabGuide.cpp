@@ -1,5 +1,6 @@
 #include "views/LabGuide.h"
 
+#include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
 
 #include <cmath>
@@ -10,15 +11,13 @@ namespace
 {
     juce::Font headingFont()
     {
-        juce::Font font (10.5f, juce::Font::bold);
-        font.setExtraKerningFactor (0.13f);
-        return font;
+        return makeHeadingFont (10.5f);
     }
 
     void appendGuideSection (juce::AttributedString& text, const char* heading, const char* body)
     {
         text.append (juce::String (heading) + "\n", headingFont(), EditorPalette::peach);
-        text.append (juce::String::fromUTF8 (body) + "\n\n", juce::Font (14.0f), EditorPalette::text.withAlpha (0.89f));
+        text.append (juce::String::fromUTF8 (body) + "\n\n", makeFont (14.0f, juce::Font::plain), EditorPalette::text.withAlpha (0.89f));
     }
 } // namespace
 
