@@ -1,5 +1,8 @@
 #include "editor/BusyTankScene.h"
 #include "editor/StageFixture.h"
+#include "sound/EngineFixture.h"
+#include "support/PixelProbe.h"
+#include "ui/DrawingHelpers.h"
 #include "views/WaveScope.h"
 
 namespace kinetara::test
@@ -126,5 +129,64 @@ TEST_F (WaveScopeTest, TogglesSitLeftOfTheWindowBoxAndStartOnButDisabled)
     }
     EXPECT_EQ (scope->toggles[2].getButtonText(), "C");
     EXPECT_EQ (scope->windowSeconds(), 2);
+}
+
+// The engine's scope feed: drops at each pickup swing the water under it, and the history follows
+// the surface there tick by tick, so each trace leaves the zero line.
+class WaveScopeFeed : public EngineFixture
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+TEST_F (WaveScopeFeed, TheHistoryHoldsTheSurfaceUnderEachPickup)
+{
+    set ("lab", 1.0f);
+    set ("pickupMask", 15.0f);
+    block (16, 0.0, 0.0, true);
+    ASSERT_TRUE (engine->controlStep().areas().waveTankActive);
+    const auto& water = engine->tank().waveTank();
+    ASSERT_EQ (water.pickupMask, 15u);
+    for (const auto& pickup : water.pickups)
+        engine->dropIntoTank (pickup, 1.0f, 0, false, -1);
+
+    const auto& history = engine->tank().pickups();
+    auto written = history.writeCounter;
+    int ticks = 0;
+    for (int n = 0; n < 200; ++n)
+    {
+        block (600);   // under one tank tick (666.7 samples at 48 kHz)
+        if (history.writeCounter == written)
+            continue;
+        ASSERT_EQ (history.writeCounter, written + 1);
+        written = history.writeCounter;
+        ++ticks;
+        const auto& reading = history.readings[(size_t) ((written - 1) % PickupHistory::capacity)];
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_EQ (reading.heights[k], WaveTank::sampleField (water.surface.height, water.pickups[k]))
+                << "pickup " << k << " at tick " << ticks;
+    }
+    ASSERT_GT (ticks, 150);
+
+    WaveScope scope;
+    scope.setBounds (0, 0, 682, 200);
+    scope.history = history;
+    scope.pickupMask = 15;
+    for (auto& t : scope.toggles)
+        t.setEnabled (true);
+    juce::Image image (juce::Image::ARGB, 682, 200, true);
+    {
+        juce::Graphics g (image);
+        scope.paintEntireComponent (g, false);
+    }
+    writeCapture (image, "wave-scope-feed.png");
+
+    // Away from the zero line: outside its middle fifth, inside the plot.
+    const auto plot = scope.plotArea().toNearestInt();
+    const int band = plot.getHeight() / 10;
+    const auto above = plot.withBottom (plot.getCentreY() - band), below = plot.withTop (plot.getCentreY() + band);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT (pixelsNear (image, above, pickupColour (k), 30) + pixelsNear (image, below, pickupColour (k), 30), 40)
+            << "pickup " << k;
 }
 } // namespace kinetara::test
