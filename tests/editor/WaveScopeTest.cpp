@@ -101,6 +101,32 @@ TEST_F (WaveScopeTest, HoverOverTimeWithoutSamplesShowsTheLegend)
     EXPECT_EQ (scope->windowSamples(), 576);
 }
 
+// The hover readout of a height just below zero is the one of a height just above it: no sign.
+TEST_F (WaveScopeTest, AHeightThatRoundsToZeroReadsWithoutASign)
+{
+    const auto footerWith = [this] (float height)
+    {
+        scope->history = {};
+        for (int n = 0; n < 10; ++n)
+            scope->history.write ({ height, 0.3f, 0.0f, 0.0f });
+        const auto plot = scope->plotArea();
+        move (plot.getRight() - 1.0f, plot.getCentreY());
+        EXPECT_EQ (scope->hoveredAge(), 0);
+        const auto below = plot.toNearestInt().getBottom() + 4;
+        return paintImage().getClippedImage ({ 0, below, scope->getWidth(), scope->getHeight() - below });
+    };
+    const auto negative = footerWith (-0.0002f), positive = footerWith (0.0002f), nonZero = footerWith (-0.02f);
+    int differing = 0, fromNonZero = 0;
+    for (int y = 0; y < negative.getHeight(); ++y)
+        for (int x = 0; x < negative.getWidth(); ++x)
+        {
+            differing += negative.getPixelAt (x, y) != positive.getPixelAt (x, y) ? 1 : 0;
+            fromNonZero += negative.getPixelAt (x, y) != nonZero.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (fromNonZero, 0);   // the readout is drawn there at all
+}
+
 TEST_F (WaveScopeTest, AScopeWithoutAPlotKeepsNoHoverFromBefore)
 {
     fillBusyHistory (scope->history);
