@@ -6,6 +6,7 @@
 #include "editor/WaveTankPages.h"
 #include "editor/SoundWavesPage.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 #include "views/Stage.h"
 #include "views/Tank.h"
 
@@ -102,7 +103,7 @@ void Editor::syncWithProcessor()
                          juce::dontSendNotification);
     }
     if (! globalTimeFader.readout.isBeingEdited())
-        globalTimeFader.readout.setText (juce::String (slider.getValue(), 2) + "x", juce::dontSendNotification);
+        globalTimeFader.readout.setText (fixedNumber (slider.getValue(), 2) + "x", juce::dontSendNotification);
 
     experimentPages->syncLiveSound (replaying != wasReplaying);
     // Room-specific enabling, for the room the chooser shows.

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "ui/Controls.h"
+#include "ui/NumberText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -96,8 +97,6 @@ namespace
     // would read as -2.98023e-06%: what lies below any readout's resolution is 0.
     juce::String plain (double value) { return streamNumber (std::abs (value) < 1.0e-5 ? 0.0 : value); }
 
-    juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
-
     juce::String noteName (int note) { return juce::MidiMessage::getMidiNoteName (note, true, true, 4); }
 
     juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
@@ -112,16 +111,16 @@ std::optional<juce::String> readoutText (const juce::String& parameterId, double
     switch (*format)
     {
         case Format::percent: return plain (v * 100.0) + "%";
-        case Format::times: return fixed (v, 2) + "x";
-        case Format::twoDecimals: return fixed (v, 2);
-        case Format::decibels: return fixed (v, 1) + " dB";
-        case Format::gravity: return fixed ((double) (float) v, 2) + utf8 (" m/s\xc2\xb2");
+        case Format::times: return fixedNumber (v, 2) + "x";
+        case Format::twoDecimals: return fixedNumber (v, 2);
+        case Format::decibels: return fixedNumber (v, 1) + " dB";
+        case Format::gravity: return fixedNumber ((double) (float) v, 2) + utf8 (" m/s\xc2\xb2");
         case Format::degrees: return plain (v) + utf8 ("\xc2\xb0");
-        case Format::perSecond: return fixed (v, 2) + utf8 (" s\xe2\x81\xbb\xc2\xb9");
-        case Format::speed: return fixed (v, 2) + " m/s";
-        case Format::ratio: return fixed (v, 3) + ":1";
-        case Format::tenthDegrees: return fixed (v, 1) + utf8 ("\xc2\xb0");
-        case Format::oneDecimal: return fixed (v, 1);
+        case Format::perSecond: return fixedNumber (v, 2) + utf8 (" s\xe2\x81\xbb\xc2\xb9");
+        case Format::speed: return fixedNumber (v, 2) + " m/s";
+        case Format::ratio: return fixedNumber (v, 3) + ":1";
+        case Format::tenthDegrees: return fixedNumber (v, 1) + utf8 ("\xc2\xb0");
+        case Format::oneDecimal: return fixedNumber (v, 1);
         case Format::ringGap: return plain (v * 360.0 / juce::MathConstants<double>::pi) + utf8 ("\xc2\xb0");
         case Format::spin: return plain (v) + utf8 (" \xc2\xb0/s");
         case Format::integer: return juce::String (i);
@@ -131,14 +130,14 @@ std::optional<juce::String> readoutText (const juce::String& parameterId, double
         case Format::offOrCount: return v == 0.0 ? juce::String ("Off") : juce::String (i);
         case Format::autoOrNote: return i == 0 ? juce::String ("Auto") : noteName (i);
         case Format::note: return noteName (i);
-        case Format::metres: return fixed (v, 2) + " m";
-        case Format::radius: return v == 0.0 ? juce::String ("Keep") : fixed (juce::jmax (v, 0.12), 2) + " m";
-        case Format::charge: return v >= 4.95 ? juce::String ("Keep") : fixed (v, 1);
-        case Format::mass: return v < 0.0 ? juce::String ("Keep") : v == 0.0 ? juce::String ("Material") : fixed (v, 2) + " kg";
-        case Format::restitution: return v < -0.015 ? juce::String ("Keep") : v < 0.0 ? juce::String ("Material") : fixed (v, 2);
-        case Format::strength: return fixed (v, 2) + (springField ? utf8 (" s\xe2\x81\xbb\xc2\xb2") : juce::String());
-        case Format::acceleration: return fixed (v, 2) + utf8 (" m/s\xc2\xb2");
-        case Format::halfExtent: return fixed (v * 2.0, 2) + " m";
+        case Format::metres: return fixedNumber (v, 2) + " m";
+        case Format::radius: return v == 0.0 ? juce::String ("Keep") : fixedNumber (juce::jmax (v, 0.12), 2) + " m";
+        case Format::charge: return v >= 4.95 ? juce::String ("Keep") : fixedNumber (v, 1);
+        case Format::mass: return v < 0.0 ? juce::String ("Keep") : v == 0.0 ? juce::String ("Material") : fixedNumber (v, 2) + " kg";
+        case Format::restitution: return v < -0.015 ? juce::String ("Keep") : v < 0.0 ? juce::String ("Material") : fixedNumber (v, 2);
+        case Format::strength: return fixedNumber (v, 2) + (springField ? utf8 (" s\xe2\x81\xbb\xc2\xb2") : juce::String());
+        case Format::acceleration: return fixedNumber (v, 2) + utf8 (" m/s\xc2\xb2");
+        case Format::halfExtent: return fixedNumber (v * 2.0, 2) + " m";
     }
     return std::nullopt;
 }
@@ -146,7 +145,7 @@ std::optional<juce::String> readoutText (const juce::String& parameterId, double
 juce::String gravityStatusText (double spin, int clockId, double angle)
 {
     if (spin != 0.0)
-        return "Rotation " + juce::String (spin, 1) + utf8 ("\xc2\xb0/s");
+        return "Rotation " + fixedNumber (spin, 1) + utf8 ("\xc2\xb0/s");
     if (clockId > 1)
         return "Tempo-synced";
     if (angle != 0.0)

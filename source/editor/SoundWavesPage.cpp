@@ -3,6 +3,7 @@
 #include "editor/ParticleLabPages.h"
 #include "processor/Processor.h"
 #include "processor/SoundPresets.h"
+#include "ui/NumberText.h"
 #include "views/SoundGuideView.h"
 #include "views/SoundScope.h"
 
@@ -334,14 +335,14 @@ void Editor::SoundWavesPage::sync()
 
     for (auto& layer : layerControls)
     {
-        layer.frequency.showReadout (juce::String (layer.frequency.slider.getValue(), 1) + " Hz");
+        layer.frequency.showReadout (fixedNumber (layer.frequency.slider.getValue(), 1) + " Hz");
         layer.amplitude.showReadout (streamNumber (layer.amplitude.slider.getValue() * 100.0) + "%");
         layer.phase.showReadout (streamNumber (layer.phase.slider.getValue()) + juce::String::fromUTF8 ("°"));
         layer.pulseWidth.showReadout (streamNumber (layer.pulseWidth.slider.getValue() * 100.0) + "%");
         layer.pulseWidth.slider.setEnabled (live && layer.waveform.box.getSelectedId() == pulseShape + 1);
         enable ({ &layer.frequency.slider, &layer.amplitude.slider, &layer.phase.slider, &layer.waveform.box }, live);
     }
-    timeWindow.showReadout (juce::String (timeWindow.slider.getValue(), 1) + " ms");
+    timeWindow.showReadout (fixedNumber (timeWindow.slider.getValue(), 1) + " ms");
 
     const auto settings = shownSettings();
 
@@ -352,7 +353,7 @@ void Editor::SoundWavesPage::sync()
     (settings.guideOn != 0 ? guidePitchLockButton : scopePitchLockButton)
         .setToggleState (settings.pitchLock != 0, juce::dontSendNotification);
     sendPulseButton.setEnabled (live && e.rawValue (param::run) >= 0.5f);
-    customReflection.showReadout (juce::String (customReflection.slider.getValue(), 2));
+    customReflection.showReadout (fixedNumber (customReflection.slider.getValue(), 2));
 
     if (e.soundGuideView->isVisible() != (settings.guideOn != 0))
     {
@@ -395,7 +396,7 @@ void Editor::SoundWavesPage::syncEffectControls (int chosen)
     {
         auto& f = guideEffectFaders[(size_t) guideEffectIndex][k];
         const double v = f.slider.getValue();
-        const auto number = type.controls[k].step < 1.0f ? juce::String (v, 2) : streamNumber (v);
+        const auto number = type.controls[k].step < 1.0f ? fixedNumber (v, 2) : streamNumber (v);
         f.showReadout (number + " " + juce::String::fromUTF8 (type.controls[k].unit));
         f.slider.setEnabled (live);
     }

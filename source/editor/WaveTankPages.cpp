@@ -4,6 +4,7 @@
 #include "processor/Processor.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 #include "views/Tank.h"
 #include "views/WaveScope.h"
 
@@ -44,9 +45,9 @@ namespace
         switch (format)
         {
             case Format::percent: return streamNumber (v * 100.0) + "%";
-            case Format::twoDecimals: return juce::String (v, 2);
+            case Format::twoDecimals: return fixedNumber (v, 2);
             case Format::hertz: return juce::String (juce::roundToInt (v)) + " Hz";
-            case Format::metres: return juce::String (v, 2) + " m";
+            case Format::metres: return fixedNumber (v, 2) + " m";
             case Format::ownText: break;
         }
         return fader.slider.getTextFromValue (v);
@@ -508,9 +509,9 @@ void Editor::WaveTankPages::sync()
 
     if (oscTab.getToggleState())
     {
-        oscFrequency.showReadout (juce::String (oscFrequency.slider.getValue(), 2) + " Hz");
+        oscFrequency.showReadout (fixedNumber (oscFrequency.slider.getValue(), 2) + " Hz");
         oscPhase.showReadout (juce::String (juce::roundToInt (oscPhase.slider.getValue())) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")));
-        oscDuration.showReadout (juce::String (oscDuration.slider.getValue(), 2) + " s");
+        oscDuration.showReadout (fixedNumber (oscDuration.slider.getValue(), 2) + " s");
         for (auto* strength : { &oscALevel, &oscBLevel })
             strength->showReadout (streamNumber (strength->slider.getValue() * 100.0) + "%");
         const int phase = juce::roundToInt (e.rawValue (param::waveOscPhase));

@@ -67,11 +67,7 @@ void TankHub::advance (int i) noexcept
                                           p.waveCrest.get(), notes),
                            controls.midiLive, i);
 
-        std::array<float, 4> heights {};
-        for (int k = 0; k < WaveTank::pickupCount; ++k)
-            if (tank.pickupEnabled (k))
-                heights[(size_t) k] = WaveTank::sampleField (tank.listening.height, tank.pickups[(size_t) k]);
-        pickupHistory.write (heights);
+        pickupHistory.write (tank.pickupHeights());
         ++tankTickCounter;
         flags.sceneDirty = true;
     }

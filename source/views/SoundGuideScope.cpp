@@ -4,6 +4,7 @@
 #include "parameters/ParameterTables.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 #include "views/ChordNaming.h"
 #include "views/SoundGuideView.h"
 
@@ -38,7 +39,7 @@ juce::String formatFrequency (double hz)
 {
     if (hz >= 1000.0)
         return juce::String (hz / 1000.0, hz >= 10000.0 ? 1 : 2) + " kHz";
-    return (hz < 100.0 ? juce::String (hz, 1) : juce::String (juce::roundToInt (hz))) + " Hz";
+    return (hz < 100.0 ? fixedNumber (hz, 1) : juce::String (juce::roundToInt (hz))) + " Hz";
 }
 
 void drawPlotFrame (juce::Graphics& g, juce::Rectangle<float> r)
@@ -264,8 +265,8 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
     const bool xy = id == xyView;
     const bool frozen = freezeButton.getToggleState();
     const bool sweeping = id <= differenceView && sweepChooser.getSelectedId() > 1;
-    const auto from = xy ? juce::String ("INPUT  /  X") : juce::String (traceTimeMs (viewStart), 2) + " ms";
-    const auto to = xy ? juce::String ("OUTPUT  /  Y") : juce::String (traceTimeMs (viewStart + 1.0 / zoom), 2) + " ms";
+    const auto from = xy ? juce::String ("INPUT  /  X") : fixedNumber (traceTimeMs (viewStart), 2) + " ms";
+    const auto to = xy ? juce::String ("OUTPUT  /  Y") : fixedNumber (traceTimeMs (viewStart + 1.0 / zoom), 2) + " ms";
     juce::String status;
     if (! xy && drawable && cursor >= viewStart && cursor <= viewStart + 1.0f / (float) zoom)
     {
@@ -275,7 +276,7 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
                << signedText (p.firstB, 3) << "   Delta " << signedText (p.firstB - p.firstA, 3);
     }
     else if (! sweeping)
-        status = frozen ? "FROZEN" : trace.frozen ? "PULSE CAPTURE" : "LIVE   /   " + juce::String (trace.window / (float) zoom, 2) + " ms";
+        status = frozen ? "FROZEN" : trace.frozen ? "PULSE CAPTURE" : "LIVE   /   " + fixedNumber (trace.window / (float) zoom, 2) + " ms";
     else
         status = "SLOW SWEEP";
     const bool held = frozen || trace.frozen;
@@ -396,7 +397,7 @@ void SoundGuideView::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> A,
         reading = formatFrequency (K * binWidth) + "   In " + levelText (spectrum.left[(size_t) K]) + "   Out "
                   + levelText (spectrum.right[(size_t) K]);
     else
-        reading = juce::String (binWidth, 1) + juce::String (juce::CharPointer_UTF8 (" Hz / bin   \xc2\xb7   ")) + juce::String (1000.0 / binWidth, 1)
+        reading = fixedNumber (binWidth, 1) + juce::String (juce::CharPointer_UTF8 (" Hz / bin   \xc2\xb7   ")) + fixedNumber (1000.0 / binWidth, 1)
                   + " ms window";
     backdrop.band (g, axisBand, band (S), key.clear().add (computed).add (frozen).add (measuring).add (reading), [&] (juce::Graphics& bg)
     {

@@ -3,6 +3,7 @@
 
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 #include "views/SoundGuideView.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ void SoundGuideView::drawMarker (juce::Graphics& g, float position, int index, c
     const juce::Rectangle<int> pill { left, top, 106, 18 };
     g.setColour (EditorPalette::control);
     g.fillRoundedRectangle (pill.toFloat(), 4.0f);
-    text (g, name + "  " + juce::String (position * 3.0f, 2) + " m", pill.toFloat(), makeFont (11.0f, juce::Font::bold), colour,
+    text (g, name + "  " + fixedNumber (position * 3.0f, 2) + " m", pill.toFloat(), makeFont (11.0f, juce::Font::bold), colour,
           juce::Justification::centred);
     // The handle is the pill and 5 px above and below it.
     handleBounds[(size_t) index] = { left, top - 5, 106, 28 };
@@ -103,8 +104,8 @@ void SoundGuideView::drawArrivals (juce::Graphics& g, juce::Rectangle<float> are
     const juce::Rectangle<float> footer { x, y + h - ft, w, ft };
     const auto font = makeFont (11.0f, 0);
     text (g, "0 ms", footer, font, EditorPalette::mutedText, juce::Justification::centredLeft);
-    text (g, juce::String (span * 500.0, 2) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
-    text (g, juce::String (span * 1000.0, 2) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
+    text (g, fixedNumber (span * 500.0, 2) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
+    text (g, fixedNumber (span * 1000.0, 2) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
 }
 
 void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleRow, juce::Rectangle<float> body)
@@ -120,7 +121,7 @@ void SoundGuideView::paintTube (juce::Graphics& g, juce::Rectangle<float> titleR
         if (f > 0.0)
         {
             const int note = (int) std::lround (12.0 * std::log2 (f / 440.0) + 69.0);
-            text (bg, juce::MidiMessage::getMidiNoteName (note, true, true, 4) + "  /  " + juce::String (f, 1) + " Hz", titleRow,
+            text (bg, juce::MidiMessage::getMidiNoteName (note, true, true, 4) + "  /  " + fixedNumber (f, 1) + " Hz", titleRow,
                   makeFont (15.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 #include "views/ChordNaming.h"
 
 #include <cmath>
@@ -280,13 +281,13 @@ void SoundScope::paintHeading (juce::Graphics& g) const
             const float nw = juce::jmin (std::ceil (noteFont.getStringWidthFloat (note)) + 8.0f, w);
             text (g, note, region.removeFromRight (nw), noteFont, EditorPalette::peach, juce::Justification::centredRight);
         }
-        text (g, juce::String (f, 1) + " Hz", region, makeFont (14.0f, 0), EditorPalette::text, juce::Justification::centredRight);
+        text (g, fixedNumber (f, 1) + " Hz", region, makeFont (14.0f, 0), EditorPalette::text, juce::Justification::centredRight);
     }
 
     if (settings.heldKey >= 0 || cursor >= 0.0f)
     {
         const auto notes = describeNotes (settings.chordKeys);
-        const auto line = notes.isNotEmpty() ? "MIDI IN  " + notes : "Cursor  " + juce::String (cursor * windowMs, 2) + " ms";
+        const auto line = notes.isNotEmpty() ? "MIDI IN  " + notes : "Cursor  " + fixedNumber (cursor * windowMs, 2) + " ms";
         text (g, line, { (float) juce::roundToInt ((float) b.getWidth()) - 319.0f, 15.0f, 299.0f, 16.0f }, makeHeadingFont (11.5f),
               EditorPalette::text, juce::Justification::centredRight);
     }
@@ -391,14 +392,14 @@ void SoundScope::paint (juce::Graphics& g)
             if (sounding)
             {
                 const double f = rows.hz[(size_t) i];
-                label << "    " << juce::MidiMessage::getMidiNoteName (nearestNote (f), true, true, 4) << "   " << juce::String (f, 1)
+                label << "    " << juce::MidiMessage::getMidiNoteName (nearestNote (f), true, true, 4) << "   " << fixedNumber (f, 1)
                       << " Hz";
             }
             const juce::Rectangle<float> strip { (float) b.getX() + 67.0f, (float) row.top, juce::jmax (0.0f, Wf - 48.0f),
                                                  (float) row.label };
             text (band, label, strip, makeHeadingFont (10.5f), rowColours[(size_t) i], juce::Justification::centredLeft);
             if (cursor >= 0.0f)
-                text (band, juce::String (cursorValues[(size_t) i], 3), strip, makeFont (11.5f, 0), EditorPalette::mutedText,
+                text (band, fixedNumber (cursorValues[(size_t) i], 3), strip, makeFont (11.5f, 0), EditorPalette::mutedText,
                       juce::Justification::centredRight);
         });
 
@@ -422,8 +423,8 @@ void SoundScope::paint (juce::Graphics& g)
     {
         const auto font = makeFont (11.5f, 0);
         text (band, "0 ms", footer, font, EditorPalette::mutedText, juce::Justification::centredLeft);
-        text (band, juce::String (windowMs / 2.0f, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
-        text (band, juce::String (windowMs, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
+        text (band, fixedNumber (windowMs / 2.0f, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centred);
+        text (band, fixedNumber (windowMs, 1) + " ms", footer, font, EditorPalette::mutedText, juce::Justification::centredRight);
     });
     backdrop.end (g);
 

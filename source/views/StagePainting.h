@@ -6,6 +6,7 @@
 #include "rooms/LabSnapshot.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -27,7 +28,7 @@ inline const juce::Colour zoneColours[] { EditorPalette::cyan, EditorPalette::la
 
 inline juce::String p2 (float v)
 {
-    return juce::String (v, 2);
+    return fixedNumber (v, 2);
 }
 
 // A frame can be drawn on two threads, and JUCE's glyph loading is not thread-safe: the

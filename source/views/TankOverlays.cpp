@@ -3,6 +3,7 @@
 #include "core/EventKind.h"
 #include "parameters/ParameterIds.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 #include "views/TankPainting.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ juce::String Tank::headingText() const
 juce::String Tank::noteText() const
 {
     if (peakProtectionDb >= 0.1f)
-        return juce::String::fromUTF8 ("Peak protection  −") + juce::String (peakProtectionDb, 1) + " dB";
+        return juce::String::fromUTF8 ("Peak protection  −") + fixedNumber (peakProtectionDb, 1) + " dB";
     return juce::String::fromUTF8 (geometry == plateGeometry ? "f ∝ m² + n²" : "∂²u/∂t² = c²∇²u");
 }
 

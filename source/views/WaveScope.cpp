@@ -4,6 +4,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -146,7 +147,7 @@ juce::String WaveScope::timeLabel (int seconds, int k)
     if (k >= 4)
         return "Now";
     const double t = (double) ((4 - k) * seconds) / 4.0;
-    return "-" + (seconds == 1 && k == 2 ? juce::String (t, 1) : juce::String (juce::roundToInt (t))) + " s";
+    return "-" + (seconds == 1 && k == 2 ? fixedNumber (t, 1) : juce::String (juce::roundToInt (t))) + " s";
 }
 
 float WaveScope::ageToX (juce::Rectangle<float> plot, int age) const noexcept
@@ -338,7 +339,7 @@ void WaveScope::paint (juce::Graphics& g)
         g.setColour (EditorPalette::text.withAlpha (0.52f));
         g.drawLine (x, top, x, bottom, 1.0f);
         const auto font = makeFont (11.5f, juce::Font::plain);
-        drawTextIn (g, hovered == 0 ? juce::String ("Now") : "-" + juce::String ((double) hovered / samplesPerSecond, 2) + " s",
+        drawTextIn (g, hovered == 0 ? juce::String ("Now") : "-" + fixedNumber ((double) hovered / samplesPerSecond, 2) + " s",
                     footer.removeFromLeft (62), font, EditorPalette::mutedText, juce::Justification::centredLeft);
         for (int i = 0; i < 4; ++i)
         {
@@ -348,7 +349,7 @@ void WaveScope::paint (juce::Graphics& g)
             const auto colour = pickupColour (i);
             g.setColour (colour);
             fillCircle (g, { x, heightToY (plot, h, range) }, 5.0f);
-            drawTextIn (g, juce::String (pickupIds[(size_t) i][5]) + " " + juce::String (h, 3), footer.removeFromLeft (78),
+            drawTextIn (g, juce::String (pickupIds[(size_t) i][5]) + " " + fixedNumber (h, 3), footer.removeFromLeft (78),
                         font, colour, juce::Justification::centredLeft);
         }
     }

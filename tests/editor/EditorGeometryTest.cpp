@@ -176,6 +176,60 @@ TEST_F (EditorTest, NamedControlsAreTheButtonsShownWithThatText)
             c.also (false);
     }
 
+    // Every room at each of its pages: each button and tab its panel lists is a name, shown alone.
+    const auto shownInEditor = [&] (const juce::Component& c)
+    {
+        for (auto* at = &c; at != editor.get(); at = at->getParentComponent())
+            if (at == nullptr || ! at->isVisible())
+                return false;
+        return true;
+    };
+    const std::function<void (juce::Component&, const std::function<void (juce::Button&)>&)> forEachButton =
+        [&] (juce::Component& parent, const std::function<void (juce::Button&)>& each)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::Button*> (child))
+                each (*b);
+            forEachButton (*child, each);
+        }
+    };
+    auto& rooms = access.experimentPages();
+    editor->setSize (1184, 740);
+    setPlain ("workshopActive", 1.0f);
+    editor->syncWithProcessor();
+    for (const auto& panel : rooms.panels)
+    {
+        rooms.roomChooser.box.setSelectedId (panel.room + 1, juce::sendNotificationSync);
+        editor->syncWithProcessor();
+        std::vector<juce::TextButton*> tabs { nullptr };
+        for (const auto& tab : rooms.pageTabs)
+            if (tab.room == panel.room)
+                tabs.push_back (tab.button);
+        for (auto* tab : tabs)
+        {
+            if (tab != nullptr)
+                tab->onClick();
+            editor->syncWithProcessor();
+            for (const auto& row : panel.rows)
+                for (const auto& cell : row.cells)
+                {
+                    using Kind = ControlEntry::Kind;
+                    if (cell.kind != Kind::button && cell.kind != Kind::toggle && cell.kind != Kind::boundToggle)
+                        continue;
+                    auto* button = dynamic_cast<juce::Button*> (std::get<juce::Component*> (cell.target));
+                    if (button == nullptr || ! shownInEditor (*button))
+                        continue;
+                    const auto text = button->getButtonText();
+                    EXPECT_NE (geometry::findNamedControl (text), nullptr) << "room " << panel.room << ": " << text;
+                    int shown = 0;
+                    forEachButton (*editor, [&] (juce::Button& other) { shown += shownInEditor (other) && other.getButtonText() == text ? 1 : 0; });
+                    EXPECT_EQ (shown, 1) << "room " << panel.room << ": " << text;
+                    shownOnScreen.insert (text.toStdString());
+                }
+        }
+    }
+
     // Each name found on the screen is the text of a button some case shows.
     for (const auto& control : geometry::namedControls())
     {

@@ -2,6 +2,7 @@
 #include "editor/ParticleLabPages.h"
 #include "editor/ReadoutFormats.h"
 #include "parameters/ParameterIds.h"
+#include "ui/NumberText.h"
 #include "views/Stage.h"
 
 #include <map>
@@ -378,6 +379,9 @@ TEST (ReadoutFormats, EachParameterReadsWithItsUnit)
         { "bodyEditRestitution", -0.01, "Material" }, { "bodyEditRestitution", 0.8, "0.80" },
         // Wind zones by their slot, in every zone: strength, centre, half-extents read as full sizes, direction.
         { "wind", 2.0, "2.00 m/s\xc2\xb2" }, { "windX", 0.5, "0.50 m" }, { "windWidth", 0.75, "1.50 m" },
+        // What rounds to zero at the readout's decimals reads without a sign.
+        { "pickupLPan", -0.004, "0.00" }, { "pickupLPan", -0.006, "-0.01" }, { "gain", -0.04, "0.0 dB" },
+        { "bodyEditCharge", -0.01, "0.0" }, { "windX", -0.0, "0.00 m" }, { "vortex", -0.049, "0.0" },
     };
     for (const auto& c : cases)
     {
@@ -390,6 +394,15 @@ TEST (ReadoutFormats, EachParameterReadsWithItsUnit)
         EXPECT_FALSE (readoutText (id, 1.0).has_value()) << id;
     for (size_t zone = 0; zone < 3; ++zone)
         EXPECT_EQ (readoutText (windZoneIds[zone * 6 + 3], 1.0), juce::String ("2.00 m")) << zone;
+}
+
+TEST (ReadoutNumbers, NothingThatRoundsToZeroKeepsItsSign)
+{
+    struct Case { double value; int decimals; const char* text; };
+    for (const auto& c : { Case { -0.0, 2, "0.00" }, Case { -0.0004, 3, "0.000" }, Case { -0.0006, 3, "-0.001" },
+                           Case { -0.04, 1, "0.0" }, Case { -0.05001, 1, "-0.1" }, Case { 0.0004, 3, "0.000" },
+                           Case { -10.0, 2, "-10.00" }, Case { -1.0e-9, 5, "0.00000" }, Case { 2.5, 1, "2.5" } })
+        EXPECT_EQ (fixedNumber (c.value, c.decimals), c.text) << c.value << " at " << c.decimals;
 }
 
 // The Particle Lab's faders show their units once a tick has run; a readout being typed into keeps

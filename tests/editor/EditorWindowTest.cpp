@@ -1,21 +1,9 @@
-#include "editor/EditorFixture.h"
-#include "support/OnScreen.h"
+#include "editor/EditorWindowFixture.h"
 #include "support/RepaintRecorder.h"
 #include "views/Stage.h"
 
 namespace kinetara::test
 {
-// These tests need an X display; ctest runs them under tests/editor/with_display.sh.
-class EditorWindow : public EditorTest
-{
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "no display";
-    }
-};
-
 TEST_F (EditorWindow, FirstSizeFollowsThePrimaryDisplay)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();

@@ -1,7 +1,6 @@
-#include "editor/EditorFixture.h"
+#include "editor/EditorWindowFixture.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/StageFixture.h"
-#include "support/OnScreen.h"
 
 #include <set>
 
@@ -61,11 +60,9 @@ TEST_F (EditorTest, NewExperimentLoadsAnotherSceneWithItsOwnRandomTouches)
     EXPECT_GT (barriers, 20);
 }
 
-TEST_F (EditorTest, RenameAsksOnceAndCancelWritesNothing)
+TEST_F (EditorWindow, RenameAsksOnceAndCancelWritesNothing)
 {
     // The dialog is a window of its own.
-    if (! haveDisplay())
-        GTEST_SKIP() << "no display";
     auto& pages = access.particleLab();
     pages.poseSlot.box.setSelectedId (1, juce::sendNotificationSync);
     const auto before = processor.getPoseDisplayName (0);
@@ -89,11 +86,9 @@ TEST_F (EditorTest, RenameAsksOnceAndCancelWritesNothing)
 }
 
 // The editor may go while the dialog is open; its answer then finds nobody.
-TEST_F (EditorTest, TheEditorCanCloseWithTheNameDialogOpen)
+TEST_F (EditorWindow, TheEditorCanCloseWithTheNameDialogOpen)
 {
     // The dialog is a window of its own.
-    if (! haveDisplay())
-        GTEST_SKIP() << "no display";
     access.particleLab().poseSlot.box.setSelectedId (1, juce::sendNotificationSync);
     access.particleLab().renameButton.onClick();
     ASSERT_NE (access.poseNameDialog(), nullptr);

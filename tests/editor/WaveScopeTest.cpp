@@ -1,5 +1,8 @@
 #include "editor/BusyTankScene.h"
 #include "editor/StageFixture.h"
+#include "sound/EngineFixture.h"
+#include "support/PixelProbe.h"
+#include "ui/DrawingHelpers.h"
 #include "views/WaveScope.h"
 
 namespace kinetara::test
@@ -98,6 +101,32 @@ TEST_F (WaveScopeTest, HoverOverTimeWithoutSamplesShowsTheLegend)
     EXPECT_EQ (scope->windowSamples(), 576);
 }
 
+// The hover readout of a height just below zero is the one of a height just above it: no sign.
+TEST_F (WaveScopeTest, AHeightThatRoundsToZeroReadsWithoutASign)
+{
+    const auto footerWith = [this] (float height)
+    {
+        scope->history = {};
+        for (int n = 0; n < 10; ++n)
+            scope->history.write ({ height, 0.3f, 0.0f, 0.0f });
+        const auto plot = scope->plotArea();
+        move (plot.getRight() - 1.0f, plot.getCentreY());
+        EXPECT_EQ (scope->hoveredAge(), 0);
+        const auto below = plot.toNearestInt().getBottom() + 4;
+        return paintImage().getClippedImage ({ 0, below, scope->getWidth(), scope->getHeight() - below });
+    };
+    const auto negative = footerWith (-0.0002f), positive = footerWith (0.0002f), nonZero = footerWith (-0.02f);
+    int differing = 0, fromNonZero = 0;
+    for (int y = 0; y < negative.getHeight(); ++y)
+        for (int x = 0; x < negative.getWidth(); ++x)
+        {
+            differing += negative.getPixelAt (x, y) != positive.getPixelAt (x, y) ? 1 : 0;
+            fromNonZero += negative.getPixelAt (x, y) != nonZero.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (fromNonZero, 0);   // the readout is drawn there at all
+}
+
 TEST_F (WaveScopeTest, AScopeWithoutAPlotKeepsNoHoverFromBefore)
 {
     fillBusyHistory (scope->history);
@@ -126,5 +155,64 @@ TEST_F (WaveScopeTest, TogglesSitLeftOfTheWindowBoxAndStartOnButDisabled)
     }
     EXPECT_EQ (scope->toggles[2].getButtonText(), "C");
     EXPECT_EQ (scope->windowSeconds(), 2);
+}
+
+// The engine's scope feed: drops at each pickup swing the water under it, and the history follows
+// the surface there tick by tick, so each trace leaves the zero line.
+class WaveScopeFeed : public EngineFixture
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+TEST_F (WaveScopeFeed, TheHistoryHoldsTheSurfaceUnderEachPickup)
+{
+    set ("lab", 1.0f);
+    set ("pickupMask", 15.0f);
+    block (16, 0.0, 0.0, true);
+    ASSERT_TRUE (engine->controlStep().areas().waveTankActive);
+    const auto& water = engine->tank().waveTank();
+    ASSERT_EQ (water.pickupMask, 15u);
+    for (const auto& pickup : water.pickups)
+        engine->dropIntoTank (pickup, 1.0f, 0, false, -1);
+
+    const auto& history = engine->tank().pickups();
+    auto written = history.writeCounter;
+    int ticks = 0;
+    for (int n = 0; n < 200; ++n)
+    {
+        block (600);   // under one tank tick (666.7 samples at 48 kHz)
+        if (history.writeCounter == written)
+            continue;
+        ASSERT_EQ (history.writeCounter, written + 1);
+        written = history.writeCounter;
+        ++ticks;
+        const auto& reading = history.readings[(size_t) ((written - 1) % PickupHistory::capacity)];
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_EQ (reading.heights[k], WaveTank::sampleField (water.surface.height, water.pickups[k]))
+                << "pickup " << k << " at tick " << ticks;
+    }
+    ASSERT_GT (ticks, 150);
+
+    WaveScope scope;
+    scope.setBounds (0, 0, 682, 200);
+    scope.history = history;
+    scope.pickupMask = 15;
+    for (auto& t : scope.toggles)
+        t.setEnabled (true);
+    juce::Image image (juce::Image::ARGB, 682, 200, true);
+    {
+        juce::Graphics g (image);
+        scope.paintEntireComponent (g, false);
+    }
+    writeCapture (image, "wave-scope-feed.png");
+
+    // Away from the zero line: outside its middle fifth, inside the plot.
+    const auto plot = scope.plotArea().toNearestInt();
+    const int band = plot.getHeight() / 10;
+    const auto above = plot.withBottom (plot.getCentreY() - band), below = plot.withTop (plot.getCentreY() + band);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GT (pixelsNear (image, above, pickupColour (k), 30) + pixelsNear (image, below, pickupColour (k), 30), 40)
+            << "pickup " << k;
 }
 } // namespace kinetara::test

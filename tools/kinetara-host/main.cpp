@@ -605,6 +605,22 @@ int loadStartingState (HostSession& session, const juce::File& from, const juce:
                                  : "the plug-in changed " + juce::String (changed) + " parameters from their defaults"));
 }
 
+// The part `tag` as the plug-in gives it back after loading `pluginState` without that part.
+std::unique_ptr<juce::XmlElement> partWithoutIt (const HostSession& like, const juce::XmlElement& pluginState, const char* tag,
+                                                 juce::String& error)
+{
+    juce::XmlElement stripped (pluginState);
+    stripped.deleteAllChildElementsWithTagName (tag);
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (stripped, data);
+    auto other = HostSession::load (like.description().fileOrIdentifier, like.sampleRate(), like.blockSize(), error);
+    if (other == nullptr)
+        return nullptr;
+    other->loadPluginState (data);
+    renderOneBlock (*other);
+    return pluginStateChild (other->saveState(), tag);
+}
+
 int state (HostSession& session, const Settings& settings)
 {
     // A state to start from, such as a project with barriers and poses.
@@ -653,10 +669,19 @@ int state (HostSession& session, const Settings& settings)
     juce::StringArray refused;
     for (const auto* tag : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
     {
-        // A part the file held that the plug-in does not give back was refused by it.
+        // A part the file held was refused when the plug-in gives none back, or gives back what
+        // it gives for the same file without that part (the plug-in writes a project of its own).
         const auto* held = fileState != nullptr ? fileState->getChildByName (tag) : nullptr;
+        const auto kept = pluginStateChild (loaded, tag);
+        const auto discarded = [&]
+        {
+            if (kept->isEquivalentTo (held, false))
+                return false;
+            const auto without = partWithoutIt (session, *fileState, tag, error);
+            return without != nullptr && kept->isEquivalentTo (without.get(), false);
+        };
         if (held != nullptr && (held->getNumChildElements() > 0 || held->getNumAttributes() > 0)
-            && pluginStateChild (loaded, tag) == nullptr)
+            && (kept == nullptr || discarded()))
         {
             print (juce::String (tag) + "\tpresent\trefused");
             refused.add (tag);

@@ -2,6 +2,7 @@
 
 #include "editor/ParticleLabPages.h"
 #include "rooms/MechanicsRoom.h"
+#include "ui/NumberText.h"
 
 namespace kinetara
 {
@@ -94,7 +95,7 @@ void Editor::ExperimentPages::wireHarpRatio()
     // Shown as a ratio, written in metres: the ratio slider is attached to nothing.
     m.ratio.attachment.reset();
     ratio.setRange (0.15, 5.84, 0.001);
-    ratio.textFromValueFunction = [] (double v) { return juce::String (v, 3); };
+    ratio.textFromValueFunction = [] (double v) { return fixedNumber (v, 3); };
     if (auto* second = e.findParameter (param::harpSecondLength))
     {
         m.secondLengthAttachment = makeHarpLengthAttachment (*second, [this] { updateHarpLengthRange(); });
@@ -108,7 +109,7 @@ void Editor::ExperimentPages::wireHarpRatio()
             auto& f = mechanics;
             f.secondLengthAttachment->setValueAsPartOfGesture ((float) (f.ratio.slider.getValue() * f.firstLength.slider.getValue()));
             if (! f.ratio.readout.isBeingEdited())
-                f.ratio.readout.setText (juce::String (f.ratio.slider.getValue(), 3), juce::dontSendNotification);
+                f.ratio.readout.setText (fixedNumber (f.ratio.slider.getValue(), 3), juce::dontSendNotification);
         };
     }
     const auto wrap = [] (juce::Slider& slider, std::function<void()> after)
@@ -147,8 +148,8 @@ void Editor::ExperimentPages::updateHarpLengthRange()
     m.ratio.slider.setValue (second / first, juce::dontSendNotification);
     m.secondLength.slider.setValue (second, juce::dontSendNotification);
     if (! m.ratio.readout.isBeingEdited())
-        m.ratio.readout.setText (juce::String (second / first, 3), juce::dontSendNotification);
+        m.ratio.readout.setText (fixedNumber (second / first, 3), juce::dontSendNotification);
     if (! m.secondLength.readout.isBeingEdited())
-        m.secondLength.readout.setText (juce::String (second, 3), juce::dontSendNotification);
+        m.secondLength.readout.setText (fixedNumber (second, 3), juce::dontSendNotification);
 }
 } // namespace kinetara

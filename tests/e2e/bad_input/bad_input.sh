@@ -13,14 +13,17 @@ head -c 4096 /dev/urandom > "$inputs/random.state"
 : > "$inputs/empty.state"
 printf 'MThd but not really' > "$inputs/broken.mid"
 printf '# a comment, a blank line, then a step without its point\n\nclick\n' > "$inputs/bad.steps"
-# A Kinetara state nested LEVELS deep, in JUCE's binary container (little-endian magic and length).
-nested_state() {
-    local text
-    text="<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kinetara>$(printf '<L>%.0s' $(seq "$1"))$(printf '</L>%.0s' $(seq "$1"))</Kinetara>"
+# A Kinetara state holding BODY, in JUCE's binary container (little-endian magic and length).
+plugin_state() {
+    local text="<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kinetara>$1</Kinetara>"
     local n=$((${#text} + 1))
     printf 'VC2!'
     printf "$(printf '\\%03o' $((n & 255)) $((n >> 8 & 255)) $((n >> 16 & 255)) $((n >> 24 & 255)))"
     printf '%s\0' "$text"
+}
+# One nested LEVELS deep.
+nested_state() {
+    plugin_state "$(printf '<L>%.0s' $(seq "$1"))$(printf '</L>%.0s' $(seq "$1"))"
 }
 nested_state 5000 > "$inputs/deep-5000.state"
 nested_state 50000 > "$inputs/deep-50000.state"
@@ -256,6 +259,10 @@ expect 2 'is cut short'                             "$host" take "$cut" --second
 (cd "$inputs" && "$host" take "$bundle" --seconds 0.5 --notes 60@0.1 --out take.wav --state-out take.state >/dev/null)
 perl -0777 -pe 's/(PERFORMANCE_TAKE data="[^"]{400})([A-Za-z0-9])/$1 . ($2 eq "A" ? "B" : "A")/e' "$inputs/take.state" > "$inputs/damaged-take.state"
 expect 1 'the plug-in refused its PERFORMANCE_TAKE and loaded the rest' "$host" state "$bundle" --from "$inputs/damaged-take.state"
+
+# A project of a version the plug-in does not know: it starts with the empty project instead.
+plugin_state '<LAB_PROJECT version="99"><POSE slot="0"/></LAB_PROJECT>' > "$inputs/future-project.state"
+expect 1 'the plug-in refused its LAB_PROJECT and loaded the rest' "$host" state "$bundle" --from "$inputs/future-project.state"
 
 # What state --file writes, state --from reads back.
 rows=$((rows + 1))
