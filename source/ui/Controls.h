@@ -20,6 +20,10 @@ public:
     juce::TooltipClient* tooltipSource = nullptr;
 };
 
+// Buttons and boxes under `root` take the keyboard focus from Tab only, never from a click: a
+// clicked button would otherwise wear a focus ring and answer the next Return.
+void keepClicksFromTakingFocus (juce::Component& root);
+
 // A number as a stream prints it: six significant digits, no trailing zeros (73.5, 50).
 juce::String streamNumber (double value);
 
