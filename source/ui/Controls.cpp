@@ -89,6 +89,7 @@ Fader::Fader()
 {
     caption.tooltipSource = &slider;
     readout.tooltipSource = &slider;
+    slider.captions = { &caption, &readout };
 }
 
 ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::Component& parentComponent)

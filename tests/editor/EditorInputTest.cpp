@@ -1,5 +1,8 @@
 #include "editor/EditorFixture.h"
+#include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
+#include "support/PixelProbe.h"
+#include "ui/EditorPalette.h"
 #include "support/OnScreenHost.h"
 #include "views/Stage.h"
 
@@ -54,12 +57,12 @@ namespace
 
 // The editor in a host's window on an X display, with mouse and keys delivered through the
 // window's peer as the window system delivers them.
-class EditorKeysOnScreen : public ::testing::Test
+class EditorInputOnScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ranElsewhere = rerunOnPrivateDisplay ("EditorKeysOnScreen.*");
+        ranElsewhere = rerunOnPrivateDisplay ("EditorInputOnScreen.*");
         if (ranElsewhere)
             return;
         processor.prepareToPlay (48000.0, 480);
@@ -141,7 +144,7 @@ protected:
 
 // A click on a tab, a button, a slider or a view leaves the keyboard with the editor: Return and
 // Space then go on to the host, nothing in the window answers them, and no button wears a ring.
-TEST_F (EditorKeysOnScreen, AClickLeavesTheKeysToTheHost)
+TEST_F (EditorInputOnScreen, AClickLeavesTheKeysToTheHost)
 {
     if (ranElsewhere)
         return;
@@ -183,7 +186,7 @@ TEST_F (EditorKeysOnScreen, AClickLeavesTheKeysToTheHost)
 }
 
 // Tab hands the keyboard to a control, which then wears its ring and answers Return and Space.
-TEST_F (EditorKeysOnScreen, TabMovesTheKeyboardToAButton)
+TEST_F (EditorInputOnScreen, TabMovesTheKeyboardToAButton)
 {
     if (ranElsewhere)
         return;
@@ -206,6 +209,48 @@ TEST_F (EditorKeysOnScreen, TabMovesTheKeyboardToAButton)
         const int before = clicks.count;
         EXPECT_FALSE (keyReachesHost (key));
         EXPECT_EQ (clicks.count, before + 1) << "the key did not press the focused button";
+    }
+}
+
+// Quantum Tunneling's "Barrier separation (nm)" is off while "Double barrier" is: it looks off,
+// with none of the live accent, and a drag along it leaves it where it was; once "Double barrier"
+// is on, the same drag moves it.
+TEST_F (EditorInputOnScreen, ASwitchedOffSliderLooksOffAndTakesNoDrag)
+{
+    if (ranElsewhere)
+        return;
+    EditorTestAccess access { *editor };
+    auto& pages = access.experimentPages();
+    auto& gap = pages.tunneling.gap.slider;
+    auto* parameter = processor.getParameterTree().getParameter ("tunnelDouble");
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (0.0f);
+    processor.getParameterTree().getParameter ("workshopActive")->setValueNotifyingHost (1.0f);
+    host.run (200);
+    pages.roomChooser.box.setSelectedId (16 + 1, juce::sendNotificationSync);
+    host.run (300);
+    ASSERT_TRUE (gap.isShowing());
+
+    const auto dragAlong = [&]
+    {
+        const auto area = editor->getLocalArea (&gap, gap.getLocalBounds());
+        drag ({ area.getX() + 8, area.getCentreY() }, { area.getRight() - 8, area.getCentreY() });
+    };
+    for (const bool on : { false, true })
+    {
+        SCOPED_TRACE (on ? "Double barrier on" : "Double barrier off");
+        if (on)
+        {
+            click (pages.tunneling.doubleBarrier);
+            host.run (200);
+        }
+        ASSERT_EQ (gap.isEnabled(), on);
+        const auto look = gap.createComponentSnapshot (gap.getLocalBounds());
+        writePng (look, on ? "barrier-separation-on.png" : "barrier-separation-off.png");
+        EXPECT_EQ (pixelsNear (look, look.getBounds(), EditorPalette::peach, 24) > 0, on);
+        const double before = gap.getValue();
+        dragAlong();
+        EXPECT_EQ (gap.getValue() != before, on);
     }
 }
 } // namespace kinetara::test
