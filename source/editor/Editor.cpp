@@ -122,6 +122,12 @@ Editor::Editor (Processor& p)
     const auto size = initialEditorSize (userArea);
     setSize (size.x, size.y);
 
+    // The keyboard stays with the editor, and so with the host, until the user tabs to a control
+    // or types into a field: a click on a control takes no focus.
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    keepClicksFromTakingFocus (*this);
+
     syncWithProcessor();
 
     showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] { visibilityChanged(); });
@@ -299,6 +305,7 @@ void Editor::openLibrary (int page)
     if (library == nullptr)
     {
         library = std::make_unique<Library> (juce::File());
+        keepClicksFromTakingFocus (*library);
         addChildComponent (*library);
         library->onOpen = [this] (const Library::Entry& entry) { openLibraryEntry (entry); };
     }
@@ -461,7 +468,50 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         openLibrary (0);
         return true;
     }
+    // A button the user tabbed to presses with Space as with Return; every other key is the host's.
+    if (key == juce::KeyPress (juce::KeyPress::spaceKey))
+        if (auto* button = dynamic_cast<juce::Button*> (getCurrentlyFocusedComponent());
+            button != nullptr && isParentOf (button) && button->isEnabled())
+        {
+            button->triggerClick();
+            return true;
+        }
     return false;
+}
+
+namespace
+{
+    // The editor's tab order, from the editor itself into its controls; where a click lands on
+    // something that takes no keyboard focus, the focus goes to the editor, never to a control.
+    class EditorFocusOrder final : public juce::KeyboardFocusTraverser
+    {
+    public:
+        explicit EditorFocusOrder (juce::Component& e) : editor (e) {}
+
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+        juce::Component* getNextComponent (juce::Component* current) override
+        {
+            return current == &editor ? end (true) : KeyboardFocusTraverser::getNextComponent (current);
+        }
+        juce::Component* getPreviousComponent (juce::Component* current) override
+        {
+            return current == &editor ? end (false) : KeyboardFocusTraverser::getPreviousComponent (current);
+        }
+
+    private:
+        juce::Component* end (bool first)
+        {
+            const auto all = getAllComponents (&editor);
+            return all.empty() ? nullptr : first ? all.front() : all.back();
+        }
+
+        juce::Component& editor;
+    };
+} // namespace
+
+std::unique_ptr<juce::ComponentTraverser> Editor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<EditorFocusOrder> (*this);
 }
 
 void Editor::resized()

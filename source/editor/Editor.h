@@ -55,6 +55,8 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    // Tab walks the controls; a click never hands the keyboard to the first of them.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Over the control column, the wheel scrolls a column that runs past its box.
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void resized() override;

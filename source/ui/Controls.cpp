@@ -62,6 +62,16 @@ juce::String HelpLabel::getTooltip()
     return linked + " " + own;
 }
 
+void keepClicksFromTakingFocus (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            child->setMouseClickGrabsKeyboardFocus (false);
+        keepClicksFromTakingFocus (*child);
+    }
+}
+
 juce::String streamNumber (double value)
 {
     std::ostringstream out;
@@ -79,6 +89,7 @@ Fader::Fader()
 {
     caption.tooltipSource = &slider;
     readout.tooltipSource = &slider;
+    slider.captions = { &caption, &readout };
 }
 
 ControlBinder::ControlBinder (juce::AudioProcessorValueTreeState& state, juce::Component& parentComponent)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -20,8 +21,28 @@ public:
     juce::TooltipClient* tooltipSource = nullptr;
 };
 
+// Buttons and boxes under `root` take the keyboard focus from Tab only, never from a click: a
+// clicked button would otherwise wear a focus ring and answer the next Return.
+void keepClicksFromTakingFocus (juce::Component& root);
+
 // A number as a stream prints it: six significant digits, no trailing zeros (73.5, 50).
 juce::String streamNumber (double value);
+
+// A control whose captions go off with it: switched off, a control looks off from its caption on.
+template <typename Control>
+class CaptionedControl : public Control
+{
+public:
+    void enablementChanged() override
+    {
+        Control::enablementChanged();
+        for (auto* label : captions)
+            if (label != nullptr)
+                label->setEnabled (this->isEnabled());
+    }
+
+    std::array<juce::Label*, 2> captions {};
+};
 
 // Caption, click-to-type value readout and horizontal slider bound to one parameter.
 class Fader
@@ -42,17 +63,21 @@ public:
 
     HelpLabel caption;
     Readout readout;
-    juce::Slider slider;
+    CaptionedControl<juce::Slider> slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };
 
 // Caption over a ComboBox bound to one choice parameter.
 struct Chooser
 {
-    Chooser() { caption.tooltipSource = &box; }
+    Chooser()
+    {
+        caption.tooltipSource = &box;
+        box.captions = { &caption, nullptr };
+    }
 
     HelpLabel caption;
-    juce::ComboBox box;
+    CaptionedControl<juce::ComboBox> box;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
 };
 

@@ -25,6 +25,16 @@ std::unique_ptr<Theme> makeTheme()
     return theme;
 }
 
+juce::Colour Theme::disabledBody()
+{
+    return EditorPalette::control.darker (0.18f);
+}
+
+juce::Colour Theme::disabledMark()
+{
+    return EditorPalette::mutedText.withAlpha (0.48f);
+}
+
 void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                           bool highlighted, bool down)
 {
@@ -38,7 +48,7 @@ void Theme::drawButtonBackground (juce::Graphics& g, juce::Button& button, const
     juce::Colour body;
     if (! enabled)
     {
-        body = EditorPalette::control.darker (0.18f);
+        body = disabledBody();
     }
     else
     {
@@ -121,7 +131,7 @@ void Theme::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
     if (button.isEnabled())
         g.setColour (isDrop ? EditorPalette::background : button.getToggleState() ? onText : EditorPalette::text);
     else
-        g.setColour (EditorPalette::mutedText.withAlpha (0.48f));
+        g.setColour (disabledMark());
 
     auto& fit = textFits[&button];
     if (fit.width != button.getWidth() || fit.text != button.getButtonText())
@@ -173,13 +183,14 @@ void Theme::drawComboBox (juce::Graphics& g, int width, int height, bool buttonD
                                   juce::ComboBox& box)
 {
     const auto w = (float) width, h = (float) height;
-    g.setColour (buttonDown ? EditorPalette::outline : EditorPalette::control);
+    const bool enabled = box.isEnabled();
+    g.setColour (! enabled ? disabledBody() : buttonDown ? EditorPalette::outline : EditorPalette::control);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
 
     g.setColour (EditorPalette::outline);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 6.0f, 1.0f);
 
-    if (box.hasKeyboardFocus (true))
+    if (enabled && box.hasKeyboardFocus (true))
     {
         g.setColour (EditorPalette::peach);
         g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f), 6.0f, 1.0f);
@@ -190,7 +201,7 @@ void Theme::drawComboBox (juce::Graphics& g, int width, int height, bool buttonD
     arrow.startNewSubPath (ax - 3.5f, cy - 1.5f);
     arrow.lineTo (ax, cy + 2.0f);
     arrow.lineTo (ax + 3.5f, cy - 1.5f);
-    g.setColour (EditorPalette::mutedText);
+    g.setColour (enabled ? EditorPalette::mutedText : disabledMark());
     g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -221,9 +232,10 @@ void Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int he
     const float cy = (float) y + (float) height * 0.5f - (isTime ? 7.0f : 0.0f);
     const float half = isTime ? 2.0f : 1.5f;
 
+    const bool enabled = slider.isEnabled();
     g.setColour (EditorPalette::outline);
     g.fillRoundedRectangle ((float) x, cy - half, (float) width, 2.0f * half, half);
-    g.setColour (EditorPalette::peach.withAlpha (0.74f));
+    g.setColour (enabled ? EditorPalette::peach.withAlpha (0.74f) : disabledMark().withMultipliedAlpha (0.6f));
     g.fillRoundedRectangle ((float) x, cy - half, juce::jmax (sliderPos - (float) x, 0.0f), 2.0f * half, half);
 
     if (isTime)
@@ -234,7 +246,7 @@ void Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int he
         {
             const double p = slider.valueToProportionOfLength (v);
             const int tx = juce::roundToInt ((double) x + p * width);
-            const auto colour = v == 1.0 ? EditorPalette::peach : EditorPalette::mutedText;
+            const auto colour = ! enabled ? disabledMark() : v == 1.0 ? EditorPalette::peach : EditorPalette::mutedText;
             g.setColour (colour);
             g.drawVerticalLine (tx, cy + 5.0f, cy + 9.0f);
 
@@ -246,7 +258,7 @@ void Theme::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int he
     }
 
     const bool active = slider.isMouseOverOrDragging() || slider.hasKeyboardFocus (false);
-    g.setColour (active ? EditorPalette::text : EditorPalette::peach);
+    g.setColour (! enabled ? disabledMark() : active ? EditorPalette::text : EditorPalette::peach);
     const float r = isTime ? 5.0f : 4.0f;
     g.fillEllipse (sliderPos - r, cy - r, 2.0f * r, 2.0f * r);
 }

@@ -16,6 +16,11 @@ class Theme : public juce::LookAndFeel_V4
 public:
     static constexpr juce::uint32 toggledOnBody = 0xff392c27;
     static constexpr juce::int64 glowSeed = 520;
+    // A control that is switched off: the body of a button or box, and its text, arrow, slider
+    // fill and thumb.
+    static juce::Colour disabledBody();
+    static juce::Colour disabledMark();
+
     // The least height of a control in a row: the shortest slider a column places.
     static constexpr int rowHeight = 10;
 
