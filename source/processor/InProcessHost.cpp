@@ -16,6 +16,7 @@ namespace
         Processor processor;
         juce::MidiBuffer midi;
         juce::MemoryBlock state;
+        bool bypassed = false;
     };
 
     InProcessProcessor& of (void* p) noexcept { return *static_cast<InProcessProcessor*> (p); }
@@ -48,7 +49,10 @@ namespace
         for (int32_t i = 0; i < inCount; ++i)
             addMidiInOrder (self.midi, last, in[i].data, juce::jlimit (1, 3, (int) in[i].size), in[i].offset);
 
-        self.processor.processBlock (buffer, self.midi);
+        if (self.bypassed)
+            self.processor.processBlockBypassed (buffer, self.midi);
+        else
+            self.processor.processBlock (buffer, self.midi);
 
         int32_t produced = 0;
         for (const auto metadata : self.midi)
@@ -77,6 +81,8 @@ namespace
         processor.setParameterById (name, plainValue);
         return 1;
     }
+
+    void setBypass (void* p, int32_t on) { of (p).bypassed = on != 0; }
 
     void postTakeCommand (void* p, int32_t command) { of (p).processor.postTakeCommand (command); }
 
@@ -142,7 +148,8 @@ namespace
     }
 
     const KinetaraInProcessHost table { kinetaraInProcessHostVersion, create, destroy, outputChannels, prepare, process,
-                                        setParameter, postTakeCommand, readTakeStatus, saveState, loadState, shownButton };
+                                        setParameter, postTakeCommand, readTakeStatus, saveState, loadState, shownButton,
+                                        setBypass };
 } // namespace
 } // namespace kinetara
 

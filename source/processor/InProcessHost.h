@@ -11,7 +11,7 @@ extern "C" {
 #endif
 
 #define KINETARA_IN_PROCESS_HOST_ENTRY "kinetaraInProcessHost"
-enum { kinetaraInProcessHostVersion = 2 };
+enum { kinetaraInProcessHostVersion = 3 };
 
 // A short MIDI message (notes and controllers) at a sample offset in the block.
 typedef struct KinetaraMidiEvent
@@ -57,6 +57,9 @@ typedef struct KinetaraInProcessHost
     // the first one's box (x, y, width, height) in its editor. The editor command presses by it a
     // button whose place its own frame geometry cannot know.
     int32_t (*shownButton) (const char* text, int32_t* box);
+    // The host's bypass, as a plug-in wrapper's own bypass parameter: while on (1), process runs the
+    // processor's bypassed block in place of its block.
+    void (*setBypass) (void* processor, int32_t on);
 } KinetaraInProcessHost;
 
 typedef const KinetaraInProcessHost* (*KinetaraInProcessHostEntry) (void);

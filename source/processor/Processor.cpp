@@ -174,6 +174,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         return;
     }
 
+    bypassed = false;
     auto& midiOut = outputMidi[(size_t) spareMidi];
     midiOut.clear();
     engine.beginBlock (midiOut);
@@ -223,6 +224,29 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     if (engine.changes().sceneDirty)
         engine.publishSnapshot();
 
+    midi.swapWith (midiOut);
+    spareMidi ^= 1;
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Nothing of the laboratory runs while bypassed. The first bypassed block closes every note the
+    // plug-in opened, so that none hangs in a receiver or sounds on afterwards; the host's input is
+    // not passed on, an instrument's MIDI output carrying only its own notes. A take cannot hold the
+    // gap: its recording or replay ends here.
+    buffer.clear();
+    auto& midiOut = outputMidi[(size_t) spareMidi];
+    midiOut.clear();
+    if (! bypassed && buffer.getNumSamples() > 0)
+    {
+        bypassed = true;
+        engine.beginBlock (midiOut);
+        if (takeState == TakeStatus::playing)
+            endTakeReplay (0);
+        if (takeState == TakeStatus::recording)
+            setTakeIdle (false);
+        engine.silenceAll (0);
+    }
     midi.swapWith (midiOut);
     spareMidi ^= 1;
 }

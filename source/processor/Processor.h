@@ -36,6 +36,9 @@ public:
     void memoryWarningReceived() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // What the adapter calls in place of processBlock while the host's bypass is on.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 14.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -241,6 +244,7 @@ private:
 
     Transport transport;
     int blockScene = 0;               // this block's scene
+    bool bypassed = false;            // the last block was the host's bypass
     double currentSampleRate = 48000.0;
     int lookahead = 0;
     std::atomic<int> wantedLatency { 0 };

@@ -46,10 +46,12 @@ public:
         fallbackMidi.ensureSize (4096);
     }
 
+    // The notes sent before (a host that deactivated the plug-in and prepares it again) keep their
+    // note-offs, due at once.
     void prepare (double sampleRate) noexcept
     {
         voices.prepare (sampleRate, &SampleBank::instance());
-        midiNotes.reset();
+        midiNotes.restartClock();
     }
 
     // Where this block's MIDI goes; set before the block's first piece.
@@ -65,6 +67,12 @@ public:
     PitchClassMask allowedPitchClasses (bool useHeld) const noexcept;
 
     void clearVoices() noexcept { voices.clearAll(); }
+    // Every voice stopped without the declick fade: for output that is silent anyway.
+    void silenceVoices() noexcept
+    {
+        voices.clearAll();
+        voices.declickCarry = {};
+    }
 
     // One sample of all voices with the declick carry: adds their outputs to dry and their sends
     // to reverbIn; normalised, the sum is scaled so that piles of voices do not overload the mix.

@@ -25,6 +25,18 @@ void MidiNoteTable::reset() noexcept
     earliestEnd = never;
 }
 
+void MidiNoteTable::restartClock() noexcept
+{
+    earliestEnd = never;
+    for (auto& slot : slots)
+        if (slot.end >= 0)
+        {
+            slot.start = -1;
+            slot.end = 0;
+            earliestEnd = 0;
+        }
+}
+
 std::uint8_t MidiNoteTable::velocityFor (float level) noexcept
 {
     const auto value = std::isfinite (level) ? roundHalfEven (14.0f + 113.0f * level) : 14;

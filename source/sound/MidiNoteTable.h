@@ -35,6 +35,10 @@ struct MidiNoteTable
     // All slots idle, no end pending.
     void reset() noexcept;
 
+    // The sample counter starts again: every sounding note is due at once, so its note-off, which
+    // the receiver still waits for, goes out at the next release.
+    void restartClock() noexcept;
+
     // MIDI velocity of a level 0..1: 14 + 113 x level to the nearest integer (halves to even), 1..127.
     static std::uint8_t velocityFor (float level) noexcept;
 

@@ -53,6 +53,18 @@ void SoundEngine::prepareToPlay (double sampleRate, float quantizeValue)
     flags.allNotesOffRequest = true;
 }
 
+void SoundEngine::silenceAll (int sampleOffset) noexcept
+{
+    voiceBank.releaseDueMidiNotes (sampleOffset, true);
+    voiceBank.silenceVoices();
+    midiIn.prepare();
+    soundWaves.leaveArea();
+    output.resetReverb();
+    output.clearLookahead();
+    routing.clearQueues();
+    flags.sceneDirty = true;
+}
+
 void SoundEngine::prepareSubBlock (const TakeBlock& context, int startOffset, bool firstLivePiece,
                                    std::span<const UiCommand> commandsOfBlock) noexcept
 {

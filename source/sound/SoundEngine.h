@@ -99,6 +99,10 @@ public:
     // Note-ons at the offset for every note the note table holds as sounding.
     void resendSoundingNotes (int sampleOffset) noexcept { voiceBank.resendSoundingNotes (sampleOffset); }
     void forgetMidiNotes() noexcept { voiceBank.forgetMidiNotes(); }
+    // The host bypasses the plug-in: note-offs at the offset for every MIDI note sent, and what
+    // still sounds or waits to sound dropped (voices, held keys, reverb, lookahead line, events
+    // waiting for the beat grid), so that nothing sounds on when it plays again.
+    void silenceAll (int sampleOffset) noexcept;
 
     // End of block: what changed (the processor publishes from these), and the display snapshot.
     const ChangeFlags& changes() const noexcept { return flags; }
