@@ -10,6 +10,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxtst-dev libxdamage-dev libgl-dev zlib1g-dev libpng-dev libjpeg-dev
     xvfb xauth imagemagick x11-apps
+    clang libclang-rt-14-dev
     "$@"
 )
 
