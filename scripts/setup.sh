@@ -11,6 +11,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxtst-dev libxdamage-dev libgl-dev zlib1g-dev libpng-dev libjpeg-dev
     xvfb xauth imagemagick x11-apps
     fonts-dejavu-core
+    clang libclang-rt-14-dev
     "$@"
 )
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test (unit, end-to-end on the built bundle), plays the
-# bundle in Ardour, runs the tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
-# the concurrency tests under ThreadSanitizer (each in its own build folder, through the same
-# compiler cache), then cross-builds the Windows module and runs the same tests on it under Wine.
+# bundle in Ardour, runs the tests again under AddressSanitizer with UndefinedBehaviorSanitizer,
+# builds the fuzz target with clang and runs its seeds, runs the concurrency tests under
+# ThreadSanitizer (each in its own build folder, through the same compiler cache), then
+# cross-builds the Windows module and runs the same tests on it under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -40,6 +41,11 @@ cmake --build "$asan" -j"$(jobs_within 1500)"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir "$asan" --output-on-failure -j"$(jobs_within 1500)" --timeout 900 -LE "golden|capture"
+
+# The fuzz target is built with clang, which refuses constructs GCC lets through; its seeds run once
+# as a check (scripts/fuzz.sh SECONDS fuzzes for longer).
+stage "The fuzz target, built with clang: each seed once"
+KINETARA_JOBS="$(jobs_within 1500)" bash "$root/scripts/fuzz.sh" --seeds
 
 stage "ThreadSanitizer: the concurrency tests"
 tsan="$(KINETARA_BUILD_DIR="$root/build-tsan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=thread)"

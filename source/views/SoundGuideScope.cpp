@@ -219,7 +219,8 @@ void SoundGuideView::paintScope (juce::Graphics& g, juce::Rectangle<float> title
               makeFont (17.0f, juce::Font::bold), EditorPalette::peach, juce::Justification::centredRight);
     });
 
-    const auto [P, axis] = scopePlotArea (body);
+    const auto plotArea = scopePlotArea (body);
+    const auto P = plotArea.first, axis = plotArea.second;   // not a structured binding: clang 14 cannot capture one
 
     if (id == spectrumView)
     {

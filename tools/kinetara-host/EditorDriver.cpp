@@ -675,7 +675,7 @@ private:
             juce::String error;
             if (! cli::writeData (target, data, error))
                 throw Failure (error.toStdString());
-            print ("wrote\t" + target.file().getFullPathName());
+            print ("wrote\t" + target.shown());
         }
         staged.clear();
         finished (0);

@@ -499,6 +499,122 @@ std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSec
     return notes;
 }
 
+namespace
+{
+// Walks every track's events as the standard lays them out, before JUCE reads them: JUCE reads a
+// length that runs past its track, or a tempo of fewer than three bytes, beyond the bytes it has.
+// Empty when the tracks are sound, else "track 2, byte 57: ...".
+juce::String midiTrackProblem (const juce::uint8* bytes, size_t size)
+{
+    const auto bigEndian = [&] (size_t at) { return (size_t) bytes[at] << 24 | (size_t) bytes[at + 1] << 16 | (size_t) bytes[at + 2] << 8 | bytes[at + 3]; };
+    const auto hex = [] (int value) { return "0x" + juce::String::toHexString (value).paddedLeft ('0', 2); };
+    int track = 0;
+    for (size_t chunk = 8 + bigEndian (4); chunk < size;)
+    {
+        const bool isTrack = size - chunk >= 4 && std::memcmp (bytes + chunk, "MTrk", 4) == 0;
+        track += isTrack ? 1 : 0;
+        const auto where = [&] (size_t at) { return "track " + juce::String (track) + ", byte " + juce::String ((juce::int64) at) + ": "; };
+        if (size - chunk < 8)
+            return where (chunk) + "a chunk's header is cut short by the end of the file";
+        const size_t length = bigEndian (chunk + 4), begin = chunk + 8;
+        if (length > size - begin)
+            return where (chunk) + "the chunk's length " + juce::String ((juce::int64) length) + " runs past the end of the file (byte "
+                   + juce::String ((juce::int64) size) + ")";
+        const size_t end = begin + length;
+        chunk = end;
+        if (! isTrack)
+            continue; // a chunk of another kind, which readers skip
+
+        juce::String problem;
+        const auto number = [&] (size_t& at, size_t& value)
+        {
+            const size_t first = at;
+            value = 0;
+            for (int used = 0; used < 4; ++used)
+            {
+                if (at >= end)
+                {
+                    problem = where (first) + "a variable-length number runs past the track's end (byte " + juce::String ((juce::int64) end) + ")";
+                    return false;
+                }
+                const auto byte = bytes[at++];
+                value = (value << 7) | (byte & 0x7f);
+                if ((byte & 0x80) == 0)
+                    return true;
+            }
+            problem = where (first) + "a variable-length number does not end within four bytes";
+            return false;
+        };
+        const auto runsPast = [&] (size_t at, size_t need, const juce::String& what)
+        {
+            problem = where (at) + what + " of " + juce::String ((juce::int64) need) + " bytes runs past the track's end (byte "
+                      + juce::String ((juce::int64) end) + ")";
+            return problem;
+        };
+
+        int status = 0; // the running status: none before the first status byte
+        for (size_t at = begin; at < end;)
+        {
+            size_t delta = 0;
+            if (! number (at, delta))
+                return problem;
+            if (at >= end)
+                return where (at) + "the track ends after a time, without its event";
+            const size_t event = at;
+            const int first = bytes[at];
+            if (first == 0xff || first == 0xf0 || first == 0xf7)
+            {
+                const int type = first == 0xff && at + 1 < end ? bytes[at + 1] : -1;
+                if (first == 0xff && type < 0)
+                    return where (event) + "a meta event is cut short by the track's end (byte " + juce::String ((juce::int64) end) + ")";
+                at += first == 0xff ? 2 : 1;
+                size_t length = 0;
+                if (! number (at, length))
+                    return problem;
+                if (length > end - at)
+                    return runsPast (event, length, first == 0xff ? "the meta event " + hex (type) + "'s data" : juce::String ("the system-exclusive data"));
+                if (type == 0x51 && length != 3)
+                    return where (event) + "a tempo event of " + juce::String ((juce::int64) length) + " bytes; a tempo is 3 bytes";
+                // JUCE finds a system-exclusive message's end by its bytes, not by its length.
+                if (first == 0xf7)
+                    return where (event) + "an escaped (0xf7) event, which this reader cannot play";
+                if (first == 0xf0 && length == 0)
+                    return where (event) + "an empty system-exclusive message, without its 0xf7";
+                if (first == 0xf0)
+                    for (size_t i = 0; i < length; ++i)
+                        if (const auto byte = bytes[at + i]; i + 1 == length ? byte != 0xf7 : byte >= 0x80)
+                            return where (at + i) + "the system-exclusive message of " + juce::String ((juce::int64) length)
+                                   + " bytes does not end with its one 0xf7";
+                at += length;
+                continue;
+            }
+            int message = status;
+            if (first >= 0x80)
+            {
+                message = first;
+                ++at;
+                if (first < 0xf0)
+                    status = first; // only a channel message sets the running status
+            }
+            else if (status == 0)
+            {
+                return where (event) + "the data byte " + hex (first) + " comes before any status byte";
+            }
+            // The message's data bytes, all below 0x80.
+            const int length = juce::MidiMessage::getMessageLengthFromFirstByte ((juce::uint8) message) - 1;
+            if ((size_t) length > end - at)
+                return runsPast (event, (size_t) length, "the message " + hex (message) + "'s data");
+            for (int i = 0; i < length; ++i)
+                if (bytes[at + (size_t) i] >= 0x80)
+                    return where (at + (size_t) i) + "the byte " + hex (bytes[at + (size_t) i]) + " stands where the message "
+                           + hex (message) + " has a data byte";
+            at += (size_t) length;
+        }
+    }
+    return {};
+}
+} // namespace
+
 juce::MidiMessageSequence readMidiFile (const juce::MemoryBlock& data, juce::String& error)
 {
     // The header's division: ticks a quarter note, or with its top bit set the frames a second
@@ -527,6 +643,12 @@ juce::MidiMessageSequence readMidiFile (const juce::MemoryBlock& data, juce::Str
             return {};
         }
         secondsPerTick = 1.0 / ((frames == 29 ? 30000.0 / 1001.0 : (double) frames) * ticks);
+    }
+
+    if (const auto problem = midiTrackProblem (header, data.getSize()); problem.isNotEmpty())
+    {
+        error = "is damaged: " + problem;
+        return {};
     }
 
     juce::MemoryInputStream in (data, false);

@@ -147,6 +147,9 @@ std::vector<std::pair<juce::String, float>> roomParameterValues (int room)
 
 juce::File pathOf (const std::string& word) { return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (word)); }
 
+// The library the bundle holds is read by the run as its other inputs are.
+cli::InputPath bundleInput (const juce::File& bundle) { return { "the plug-in library", moduleOf (bundle) }; }
+
 cli::OutputPath outputFile (const cli::Arguments& args, const std::string& option, const std::string& fallback)
 {
     return cli::OutputPath::check (option, pathOf (args.text (option, fallback)));
@@ -182,6 +185,22 @@ void readEditorRun (const cli::Arguments& args, EditorRun& run)
         run.size = juce::Point<int> ((int) w, (int) h);
     }
 
+    // The outputs first, so that none is an input read below or by the run.
+    if (! pathOf (args.text ("out", "kinetara-editor.png")).hasFileExtension ("png"))
+        throw cli::UsageError ("--out: expected F.png, a PNG file to write, got " + cli::inQuotes (args.text ("out")));
+    const auto out = outputFile (args, "out", "kinetara-editor.png");
+    cli::OutputPath paramsOut;
+    if (args.has ("params-out"))
+    {
+        paramsOut = outputFile (args, "params-out", {});
+        cli::refuseSharedOutputs ({ &out, &paramsOut });
+        run.paramsOut = paramsOut.file();
+    }
+    const std::vector<cli::InputPath> inputs { { "--script", args.has ("script") ? pathOf (args.text ("script")) : juce::File() },
+                                               { "--from", args.has ("from") ? pathOf (args.text ("from")) : juce::File() },
+                                               bundleInput (run.bundle) };
+    cli::refuseInputsAsOutputs ({ &out, &paramsOut }, inputs);
+
     const std::vector<std::string> stepOptions { "step", "page", "capture", "key", "type", "wait" };
     const auto given = args.inOrder (stepOptions);
     if (args.has ("script"))
@@ -199,21 +218,19 @@ void readEditorRun (const cli::Arguments& args, EditorRun& run)
         run.steps.push_back (parseEditorStep (text, "--" + option + " " + cli::inQuotes (value)));
     }
 
-    if (! pathOf (args.text ("out", "kinetara-editor.png")).hasFileExtension ("png"))
-        throw cli::UsageError ("--out: expected F.png, a PNG file to write, got " + cli::inQuotes (args.text ("out")));
-    const auto out = outputFile (args, "out", "kinetara-editor.png");
     EditorStep last;
     last.kind = EditorStep::Kind::capture;
     last.label = "--out " + cli::inQuotes (out.file().getFullPathName().toStdString());
     last.file = out.file();
     run.steps.push_back (last);
 
-    if (args.has ("params-out"))
-    {
-        const auto paramsOut = outputFile (args, "params-out", {});
-        cli::refuseSharedOutputs ({ &out, &paramsOut });
-        run.paramsOut = paramsOut.file();
-    }
+    // A capture the steps name may not replace an input either.
+    for (const auto& step : run.steps)
+        if (step.kind == EditorStep::Kind::capture && step.file != out.file())
+        {
+            const auto capture = cli::OutputPath::check ("capture", step.file);
+            cli::refuseInputsAsOutputs ({ &capture }, inputs);
+        }
     if (args.has ("notes"))
     {
         juce::String error;
@@ -308,9 +325,11 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
 
         if (args.has ("midi") && args.has ("notes"))
             throw cli::UsageError ("--midi and --notes: give one of them");
+        const auto midiFile = args.has ("midi") ? pathOf (args.text ("midi")) : juce::File();
+        cli::refuseInputsAsOutputs ({ &s.out, &s.midiOut }, { { "--midi", midiFile }, bundleInput (s.bundle) });
         if (args.has ("midi"))
         {
-            const auto file = pathOf (args.text ("midi"));
+            const auto& file = midiFile;
             juce::String error;
             s.input = readMidiFile (cli::readInput ("midi", file, maxMidiFileBytes, "a MIDI file"), error);
             if (error.isNotEmpty())
@@ -348,6 +367,7 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         if (args.has ("state-out"))
             take.stateOut = outputFile (args, "state-out", {});
         cli::refuseSharedOutputs ({ &take.out, &take.midiOut, &take.replayOut, &take.stateOut });
+        cli::refuseInputsAsOutputs ({ &take.out, &take.midiOut, &take.replayOut, &take.stateOut }, { bundleInput (s.bundle) });
         if (args.has ("notes"))
         {
             juce::String error;
@@ -364,16 +384,18 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
 
     if (command.name == "state")
     {
-        if (args.has ("from"))
-            s.fromData = readStateFile (args, s.from);
         if (args.has ("file"))
             s.stateFile = outputFile (args, "file", {});
+        cli::refuseInputsAsOutputs ({ &s.stateFile }, { { "--from", args.has ("from") ? pathOf (args.text ("from")) : juce::File() },
+                                                         bundleInput (s.bundle) });
+        if (args.has ("from"))
+            s.fromData = readStateFile (args, s.from);
     }
 
     if (command.name == "editor")
     {
-        readEditorRun (args, s.editor);
         s.editor.bundle = s.bundle;
+        readEditorRun (args, s.editor);
         s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
         if (args.has ("from"))
             s.fromData = readStateFile (args, s.from);
@@ -564,7 +586,7 @@ int render (HostSession& session, const Settings& settings)
     print ("midi notes\t" + juce::String (noteOns));
     print ("wall time\t" + juce::String (result.wallSeconds, 4) + " s");
     print ("real-time factor\t" + juce::String (result.realTimeFactor, 2) + "x");
-    print ("wrote\t" + settings.out.file().getFullPathName());
+    print ("wrote\t" + settings.out.shown());
     if (settings.lateNotes > 0)
         std::fprintf (stderr, "%s: --midi: %d note%s after the render and %s not played\n", toolName, settings.lateNotes,
                       settings.lateNotes == 1 ? " starts" : "s start", settings.lateNotes == 1 ? "was" : "were");
@@ -803,6 +825,7 @@ private:
 
 int main (int argc, char** argv)
 {
+    cli::removeTemporaryFilesOnSignals();
     if (argc < 2)
     {
         printUsage (stderr);

@@ -424,7 +424,7 @@ int runTankCommand (int argc, const char* const* argv)
             std::fprintf (stderr, "kinetara-sim: %s\n", error.toRawUTF8());
             return 1;
         }
-        std::printf ("wrote %s\n", png.file().getFullPathName().toRawUTF8());
+        std::printf ("wrote %s\n", png.shown().toRawUTF8());
     }
     return 0;
 }

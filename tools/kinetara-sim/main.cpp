@@ -2,12 +2,14 @@
 #include "Commands.h"
 
 #include "../common/CommandLine.h"
+#include "../common/Files.h"
 
 #include <cstdio>
 #include <string>
 
 int main (int argc, char** argv)
 {
+    kinetara::cli::removeTemporaryFilesOnSignals();
     const std::string command = argc >= 2 ? argv[1] : "";
     try
     {

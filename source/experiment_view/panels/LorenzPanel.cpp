@@ -62,7 +62,8 @@ namespace lorenz_panel
             const int n = ring.count;
             for (int y = 0; y < pieces; ++y)
             {
-                const auto [from, to] = pieceRange (y, n);
+                const auto range = pieceRange (y, n);
+                const int from = range.first, to = range.second;   // not a structured binding: clang 14 cannot capture one
                 if (to - from < 2)
                     continue;
                 const float a = 0.13f + 0.144f * (float) y;

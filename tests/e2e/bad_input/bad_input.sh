@@ -264,6 +264,142 @@ expect 1 'the plug-in refused its PERFORMANCE_TAKE and loaded the rest' "$host" 
 plugin_state '<LAB_PROJECT version="99"><POSE slot="0"/></LAB_PROJECT>' > "$inputs/future-project.state"
 expect 1 'the plug-in refused its LAB_PROJECT and loaded the rest' "$host" state "$bundle" --from "$inputs/future-project.state"
 
+# expectThen SETUP CHECK EXIT FRAGMENT COMMAND...: in a folder that SETUP filled, COMMAND must end
+# with EXIT and print FRAGMENT (on either stream); CHECK, run in the folder afterwards, prints what
+# is wrong there.
+expectThen() {
+    local setup="$1" check="$2" want="$3" fragment="$4"; shift 4
+    rows=$((rows + 1))
+    rm -rf "${work:?}"/* 2>/dev/null
+    (cd "$work" && "$setup")
+    local out status problems
+    out="$(cd "$work" && timeout 120 "$@" 2>&1)"
+    status=$?
+    problems="$(cd "$work" && "$check")"
+    if [ "$status" -ne "$want" ] || [[ "$out" != *"$fragment"* ]] || [ -n "$problems" ]; then
+        failures=$((failures + 1))
+        echo "FAIL: ${*#"$host "}"
+        echo "      exit $status (expected $want); printed: $out"
+        [[ "$out" == *"$fragment"* ]] || echo "      expected it to print: $fragment"
+        [ -z "$problems" ] || echo "      $problems"
+    fi
+}
+# A WAV whose RIFF length is the file's: written to its end and closed.
+wholeWav() {
+    [ "$(head -c 4 "$1" 2>/dev/null)" = RIFF ] && [ $(( $(od -An -tu4 -j4 -N4 "$1") + 8 )) -eq "$(stat -c %s "$1")" ]
+}
+# Only the given names stand in the folder.
+only() { local left; left="$(ls -A | sort | tr '\n' ' ')"; [ "$left" = "${*:+$* }" ] || echo "the folder holds \"$left\", expected \"$*\""; }
+
+# No output replaces an input of its run, whether named alike, through a link or by a hard link.
+mkdir -p "$inputs/same" "$inputs/own"
+cp -r "$bundle" "$inputs/own/"
+ownLibrary="$(find "$inputs/own/Kinetara.vst3/Contents" -name 'Kinetara.so' | head -n 1)"
+same="$inputs/same"
+bundleLibrary="$(find "$bundle/Contents" -name 'Kinetara.so' | head -n 1)"
+sameInputs() {
+    cmp -s "$bundleLibrary" "$ownLibrary" || cp "$bundleLibrary" "$ownLibrary"
+    smf '\0\140' '\14'"$note" > "$same/in.mid"
+    ln -sf in.mid "$same/link.mid" && ln -f "$same/in.mid" "$same/hard.mid"
+    (cd "$inputs" && "$host" state "$bundle" --file "$same/in.state" >/dev/null)
+    ln -sf in.state "$same/link.state" && cp "$same/in.state" "$same/in.png" && printf 'wait 1\n' > "$same/steps.png"
+}
+sameInputs
+library='the plug-in library'
+for row in "render|--out|$same/in.mid|--midi|--midi $same/in.mid" \
+           "render|--midi-out|$same/hard.mid|--midi|--midi $same/in.mid" \
+           "render|--out|$same/in.mid|--midi|--midi $same/link.mid" \
+           "render|--out|$ownLibrary|$library|--seconds 0.2" \
+           "state|--file|$same/in.state|--from|--from $same/in.state" \
+           "state|--file|$same/link.state|--from|--from $same/in.state" \
+           "take|--state-out|$ownLibrary|$library|--seconds 0.2 --out a.wav" \
+           "editor|--params-out|$same/link.state|--from|--from $same/in.state" \
+           "editor|--out|$same/in.png|--from|--from $same/in.png" \
+           "editor|--capture|$same/in.png|--from|--from $same/in.png" \
+           "editor|--out|$same/steps.png|--script|--script $same/steps.png"; do
+    IFS='|' read -r command option output input rest <<< "$row"
+    # shellcheck disable=SC2086  # the row's other options split into words
+    expect 2 "is the same file as $input" "$host" "$command" "$inputs/own/Kinetara.vst3" $rest "$option" "$output"
+    sameInputs
+done
+
+# SIGINT and SIGTERM remove the temporary file of an output not yet in place and end the command
+# with 128 + the signal's number; an output already in place stays whole. The take's --midi-out is
+# a FIFO nobody reads, so the take waits there with its --out in place.
+# expectSignalled SIGNAL READY SETUP CHECK COMMAND...: once a file matching READY stands in the
+# folder SETUP filled, COMMAND gets SIGNAL; CHECK then prints what is wrong in the folder.
+expectSignalled() {
+    local signal="$1" ready="$2" setup="$3" check="$4"; shift 4
+    rows=$((rows + 1))
+    rm -rf "${work:?}"/* 2>/dev/null "$inputs/signalled.pid"
+    (cd "$work" && "$setup")
+    # perl tells an exit with a code from an end by a signal, which the shell's status does not.
+    (cd "$work" && PIDFILE="$inputs/signalled.pid" exec perl -e '
+        my $pid = fork // die; if ($pid == 0) { open STDOUT, ">", "/dev/null"; exec @ARGV or exit 127 }
+        open my $f, ">", $ENV{PIDFILE}; print $f $pid; close $f;
+        waitpid $pid, 0; print(($? & 127) ? "an end by signal " . ($? & 127) : "exit " . ($? >> 8));' "$@" \
+        > "$inputs/signalled.status" 2>/dev/null) &
+    local runner=$! waited=0
+    until [ -s "$inputs/signalled.pid" ] && compgen -G "$work/$ready" >/dev/null; do
+        sleep 0.05; waited=$((waited + 1))
+        [ "$waited" -lt 2400 ] || break
+    done
+    kill -"$signal" "$(cat "$inputs/signalled.pid")" 2>/dev/null
+    for ((waited = 0; waited < 1200; ++waited)); do kill -0 "$runner" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL "$(cat "$inputs/signalled.pid")" 2>/dev/null
+    wait "$runner"
+    local expected="exit $(( 128 + $(kill -l "$signal") ))" got problems
+    got="$(cat "$inputs/signalled.status")"
+    problems="$(cd "$work" && "$check")"
+    if [ "$got" != "$expected" ] || [ -n "$problems" ]; then
+        failures=$((failures + 1))
+        echo "FAIL: SIG$signal to ${*#"$host "}"
+        echo "      $got (expected $expected) ${problems:+; $problems}"
+    fi
+}
+nothing() { :; }
+lonelyFifo() { mkfifo lonely.fifo; }
+emptyFolder() { only; }
+takeKept() { only lonely.fifo t.wav; wholeWav t.wav || echo "t.wav is not a whole WAV"; }
+for signal in INT TERM; do
+    expectSignalled "$signal" '*_temp*' nothing emptyFolder "$host" render "$bundle" --seconds 3600 --out long.wav
+    expectSignalled "$signal" t.wav lonelyFifo takeKept "$host" take "$bundle" --seconds 1 --out t.wav --midi-out lonely.fifo
+done
+
+# A damaged MIDI file is refused with its track and byte, not played as silence: each row's track
+# is a note and the track's end with one fault.
+midiOf() { local n; n="$(printf "$1" | wc -c)"; smf '\0\140' "$(printf '\\%03o' "$n")$1"; }
+noteOnly="${note%'\0\377\57\0'}"
+for row in "meta-past|track 1, byte 35: the meta event 0x01's data of 40 bytes runs past the track's end (byte 40)|$note"'\0\377\1\50ab' \
+           "sysex-past|track 1, byte 31: the system-exclusive data of 40 bytes runs past the track's end (byte 35)|$noteOnly"'\0\360\50\1\2' \
+           "endless-number|track 1, byte 30: a variable-length number does not end within four bytes|$noteOnly"'\377\377\377\377\0\377\57\0' \
+           "no-status|track 1, byte 23: the data byte 0x3c comes before any status byte|"'\0\74\144'"$note" \
+           "empty-tempo|track 1, byte 23: a tempo event of 0 bytes; a tempo is 3 bytes|"'\0\377\121\0'"$note"; do
+    IFS='|' read -r name message track <<< "$row"
+    midiOf "$track" > "$inputs/$name.mid"
+    expect 2 "$name.mid is damaged: $message" "$host" render "$bundle" "${short[@]}" --midi "$inputs/$name.mid"
+done
+
+# A replaced file keeps its permission bits (and, where the tool may give it, its owner); one
+# that may not be written is refused as cp refuses it; a link's file is named as the one written.
+private() { printf x > kept; chmod 600 kept; }
+privateKept() { [ "$(stat -c %a kept)" = 600 ] || echo "kept has the mode $(stat -c %a kept), not 600"; [ "$(stat -c %s kept)" -gt 1 ] || echo "kept was not replaced"; }
+readOnly() { printf x > kept; chmod 444 kept; }
+readOnlyKept() { [ "$(stat -c %a kept)" = 444 ] && [ "$(cat kept)" = x ] || echo "kept was changed"; only kept; }
+someoneElses() { printf x > kept; chown 4321:4321 kept; chmod 640 kept; }
+someoneElsesKept() { [ "$(stat -c %u:%g:%a kept)" = 4321:4321:640 ] || echo "kept is now $(stat -c %u:%g:%a kept)"; }
+linkToNothing() { ln -s real.wav link.wav; }
+linkAndFile() { [ -L link.wav ] || echo "link.wav is no longer a link"; [ -f real.wav ] || echo "real.wav was not written"; }
+for command in "$host render $bundle --seconds 0.2 --out" "$host state $bundle --file" \
+               "$host take $bundle --seconds 0.2 --out" "$sim tank 2 --seconds 0.1 --png"; do
+    read -r -a words <<< "$command"
+    expectThen private privateKept 0 '' "${words[@]}" kept
+    expectThen readOnly readOnlyKept 2 "$work/kept is read-only (mode 0444); it is not replaced" "${words[@]}" kept
+done
+[ "$(id -u)" -ne 0 ] || expectThen someoneElses someoneElsesKept 0 '' "$host" render "$bundle" "${short[@]}" --out kept
+expectThen linkToNothing linkAndFile 0 "wrote	$work/real.wav (through $work/link.wav)" "$host" render "$bundle" "${short[@]}" --out link.wav
+expectThen linkToNothing linkAndFile 0 "wrote $work/real.wav (through $work/link.wav)" "$sim" tank 2 --seconds 0.1 --png link.wav
+
 # What state --file writes, state --from reads back.
 rows=$((rows + 1))
 if ! (cd "$inputs" && "$host" state "$bundle" --file own.state >/dev/null) \
