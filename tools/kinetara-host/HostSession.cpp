@@ -513,13 +513,16 @@ juce::String midiTrackProblem (const juce::uint8* bytes, size_t size)
     {
         const bool isTrack = size - chunk >= 4 && std::memcmp (bytes + chunk, "MTrk", 4) == 0;
         track += isTrack ? 1 : 0;
-        const auto where = [&] (size_t at) { return "track " + juce::String (track) + ", byte " + juce::String ((juce::int64) at) + ": "; };
+        const auto where = [&] (size_t at)
+        {
+            return (isTrack ? "track " + juce::String (track) + ", byte " : juce::String ("byte ")) + juce::String ((juce::int64) at) + ": ";
+        };
         if (size - chunk < 8)
             return where (chunk) + "a chunk's header is cut short by the end of the file";
         const size_t length = bigEndian (chunk + 4), begin = chunk + 8;
         if (length > size - begin)
-            return where (chunk) + "the chunk's length " + juce::String ((juce::int64) length) + " runs past the end of the file (byte "
-                   + juce::String ((juce::int64) size) + ")";
+            return where (chunk) + (isTrack ? "the track's" : "a chunk's") + " length " + juce::String ((juce::int64) length)
+                   + " runs past the end of the file (byte " + juce::String ((juce::int64) size) + ")";
         const size_t end = begin + length;
         chunk = end;
         if (! isTrack)
