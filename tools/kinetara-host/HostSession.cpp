@@ -506,20 +506,27 @@ namespace
 // Empty when the tracks are sound, else "track 2, byte 57: ...".
 juce::String midiTrackProblem (const juce::uint8* bytes, size_t size)
 {
-    const auto bigEndian = [&] (size_t at) { return (size_t) bytes[at] << 24 | (size_t) bytes[at + 1] << 16 | (size_t) bytes[at + 2] << 8 | bytes[at + 3]; };
+    const auto bigEndian = [&] (size_t at)
+    {
+        return (size_t) bytes[at] << 24 | (size_t) bytes[at + 1] << 16 | (size_t) bytes[at + 2] << 8 | bytes[at + 3];
+    };
     const auto hex = [] (int value) { return "0x" + juce::String::toHexString (value).paddedLeft ('0', 2); };
     int track = 0;
     for (size_t chunk = 8 + bigEndian (4); chunk < size;)
     {
         const bool isTrack = size - chunk >= 4 && std::memcmp (bytes + chunk, "MTrk", 4) == 0;
         track += isTrack ? 1 : 0;
-        const auto where = [&] (size_t at) { return "track " + juce::String (track) + ", byte " + juce::String ((juce::int64) at) + ": "; };
+        const auto where = [&] (size_t at)
+        {
+            const auto name = isTrack ? "track " + juce::String (track) + ", byte " : juce::String ("byte ");
+            return name + juce::String ((juce::int64) at) + ": ";
+        };
         if (size - chunk < 8)
             return where (chunk) + "a chunk's header is cut short by the end of the file";
         const size_t length = bigEndian (chunk + 4), begin = chunk + 8;
         if (length > size - begin)
-            return where (chunk) + "the chunk's length " + juce::String ((juce::int64) length) + " runs past the end of the file (byte "
-                   + juce::String ((juce::int64) size) + ")";
+            return where (chunk) + (isTrack ? "the track's" : "a chunk's") + " length " + juce::String ((juce::int64) length)
+                   + " runs past the end of the file (byte " + juce::String ((juce::int64) size) + ")";
         const size_t end = begin + length;
         chunk = end;
         if (! isTrack)
@@ -534,7 +541,8 @@ juce::String midiTrackProblem (const juce::uint8* bytes, size_t size)
             {
                 if (at >= end)
                 {
-                    problem = where (first) + "a variable-length number runs past the track's end (byte " + juce::String ((juce::int64) end) + ")";
+                    problem = where (first) + "a variable-length number runs past the track's end (byte "
+                              + juce::String ((juce::int64) end) + ")";
                     return false;
                 }
                 const auto byte = bytes[at++];
@@ -572,7 +580,8 @@ juce::String midiTrackProblem (const juce::uint8* bytes, size_t size)
                 if (! number (at, length))
                     return problem;
                 if (length > end - at)
-                    return runsPast (event, length, first == 0xff ? "the meta event " + hex (type) + "'s data" : juce::String ("the system-exclusive data"));
+                    return runsPast (event, length, first == 0xff ? "the meta event " + hex (type) + "'s data"
+                                                                  : juce::String ("the system-exclusive data"));
                 if (type == 0x51 && length != 3)
                     return where (event) + "a tempo event of " + juce::String ((juce::int64) length) + " bytes; a tempo is 3 bytes";
                 // JUCE finds a system-exclusive message's end by its bytes, not by its length.

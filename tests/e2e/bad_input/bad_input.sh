@@ -297,12 +297,15 @@ cp -r "$bundle" "$inputs/own/"
 ownLibrary="$(find "$inputs/own/Kinetara.vst3/Contents" -name 'Kinetara.so' | head -n 1)"
 same="$inputs/same"
 bundleLibrary="$(find "$bundle/Contents" -name 'Kinetara.so' | head -n 1)"
+(cd "$inputs" && "$host" state "$bundle" --file "$inputs/pristine.state" >/dev/null)
+# Each row starts from the same inputs, whatever the row before did to them.
 sameInputs() {
     cmp -s "$bundleLibrary" "$ownLibrary" || cp "$bundleLibrary" "$ownLibrary"
+    rm -f "$same"/*
     smf '\0\140' '\14'"$note" > "$same/in.mid"
-    ln -sf in.mid "$same/link.mid" && ln -f "$same/in.mid" "$same/hard.mid"
-    (cd "$inputs" && "$host" state "$bundle" --file "$same/in.state" >/dev/null)
-    ln -sf in.state "$same/link.state" && cp "$same/in.state" "$same/in.png" && printf 'wait 1\n' > "$same/steps.png"
+    ln -s in.mid "$same/link.mid" && ln "$same/in.mid" "$same/hard.mid"
+    cp "$inputs/pristine.state" "$same/in.state" && cp "$inputs/pristine.state" "$same/in.png"
+    ln -s in.state "$same/link.state" && printf 'wait 1\n' > "$same/steps.png"
 }
 sameInputs
 library='the plug-in library'
