@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kinetara::test
 {
 namespace
@@ -85,5 +87,51 @@ TEST (SmallText, TheDotsOfIAndJStayClearOfTheirStemsAtEverySmallSize)
             }
             EXPECT_EQ (checked, 5);
         }
+}
+
+// Room 16's "Effective mass (mₑ)": the subscript is an "e" no smaller than the smallest caption's,
+// below the baseline of its "m" and inside the caption's box, at either caption size.
+TEST (SmallText, ACaptionsSubscriptIsDrawnNoSmallerThanTheSmallestCaption)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto theme = makeTheme();
+    const auto inkOfE = []
+    {
+        juce::Image image (juce::Image::ARGB, 40, 30, true);
+        TextRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            drawTextIn (g, "e", { 4, 4, 30, 20 }, makeFont (Theme::smallCaptionSize, juce::Font::plain), juce::Colours::white,
+                        juce::Justification::centredLeft);
+        }
+        return recorder.glyphs.at (0).ink;
+    }();
+    for (const float size : { Theme::captionSize, Theme::smallCaptionSize })
+    {
+        SCOPED_TRACE (size);
+        juce::Label caption ({}, juce::String::fromUTF8 ("Effective mass (m\xe2\x82\x91)"));
+        caption.setLookAndFeel (theme.get());
+        caption.setFont (makeFont (size, juce::Font::plain));
+        caption.setBounds (0, 0, 160, 16);
+        juce::Image image (juce::Image::ARGB, 160, 16, true);
+        TextRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            caption.paintEntireComponent (g, false);
+        }
+        const auto& glyphs = recorder.glyphs;
+        const auto m = std::find_if (glyphs.begin(), glyphs.end(), [] (const auto& glyph) { return glyph.character == '('; }) + 1;
+        ASSERT_LT (m + 2, glyphs.end());
+        const auto& sub = *(m + 1);
+        EXPECT_EQ (m->character, 'm');
+        EXPECT_EQ (sub.character, 'e');
+        EXPECT_EQ ((m + 2)->character, ')');
+        EXPECT_GE (sub.font.getHeight(), Theme::smallCaptionSize);
+        EXPECT_GE (sub.ink.getHeight(), inkOfE.getHeight());
+        EXPECT_GT (sub.ink.getBottom(), m->ink.getBottom());
+        EXPECT_GT (sub.ink.getY(), m->ink.getY());
+        EXPECT_TRUE (caption.getLocalBounds().contains (sub.ink)) << sub.ink.toString();
+        caption.setLookAndFeel (nullptr);
+    }
 }
 } // namespace kinetara::test
