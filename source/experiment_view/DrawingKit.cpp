@@ -206,6 +206,14 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
     const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (bounds.isEmpty())
         return;
+    // A vector device records what is drawn, so it gets the drawing, never a picture of it.
+    if (g.isVectorDevice())
+    {
+        drawPanelFrame (g, bounds.toFloat(), frame);
+        if (frame.fixedLayer != nullptr)
+            frame.fixedLayer (g, bounds.toFloat(), frame.variant);
+        return;
+    }
     const int w = bounds.getWidth(), h = bounds.getHeight(), x = bounds.getX(), y = bounds.getY();
     if (image.isNull() || size != bounds || scale != pixelScale || ! (drawn == frame))
     {

@@ -390,6 +390,17 @@ namespace
 
         bool hasGlyph (juce::juce_wchar c) const { return reader.isValid() && reader.glyphFor (c) != 0; }
 
+        juce::EdgeTable* getEdgeTableForGlyph (int glyph, const juce::AffineTransform& t, float fontHeight) override
+        {
+            juce::Path outline;
+            if (! getOutlineForGlyph (glyph, outline) || outline.isEmpty())
+                return nullptr;
+            if (t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat11 > 0.0f && t.mat11 < hintedBelow)
+                keepMarksApart (outline, t.mat11, t.mat12);
+            juce::ignoreUnused (fontHeight);
+            return new juce::EdgeTable (outline.getBoundsTransformed (t).getSmallestIntegerContainer().expanded (1, 0), outline, t);
+        }
+
     protected:
         bool loadGlyphIfPossible (juce::juce_wchar c) override
         {
@@ -408,6 +419,76 @@ namespace
         }
 
     private:
+        // Pixel heights of the font below which marks are kept apart, as JUCE hints its own.
+        static constexpr float hintedBelow = 25.0f;
+
+        // Unhinted, the dot of a small bold "i" or "j" (and an accent over a small letter) runs
+        // into the letter below it, which then reads as an "l". A mark that sits wholly above a
+        // lowercase body standing on the baseline is lifted, by at most a pixel and a half, until a
+        // whole pixel row between them stays clear. `scale` is the pixels per unit of the outline, `top`
+        // where its 0 falls on the pixel grid.
+        static void keepMarksApart (juce::Path& outline, float scale, float top)
+        {
+            struct Contour
+            {
+                juce::Path path;
+                juce::Rectangle<float> bounds;
+            };
+            std::vector<Contour> contours;
+            for (juce::Path::Iterator i (outline); i.next();)
+            {
+                if (i.elementType == juce::Path::Iterator::startNewSubPath || contours.empty())
+                    contours.push_back ({});
+                auto& path = contours.back().path;
+                switch (i.elementType)
+                {
+                    case juce::Path::Iterator::startNewSubPath: path.startNewSubPath (i.x1, i.y1); break;
+                    case juce::Path::Iterator::lineTo:          path.lineTo (i.x1, i.y1); break;
+                    case juce::Path::Iterator::quadraticTo:     path.quadraticTo (i.x1, i.y1, i.x2, i.y2); break;
+                    case juce::Path::Iterator::cubicTo:         path.cubicTo (i.x1, i.y1, i.x2, i.y2, i.x3, i.y3); break;
+                    case juce::Path::Iterator::closePath:       path.closeSubPath(); break;
+                    default: break;
+                }
+            }
+            if (contours.size() < 2)
+                return;
+            // The body: the contours that reach the baseline (y = 0, down positive).
+            juce::Rectangle<float> body;
+            for (auto& c : contours)
+            {
+                c.bounds = c.path.getBounds();
+                if (c.bounds.getBottom() > -0.05f)
+                    body = body.isEmpty() ? c.bounds : body.getUnion (c.bounds);
+            }
+            // Lowercase only: over a capital the mark has room, and lifting it would leave the line.
+            if (body.isEmpty() || body.getY() < -lowercaseTop)
+                return;
+            const float bodyTop = body.getY() * scale + top;
+            // The body's top row, unless it covers only a sliver of it, and a clear row above that.
+            const float clearBottom = std::floor (bodyTop + sliver) - 1.0f;
+            bool lifted = false;
+            for (auto& c : contours)
+            {
+                const float bottom = c.bounds.getBottom() * scale + top;
+                const bool mark = c.bounds.getBottom() < body.getY() && c.bounds.getX() < body.getRight() && c.bounds.getRight() > body.getX();
+                if (mark && bottom > clearBottom + 0.1f && bottom - clearBottom < 1.5f)
+                {
+                    c.path.applyTransform (juce::AffineTransform::translation (0.0f, (clearBottom - bottom) / scale));
+                    lifted = true;
+                }
+            }
+            if (! lifted)
+                return;
+            outline.clear();
+            for (const auto& c : contours)
+                outline.addPath (c.path);
+        }
+
+        // Above this (in units of the outline, ascent plus descent 1) a body is a capital's.
+        static constexpr float lowercaseTop = 0.55f;
+        // So little of a row that it reads as clear.
+        static constexpr float sliver = 0.15f;
+
         TrueTypeReader reader;
         std::vector<std::pair<int, juce::juce_wchar>> byGlyph;
     };

@@ -11,6 +11,26 @@ namespace
 {
     // How far a fitted button text may be squeezed.
     constexpr float fittedButtonScale = 0.72f;
+
+    // The character a subscript stands for (U+2080 to U+209C), or 0.
+    juce::juce_wchar subscriptBase (juce::juce_wchar c)
+    {
+        static constexpr char32_t bases[] = U"0123456789+\u2212=()\0aeox\u0259hklmnpst";
+        if (c < 0x2080 || c > 0x209c)
+            return 0;
+        return (juce::juce_wchar) bases[c - 0x2080];
+    }
+
+    bool hasSubscript (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (subscriptBase (p.getAndAdvance()) != 0)
+                return true;
+        return false;
+    }
+
+    // How far below the baseline a subscript's own baseline sits, for the text's height.
+    constexpr float subscriptDrop = 0.2f;
 } // namespace
 
 std::unique_ptr<Theme> makeTheme()
@@ -171,7 +191,75 @@ void Theme::fitCaption (juce::Label& caption)
     const auto area = caption.getBorderSize().subtractedFrom (caption.getLocalBounds());
     const float room = (float) area.getWidth() / juce::Font::getDefaultMinimumHorizontalScaleFactor();
     const auto font = makeFont (captionSize, juce::Font::plain);
-    caption.setFont (font.getStringWidthFloat (caption.getText()) < room ? font : makeFont (smallCaptionSize, juce::Font::plain));
+    caption.setFont (labelTextWidth (caption.getText(), font) < room ? font : makeFont (smallCaptionSize, juce::Font::plain));
+}
+
+juce::GlyphArrangement Theme::labelGlyphs (const juce::String& text, const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    const auto subscriptFont = font.withHeight (juce::jmin (font.getHeight(), juce::jmax (smallCaptionSize, 0.7f * font.getHeight())));
+    float x = 0.0f;
+    juce::String run;
+    const auto addRun = [&]
+    {
+        glyphs.addLineOfText (font, run, x, 0.0f);
+        x += font.getStringWidthFloat (run);
+        run.clear();
+    };
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (const auto base = subscriptBase (c); base != 0)
+        {
+            addRun();
+            const auto letter = juce::String::charToString (base);
+            glyphs.addLineOfText (subscriptFont, letter, x, subscriptDrop * font.getHeight());
+            x += subscriptFont.getStringWidthFloat (letter);
+        }
+        else
+        {
+            run += juce::String::charToString (c);
+        }
+    }
+    addRun();
+    return glyphs;
+}
+
+float Theme::labelTextWidth (const juce::String& text, const juce::Font& font)
+{
+    if (! hasSubscript (text))
+        return font.getStringWidthFloat (text);
+    float width = 0.0f;
+    auto glyphs = labelGlyphs (text, font);
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        width = juce::jmax (width, glyphs.getGlyph (i).getRight());
+    return width;
+}
+
+void Theme::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (label.isBeingEdited() || ! hasSubscript (label.getText()))
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+    // As the base draws a label, with the text laid out by labelGlyphs on one line.
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+    const float width = labelTextWidth (label.getText(), font);
+    const float squeeze = width > area.getWidth() ? juce::jmax (label.getMinimumHorizontalScale(), area.getWidth() / width) : 1.0f;
+    const auto box = label.getJustificationType().appliedToRectangle (juce::Rectangle<float> (width * squeeze, font.getHeight()), area);
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
+        labelGlyphs (label.getText(), font).draw (g, juce::AffineTransform::scale (squeeze, 1.0f)
+                                                         .translated (box.getX(), box.getY() + font.getAscent()));
+    }
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
 }
 
 juce::Font Theme::getPopupMenuFont()

@@ -29,6 +29,12 @@ public:
     static constexpr float captionSize = 12.0f, smallCaptionSize = 10.5f;
     static void fitCaption (juce::Label& caption);
 
+    // A label's text as the Theme lays it out: a subscript letter or digit (as in "mₑ") is drawn
+    // as its own character at no less than the smallest caption size, lowered below the baseline,
+    // since the typeface's subscripts are too small to read at caption sizes. The baseline is at 0.
+    static juce::GlyphArrangement labelGlyphs (const juce::String& text, const juce::Font& font);
+    static float labelTextWidth (const juce::String& text, const juce::Font& font);
+
     // Whether a button's text, as drawn, ends in an ellipsis.
     static bool buttonTextIsCut (const juce::TextButton& button);
 
@@ -36,6 +42,7 @@ public:
                                bool highlighted, bool down) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
     juce::Font getPopupMenuFont() override;
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
     void drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont (juce::ComboBox& box) override;

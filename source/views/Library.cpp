@@ -339,7 +339,7 @@ void Library::paint (juce::Graphics& g)
     // is a picture of its own and hides the dimmed editor, which is left undimmed below it.
     const auto inside = cardBounds.reduced (14);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const bool pictured = ! inside.isEmpty() && scale == std::round (scale);
+    const bool pictured = ! inside.isEmpty() && scale == std::round (scale) && ! g.isVectorDevice();
     {
         const juce::Graphics::ScopedSaveState state (g);
         if (pictured)

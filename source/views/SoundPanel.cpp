@@ -31,7 +31,8 @@ void SoundPanelBackdrop::begin (juce::Graphics& g, juce::Rectangle<int> bounds, 
     kept = false;
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = bounds.getWidth(), h = bounds.getHeight();
-    if (bounds.isEmpty() || pixelScale != 1.0f || h <= 2 * endRows)
+    // A vector device records what is drawn, so it gets the drawing, never a picture of it.
+    if (bounds.isEmpty() || pixelScale != 1.0f || h <= 2 * endRows || g.isVectorDevice())
     {
         drawPanel (g, bounds.toFloat(), top);
         if (furniture)

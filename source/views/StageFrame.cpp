@@ -75,7 +75,7 @@ bool Stage::planHalves (juce::Graphics& g, double now)
     stripCount = 1;
     lastBands = 0;
     const int w = getWidth(), h = getHeight();
-    if (! parallelPaint || frameScale != 1.0f || w < 1 || h < 2 * minHalfRows || juce::SystemStats::getNumCpus() < 2)
+    if (! parallelPaint || frameScale != 1.0f || g.isVectorDevice() || w < 1 || h < 2 * minHalfRows || juce::SystemStats::getNumCpus() < 2)
         return false;
     // What trails cost goes with their length on screen.
     float trailPixels = 0.0f;

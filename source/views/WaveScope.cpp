@@ -264,7 +264,10 @@ void WaveScope::paint (juce::Graphics& g)
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = getLocalBounds();
-    if (layer.size != size || layer.scale != scale || layer.window != windowSeconds() || layer.legend != legend)
+    // A vector device records what is drawn, so it gets the drawing, never a picture of it.
+    if (g.isVectorDevice())
+        paintStatic (g, legend);
+    else if (layer.size != size || layer.scale != scale || layer.window != windowSeconds() || layer.legend != legend)
     {
         layer = { {}, {}, size, scale, windowSeconds(), legend };
         layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
@@ -277,7 +280,7 @@ void WaveScope::paint (juce::Graphics& g)
         if (scale == 1.0f)
             layer.rows.split (layer.image, layer.image.getWidth(), layer.image.getHeight(), (int) panelCorner + 1, false);
     }
-    if (! layer.rows.draw (g, layer.image, 0, 0))
+    if (! g.isVectorDevice() && ! layer.rows.draw (g, layer.image, 0, 0))
         g.drawImageTransformed (layer.image, juce::AffineTransform::scale (1.0f / scale));
 
     // A scope too small for its plot shows the panel, the title and the legend only.

@@ -28,7 +28,7 @@ struct RecordedGlyph
 
 struct RecordedRun
 {
-    juce::String text;
+    juce::String text;           // what it drew: spaces, which draw nothing, are not in it
     juce::Font font;
     juce::Rectangle<int> ink;    // the union of its glyphs' ink
     juce::Rectangle<int> clip;   // the clip of its first glyph

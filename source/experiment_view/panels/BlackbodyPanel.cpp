@@ -131,8 +131,7 @@ namespace blackbody_panel
             const double T = p.temperature, lambdaPeak = Room::peakWavelength (T);
             const auto x = [&] (double lambda) { return wavelengthToX (P, lambda); };
 
-            // The default face has no superscript minus: the unit is written as a quotient.
-            drawFittedText (g, juce::CharPointer_UTF8 ("B\xce\xbb \xc2\xb7 W / (m\xc2\xb2 sr nm)"),
+            drawFittedText (g, juce::CharPointer_UTF8 ("B\xce\xbb \xc2\xb7 W m\xe2\x81\xbb\xc2\xb2 sr\xe2\x81\xbb\xc2\xb9 nm\xe2\x81\xbb\xc2\xb9"),
                             { P.getX(), P.getY() - 24.0f, 0.52f * P.getWidth(), 18.0f }, Colours::caption, 10.5f, true,
                             juce::Justification::centredLeft);
             drawFittedText (g, "WIEN PEAK  " + juce::String (lambdaPeak, 1) + " nm",

@@ -312,8 +312,7 @@ namespace crystal_panel
         drawReadout (g, column, "PROBE CONVERSION", juce::String (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %",
                      Colours::violet);
         drawReadout (g, column, "PHASE MATCH", juce::String (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink);
-        // The default face has no superscript minus: per mm written as "/mm".
-        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), juce::String (c.dk, 3) + " /mm", Colours::ink);
+        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), juce::String (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink);
         drawReadout (g, column, "COHERENCE LENGTH", std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : juce::String (coherence, 3) + " mm",
                      Colours::caption);
 

@@ -216,7 +216,7 @@ namespace diffusion_panel
             drawFittedText (g, species == 0 ? "SPECIES A" : "SPECIES B", row (18.0f), colour, 11.0f, true, left);
             drawFittedText (g, juce::String (s.left) + " left  /  " + juce::String (s.count - s.left) + " right", row (21.0f), Colours::ink,
                             12.6f, false, left);
-            drawFittedText (g, juce::CharPointer_UTF8 ("MEASURED <r\xc2\xb2>"), row (16.0f), Colours::caption, 10.2f,
+            drawFittedText (g, juce::CharPointer_UTF8 ("MEASURED \xe2\x9f\xa8r\xc2\xb2\xe2\x9f\xa9"), row (16.0f), Colours::caption, 10.2f,
                             true, left);
             drawFittedText (g, micrometres (s.msd), row (20.0f), colour, 15.0f, true, left);
             drawFittedText (g, "FREE " + micrometres (s.predicted), row (16.0f), Colours::caption, 10.3f, true, left);
