@@ -606,7 +606,12 @@ void Editor::paintSectionHeading (juce::Graphics& g)
         drawTextIn (g, experimentPages->routingShown ? "EVENT ROUTING" : "CONTROLS", heading, makeHeadingFont (11.5f),
                     EditorPalette::cyan, left);
         if (experimentPages->routingShown)
-            eventRouting->paintCaptions (g, 19, 16);
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            if (const auto clip = columnScroll->clip())
+                g.reduceClipRegion (*clip);
+            eventRouting->paintCaptions (g, *this, 19, 16);
+        }
         return;
     }
 
@@ -622,7 +627,11 @@ void Editor::paintSectionHeading (juce::Graphics& g)
     const auto headingFont = makeHeadingFont (11.0f);
     const auto audibleEvents = [&] (const juce::Component& firstSwitch)
     {
-        const auto first = firstSwitch.getBounds();
+        // The heading scrolls with the switches under it, clipped where they are.
+        const auto first = getLocalArea (&firstSwitch, firstSwitch.getLocalBounds());
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (const auto clip = columnScroll->clip())
+            g.reduceClipRegion (*clip);
         drawTextIn (g, "AUDIBLE EVENTS", { first.getX(), first.getY() - 23, rightColumnBounds.getWidth() - 26, 18 }, headingFont,
                     EditorPalette::cyan, left);
     };
@@ -632,7 +641,12 @@ void Editor::paintSectionHeading (juce::Graphics& g)
         const bool motion = ! waveTankVisible && labPages.motionRoutingShown;
         drawTextIn (g, motion ? "MOTION" : "ROUTING", heading, headingFont, EditorPalette::cyan, left);
         if (! motion)
-            eventRouting->paintCaptions (g, 20, 18);
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            if (const auto clip = columnScroll->clip())
+                g.reduceClipRegion (*clip);
+            eventRouting->paintCaptions (g, *this, 20, 18);
+        }
     }
 
     if (waveTankVisible)

@@ -86,6 +86,7 @@ geometry::EditorView Editor::currentView() const
 
 void Editor::layoutControls()
 {
+    columnScroll->release();
     // The browser stays over the editor until it closes itself. The guide keeps its picture
     // unless it closes: hiding and showing it again would paint it anew on every layout.
     for (auto* child : getChildren())

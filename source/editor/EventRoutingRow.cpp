@@ -131,11 +131,11 @@ std::vector<ControlRow> EventRoutingRow::roomRows()
     };
 }
 
-void EventRoutingRow::paintCaptions (juce::Graphics& g, int above, int height) const
+void EventRoutingRow::paintCaptions (juce::Graphics& g, const juce::Component& frame, int above, int height) const
 {
     for (const auto* box : { &eventType, &channel, &instrument })
-        if (box->isVisible())
-            drawTextIn (g, box->getName(), { box->getX(), box->getY() - above, box->getWidth(), height },
+        if (const auto area = frame.getLocalArea (box, box->getLocalBounds()); box->isVisible())
+            drawTextIn (g, box->getName(), { area.getX(), area.getY() - above, area.getWidth(), height },
                         makeFont (12.0f, juce::Font::plain), EditorPalette::mutedText, juce::Justification::centredLeft);
 }
 } // namespace kinetara

@@ -35,7 +35,8 @@ public:
     // band with the page's "Cue density".
     std::vector<ControlRow> roomRows();
     // The three boxes' names as captions, `above` px over each box that shows.
-    void paintCaptions (juce::Graphics& g, int above, int height) const;
+    // In the coordinates of `frame`, which the boxes may sit in through a scrolled column.
+    void paintCaptions (juce::Graphics& g, const juce::Component& frame, int above, int height) const;
 
     juce::ComboBox eventType, channel, instrument;
     Fader note;

@@ -233,21 +233,58 @@ void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const R
     }
 }
 
-void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& columnMetrics,
-                 std::optional<juce::Rectangle<int>> window)
+namespace
 {
-    using Split = ControlRow::Split;
+    // The components that a cell's control is drawn with.
+    template <typename Each>
+    void forEachPart (const ControlEntry& entry, Each&& each)
+    {
+        if (auto* const* f = std::get_if<Fader*> (&entry.target))
+        {
+            each ((*f)->readout);
+            each ((*f)->caption);
+            each ((*f)->slider);
+        }
+        else if (auto* const* c = std::get_if<Chooser*> (&entry.target))
+        {
+            if (entry.kind != Kind::chooserBox)
+                each ((*c)->caption);
+            each ((*c)->box);
+        }
+        else if (auto* const* component = std::get_if<juce::Component*> (&entry.target))
+        {
+            each (**component);
+        }
+    }
+} // namespace
+
+void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& columnMetrics,
+                 std::optional<juce::Rectangle<int>> window, std::vector<juce::Component*>* shown)
+{
     for (const auto& r : rows)
     {
         if (r.when && ! r.when())
             continue;
         const auto& metrics = r.metrics.has_value() ? *r.metrics : columnMetrics;
         auto cell = area.removeFromTop (r.height);
-        if (window.has_value() && ! window->contains (cell))
-        {
-            area.removeFromTop (r.gapAfter);
-            continue;
-        }
+        const bool inWindow = ! window.has_value() || window->intersects (cell);
+        placeRow (r, cell, metrics);
+        for (const auto& entry : r.cells)
+            forEachPart (entry, [&] (juce::Component& c)
+                         {
+                             if (! inWindow)
+                                 c.setVisible (false);
+                             else if (shown != nullptr)
+                                 shown->push_back (&c);
+                         });
+        area.removeFromTop (r.gapAfter);
+    }
+}
+
+void placeRow (const ControlRow& r, juce::Rectangle<int> cell, const RowMetrics& metrics)
+{
+    using Split = ControlRow::Split;
+    {
         [[maybe_unused]] const auto& [first, second, third, fourth] = r.cells;
         const int n = (int) std::count_if (r.cells.begin(), r.cells.end(), [] (const ControlEntry& c) { return c.kind != Kind::none; });
         switch (r.split)
@@ -300,12 +337,11 @@ void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, c
                 break;
             }
         }
-        area.removeFromTop (r.gapAfter);
     }
 }
 
-ScrollingColumn::ScrollingColumn (juce::Component& parent, std::function<void()> relayoutPass)
-    : relayout (std::move (relayoutPass))
+ScrollingColumn::ScrollingColumn (juce::Component& parentComponent, std::function<void()> relayoutPass)
+    : parent (parentComponent), relayout (std::move (relayoutPass))
 {
     bar.setAutoHide (false);
     bar.setSingleStepSize (20.0);
@@ -313,20 +349,46 @@ ScrollingColumn::ScrollingColumn (juce::Component& parent, std::function<void()>
     bar.setColour (juce::ScrollBar::trackColourId, EditorPalette::outline.withAlpha (0.5f));
     bar.addListener (this);
     parent.addChildComponent (bar);
+    // Clicks between the rows reach the parent beneath, as they do where the column fits.
+    view.setInterceptsMouseClicks (false, true);
+    parent.addChildComponent (view);
 }
 
 ScrollingColumn::~ScrollingColumn()
 {
+    release();
     bar.removeListener (this);
+}
+
+void ScrollingColumn::release()
+{
+    const auto origin = view.getPosition();
+    while (view.getNumChildComponents() > 0)
+    {
+        auto* c = view.getChildComponent (0);
+        c->setVisible (false);
+        parent.addChildComponent (c);
+        c->setTopLeftPosition (c->getPosition() + origin);
+    }
+    view.setVisible (false);
+}
+
+std::optional<juce::Rectangle<int>> ScrollingColumn::clip() const
+{
+    if (view.isVisible())
+        return view.getBounds();
+    return std::nullopt;
 }
 
 void ScrollingColumn::begin (juce::Rectangle<int> box, const void* page, int subPage)
 {
+    release();
     if (page != shownPage || subPage != shownSubPage)
         offset = 0;
     shownPage = page;
     shownSubPage = subPage;
     shownBox = box;
+    shownControls.clear();
     contentTop = box.getY() - offset;
     // Rows keep their heights below the box; the window decides which of them show.
     rest = juce::Rectangle<int> (box.getX(), contentTop, box.getWidth(), std::numeric_limits<int>::max() / 2);
@@ -334,14 +396,14 @@ void ScrollingColumn::begin (juce::Rectangle<int> box, const void* page, int sub
 
 void ScrollingColumn::layout (std::span<const ControlRow> rows, const RowMetrics& metrics)
 {
-    layoutRows (rest, rows, metrics, shownBox);
+    layoutRows (rest, rows, metrics, shownBox, &shownControls);
 }
 
 void ScrollingColumn::layoutBlock (int top, int gapAbove, int height, std::span<const ControlRow> rows, const RowMetrics& metrics)
 {
     const int blockTop = juce::jmax (top - offset, rest.getY() + gapAbove);
     auto block = juce::Rectangle<int> (rest.getX(), blockTop, rest.getWidth(), height);
-    layoutRows (block, rows, metrics, shownBox);
+    layoutRows (block, rows, metrics, shownBox, &shownControls);
     rest.setTop (blockTop + height);
 }
 
@@ -361,6 +423,19 @@ void ScrollingColumn::end()
     bar.setCurrentRange ((double) offset, (double) shownBox.getHeight(), juce::dontSendNotification);
     bar.setBounds (shownBox.getRight() + 3, shownBox.getY(), 7, shownBox.getHeight());
     bar.setVisible (true);
+
+    // A row cut by the box's edge goes into its view, which clips it there.
+    view.setBounds (shownBox);
+    view.toFront (false);
+    for (auto* c : shownControls)
+    {
+        if (c->getParentComponent() != &parent || ! c->isVisible() || shownBox.contains (c->getBounds()))
+            continue;
+        const auto bounds = c->getBounds() - shownBox.getPosition();
+        view.addAndMakeVisible (c);
+        c->setBounds (bounds);
+    }
+    view.setVisible (true);
 }
 
 void ScrollingColumn::scroll (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)

@@ -129,14 +129,18 @@ void buildControls (ControlBinder& binder, std::span<const ControlRow> rows, But
 void buildControl (ControlBinder& binder, const ControlEntry& entry, ButtonAttachments& attachments);
 
 // Cuts the rows whose condition holds from the top of `area`, showing and placing their controls.
-// With a window, only the rows that lie wholly inside it are shown.
+// With a window, the rows that lie wholly outside it are placed but not shown; each control shown
+// is added to `shown` when given.
 void layoutRows (juce::Rectangle<int>& area, std::span<const ControlRow> rows, const RowMetrics& metrics,
-                 std::optional<juce::Rectangle<int>> window = {});
+                 std::optional<juce::Rectangle<int>> window = {}, std::vector<juce::Component*>* shown = nullptr);
+void placeRow (const ControlRow& row, juce::Rectangle<int> cell, const RowMetrics& metrics);
 void placeControl (const ControlEntry& entry, juce::Rectangle<int> cell, const RowMetrics& metrics);
 
-// A column whose rows may run on below its box: every row keeps its full height, only the rows
-// wholly inside the box show, and a scroll bar in the margin at the box's right moves the rest into
-// it. While the rows fit, they sit where they would without it and no bar shows.
+// A column whose rows may run on below its box: every row keeps its full height, and a scroll bar in
+// the margin at the box's right moves the rest into it. While the rows run past the box, a row cut
+// by its edge is shown inside a view of the box, which draws it clipped there; the rows wholly
+// inside sit in the parent as before. While the rows fit, they sit where they would without it and
+// no bar shows.
 class ScrollingColumn : private juce::ScrollBar::Listener
 {
 public:
@@ -158,12 +162,21 @@ public:
     // Mouse-wheel movement over the column.
     void scroll (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
+    // Gives the controls in the view back to the parent, hidden, where they were; a layout pass
+    // starts with this.
+    void release();
+    // The box that the column's rows are drawn clipped to, while they run past it.
+    std::optional<juce::Rectangle<int>> clip() const;
+
     juce::ScrollBar bar { true };
 
 private:
     void scrollBarMoved (juce::ScrollBar*, double newStart) override;
 
+    juce::Component& parent;
     std::function<void()> relayout;
+    juce::Component view;
+    std::vector<juce::Component*> shownControls;
     juce::Rectangle<int> shownBox, rest;
     const void* shownPage = nullptr;
     int shownSubPage = 0, offset = 0, contentTop = 0;

@@ -57,6 +57,10 @@ struct EditorTestAccess
     juce::Random& sceneRandom() { return e.sceneRandom; }
     juce::AlertWindow* poseNameDialog() { return e.poseNameDialog.get(); }
     juce::ScrollBar& columnScrollBar() { return e.columnScroll->bar; }
+    // The box a scrolled column's rows are drawn clipped to.
+    std::optional<juce::Rectangle<int>> columnClip() const { return e.columnScroll->clip(); }
+    // Where a control sits in the editor, also inside a scrolled column.
+    juce::Rectangle<int> inEditor (const juce::Component& c) const { return e.getLocalArea (&c, c.getLocalBounds()); }
 };
 
 namespace test

@@ -274,7 +274,7 @@ TEST_F (EditorLayout, AnchorRowsSitWhereTheColumnPutsThem)
                                          return;
                                      reached = true;
                                      const bool scrolled = c.bounds.getX() >= x && c.bounds.getY() >= top;
-                                     EXPECT_EQ (c.component->getBounds(), c.bounds.translated (0, scrolled ? -offset : 0))
+                                     EXPECT_EQ (access.inEditor (*c.component), c.bounds.translated (0, scrolled ? -offset : 0))
                                          << c.component->getName() << " on page " << (int) c.page << " at " << label;
                                  });
             EXPECT_TRUE (reached) << c.component->getName() << " on page " << (int) c.page << " at " << label;

@@ -67,14 +67,19 @@ TEST_F (ParticleLabPages, TabsAndSectionsShowTheirControls)
     EXPECT_TRUE (pages.soundPageShown);
     EXPECT_TRUE (pages.instrument.box.isVisible());
     EXPECT_FALSE (pages.geometry.box.isVisible());
-    // The Particle Lab's event switches, the last one alone on its row below the column's foot,
-    // reached as the column scrolls; none of the Wave Tank's.
+    // The Particle Lab's event switches, the last one alone on its row cut by the column's foot,
+    // wholly in view as the column scrolls; none of the Wave Tank's.
     EXPECT_TRUE (access.eventSwitch (0).isVisible());
-    EXPECT_FALSE (access.eventSwitch (16).isVisible());
+    const auto wholeInView = [&] (const juce::Component& c)
+    {
+        const auto clip = access.columnClip();
+        return c.isVisible() && (! clip.has_value() || clip->contains (access.inEditor (c)));
+    };
+    EXPECT_FALSE (wholeInView (access.eventSwitch (16)));
     bool lastReached = false;
     scrollThroughColumn ([&] (int)
                          {
-                             lastReached = lastReached || access.eventSwitch (16).isVisible();
+                             lastReached = lastReached || wholeInView (access.eventSwitch (16));
                              EXPECT_FALSE (access.eventSwitch (17).isVisible());
                          });
     EXPECT_TRUE (lastReached);
