@@ -10,8 +10,8 @@
 #include "state/WavePoseState.h"
 
 #include <cmath>
-#include <map>
-#include <set>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kinetara
@@ -379,10 +379,28 @@ namespace
     // its default. Other children stay as they are.
     void readParameterChildren (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& all)
     {
-        std::map<juce::String, const juce::RangedAudioParameter*> known;
+        static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+
+        std::vector<const juce::RangedAudioParameter*> known;
+        known.reserve ((size_t) all.size());
         for (const auto* parameter : all)
             if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
-                known.emplace (ranged->getParameterID(), ranged);
+                known.push_back (ranged);
+
+        // A state lists its parameters in the layout's order, so each is looked for after the last
+        // one found first; a map, built at the first one out of place, finds the others.
+        std::unordered_map<juce::String, size_t> byId;
+        size_t next = 0;
+        auto indexOf = [&] (const juce::String& id) -> std::optional<size_t>
+        {
+            if (next < known.size() && known[next]->getParameterID() == id)
+                return next;
+            if (byId.empty())
+                for (size_t i = 0; i < known.size(); ++i)
+                    byId.emplace (known[i]->getParameterID(), i);
+            const auto found = byId.find (id);
+            return found != byId.end() ? std::optional<size_t> (found->second) : std::nullopt;
+        };
 
         // Taken out and put back in order: dropping many duplicates one by one from the middle would
         // cost the square of their number.
@@ -392,31 +410,32 @@ namespace
             children.push_back (child);
         state.removeAllChildren (nullptr);
 
-        std::set<juce::String> read;
+        std::vector<bool> read (known.size(), false);
         for (auto& child : children)
         {
-            const auto found = child.hasType ("PARAM") ? known.find (child.getProperty ("id").toString()) : known.end();
-            if (found != known.end())
+            if (const auto index = child.hasType (paramType) ? indexOf (child.getProperty (idKey).toString()) : std::nullopt)
             {
-                if (! read.insert (found->first).second)
+                if (read[*index])
                     continue;
+                read[*index] = true;
+                next = *index + 1;
 
-                const auto& parameter = *found->second;
+                const auto& parameter = *known[*index];
                 const auto& range = parameter.getNormalisableRange();
-                const auto value = readFiniteNumber (child, "value");
+                const auto value = readFiniteNumber (child, valueKey);
                 if (! value.has_value())
-                    child.setProperty ("value", defaultOf (parameter), nullptr);
+                    child.setProperty (valueKey, defaultOf (parameter), nullptr);
                 else if (const auto inRange = std::clamp (*value, (double) range.start, (double) range.end); inRange != *value)
-                    child.setProperty ("value", inRange, nullptr);
+                    child.setProperty (valueKey, inRange, nullptr);
             }
             state.appendChild (child, nullptr);
         }
 
-        for (const auto* parameter : all)
-            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter); ranged != nullptr && read.count (ranged->getParameterID()) == 0)
+        for (size_t i = 0; i < known.size(); ++i)
+            if (! read[i])
             {
-                juce::ValueTree param ("PARAM");
-                param.setProperty ("id", ranged->getParameterID(), nullptr).setProperty ("value", defaultOf (*ranged), nullptr);
+                juce::ValueTree param (paramType);
+                param.setProperty (idKey, known[i]->getParameterID(), nullptr).setProperty (valueKey, defaultOf (*known[i]), nullptr);
                 state.appendChild (param, nullptr);
             }
     }
