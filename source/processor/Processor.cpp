@@ -48,6 +48,18 @@ Processor::Processor()
     SoundEngine::reserveSnapshot (*liveBackup, currentSampleRate, engine.lookaheadSamples());
 }
 
+struct Processor::LoadedState
+{
+    juce::MemoryBlock bytes;                // empty for a state too large to keep twice
+    juce::ValueTree parameters;             // what replaces the parameter tree, copied at each use
+    WavePoseSlots wavePoses {};
+    juce::String take;
+    std::array<juce::String, 3> poseNames;
+    int gravityReference = 1;
+    int scene = 0;
+    LabProject project;
+};
+
 Processor::~Processor() = default;
 
 int32_t Processor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
@@ -443,34 +455,67 @@ namespace
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock (stateLoadLock);
+    const bool again = lastLoaded != nullptr && data != nullptr && sizeInBytes > 0 && ! lastLoaded->bytes.isEmpty()
+                    && lastLoaded->bytes.matches (data, (size_t) sizeInBytes);
+    if (! again)
+    {
+        auto state = readState (data, sizeInBytes);
+        if (state == nullptr)
+            return;
+        lastLoaded = std::move (state);
+    }
+    applyState (*lastLoaded);
+}
+
+std::unique_ptr<Processor::LoadedState> Processor::readState (const void* data, int sizeInBytes)
+{
     const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
+        return nullptr;
+
+    auto state = std::make_unique<LoadedState>();
+    constexpr int largestKept = 16 * 1024 * 1024;
+    if (sizeInBytes <= largestKept)
+        state->bytes.append (data, (size_t) sizeInBytes);
 
     const auto loaded = juce::ValueTree::fromXml (*xml);
-    const int loadedScene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
+    state->scene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
 
-    auto copy = loaded.createCopy();
+    state->parameters = loaded.createCopy();
     for (const auto* child : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
-        copy.removeChild (copy.getChildWithName (child), nullptr);
+        state->parameters.removeChild (state->parameters.getChildWithName (child), nullptr);
 
-    readWavePoses (loaded.getChildWithName ("WAVE_POSES"));
-    decodeTake (loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString());
+    kinetara::readWavePoses (loaded.getChildWithName ("WAVE_POSES"), state->wavePoses);
+    state->take = loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString();
+    for (size_t slot = 0; slot < state->poseNames.size(); ++slot)
+        state->poseNames[slot] = loaded.getProperty ("poseName" + juce::String ((int) slot)).toString();
+    readParameterChildren (state->parameters, getParameters());
+    state->gravityReference = clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1);
+    state->project = readLabProject (loaded.getChildWithName ("LAB_PROJECT"), state->scene);
+    return state;
+}
+
+void Processor::applyState (const LoadedState& state)
+{
+    {
+        const juce::ScopedLock lock (poseLock);
+        engine.placeWavePoses (state.wavePoses);
+    }
+    decodeTake (state.take);
 
     for (int slot = 0; slot < (int) poseNames.size(); ++slot)
-        setPoseName (slot, loaded.getProperty ("poseName" + juce::String (slot)).toString());
+        setPoseName (slot, state.poseNames[(size_t) slot]);
 
-    readParameterChildren (copy, getParameters());
-    parameters.replaceState (copy);
+    parameters.replaceState (state.parameters.createCopy());
 
     // The scene and the reset go first, so that a block running between these steps resets the
     // world to the loaded scene before the project arrives; the project then always lands on it.
-    gravityReference.store (clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1));
-    scene.store (loadedScene);
+    gravityReference.store (state.gravityReference);
+    scene.store (state.scene);
     resetRequest.store (true);
 
-    auto project = std::make_unique<LabProject> (readLabProject (loaded.getChildWithName ("LAB_PROJECT"), loadedScene));
-    engine.placeLabProject (*project);
+    engine.placeLabProject (state.project);
 }
 
 // ---- Message-thread services ----
