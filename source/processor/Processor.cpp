@@ -10,8 +10,8 @@
 #include "state/WavePoseState.h"
 
 #include <cmath>
-#include <map>
-#include <set>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kinetara
@@ -47,6 +47,18 @@ Processor::Processor()
     SoundEngine::reserveSnapshot (*take->start, currentSampleRate, engine.lookaheadSamples());
     SoundEngine::reserveSnapshot (*liveBackup, currentSampleRate, engine.lookaheadSamples());
 }
+
+struct Processor::LoadedState
+{
+    juce::MemoryBlock bytes;                // empty for a state too large to keep twice
+    juce::ValueTree parameters;             // what replaces the parameter tree, copied at each use
+    WavePoseSlots wavePoses {};
+    juce::String take;
+    std::array<juce::String, 3> poseNames;
+    int gravityReference = 1;
+    int scene = 0;
+    LabProject project;
+};
 
 Processor::~Processor() = default;
 
@@ -379,10 +391,28 @@ namespace
     // its default. Other children stay as they are.
     void readParameterChildren (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& all)
     {
-        std::map<juce::String, const juce::RangedAudioParameter*> known;
+        static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+
+        std::vector<const juce::RangedAudioParameter*> known;
+        known.reserve ((size_t) all.size());
         for (const auto* parameter : all)
             if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
-                known.emplace (ranged->getParameterID(), ranged);
+                known.push_back (ranged);
+
+        // A state lists its parameters in the layout's order, so each is looked for after the last
+        // one found first; a map, built at the first one out of place, finds the others.
+        std::unordered_map<juce::String, size_t> byId;
+        size_t next = 0;
+        auto indexOf = [&] (const juce::String& id) -> std::optional<size_t>
+        {
+            if (next < known.size() && known[next]->getParameterID() == id)
+                return next;
+            if (byId.empty())
+                for (size_t i = 0; i < known.size(); ++i)
+                    byId.emplace (known[i]->getParameterID(), i);
+            const auto found = byId.find (id);
+            return found != byId.end() ? std::optional<size_t> (found->second) : std::nullopt;
+        };
 
         // Taken out and put back in order: dropping many duplicates one by one from the middle would
         // cost the square of their number.
@@ -392,31 +422,32 @@ namespace
             children.push_back (child);
         state.removeAllChildren (nullptr);
 
-        std::set<juce::String> read;
+        std::vector<bool> read (known.size(), false);
         for (auto& child : children)
         {
-            const auto found = child.hasType ("PARAM") ? known.find (child.getProperty ("id").toString()) : known.end();
-            if (found != known.end())
+            if (const auto index = child.hasType (paramType) ? indexOf (child.getProperty (idKey).toString()) : std::nullopt)
             {
-                if (! read.insert (found->first).second)
+                if (read[*index])
                     continue;
+                read[*index] = true;
+                next = *index + 1;
 
-                const auto& parameter = *found->second;
+                const auto& parameter = *known[*index];
                 const auto& range = parameter.getNormalisableRange();
-                const auto value = readFiniteNumber (child, "value");
+                const auto value = readFiniteNumber (child, valueKey);
                 if (! value.has_value())
-                    child.setProperty ("value", defaultOf (parameter), nullptr);
+                    child.setProperty (valueKey, defaultOf (parameter), nullptr);
                 else if (const auto inRange = std::clamp (*value, (double) range.start, (double) range.end); inRange != *value)
-                    child.setProperty ("value", inRange, nullptr);
+                    child.setProperty (valueKey, inRange, nullptr);
             }
             state.appendChild (child, nullptr);
         }
 
-        for (const auto* parameter : all)
-            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter); ranged != nullptr && read.count (ranged->getParameterID()) == 0)
+        for (size_t i = 0; i < known.size(); ++i)
+            if (! read[i])
             {
-                juce::ValueTree param ("PARAM");
-                param.setProperty ("id", ranged->getParameterID(), nullptr).setProperty ("value", defaultOf (*ranged), nullptr);
+                juce::ValueTree param (paramType);
+                param.setProperty (idKey, known[i]->getParameterID(), nullptr).setProperty (valueKey, defaultOf (*known[i]), nullptr);
                 state.appendChild (param, nullptr);
             }
     }
@@ -424,34 +455,67 @@ namespace
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock (stateLoadLock);
+    const bool again = lastLoaded != nullptr && data != nullptr && sizeInBytes > 0 && ! lastLoaded->bytes.isEmpty()
+                    && lastLoaded->bytes.matches (data, (size_t) sizeInBytes);
+    if (! again)
+    {
+        auto state = readState (data, sizeInBytes);
+        if (state == nullptr)
+            return;
+        lastLoaded = std::move (state);
+    }
+    applyState (*lastLoaded);
+}
+
+std::unique_ptr<Processor::LoadedState> Processor::readState (const void* data, int sizeInBytes)
+{
     const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
+        return nullptr;
+
+    auto state = std::make_unique<LoadedState>();
+    constexpr int largestKept = 16 * 1024 * 1024;
+    if (sizeInBytes <= largestKept)
+        state->bytes.append (data, (size_t) sizeInBytes);
 
     const auto loaded = juce::ValueTree::fromXml (*xml);
-    const int loadedScene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
+    state->scene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
 
-    auto copy = loaded.createCopy();
+    state->parameters = loaded.createCopy();
     for (const auto* child : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
-        copy.removeChild (copy.getChildWithName (child), nullptr);
+        state->parameters.removeChild (state->parameters.getChildWithName (child), nullptr);
 
-    readWavePoses (loaded.getChildWithName ("WAVE_POSES"));
-    decodeTake (loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString());
+    kinetara::readWavePoses (loaded.getChildWithName ("WAVE_POSES"), state->wavePoses);
+    state->take = loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString();
+    for (size_t slot = 0; slot < state->poseNames.size(); ++slot)
+        state->poseNames[slot] = loaded.getProperty ("poseName" + juce::String ((int) slot)).toString();
+    readParameterChildren (state->parameters, getParameters());
+    state->gravityReference = clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1);
+    state->project = readLabProject (loaded.getChildWithName ("LAB_PROJECT"), state->scene);
+    return state;
+}
+
+void Processor::applyState (const LoadedState& state)
+{
+    {
+        const juce::ScopedLock lock (poseLock);
+        engine.placeWavePoses (state.wavePoses);
+    }
+    decodeTake (state.take);
 
     for (int slot = 0; slot < (int) poseNames.size(); ++slot)
-        setPoseName (slot, loaded.getProperty ("poseName" + juce::String (slot)).toString());
+        setPoseName (slot, state.poseNames[(size_t) slot]);
 
-    readParameterChildren (copy, getParameters());
-    parameters.replaceState (copy);
+    parameters.replaceState (state.parameters.createCopy());
 
     // The scene and the reset go first, so that a block running between these steps resets the
     // world to the loaded scene before the project arrives; the project then always lands on it.
-    gravityReference.store (clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1));
-    scene.store (loadedScene);
+    gravityReference.store (state.gravityReference);
+    scene.store (state.scene);
     resetRequest.store (true);
 
-    auto project = std::make_unique<LabProject> (readLabProject (loaded.getChildWithName ("LAB_PROJECT"), loadedScene));
-    engine.placeLabProject (*project);
+    engine.placeLabProject (state.project);
 }
 
 // ---- Message-thread services ----

@@ -136,7 +136,7 @@ public:
     bool readTakeForSave (Read&& read)
     {
         const juce::ScopedLock lock (takeLock);
-        const auto* recording = takePending.load (std::memory_order_acquire) ? pendingTake.get() : take.get();
+        const auto* recording = heldTake();
         const int complete = recording != nullptr ? recording->completeBlocks.load (std::memory_order_acquire) : 0;
         if (complete <= 0)
             return false;
@@ -202,6 +202,11 @@ private:
     void publishTakeStatus() noexcept;
     void freeRetiredTake();
 
+    // A state as setStateInformation read it, with its bytes (Processor.cpp).
+    struct LoadedState;
+    std::unique_ptr<LoadedState> readState (const void* data, int sizeInBytes);
+    void applyState (const LoadedState& state);
+
     int currentWaveOutline() const;
     void setPickupMask (int mask);
 
@@ -209,6 +214,10 @@ private:
 
     juce::SpinLock projectLock;
     juce::CriticalSection poseLock;
+    // The last state loaded (under stateLoadLock): a host that restores the same state again, as
+    // some validators do once per parameter, is answered without reading it again.
+    juce::CriticalSection stateLoadLock;
+    std::unique_ptr<LoadedState> lastLoaded;
     std::array<juce::String, 3> poseNames;
 
     ParameterRegistry registry;
@@ -239,6 +248,25 @@ private:
     std::unique_ptr<TakeRecording> pendingTake;      // under takeLock; nullptr with takePending: clear
     std::atomic<bool> takePending { false };
     std::unique_ptr<TakeRecording> retiredTake;      // under takeLock, freed off the audio thread
+    // The take text last saved and last loaded, each with the take it stands for (under takeLock): a
+    // host that restores what it just saved or loaded gives back the take held, which then is not
+    // decoded again, and a save of a take unchanged since the last save is not encoded again (a
+    // loaded text may be of an older format, so loading sets only the first). The audio thread
+    // counts its changes to the live take's content.
+    struct KnownTakeText
+    {
+        juce::String text;
+        const TakeRecording* recording = nullptr;
+        std::uint64_t edits = 0;
+        bool valid = false;
+    };
+    KnownTakeText savedTakeText, loadedTakeText;
+    std::atomic<std::uint64_t> takeEdits { 0 };
+    const TakeRecording* heldTake() const noexcept { return takePending.load (std::memory_order_acquire) ? pendingTake.get() : take.get(); }
+    bool standsForHeldTake (const KnownTakeText& known) const noexcept
+    {
+        return known.valid && known.recording == heldTake() && known.edits == takeEdits.load();
+    }
     std::atomic<double> snapshotRate { 48000.0 };    // what prepareToPlay reserved the snapshots for
     std::atomic<int> snapshotLookahead { 0 };
 

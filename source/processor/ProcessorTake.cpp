@@ -34,6 +34,7 @@ void Processor::placeLoadedTake (std::unique_ptr<TakeRecording> loaded)
     std::unique_ptr<TakeRecording> replaced;
     {
         const juce::ScopedLock lock (takeLock);
+        savedTakeText.valid = loadedTakeText.valid = false;
         retiredTake.reset();
         replaced = std::move (pendingTake);
         pendingTake = std::move (loaded);
@@ -65,6 +66,7 @@ void Processor::swapInLoadedTake() noexcept
         take->take.clear();
         take->rate = 0.0;
         take->completeBlocks.store (0, std::memory_order_release);
+        ++takeEdits;
     }
     takePending.store (false, std::memory_order_release);
     takeState = take->take.empty() ? TakeStatus::none : TakeStatus::ready;
@@ -102,6 +104,7 @@ bool Processor::startRecording() noexcept
     take->take.clear();
     take->rate = currentSampleRate;
     take->completeBlocks.store (0, std::memory_order_release);
+    ++takeEdits;
     takeLock.exit();
 
     takeState = TakeStatus::recording;
@@ -134,6 +137,7 @@ bool Processor::clearTake() noexcept
     take->take.clear();
     take->rate = 0.0;
     take->completeBlocks.store (0, std::memory_order_release);
+    ++takeEdits;
     takeLock.exit();
 
     takeState = TakeStatus::none;
@@ -211,6 +215,7 @@ bool Processor::recordTakeBlock (TakeBlock context, const juce::MidiBuffer& midi
     t.lengthSamples += context.samples;
     // The block's items are in place before a save can count it.
     take->completeBlocks.store ((std::int32_t) t.blocks.size(), std::memory_order_release);
+    ++takeEdits;
     takeStatus.lengthSeconds.store ((double) t.lengthSamples / take->rate);
     return true;
 }

@@ -24,22 +24,56 @@ TakeParameters takeParametersOf (const ParameterRegistry& registry)
 
 juce::String Processor::encodeTake()
 {
+    KnownTakeText known;
+    {
+        const juce::ScopedLock lock (takeLock);
+        if (standsForHeldTake (savedTakeText))
+            return savedTakeText.text;
+        known.recording = heldTake();
+        known.edits = takeEdits.load();
+    }
+
     const auto parameters = takeParametersOf (registry);
     juce::MemoryBlock blob;
     readTakeForSave ([&] (const TakeRecording& recording, int completeBlocks) {
+        known.recording = &recording;
+        known.edits = takeEdits.load();
         blob = writeTakeBlob (recording, (std::size_t) std::max (0, completeBlocks), parameters);
     });
-    return takeTextOf (blob);
+    known.text = takeTextOf (blob);
+    known.valid = true;
+
+    const juce::ScopedLock lock (takeLock);
+    if (standsForHeldTake (known))
+        savedTakeText = known;
+    return known.text;
 }
 
 void Processor::decodeTake (const juce::String& text)
 {
+    // The take held already, when it only waits (a loaded take ends a replay or a full recording).
+    {
+        const juce::ScopedLock lock (takeLock);
+        const auto state = takeStatus.state.load();
+        if ((state == TakeStatus::ready || state == TakeStatus::none)
+            && ((standsForHeldTake (savedTakeText) && savedTakeText.text == text)
+                || (standsForHeldTake (loadedTakeText) && loadedTakeText.text == text)))
+            return;
+    }
+
     std::unique_ptr<TakeRecording> loaded;
     if (juce::MemoryBlock blob; text.isNotEmpty() && takeBlobOf (text, blob))
         loaded = readTakeBlob (blob, takeParametersOf (registry));
 
     // A missing or refused take clears the one held.
+    const bool placed = loaded != nullptr;
     placeLoadedTake (std::move (loaded));
+
+    if (placed || text.isEmpty())
+    {
+        const juce::ScopedLock lock (takeLock);
+        loadedTakeText = { text, heldTake(), takeEdits.load(), true };
+    }
 }
 
 } // namespace kinetara

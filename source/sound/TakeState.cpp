@@ -5,7 +5,7 @@
 #include "state/TakeRecords.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_map>
 
 namespace kinetara
 {
@@ -26,12 +26,20 @@ namespace
         if (compressed.getSize() < 6)
             return false;
 
+        // The sums are reduced once per 5552 bytes, the most that cannot overflow 32 bits.
         std::uint32_t a = 1, b = 0;
         const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
-        for (size_t i = 0; i < data.getSize(); ++i)
+        for (size_t left = data.getSize(); left > 0;)
         {
-            a = (a + bytes[i]) % 65521u;
-            b = (b + a) % 65521u;
+            const auto run = std::min<size_t> (left, 5552);
+            for (const auto* end = bytes + run; bytes != end; ++bytes)
+            {
+                a += *bytes;
+                b += a;
+            }
+            a %= 65521u;
+            b %= 65521u;
+            left -= run;
         }
         const auto* tail = static_cast<const std::uint8_t*> (compressed.getData()) + compressed.getSize() - 4;
         const auto stored = (std::uint32_t) tail[0] << 24 | (std::uint32_t) tail[1] << 16 | (std::uint32_t) tail[2] << 8 | tail[3];
@@ -130,20 +138,30 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
     if (! reader.check (isTakeRate (recording->rate) && storedIds >= 1 && storedIds <= (std::int64_t) current.size()))
         return nullptr;
 
-    // Stored index -> current index.
+    // Stored index -> current index. A take usually stores the current order; a search (by a map,
+    // built at the first ID out of place) finds the others.
     std::vector<std::uint16_t> currentIndex;
-    std::set<std::uint16_t> seen;
+    std::vector<bool> seen (current.size(), false);
+    std::unordered_map<juce::String, std::uint16_t> byId;
     for (std::int64_t i = 0; i < storedIds; ++i)
     {
         juce::String id;
         if (! reader.readString (id))
             return nullptr;
-        const auto found = std::find_if (current.begin(), current.end(), [&] (const TakeParameter& p) { return p.id == id; });
-        if (found == current.end())
+        auto index = (std::uint16_t) i;
+        if (current[(size_t) i].id != id)
+        {
+            if (byId.empty())
+                for (size_t k = 0; k < current.size(); ++k)
+                    byId.emplace (current[k].id, (std::uint16_t) k);
+            const auto found = byId.find (id);
+            if (found == byId.end())
+                return nullptr;
+            index = found->second;
+        }
+        if (seen[index])
             return nullptr;
-        const auto index = (std::uint16_t) (found - current.begin());
-        if (! seen.insert (index).second)
-            return nullptr;
+        seen[index] = true;
         currentIndex.push_back (index);
     }
 
@@ -177,7 +195,7 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
 
         std::vector<TakeParameterChange> added;
         for (std::size_t i = 0; i < current.size(); ++i)
-            if (! seen.contains ((std::uint16_t) i))
+            if (! seen[i])
             {
                 TakeParameterChange change;
                 change.index = (std::uint16_t) i;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #if JUCE_LINUX
@@ -32,6 +33,7 @@ struct Rendered
     juce::String output;
     juce::AudioBuffer<float> audio;
     std::multiset<int> noteOns;
+    juce::MidiMessageSequence midi; // timestamps in seconds
 };
 
 // kinetara-host render BUNDLE ARGS --out F.wav --midi-out F.mid, then both files read back.
@@ -62,6 +64,9 @@ Rendered renderWithTool (const juce::StringArray& args)
     juce::MidiFile midi;
     if (! in.openedOk() || ! midi.readFrom (in))
         return r;
+    midi.convertTimestampTicksToSeconds();
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        r.midi.addSequence (*midi.getTrack (t), 0.0);
     for (int t = 0; t < midi.getNumTracks(); ++t)
         for (const auto* event : *midi.getTrack (t))
             if (event->message.isNoteOn())
@@ -112,6 +117,51 @@ TEST (HostTool, RendersTheCircuitRoomFromNotes)
     ASSERT_TRUE (idle.ok) << idle.output;
     EXPECT_EQ (peakOf (idle.audio, finite), 0.0f);
     EXPECT_TRUE (idle.noteOns.empty());
+}
+
+// The host's bypass through the plug-in's bypass parameter, from the block that holds 0.6 s to the one
+// that holds 2 s: its first block closes the two notes the room sounds (55 and 60, started by the
+// note at 0.5 s), nothing else comes out while bypassed, and the room plays on afterwards with
+// every note it starts closed.
+TEST (HostTool, BypassClosesTheSoundingNotesAndPassesNothing)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const auto played = renderWithTool ({ "--room", "5", "--seconds", "6", "--notes", "60@0.5:3,64@1.2", "--bypass", "ON@0.6,OFF@2" });
+    ASSERT_TRUE (played.ok) << played.output;
+    const int from = 28800 / 512 * 512, to = 96000 / 512 * 512;
+    const double tick = 0.5 / 960; // the MIDI file's resolution: 960 ticks a quarter at 120 BPM
+    const double start = from / 48000.0, end = to / 48000.0;
+
+    std::map<std::pair<int, int>, int> open;
+    std::multiset<int> closedAtBypass;
+    int laterNotes = 0;
+    for (const auto* event : played.midi)
+    {
+        const auto& m = event->message;
+        if (! m.isNoteOnOrOff())
+            continue;
+        const double t = m.getTimeStamp();
+        open[{ m.getChannel(), m.getNoteNumber() }] += m.isNoteOn() ? 1 : -1;
+        if (t > start - tick && t < end - tick)
+        {
+            EXPECT_TRUE (m.isNoteOff() && std::abs (t - start) < tick) << m.getDescription() << " at " << t << " s";
+            closedAtBypass.insert (m.getNoteNumber());
+        }
+        laterNotes += t >= end - tick && m.isNoteOn() ? 1 : 0;
+    }
+    EXPECT_EQ (closedAtBypass, (std::multiset<int> { 55, 60 }));
+    EXPECT_GT (laterNotes, 0);
+    for (const auto& [note, count] : open)
+        EXPECT_EQ (count, 0) << "channel " << note.first << " note " << note.second;
+
+    EXPECT_GT (played.audio.getMagnitude (0, from), 0.0f);
+    EXPECT_EQ (played.audio.getMagnitude (from, to - from), 0.0f);
+
+    // Malformed lists are refused, naming the entry.
+    for (const char* list : { "ON@1,ON@2", "OFF@1", "ON@2,OFF@1", "ON@7", "ON" })
+        EXPECT_FALSE (renderWithTool ({ "--seconds", "6", "--bypass", list }).ok) << list;
 }
 
 namespace

@@ -131,6 +131,23 @@ TEST (TakeTool, ReplaysIdenticalAtEveryBlockSizeAndAfterReload)
     EXPECT_GT (state.getFile().getSize(), 0);
 }
 
+// A take cannot hold a bypassed stretch: the host's bypass at 1 s ends the recording at the start of
+// the block that holds it, and what was recorded replays bit for bit.
+TEST (TakeTool, BypassEndsTheRecording)
+{
+#ifndef KINETARA_HOST_TOOL
+    GTEST_SKIP() << "the tool runs on the build machine only";
+#endif
+    const juce::TemporaryFile rec (".wav");
+    const auto out = runTake ({ "--seconds", "3", "--notes", "60@0.5:3,64@1.5", "--set", "workshopActive=1", "--bypass", "ON@1,OFF@2",
+                                "--out", rec.getFile().getFullPathName() });
+    EXPECT_EQ (out.exitCode, 0) << out.lines.joinIntoString ("\n");
+    EXPECT_EQ (out.fields ("take length")[1], juce::String (48000 / 512 * 512) + " samples");
+    EXPECT_EQ (out.fields ("replay")[2], "identical");
+    EXPECT_EQ (out.fields ("reloaded")[2], "identical");
+    EXPECT_EQ (readWav (rec.getFile()).audio.getNumSamples(), 48000 / 512 * 512);
+}
+
 // A take of 48 kHz is not played at 44.1 kHz: every replay reads "Rate mismatch", which is no
 // failure, and no replay file is written.
 TEST (TakeTool, ReplayAtAnotherRateReadsRateMismatch)

@@ -171,3 +171,23 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "room 5, held across the bypass", Area::room, Interruption::bypassStillHeld },
                        Case { "room 5, deactivated", Area::room, Interruption::deactivation }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
+
+// A take cannot hold a bypassed stretch: the bypass ends a recording where it stands and a replay
+// with the live state back, and the take replays as recorded.
+TEST_F (Bypass, EndsATakeRecordingOrReplay)
+{
+    processor->postTakeCommand (1);
+    for (int b = 0; b < 20; ++b)
+        run (b, false, {});
+    ASSERT_EQ (processor->getTakeStatus().state.load(), TakeStatus::recording);
+    run (20, true, {});
+    EXPECT_EQ (processor->getTakeStatus().state.load(), TakeStatus::ready);
+    EXPECT_EQ (processor->getTakeStatus().lengthSeconds.load(), 20.0 * blockSize / 48000.0);
+
+    run (21, false, {});
+    processor->postTakeCommand (2);
+    run (22, false, {});
+    ASSERT_EQ (processor->getTakeStatus().state.load(), TakeStatus::playing);
+    run (23, true, {});
+    EXPECT_EQ (processor->getTakeStatus().state.load(), TakeStatus::ready);
+}

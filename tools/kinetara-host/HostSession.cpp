@@ -395,6 +395,15 @@ RenderResult HostSession::render (const RenderRequest& request)
         result.audio.clear();
     }
 
+    // A host bypasses through the parameter the plug-in names as its bypass, between blocks.
+    auto* bypass = instance->getBypassParameter();
+    if (! request.bypass.empty() && bypass == nullptr)
+    {
+        result.error = "the plug-in offers no bypass parameter";
+        return result;
+    }
+    size_t nextBypass = 0;
+
     PlayingHead head;
     head.tempo = request.tempo;
     head.sampleRate = rate;
@@ -425,6 +434,9 @@ RenderResult HostSession::render (const RenderRequest& request)
             addMidiInOrder (midi, lastOffset, message.getRawData(), message.getRawDataSize(), offset);
             ++inputIndex;
         }
+
+        for (; nextBypass < request.bypass.size() && (juce::int64) std::llround (request.bypass[nextBypass].seconds * rate) < start + n; ++nextBypass)
+            bypass->setValue (request.bypass[nextBypass].on ? 1.0f : 0.0f);
 
         head.samplePosition = start;
         instance->processBlock (buffer, midi);
@@ -458,6 +470,35 @@ RenderResult HostSession::render (const RenderRequest& request)
     instance->setPlayHead (nullptr);
     result.ok = true;
     return result;
+}
+
+std::vector<BypassChange> parseBypassList (const juce::String& text, double renderSeconds, juce::String& error)
+{
+    static const juce::String form = "; expected ON@SECONDS,OFF@SECONDS,... by turns, for example ON@1,OFF@2.5";
+    std::vector<BypassChange> changes;
+    error.clear();
+
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        const auto entry = "entry \"" + item + "\"";
+        const auto word = item.upToFirstOccurrenceOf ("@", false, false).trim().toUpperCase();
+        const auto timeText = item.fromFirstOccurrenceOf ("@", false, false).trim().toStdString();
+        double seconds = 0.0;
+        const bool on = changes.empty() || ! changes.back().on;
+        if (! item.containsChar ('@') || (word != "ON" && word != "OFF") || ! cli::parseNumber (timeText, seconds))
+            error = entry + " is not a bypass change" + form;
+        else if (word != (on ? "ON" : "OFF"))
+            error = entry + ": the bypass is " + (on ? "off" : "on") + " there already" + form;
+        else if (seconds < 0.0 || seconds >= renderSeconds)
+            error = entry + ": the time " + juce::String (cli::formatNumber (seconds)) + " s is outside the render (0 to "
+                    + juce::String (cli::formatNumber (renderSeconds)) + " s)" + form;
+        else if (! changes.empty() && seconds <= changes.back().seconds)
+            error = entry + ": the time comes before or with the change before it" + form;
+        if (error.isNotEmpty())
+            return {};
+        changes.push_back ({ seconds, on });
+    }
+    return changes;
 }
 
 std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSeconds, juce::String& error)

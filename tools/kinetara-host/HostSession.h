@@ -30,12 +30,20 @@ struct NoteEvent
     int channel = 1;
 };
 
+// The host's bypass switched on or off; it applies from the block that holds the time on.
+struct BypassChange
+{
+    double seconds = 0.0;
+    bool on = true;
+};
+
 struct RenderRequest
 {
     double seconds = 4.0;
     juce::MidiMessageSequence input; // timestamps in seconds
     std::vector<std::pair<juce::String, float>> plainValues; // parameter ID, value in its own range
     double tempo = 0.0; // host transport: playing at this tempo when above 0
+    std::vector<BypassChange> bypass; // through the plug-in's bypass parameter, in time order
     // When set, each block's audio and MIDI go here as they are made (false stops the render with
     // its error) and the result keeps neither.
     std::function<bool (const juce::AudioBuffer<float>& audio, juce::int64 start, const juce::MidiBuffer& midi,
@@ -122,6 +130,11 @@ private:
 // returns nothing and names the entry in error.
 std::vector<NoteEvent> parseNoteList (const juce::String& text, double renderSeconds, juce::String& error);
 juce::MidiMessageSequence toSequence (const std::vector<NoteEvent>& notes);
+
+// Reads bypass lists such as "ON@1,OFF@2.5" (ON@SECONDS and OFF@SECONDS by turns, ON first, times
+// rising inside a render of renderSeconds). On a malformed entry returns nothing and names the
+// entry in error.
+std::vector<BypassChange> parseBypassList (const juce::String& text, double renderSeconds, juce::String& error);
 
 // The events of a standard MIDI file, timestamps in seconds (by its tempo map, or by its frames
 // for an SMPTE division), in time order, without the file's meta events. On a file that is not

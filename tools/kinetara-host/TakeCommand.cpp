@@ -44,6 +44,7 @@ public:
     }
     bool set (const juce::String& id, float value) { return api.setParameter (processor, id.toRawUTF8(), value) != 0; }
     void post (int command) { api.postTakeCommand (processor, command); }
+    void bypass (bool on) { api.setBypass (processor, on ? 1 : 0); }
     KinetaraTakeView status() const
     {
         KinetaraTakeView view;
@@ -250,7 +251,7 @@ int runTake (const TakeRun& run)
         recorded.audio.clear();
         processor.post (1);
         int nextNote = 0;
-        size_t nextValue = 0;
+        size_t nextValue = 0, nextBypass = 0;
         auto values = run.values;
         std::stable_sort (values.begin(), values.end(), [] (const auto& a, const auto& b) { return a.seconds < b.seconds; });
         for (juce::int64 start = 0; start < total; start += run.block)
@@ -258,8 +259,11 @@ int runTake (const TakeRun& run)
             const int n = (int) juce::jmin<juce::int64> (run.block, total - start);
             for (; nextValue < values.size() && (juce::int64) std::llround (values[nextValue].seconds * run.rate) < start + n; ++nextValue)
                 processor.set (values[nextValue].id, values[nextValue].value);
+            for (; nextBypass < run.bypass.size() && (juce::int64) std::llround (run.bypass[nextBypass].seconds * run.rate) < start + n; ++nextBypass)
+                processor.bypass (run.bypass[nextBypass].on);
             processor.process (n, inputFor (run.input, nextNote, start, n, run.rate), recorded.audio, start, recorded.midi);
         }
+        processor.bypass (false);
 
         // Stop a take still recording, then a second live.
         if (processor.status().state == 1)

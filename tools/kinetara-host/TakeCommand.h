@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../common/Files.h"
+#include "HostSession.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,6 +27,7 @@ struct TakeRun
     double seconds = 4.0;
     juce::MidiMessageSequence input; // timestamps in seconds from the take's first sample
     std::vector<TimedValue> values;
+    std::vector<BypassChange> bypass;  // during the recording pass, as a plug-in wrapper's bypass
     std::vector<int> replayBlocks;   // empty: the recording's block size
     double replayRate = 0.0;         // 0: the recording's rate
     cli::OutputPath out, midiOut, replayOut, stateOut;

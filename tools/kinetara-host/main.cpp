@@ -48,6 +48,7 @@ std::vector<cli::Command> commands()
             { "midi", "IN.mid", "a MIDI file to play, in place of --notes" },
             set,
             { "tempo", "BPM", "host transport playing at this tempo, 0 to 999 (default 0: stopped)" },
+            { "bypass", "ON@S,OFF@S,...", "the host's bypass on and off by turns, through the plug-in's bypass parameter" },
             { "scene", "N", "Particle Lab scene 0 to 15, chosen through the state" },
             { "room", "N", "experiment room 0 to 43: the Experiments laboratory on, the room chosen as its chooser does" },
             rate, block, plugin } },
@@ -62,6 +63,7 @@ std::vector<cli::Command> commands()
           { { "seconds", "S", "how long to play while recording, 0.01 to 3600 (a take holds at most 300 s)" },
             { "notes", "LIST", "notes to play, NOTE@SECONDS[:LENGTH],... such as 60@0.5:1,64@1" },
             { "set", "ID=VALUE[@SECONDS]", "a parameter's plain value, from the first block or from SECONDS on", true },
+            { "bypass", "ON@S,OFF@S,...", "the host's bypass on and off by turns while recording (a bypass ends the recording)" },
             rate, block,
             { "replay-blocks", "N,...", "the replays' block sizes, 1 to 8192 each (default: --block)" },
             { "replay-rate", "R", "the replays' sample rate (default: --rate)" },
@@ -119,6 +121,7 @@ struct Settings
     int scene = -1;
     int room = -1;
     juce::MidiMessageSequence input;
+    std::vector<BypassChange> bypass;
     struct Assignment
     {
         std::string word; // as given: "gravity=4.5"
@@ -378,6 +381,14 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
         }
     }
 
+    if ((command.name == "render" || command.name == "take") && args.has ("bypass"))
+    {
+        juce::String error;
+        s.bypass = s.take.bypass = parseBypassList (args.text ("bypass"), s.seconds, error);
+        if (error.isNotEmpty())
+            throw cli::UsageError ("--bypass: " + error.toStdString());
+    }
+
     if (command.name == "render" || command.name == "editor" || command.name == "take")
         for (const auto& word : args.all ("set"))
             s.assignments.push_back (readAssignment (word, command.name == "take" ? s.seconds : 0.0));
@@ -496,6 +507,7 @@ int render (HostSession& session, const Settings& settings)
     request.seconds = settings.seconds;
     request.tempo = settings.tempo;
     request.input = settings.input;
+    request.bypass = settings.bypass;
 
     // A scene is chosen as a host chooses one: through the plug-in's state, then a reset.
     if (settings.scene >= 0)
