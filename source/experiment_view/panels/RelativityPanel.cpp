@@ -110,15 +110,17 @@ namespace relativity_panel
             g.setColour (Colours::violet.withAlpha (0.16f));
             g.drawRoundedRectangle (D, 8.0f, 1.0f);
 
-            // The time labels end clear of the ring around the departure.
+            // The time labels end clear of the ring around the departure, and give way to the
+            // axis name over them.
             const float timeLabelWidth = juce::jlimit (0.0f, 28.0f, O.x - markerRing / 2.0f - 3.0f - (D.getX() - 4.0f));
+            const float axisNameBottom = D.getY() - 1.0f + (15.0f + 9.5f) / 2.0f;
             for (int i = 0; i <= 8; ++i)
             {
                 const double time = 2.0 * T * i / 8.0;
                 const float y = S (0.0, time).y;
                 g.setColour (Colours::violet.withAlpha (0.09f));
                 drawLineTightly (g, O.x, y, D.getRight(), y, 1.0f);
-                if (i % 2 == 0)
+                if (i % 2 == 0 && y - 9.8f / 2.0f > axisNameBottom + 2.0f)
                     drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
             }
