@@ -461,7 +461,7 @@ namespace paul_panel
                                                  juce::Justification::centred);
             juce::Rectangle<float> axisName { chart.getX() - 21.5f, chart.getY() - 9.0f, 11.0f, 12.0f };
             const auto nameBox = fittedTextBox ("a", axisName, 9.0f, true, juce::Justification::centredLeft);
-            axisName.translate (0.0f, juce::jmin (0.0f, topLabel.getY() - 1.0f - nameBox.getBottom()));
+            axisName.translate (0.0f, juce::jmin (0.0f, topLabel.getY() - 3.0f - nameBox.getBottom()));
             drawFittedText (g, "a", axisName, Colours::violet, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "q", { chart.getRight() - 0.5f, chart.getBottom() + 3.0f, 11.0f, 12.0f }, Colours::violet, 9.0f, true,
                             juce::Justification::centredLeft);
