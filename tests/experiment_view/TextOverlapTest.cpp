@@ -74,54 +74,89 @@ namespace
     }
 } // namespace
 
-TEST (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
+class TextOverlap : public ::testing::Test
 {
+protected:
     const juce::ScopedJuceInitialiser_GUI gui;
     // As in the editor, whose Theme holds one: the panels' fonts resolve to the carried typeface.
     const CarriedTypefaceScope carried;
     Processor processor;
     RecordingLink link { processor };
-    const juce::Point<int> windows[] { { minimumEditorWidth, minimumEditorHeight }, { 1184, 740 }, { maximumEditorWidth, maximumEditorHeight } };
+    static constexpr juce::Point<int> windows[] { { minimumEditorWidth, minimumEditorHeight }, { 1184, 740 }, { maximumEditorWidth, maximumEditorHeight } };
 
+    // The texts a room's panel draws after 5 s of its busy run, at the view's size in that window.
+    std::vector<RecordedRun> paintedRuns (int room, juce::Point<int> window)
+    {
+        const auto size = viewSizeInWindow (window);
+        auto view = makeExperimentView (link);
+        view->setBounds (0, 0, size.x, size.y);
+        RoomRun run (room);
+        auto snapshot = snapshotOf (run.model);
+        double now = 1.0e6;
+        for (int frame = 0; frame < 5 * snapshotsPerSecond; ++frame)
+        {
+            run.advance (roomTicksPerSecond / snapshotsPerSecond);
+            now += 1000.0 / snapshotsPerSecond;
+            snapshot->labModel = run.model;
+            view->updateAt (*snapshot, now);
+        }
+
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        TextRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            view->paintAt (g, now);
+        }
+        writeCapture (image, "text-" + juce::String (room) + "-" + juce::String (window.x) + ".png");
+        std::vector<RecordedRun> shown;
+        for (auto& r : recorder.runs)
+            if (! r.visibleInk().isEmpty())
+                shown.push_back (std::move (r));
+        return shown;
+    }
+};
+
+TEST_F (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
+{
     int panelsWithText = 0;
     for (const auto* row : panelRows())
         for (const auto window : windows)
         {
-            const auto size = viewSizeInWindow (window);
             SCOPED_TRACE ("room " + juce::String (row->room) + " in a window of " + juce::String (window.x) + "x" + juce::String (window.y));
-            auto view = makeExperimentView (link);
-            view->setBounds (0, 0, size.x, size.y);
-            RoomRun run (row->room);
-            auto snapshot = snapshotOf (run.model);
-            double now = 1.0e6;
-            for (int frame = 0; frame < 5 * snapshotsPerSecond; ++frame)
-            {
-                run.advance (roomTicksPerSecond / snapshotsPerSecond);
-                now += 1000.0 / snapshotsPerSecond;
-                snapshot->labModel = run.model;
-                view->updateAt (*snapshot, now);
-            }
-
-            juce::Image image (juce::Image::ARGB, size.x, size.y, true);
-            TextRecorder recorder (image);
-            {
-                juce::Graphics g (recorder);
-                view->paintAt (g, now);
-            }
-            writeCapture (image, "text-" + juce::String (row->room) + "-" + juce::String (window.x) + ".png");
-
-            std::vector<const RecordedRun*> shown;
-            for (const auto& r : recorder.runs)
-                if (! r.visibleInk().isEmpty())
-                    shown.push_back (&r);
+            const auto shown = paintedRuns (row->room, window);
+            const juce::Rectangle<int> panel { viewSizeInWindow (window).x, viewSizeInWindow (window).y };
             panelsWithText += shown.empty() ? 0 : 1;
             for (size_t i = 0; i < shown.size(); ++i)
             {
-                EXPECT_TRUE (clearOfFrame (shown[i]->ink, view->getLocalBounds())) << described (*shown[i]) << " crosses the frame";
+                EXPECT_TRUE (clearOfFrame (shown[i].ink, panel)) << described (shown[i]) << " crosses the frame";
                 for (size_t j = i + 1; j < shown.size(); ++j)
-                    EXPECT_FALSE (collide (*shown[i], *shown[j])) << described (*shown[i]) << " meets " << described (*shown[j]);
+                    EXPECT_FALSE (collide (shown[i], shown[j])) << described (shown[i]) << " meets " << described (shown[j]);
             }
         }
     EXPECT_EQ (panelsWithText, 3 * (int) panelRows().size());
+}
+
+// A card of readout rows puts its values beside their captions or under them, the same in every
+// row: room 12's card in the smallest window, where some captions leave too little room beside them.
+TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
+{
+    const char* captions[] { "Photonenergy", "Workfunction", "Cutoffwavelength", "Stoppingvoltage", "Measuredarrivals" };
+    for (const auto window : windows)
+    {
+        SCOPED_TRACE (window.x);
+        const auto shown = paintedRuns (PhotoRoom::index, window);
+        int under = 0;
+        for (const char* caption : captions)
+        {
+            const auto found = std::find_if (shown.begin(), shown.end(), [&] (const RecordedRun& r) { return r.text == caption; });
+            ASSERT_NE (found, shown.end()) << caption;
+            // Its value: the next text drawn.
+            ASSERT_NE (found + 1, shown.end());
+            const auto value = (found + 1)->ink;
+            EXPECT_GT (value.getRight(), found->ink.getRight()) << caption;
+            under += value.getY() > found->ink.getBottom() ? 1 : 0;
+        }
+        EXPECT_TRUE (under == 0 || under == (int) std::size (captions)) << under << " of the rows put the value under";
+    }
 }
 } // namespace kinetara::test
