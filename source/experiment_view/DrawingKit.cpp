@@ -330,6 +330,14 @@ void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const ju
     }
 }
 
+void drawReadoutCard (juce::Graphics& g, juce::Rectangle<float>& column, std::span<const ReadoutRow> rows, ReadoutRowStyle style)
+{
+    for (const auto& row : rows)
+        style.valueUnder = style.valueUnder || ! readoutRowSharesLine (row.caption, row.value, column.getWidth(), style);
+    for (const auto& row : rows)
+        drawReadoutRow (g, column, row.caption, row.value, row.colour, style);
+}
+
 EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept
 {
     const double u = juce::jmax (0.0, ageMs / style.lifetimeMs);

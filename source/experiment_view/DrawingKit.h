@@ -158,6 +158,15 @@ bool readoutRowSharesLine (const juce::String& caption, const juce::String& valu
 void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
                      const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style);
 
+// A card of side-by-side rows: when one row's caption and value cannot share its line, every
+// value goes under its caption, so that the rows match.
+struct ReadoutRow
+{
+    juce::String caption, value;
+    juce::Colour colour;
+};
+void drawReadoutCard (juce::Graphics& g, juce::Rectangle<float>& column, std::span<const ReadoutRow> rows, ReadoutRowStyle style);
+
 // A panel's recent-event ring: age / lifetime u grows it to 2 (a u + b) px across while its
 // alpha falls from k to 0.
 struct EventFlashStyle

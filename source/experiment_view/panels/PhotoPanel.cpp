@@ -211,23 +211,14 @@ namespace photo_panel
             style.valueFontHeight = 13.5f;
             style.captionShare = 0.58f;
             style.separator = Colours::violet.withAlpha (0.1f);
-            const struct
-            {
-                const char* caption;
-                juce::String value;
-                juce::Colour colour;
-            } rows[] {
+            const ReadoutRow rows[] {
                 { "Photon energy", juce::String (Room::photonEnergy (p.wavelength), 2) + " eV", wavelengthToColour (p.wavelength) },
                 { "Work function", juce::String (Room::workFunction (p), 2) + " eV", Colours::gold },
                 { "Cutoff wavelength", juce::String (juce::roundToInt (Room::thresholdWavelength (p))) + " nm", Colours::ink },
                 { "Stopping voltage", juce::String (Room::maxElectronEnergy (p), 2) + " V", Colours::ink },
                 { "Measured arrivals", juce::String (room.state.meter, 1) + " e/s", Colours::teal },
             };
-            // One row too narrow for its caption and value puts every value under its caption.
-            for (const auto& row : rows)
-                style.valueUnder = style.valueUnder || ! readoutRowSharesLine (row.caption, row.value, column.getWidth(), style);
-            for (const auto& row : rows)
-                drawReadoutRow (g, column, row.caption, row.value, row.colour, style);
+            drawReadoutCard (g, column, rows, style);
         }
 
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> P, const Room::Parameters& p)
