@@ -217,13 +217,15 @@ namespace relativity_panel
             style.captionShare = 0.56f;
             style.separator = Colours::violet.withAlpha (0.11f);
             const auto seconds = [] (double s) { return juce::String (s, 2) + " s"; };
-            drawReadoutRow (g, column, "Station clock", seconds (t), Colours::teal, style);
-            drawReadoutRow (g, column, "Ship proper time", seconds (tau), Colours::gold, style);
-            drawReadoutRow (g, column, "Clock difference", seconds (t - tau), Colours::ink, style);
-            drawReadoutRow (g, column, "Lorentz factor", juce::String (gamma, 3), Colours::ink, style);
-            drawReadoutRow (g, column, "Radio rate away / back",
-                            juce::String (Room::dopplerFactor (p, false), 2) + "x / " + juce::String (Room::dopplerFactor (p, true), 2) + "x",
-                            Colours::violet, style);
+            const ReadoutRow rows[] {
+                { "Station clock", seconds (t), Colours::teal },
+                { "Ship proper time", seconds (tau), Colours::gold },
+                { "Clock difference", seconds (t - tau), Colours::ink },
+                { "Lorentz factor", juce::String (gamma, 3), Colours::ink },
+                { "Radio rate away / back",
+                  juce::String (Room::dopplerFactor (p, false), 2) + "x / " + juce::String (Room::dopplerFactor (p, true), 2) + "x", Colours::violet },
+            };
+            drawReadoutCard (g, column, rows, style);
 
             // The ship's light clock as the station sees it: the photon runs a tilted path.
             const float below = D.getHeight() - ch;
