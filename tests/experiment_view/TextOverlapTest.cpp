@@ -137,26 +137,36 @@ TEST_F (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
 }
 
 // A card of readout rows puts its values beside their captions or under them, the same in every
-// row: room 12's card in the smallest window, where some captions leave too little room beside them.
+// row: the cards of rooms 11, 12 and 42, whose longest captions leave too little room beside them
+// in the smallest window. Captions as the recorder reads them, without spaces.
 TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
 {
-    const char* captions[] { "Photonenergy", "Workfunction", "Cutoffwavelength", "Stoppingvoltage", "Measuredarrivals" };
-    for (const auto window : windows)
+    const struct
     {
-        SCOPED_TRACE (window.x);
-        const auto shown = paintedRuns (PhotoRoom::index, window);
-        int under = 0;
-        for (const char* caption : captions)
+        int room;
+        std::vector<const char*> captions;
+    } cards[] {
+        { RelativityRoom::index, { "Stationclock", "Shippropertime", "Clockdifference", "Lorentzfactor", "Radiorateaway/back" } },
+        { PhotoRoom::index, { "Photonenergy", "Workfunction", "Cutoffwavelength", "Stoppingvoltage", "Measuredarrivals" } },
+        { EchoRoom::index, { "Larmorfrequency", "Staticspread", "EffectiveT2", "Beforerefocus", "Lastecho", "Echoesdetected", "Receivercentre" } },
+    };
+    for (const auto& card : cards)
+        for (const auto window : windows)
         {
-            const auto found = std::find_if (shown.begin(), shown.end(), [&] (const RecordedRun& r) { return r.text == caption; });
-            ASSERT_NE (found, shown.end()) << caption;
-            // Its value: the next text drawn.
-            ASSERT_NE (found + 1, shown.end());
-            const auto value = (found + 1)->ink;
-            EXPECT_GT (value.getRight(), found->ink.getRight()) << caption;
-            under += value.getY() > found->ink.getBottom() ? 1 : 0;
+            SCOPED_TRACE ("room " + juce::String (card.room) + " in a window " + juce::String (window.x) + " wide");
+            const auto shown = paintedRuns (card.room, window);
+            int under = 0;
+            for (const char* caption : card.captions)
+            {
+                const auto found = std::find_if (shown.begin(), shown.end(), [&] (const RecordedRun& r) { return r.text == caption; });
+                ASSERT_NE (found, shown.end()) << caption;
+                // Its value: the next text drawn.
+                ASSERT_NE (found + 1, shown.end());
+                const auto value = (found + 1)->ink;
+                EXPECT_GT (value.getRight(), found->ink.getRight()) << caption;
+                under += value.getY() > found->ink.getBottom() ? 1 : 0;
+            }
+            EXPECT_TRUE (under == 0 || under == (int) card.captions.size()) << under << " of the rows put the value under";
         }
-        EXPECT_TRUE (under == 0 || under == (int) std::size (captions)) << under << " of the rows put the value under";
-    }
 }
 } // namespace kinetara::test
