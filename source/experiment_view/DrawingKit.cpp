@@ -59,6 +59,26 @@ void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangl
     g.drawFittedText (text, pixels, justification, 1);
 }
 
+juce::Rectangle<float> fittedTextBox (const juce::String& text, juce::Rectangle<float> area, float height, bool bold,
+                                      juce::Justification justification)
+{
+    const auto font = fittedTextFont (height, bold);
+    const juce::Rectangle<float> box { juce::jmin (area.getWidth(), font.getStringWidthFloat (text)), juce::jmin (area.getHeight(), font.getHeight()) };
+    return justification.appliedToRectangle (box, area);
+}
+
+LabelPlace clearLabelPlace (const juce::String& text, std::span<const LabelPlace> places, std::span<const juce::Rectangle<float>> taken,
+                            float height, bool bold, float gap)
+{
+    for (const auto& place : places)
+    {
+        const auto box = fittedTextBox (text, place.area, height, bold, place.justification).expanded (gap);
+        if (std::none_of (taken.begin(), taken.end(), [&] (const auto& t) { return t.intersects (box); }))
+            return place;
+    }
+    return places.empty() ? LabelPlace {} : places.front();
+}
+
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius)
 {
     if (! (radius > 0.0f))
@@ -243,6 +263,27 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
     }
 }
 
+namespace
+{
+    constexpr float readoutGap = 6.0f;
+
+    struct ReadoutWidths
+    {
+        float caption, value;
+    };
+    ReadoutWidths measuredWidths (const juce::String& caption, const juce::String& value, const ReadoutRowStyle& style)
+    {
+        return { fittedTextFont (style.captionFontHeight, false).getStringWidthFloat (caption),
+                 fittedTextFont (style.valueFontHeight, true).getStringWidthFloat (value) };
+    }
+} // namespace
+
+bool readoutRowSharesLine (const juce::String& caption, const juce::String& value, float width, const ReadoutRowStyle& style)
+{
+    const auto w = measuredWidths (caption, value, style);
+    return ! style.valueUnder && w.caption + readoutGap + w.value <= width;
+}
+
 void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
                      const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style)
 {
@@ -263,16 +304,14 @@ void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const ju
     auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
     // Measured, so that a long caption never runs into its value: it gives up the share its value
     // needs, and when the two cannot share one line the value goes under the caption.
-    constexpr float gap = 6.0f;
-    const float captionWidth = fittedTextFont (style.captionFontHeight, false).getStringWidthFloat (caption);
-    const float valueWidth = fittedTextFont (style.valueFontHeight, true).getStringWidthFloat (value);
-    const bool fitsItsShare = style.captionShare > 0.0f ? captionWidth <= captionArea.getWidth() && valueWidth <= valueArea.getWidth()
-                                                        : captionWidth + gap + valueWidth <= row.getWidth();
-    if (! fitsItsShare)
+    const auto w = measuredWidths (caption, value, style);
+    const bool fitsItsShare = style.captionShare > 0.0f ? w.caption <= captionArea.getWidth() && w.value <= valueArea.getWidth()
+                                                        : w.caption + readoutGap + w.value <= row.getWidth();
+    if (style.valueUnder || ! fitsItsShare)
     {
-        if (captionWidth + gap + valueWidth <= row.getWidth())
+        if (readoutRowSharesLine (caption, value, row.getWidth(), style))
         {
-            captionArea = row.withTrimmedRight (valueWidth + gap);
+            captionArea = row.withTrimmedRight (w.value + readoutGap);
             valueArea = row;
         }
         else
@@ -289,6 +328,14 @@ void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const ju
         g.setColour (style.separator);
         g.fillRect (row.withTop (row.getBottom() - 1.0f));
     }
+}
+
+void drawReadoutCard (juce::Graphics& g, juce::Rectangle<float>& column, std::span<const ReadoutRow> rows, ReadoutRowStyle style)
+{
+    for (const auto& row : rows)
+        style.valueUnder = style.valueUnder || ! readoutRowSharesLine (row.caption, row.value, column.getWidth(), style);
+    for (const auto& row : rows)
+        drawReadoutRow (g, column, row.caption, row.value, row.colour, style);
 }
 
 EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace kinetara
 {
@@ -35,6 +36,20 @@ juce::Font fittedTextFont (float height, bool bold);
 // One line of text squeezed into the rectangle (rounded to whole pixels); nothing when it is empty.
 void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
                      float height, bool bold, juce::Justification justification);
+// The box one line of text takes when drawFittedText lays it in `area` at its full width.
+juce::Rectangle<float> fittedTextBox (const juce::String& text, juce::Rectangle<float> area, float height, bool bold,
+                                      juce::Justification justification);
+
+// Where a label may go: an area and how the label sits in it.
+struct LabelPlace
+{
+    juce::Rectangle<float> area;
+    juce::Justification justification = juce::Justification::centredLeft;
+};
+// The first of the places whose text box keeps `gap` clear of every box taken; the first place
+// when none does.
+LabelPlace clearLabelPlace (const juce::String& text, std::span<const LabelPlace> places, std::span<const juce::Rectangle<float>> taken,
+                            float height, bool bold, float gap = 3.0f);
 
 // A lit ball with a soft halo 2.25 radii wide.
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius);
@@ -134,9 +149,23 @@ struct ReadoutRowStyle
     bool boldCaption = true;       // stacked captions; side-by-side captions are regular
     float captionShare = 0.0f;     // side by side: the caption's share of the width; 0: the whole row
     juce::Colour separator = juce::Colours::transparentBlack;   // side by side: a line under the row
+    // Side by side: the value goes under its caption even where the two would share a line, so
+    // that the rows of one card match.
+    bool valueUnder = false;
 };
+// Whether a side-by-side row's caption and value share one line in a row `width` wide.
+bool readoutRowSharesLine (const juce::String& caption, const juce::String& value, float width, const ReadoutRowStyle& style);
 void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
                      const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style);
+
+// A card of side-by-side rows: when one row's caption and value cannot share its line, every
+// value goes under its caption, so that the rows match.
+struct ReadoutRow
+{
+    juce::String caption, value;
+    juce::Colour colour;
+};
+void drawReadoutCard (juce::Graphics& g, juce::Rectangle<float>& column, std::span<const ReadoutRow> rows, ReadoutRowStyle style);
 
 // A panel's recent-event ring: age / lifetime u grows it to 2 (a u + b) px across while its
 // alpha falls from k to 0.

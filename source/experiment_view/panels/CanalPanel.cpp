@@ -323,9 +323,13 @@ namespace canal_panel
                                                       juce::jmax (box.getHeight() - 4.0f, 0.0f));
                 const auto colour = Colours::sourceColours[(size_t) i];
                 const auto line = inside.removeFromTop (juce::jmin (15.0f, inside.getHeight()));
-                drawFittedText (g, juce::String (letters[i]) + "    " + juce::String (p.heights[(size_t) i] * 100.0 * p.depth, 1) + " cm", line, colour, 10.6f,
-                                true, juce::Justification::centredLeft);
-                drawFittedText (g, shiftText (p, soliton), line, colour, 10.0f, true, juce::Justification::centredRight);
+                // The height gives way to the shift: squeezed, never run into it.
+                const auto shift = shiftText (p, soliton);
+                const float shiftWidth = fittedTextFont (10.0f, true).getStringWidthFloat (shift);
+                drawFittedText (g, juce::String (letters[i]) + "    " + juce::String (p.heights[(size_t) i] * 100.0 * p.depth, 1) + " cm",
+                                line.withTrimmedRight (juce::jmin (line.getWidth(), shiftWidth + 6.0f)), colour, 10.6f, true,
+                                juce::Justification::centredLeft);
+                drawFittedText (g, shift, line, colour, 10.0f, true, juce::Justification::centredRight);
                 drawFittedText (g, "Speed " + juce::String ((soliton.speed + 1.0) * solution.waveSpeed, 3) + " m/s",
                                 inside.removeFromTop (juce::jmin (15.0f, inside.getHeight())), Colours::caption, 9.0f, false,
                                 juce::Justification::centredLeft);

@@ -163,7 +163,9 @@ namespace decay_panel
                 g.setColour (Colours::caption.withAlpha (0.18f));
                 drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
                 drawLineTightly (g, lx, pt, lx, pb, 1.0f);
-                drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, ly - 6.0f, 25.0f, 12.0f }, Colours::caption, 9.5f, false,
+                // The top count drops a little below its line, clear of the legend over the plot.
+                drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, juce::jmax (ly - 6.0f, pt - 3.0f), 25.0f, 12.0f },
+                                Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
                 drawFittedText (g, juce::String (t0 + window * f, 1), { lx - 23.0f, pb + 3.0f, 46.0f, 15.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centred);
@@ -348,7 +350,9 @@ namespace decay_panel
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());
-        paintReadouts (g, { sx + sw + 17.0f, sy, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
+        // As wide as the footer's margin leaves: a long caption is squeezed rather than run to the frame.
+        const float readoutsX = sx + sw + 17.0f;
+        paintReadouts (g, { readoutsX, sy, juce::jmax (b.getRight() - 24.0f - readoutsX, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
 
     }
 } // namespace decay_panel

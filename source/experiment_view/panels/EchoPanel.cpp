@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -405,8 +406,10 @@ namespace echo_panel
         const auto values = readoutValues (room);
         const char* captions[] { "Larmor frequency", "Static spread", "Effective T2", "Before refocus", "Last echo", "Echoes detected", "Receiver centre" };
         const juce::Colour colours[] { lavender, amber, lavender, Colours::caption, teal, teal, amber };
-        for (size_t i = 0; i < values.size(); ++i)
-            drawReadoutRow (g, rows, captions[i], values[i], colours[i], style);
+        std::array<ReadoutRow, std::size (captions)> readouts;
+        for (size_t i = 0; i < readouts.size(); ++i)
+            readouts[i] = { captions[i], values[i], colours[i] };
+        drawReadoutCard (g, rows, readouts, style);
 
         const auto strip = detuningScale (b);
         drawFittedText (g, juce::String (p.offset, 2) + " Hz", { strip.getX(), strip.getY() - 11.0f, strip.getWidth(), 13.0f }, amber, 9.0f, true,

@@ -150,6 +150,12 @@ namespace gas_panel
             style.captionFontHeight = 10.5f;
             style.valueFontHeight = 13.5f;
             style.captionShare = 0.66f;
+            // The captions are kept with the frame and the values drawn each frame, so the rows
+            // cannot be fitted to their values: a caption longer than its share puts every value
+            // under its caption.
+            const float captionWidth = style.captionShare * inner.getWidth();
+            for (const char* caption : cardCaptions)
+                style.valueUnder = style.valueUnder || fittedTextFont (style.captionFontHeight, false).getStringWidthFloat (caption) > captionWidth;
             if (captions)
             {
                 style.separator = lightBlue.withAlpha (0.1f);

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -349,6 +350,9 @@ namespace gravlens_panel
                                             .scaled (1.0f / scale));
             }
 
+            // The image numbers' boxes, which the source's label keeps clear of.
+            std::array<juce::Rectangle<float>, 3> numbers {};
+            int numbered = 0;
             if (p.guides)
                 for (int j = 0; j < juce::jlimit (0, 3, images.count); ++j)
                 {
@@ -359,7 +363,10 @@ namespace gravlens_panel
                     const auto& colour = typeColours[(size_t) juce::jlimit (0, 2, image.type)];
                     g.setColour (colour.withAlpha (0.78f));
                     drawEllipseTightly (g, centredSquare (at, 5.5f), 0.9f);
-                    drawFittedText (g, juce::String (j + 1), { at.x + 2.0f, at.y, 20.0f, 20.0f }, colour, 10.5f, true, juce::Justification::centredLeft);
+                    const juce::Rectangle<float> area { at.x + 2.0f, at.y, 20.0f, 20.0f };
+                    const auto number = juce::String (j + 1);
+                    numbers[(size_t) numbered++] = fittedTextBox (number, area, 10.5f, true, juce::Justification::centredLeft);
+                    drawFittedText (g, number, area, colour, 10.5f, true, juce::Justification::centredLeft);
                 }
 
             for (const auto& event : view.recentEvents().entries)
@@ -388,7 +395,13 @@ namespace gravlens_panel
 
             if (p.guides)
             {
-                drawFittedText (g, "SOURCE", { S.x + 9.0f, S.y - 18.0f, 71.0f, 16.0f }, Colours::gold, 9.8f, true, juce::Justification::centredLeft);
+                // Above right of the source, or in another corner where an image's number sits there.
+                const LabelPlace places[] { { { S.x + 9.0f, S.y - 18.0f, 71.0f, 16.0f } },
+                                            { { S.x - 80.0f, S.y - 18.0f, 71.0f, 16.0f }, juce::Justification::centredRight },
+                                            { { S.x + 9.0f, S.y + 2.0f, 71.0f, 16.0f } },
+                                            { { S.x - 80.0f, S.y + 2.0f, 71.0f, 16.0f }, juce::Justification::centredRight } };
+                const auto source = clearLabelPlace ("SOURCE", places, std::span (numbers.data(), (size_t) numbered), 9.8f, true);
+                drawFittedText (g, "SOURCE", source.area, Colours::gold, 9.8f, true, source.justification);
                 drawFittedText (g, "LENS", { L.x + 13.0f, L.y + 3.0f, 53.0f, 16.0f }, Colours::teal, 9.8f, true, juce::Justification::centredLeft);
                 const float m = juce::jmax (s - 20.0f, 0.0f);
                 drawFittedText (g, "FIELD  " + juce::String (2.0 * p.field, 2) + " mas",

@@ -455,7 +455,14 @@ namespace paul_panel
                 drawFittedText (g, juce::String (a, 2), { chart.getX() - 2.5f - 25.0f, y - 6.0f, 25.0f, 12.0f }, Colours::caption, 8.0f, false,
                                 juce::Justification::centred);
             }
-            drawFittedText (g, "a", { chart.getX() - 21.5f, chart.getY() - 9.0f, 11.0f, 12.0f }, Colours::violet, 9.0f, true, juce::Justification::centredLeft);
+            // The axis name rises clear of the top value's label where the chart's top is near it.
+            const float topValue = chartPoint (chart, 0.0, 0.3).y;
+            const auto topLabel = fittedTextBox (juce::String (0.3, 2), { chart.getX() - 2.5f - 25.0f, topValue - 6.0f, 25.0f, 12.0f }, 8.0f, false,
+                                                 juce::Justification::centred);
+            juce::Rectangle<float> axisName { chart.getX() - 21.5f, chart.getY() - 9.0f, 11.0f, 12.0f };
+            const auto nameBox = fittedTextBox ("a", axisName, 9.0f, true, juce::Justification::centredLeft);
+            axisName.translate (0.0f, juce::jmin (0.0f, topLabel.getY() - 3.0f - nameBox.getBottom()));
+            drawFittedText (g, "a", axisName, Colours::violet, 9.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "q", { chart.getRight() - 0.5f, chart.getBottom() + 3.0f, 11.0f, 12.0f }, Colours::violet, 9.0f, true,
                             juce::Justification::centredLeft);
 

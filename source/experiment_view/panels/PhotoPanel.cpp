@@ -211,12 +211,14 @@ namespace photo_panel
             style.valueFontHeight = 13.5f;
             style.captionShare = 0.58f;
             style.separator = Colours::violet.withAlpha (0.1f);
-            drawReadoutRow (g, column, "Photon energy", juce::String (Room::photonEnergy (p.wavelength), 2) + " eV",
-                            wavelengthToColour (p.wavelength), style);
-            drawReadoutRow (g, column, "Work function", juce::String (Room::workFunction (p), 2) + " eV", Colours::gold, style);
-            drawReadoutRow (g, column, "Cutoff wavelength", juce::String (juce::roundToInt (Room::thresholdWavelength (p))) + " nm", Colours::ink, style);
-            drawReadoutRow (g, column, "Stopping voltage", juce::String (Room::maxElectronEnergy (p), 2) + " V", Colours::ink, style);
-            drawReadoutRow (g, column, "Measured arrivals", juce::String (room.state.meter, 1) + " e/s", Colours::teal, style);
+            const ReadoutRow rows[] {
+                { "Photon energy", juce::String (Room::photonEnergy (p.wavelength), 2) + " eV", wavelengthToColour (p.wavelength) },
+                { "Work function", juce::String (Room::workFunction (p), 2) + " eV", Colours::gold },
+                { "Cutoff wavelength", juce::String (juce::roundToInt (Room::thresholdWavelength (p))) + " nm", Colours::ink },
+                { "Stopping voltage", juce::String (Room::maxElectronEnergy (p), 2) + " V", Colours::ink },
+                { "Measured arrivals", juce::String (room.state.meter, 1) + " e/s", Colours::teal },
+            };
+            drawReadoutCard (g, column, rows, style);
         }
 
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> P, const Room::Parameters& p)

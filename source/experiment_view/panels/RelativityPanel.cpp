@@ -110,15 +110,17 @@ namespace relativity_panel
             g.setColour (Colours::violet.withAlpha (0.16f));
             g.drawRoundedRectangle (D, 8.0f, 1.0f);
 
-            // The time labels end clear of the ring around the departure.
+            // The time labels end clear of the ring around the departure, and give way to the
+            // axis name over them.
             const float timeLabelWidth = juce::jlimit (0.0f, 28.0f, O.x - markerRing / 2.0f - 3.0f - (D.getX() - 4.0f));
+            const float axisNameBottom = D.getY() - 1.0f + (15.0f + 9.5f) / 2.0f;
             for (int i = 0; i <= 8; ++i)
             {
                 const double time = 2.0 * T * i / 8.0;
                 const float y = S (0.0, time).y;
                 g.setColour (Colours::violet.withAlpha (0.09f));
                 drawLineTightly (g, O.x, y, D.getRight(), y, 1.0f);
-                if (i % 2 == 0)
+                if (i % 2 == 0 && y - 9.8f / 2.0f > axisNameBottom + 2.0f)
                     drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
             }
@@ -215,13 +217,15 @@ namespace relativity_panel
             style.captionShare = 0.56f;
             style.separator = Colours::violet.withAlpha (0.11f);
             const auto seconds = [] (double s) { return juce::String (s, 2) + " s"; };
-            drawReadoutRow (g, column, "Station clock", seconds (t), Colours::teal, style);
-            drawReadoutRow (g, column, "Ship proper time", seconds (tau), Colours::gold, style);
-            drawReadoutRow (g, column, "Clock difference", seconds (t - tau), Colours::ink, style);
-            drawReadoutRow (g, column, "Lorentz factor", juce::String (gamma, 3), Colours::ink, style);
-            drawReadoutRow (g, column, "Radio rate away / back",
-                            juce::String (Room::dopplerFactor (p, false), 2) + "x / " + juce::String (Room::dopplerFactor (p, true), 2) + "x",
-                            Colours::violet, style);
+            const ReadoutRow rows[] {
+                { "Station clock", seconds (t), Colours::teal },
+                { "Ship proper time", seconds (tau), Colours::gold },
+                { "Clock difference", seconds (t - tau), Colours::ink },
+                { "Lorentz factor", juce::String (gamma, 3), Colours::ink },
+                { "Radio rate away / back",
+                  juce::String (Room::dopplerFactor (p, false), 2) + "x / " + juce::String (Room::dopplerFactor (p, true), 2) + "x", Colours::violet },
+            };
+            drawReadoutCard (g, column, rows, style);
 
             // The ship's light clock as the station sees it: the photon runs a tilted path.
             const float below = D.getHeight() - ch;
