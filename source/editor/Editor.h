@@ -27,6 +27,7 @@ class Tank;
 class Theme;
 class WaveScope;
 class ViewLink;
+struct WaveTankPages;
 
 // The plug-in window. Every control is a member made once in the constructor; pages only show,
 // hide and move them. Only syncWithProcessor reads what the processor publishes.
@@ -46,7 +47,7 @@ public:
     using CombinedChoiceAttachments = kinetara::CombinedChoiceAttachments;
     struct ParticleLabPages;
     struct ExperimentPages;
-    struct WaveTankPages;
+    using WaveTankPages = kinetara::WaveTankPages;
     struct SoundWavesPage;
 
     explicit Editor (Processor& processor);
@@ -95,6 +96,7 @@ public:
 
 private:
     friend struct EditorTestAccess;
+    friend struct kinetara::WaveTankPages;
 
     // The parameter; records its ID and asserts when the layout lacks it.
     juce::RangedAudioParameter* findParameter (LayoutParameter parameter) { return binder.findParameter (parameter); }

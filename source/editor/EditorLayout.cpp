@@ -123,7 +123,12 @@ void Editor::layoutControls()
     if (g.waveScope.has_value())
         place (*waveScope, *g.waveScope);
     if (g.waveTank.has_value())
+    {
+        // Its Routing page offers the tank's events.
+        if (waveTankPages->routingPageInForce())
+            fillEventTypeChoices();
         waveTankPages->layout (*g.waveTank);
+    }
     if (g.experiments.has_value())
         layoutLabPanels (*g.experiments);
     if (g.soundWaves.has_value())

@@ -1,5 +1,6 @@
 #include "editor/WaveTankPages.h"
 
+#include "editor/Editor.h"
 #include "editor/ParticleLabPages.h"
 #include "processor/Processor.h"
 #include "ui/DrawingHelpers.h"
@@ -54,17 +55,24 @@ namespace
     }
 } // namespace
 
-bool Editor::WaveTankPages::plateShown() const
+bool WaveTankPages::plateShown() const
 {
     return experiment.box.getSelectedId() == plateExperimentId;
 }
 
-bool Editor::WaveTankPages::tankPageShown() const
+bool WaveTankPages::tankPageShown() const
 {
     return ! surfacePageShown && ! tankSoundPageShown && ! pickupsPageShown && ! routingPageShown && ! oscTab.getToggleState();
 }
 
-void Editor::WaveTankPages::makeTables()
+bool WaveTankPages::routingPageInForce() const
+{
+    // The plate has no oscillator page: its layout turns "Osc." off.
+    const bool oscillators = oscTab.getToggleState() && ! plateShown();
+    return routingPageShown && ! oscillators && ! pickupsPageShown && ! tankSoundPageShown;
+}
+
+void WaveTankPages::makeTables()
 {
     const auto plate = [this] { return plateShown(); };
     const auto water = [this] { return ! plateShown(); };
@@ -151,7 +159,7 @@ void Editor::WaveTankPages::makeTables()
     };
 }
 
-Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
+WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
 {
     // Take strip tools.
     const ControlEntry tools[] {
@@ -244,7 +252,7 @@ Editor::WaveTankPages::WaveTankPages (Editor& editor) : e (editor)
     oppositePhaseButton.onClick = [this] { e.setParameterThroughAttachment (param::waveOscPhase, 180.0f); };
 }
 
-void Editor::WaveTankPages::bindViewControls()
+void WaveTankPages::bindViewControls()
 {
     const auto plate = [this] { return plateShown(); };
     const auto beads = [this] { return projection.box.getSelectedId() == beadsId; };
@@ -298,7 +306,7 @@ void Editor::WaveTankPages::bindViewControls()
     surfaceTab.onClick = [this] { showPage (true, false, false, false); };
 }
 
-void Editor::WaveTankPages::showPage (bool surface, bool sound, bool pickups, bool routing)
+void WaveTankPages::showPage (bool surface, bool sound, bool pickups, bool routing)
 {
     oscTab.setToggleState (false, juce::dontSendNotification);
     surfacePageShown = surface;
@@ -309,7 +317,7 @@ void Editor::WaveTankPages::showPage (bool surface, bool sound, bool pickups, bo
     e.repaint();
 }
 
-void Editor::WaveTankPages::selectPickup (int pickup)
+void WaveTankPages::selectPickup (int pickup)
 {
     pickup = juce::jlimit (0, 3, pickup);
     const int previous = selectedPickup;
@@ -328,7 +336,7 @@ void Editor::WaveTankPages::selectPickup (int pickup)
         e.resized();
 }
 
-void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
+void WaveTankPages::layout (const geometry::WaveTankGeometry& g)
 {
     auto& lab = *e.particleLabPages;
     const bool plate = plateShown();
@@ -384,7 +392,6 @@ void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
     }
     else if (routingPageShown)
     {
-        e.fillEventTypeChoices();
         layoutRows (area, routingRows, columnMetrics);
         // The pose block above the column foot.
         show (lab.holdSlowButton, g.holdSlow);
@@ -411,7 +418,7 @@ void Editor::WaveTankPages::layout (const geometry::WaveTankGeometry& g)
     layoutSurfacePage (surface, plate);
 }
 
-void Editor::WaveTankPages::layoutSurfacePage (juce::Rectangle<int>& area, bool)
+void WaveTankPages::layoutSurfacePage (juce::Rectangle<int>& area, bool)
 {
     if (! surfacePageShown || routingPageShown)
         return;
@@ -419,7 +426,7 @@ void Editor::WaveTankPages::layoutSurfacePage (juce::Rectangle<int>& area, bool)
     layoutRows (area, surfaceRows, surfaceMetrics);
 }
 
-void Editor::WaveTankPages::layoutPickupsPage (juce::Rectangle<int> area, std::uint32_t mask)
+void WaveTankPages::layoutPickupsPage (juce::Rectangle<int> area, std::uint32_t mask)
 {
     selectedPickupBox.clear (juce::dontSendNotification);
     for (int i = 0; i < 4; ++i)
@@ -433,7 +440,7 @@ void Editor::WaveTankPages::layoutPickupsPage (juce::Rectangle<int> area, std::u
     removeButton.setEnabled (selectedPickup >= 2 && ! e.replaying);
 }
 
-void Editor::WaveTankPages::layoutOscillatorPage (juce::Rectangle<int> area)
+void WaveTankPages::layoutOscillatorPage (juce::Rectangle<int> area)
 {
     layoutRows (area, oscillatorButtonRows, oscillatorMetrics);
     layoutRows (area, oscillatorRows, oscillatorMetrics);
@@ -443,7 +450,7 @@ void Editor::WaveTankPages::layoutOscillatorPage (juce::Rectangle<int> area)
     oppositePhaseButton.setEnabled (! e.replaying);
 }
 
-void Editor::WaveTankPages::syncPickups()
+void WaveTankPages::syncPickups()
 {
     const auto mask = (std::uint32_t) e.rawValue (param::pickupMask) | 3u;
     if (mask == pickupMask)
@@ -455,7 +462,7 @@ void Editor::WaveTankPages::syncPickups()
         e.resized();
 }
 
-void Editor::WaveTankPages::sync()
+void WaveTankPages::sync()
 {
     auto& tank = *e.tank;
     const bool plate = plateShown();

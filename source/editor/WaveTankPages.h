@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Editor.h"
+#include "editor/EditorGeometry.h"
 #include "ui/ControlTable.h"
 
 #include <array>
@@ -9,10 +9,12 @@
 
 namespace kinetara
 {
+class Editor;
+
 // The Wave Tank column (Tank, Surface, oscillator, Pickups, Sound and Routing pages), its take-strip
 // tools and its tabs: every control made once, bound to its parameter, and shown page by page from
 // tables of rows, as the Particle Lab's pages are.
-struct Editor::WaveTankPages
+struct WaveTankPages
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
@@ -43,6 +45,8 @@ struct Editor::WaveTankPages
     void showPage (bool surface, bool sound, bool pickups, bool routing);
     bool plateShown() const;
     bool tankPageShown() const;
+    // The Routing page is the page in force: no oscillator, Pickups or Sound page over it.
+    bool routingPageInForce() const;
 
     Editor& e;
 

@@ -84,37 +84,36 @@ bool ExperimentView::postRoomCommand (std::int32_t code, juce::Point<float> poin
     return post (command);
 }
 
-void ExperimentView::setParametersById (const char* firstId, float firstValue, const char* secondId, float secondValue)
+void ExperimentView::setParameters (LayoutParameter first, float firstValue, std::optional<LayoutParameter> second, float secondValue)
 {
-    auto write = [this] (const char* id, float value)
+    auto write = [this] (LayoutParameter bound, float value)
     {
-        if (id == nullptr)
-            return;
-        if (auto* parameter = link.findParameter (id))
+        if (auto* parameter = link.findParameter (bound))
         {
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
             parameter->endChangeGesture();
         }
     };
-    write (firstId, firstValue);
-    write (secondId, secondValue);
+    write (first, firstValue);
+    if (second.has_value())
+        write (*second, secondValue);
 }
 
-bool ExperimentView::beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId)
+bool ExperimentView::beginParameterDrag (std::int32_t dragId, LayoutParameter first, std::optional<LayoutParameter> second)
 {
     std::array<juce::RangedAudioParameter*, 2> found {};
-    const std::array<const char*, 2> ids { firstId, secondId };
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] != nullptr && (found[i] = link.findParameter (ids[i])) == nullptr)
+    const std::array<std::optional<LayoutParameter>, 2> held { first, second };
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held[i].has_value() && (found[i] = link.findParameter (*held[i])) == nullptr)
             return false;
 
     endInteraction();
     drag.dragId = dragId;
     drag.heldParameters = found;
-    for (auto* held : drag.heldParameters)
-        if (held != nullptr)
-            held->beginChangeGesture();
+    for (auto* parameter : drag.heldParameters)
+        if (parameter != nullptr)
+            parameter->beginChangeGesture();
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     return true;
 }
@@ -133,9 +132,9 @@ void ExperimentView::writeHeld (int which, float plainValue)
         held->setValueNotifyingHost (held->convertTo0to1 (plainValue));
 }
 
-float ExperimentView::plainParameter (const char* id, float fallback) const
+float ExperimentView::plainParameter (LayoutParameter bound, float fallback) const
 {
-    const auto* parameter = link.findParameter (id);
+    const auto* parameter = link.findParameter (bound);
     return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : fallback;
 }
 } // namespace kinetara

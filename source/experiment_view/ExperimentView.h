@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kinetara
 {
@@ -154,20 +155,20 @@ public:
     // What the rooms' press rules use. Commands are dropped when the queue is full.
     bool post (const UiCommand& command);
     bool postRoomCommand (std::int32_t code, juce::Point<float> point = {});
-    // One-shot edits: each named parameter gets a whole gesture of one write. A null second ID
-    // writes only the first.
-    void setParametersById (const char* firstId, float firstValue, const char* secondId = nullptr, float secondValue = 0.0f);
-    // Holds the named parameters (null: none) for drag `dragId`, opens their gestures and shows the
-    // dragging hand. False when an ID is unknown; nothing is held then.
-    bool beginParameterDrag (std::int32_t dragId, const char* firstId, const char* secondId = nullptr);
+    // One-shot edits: each parameter gets a whole gesture of one write. Without a second
+    // parameter only the first is written.
+    void setParameters (LayoutParameter first, float firstValue, std::optional<LayoutParameter> second = {}, float secondValue = 0.0f);
+    // Holds the parameters (the second may be none) for drag `dragId`, opens their gestures and
+    // shows the dragging hand. False when the link lacks one; nothing is held then.
+    bool beginParameterDrag (std::int32_t dragId, LayoutParameter first, std::optional<LayoutParameter> second = {});
     // A drag that only the view sees until its release (aiming a launch): nothing is held and the
     // cursor stays.
     void beginViewDrag (std::int32_t dragId);
     // Writes a plain value to a held parameter, inside its open gesture.
     void writeHeld (int which, float plainValue);
     // A parameter's plain value as the host holds it, which the room's copy may have reordered;
-    // `fallback` when the ID is unknown.
-    float plainParameter (const char* id, float fallback) const;
+    // `fallback` when the link lacks it.
+    float plainParameter (LayoutParameter parameter, float fallback) const;
 
     // The memory of the panel of room `Memory::room`; the recorders make it, painters find it.
     template <class Memory>

@@ -541,62 +541,14 @@ void Processor::setParameterById (const juce::String& id, float plainValue)
 
 void Processor::loadScene (int sceneIndex)
 {
-    if (sceneIndex < 0 || sceneIndex >= (int) scenePresets.size())
+    const auto choice = sceneChoice (sceneIndex);
+    if (choice.writes.empty())
         return;
 
-    const auto& row = scenePresets[(size_t) sceneIndex];
-    auto set = [this] (const char* id, float value) { setParameterById (id, value); };
-
-    set ("shape", (float) row.shape);
-    set ("ball", (float) row.ball);
-    set ("wall", (float) row.wall);
-    set ("field", (float) row.field);
-    if (row.field == 0)
-    {
-        gravityReference.store (row.strength == 9.81f ? 1 : -1);
-        set ("gravity", row.strength);
-    }
-    else
-    {
-        set ("strength", row.strength);
-    }
-    set ("bounce", row.bounce);
-    set ("decay", row.decay);
-    set ("root", (float) row.root);
-    set ("scale", (float) row.scale);
-    set ("split", row.split ? 1.0f : 0.0f);
-
-    set ("fuse", 0.0f); set ("splitSpeed", 1.65f); set ("cradleMass", 1.0f); set ("curveRatio", 1.5f);
-    set ("portalGain", 1.0f); set ("portalAngle", 0.0f); set ("laserAngle", 0.0f); set ("massGrowth", 0.0f);
-
-    const SphereWorldSettings defaults;
-    set ("portalAX", defaults.portalA.x); set ("portalAY", defaults.portalA.y);
-    set ("sunAX", defaults.suns[0].x); set ("sunAY", defaults.suns[0].y);
-    set ("portalBX", defaults.portalB.x); set ("portalBY", defaults.portalB.y);
-    set ("sunBX", defaults.suns[1].x); set ("sunBY", defaults.suns[1].y);
-    set ("sunCX", defaults.suns[2].x); set ("sunCY", defaults.suns[2].y);
-    set ("sunCWeight", 0.0f);
-    set ("sunDX", defaults.suns[3].x); set ("sunDY", defaults.suns[3].y);
-    set ("sunDWeight", 0.0f);
-    set ("sunAWeight", 1.0f);
-
-    set ("wallResponse", 0.0f); set ("gravitySpin", 0.0f); set ("gravitySync", 0.0f); set ("autoSlow", 0.0f);
-
-    for (size_t zone = 0; zone < defaults.windZones.size(); ++zone)
-    {
-        const auto& w = defaults.windZones[zone];
-        const float values[6] = { 0.0f, w.x, w.y, w.width, w.height, w.direction };
-        for (size_t k = 0; k < 6; ++k)
-            set (windZoneIds[zone * 6 + k], values[k]);
-    }
-
-    set ("vortex", 0.0f); set ("polygonRings", 0.0f); set ("ringGap", 0.55f); set ("quadratic", 0.0f);
-    set ("buoyancy", 0.0f); set ("life", 0.0f); set ("ghosts", 0.0f); set ("tunnelling", 0.0f);
-    set ("innerGateRegister", 12.0f); set ("middleGateRegister", 24.0f); set ("outerGateRegister", 36.0f);
-    for (const char* id : { "layerAA", "layerAB", "layerBB", "layerAC", "layerBC", "layerCC" })
-        set (id, 1.0f);
-    set ("growth", 0.0f); set ("binary", 0.0f); set ("coupling", 3.6f); set ("mixedBodies", 0.0f);
-    set ("angle", 0.0f); set ("drag", 0.0f);
+    if (choice.gravityReference.has_value())
+        gravityReference.store (*choice.gravityReference);
+    for (const auto& write : choice.writes)
+        setParameterById (registeredParameterIds[write.parameter], write.value);
 
     // The values are in place before the audio thread takes the reset and rebuilds the scene.
     scene.store (sceneIndex);

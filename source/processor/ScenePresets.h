@@ -1,7 +1,11 @@
 #pragma once
 
+#include "parameters/ParameterIndices.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace kinetara
 {
@@ -29,4 +33,22 @@ struct GravityReference
 
 extern const std::array<ScenePreset, 16> scenePresets;
 extern const std::array<GravityReference, 14> gravityReferences;
+
+// One parameter write of loading a scene, at its registry index, in real (unnormalised) units.
+struct SceneWrite
+{
+    ParameterIndex parameter = 0;
+    float value = 0.0f;
+};
+
+// What loading a scene writes, in order: the scene's preset, then the settings every scene starts
+// from. A scene in gravity also picks its gravity reference (1 Earth, -1 none); another scene keeps
+// the one in force. Nothing for a scene outside 0..15.
+struct SceneChoice
+{
+    std::vector<SceneWrite> writes;
+    std::optional<int> gravityReference;
+};
+
+SceneChoice sceneChoice (int scene);
 } // namespace kinetara

@@ -3,6 +3,7 @@
 #include "core/ScopeRing.h"
 #include "core/UiCommand.h"
 #include "lab/WaveTank.h"
+#include "parameters/LayoutParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,7 +30,9 @@ public:
     virtual bool postUiCommand (const UiCommand& command) = 0;
     // A polyline of `points` (x, y) pairs in world units, posted whole or not at all.
     virtual bool postStroke (const float* xyPairs, int points, int kind) = 0;
-    // Null for an ID the parameter set lacks.
+    // The parameter a view's handle edits; null when the parameter set lacks it.
+    juce::RangedAudioParameter* findParameter (LayoutParameter parameter) { return findParameter (juce::String (parameter.id())); }
+    // The same by its ID, for the link to implement.
     virtual juce::RangedAudioParameter* findParameter (const juce::String& id) = 0;
     // Switches the Wave Tank's extra pickup C (2) or D (3) on at a tank point, or off; other
     // indices, and any call while a take replays, change nothing.

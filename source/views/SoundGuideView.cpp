@@ -11,7 +11,8 @@ using namespace soundview;
 
 namespace
 {
-constexpr std::array<const char*, 4> dragParameters { "soundSourceX", "soundMicrophoneX", "soundObstacleA", "soundObstacleB" };
+constexpr std::array<ParameterIndex, 4> dragParameters { param::soundSourceX, param::soundMicrophoneX, param::soundObstacleA,
+                                                         param::soundObstacleB };
 constexpr const char* tubeTooltip =
     "Drag the source and microphone along the tube. Double-click inside the tube to add a panel, or right-click a panel to remove it.";
 constexpr const char* timeScopeTooltip = "Click to measure both signals. Drag to pan when zoomed. Scroll to zoom and double-click to fit.";
@@ -310,7 +311,7 @@ void SoundGuideView::endDrag()
 // complete gesture, none when the value is already there.
 void SoundGuideView::setObstacle (int index, float position)
 {
-    auto* p = link.findParameter (index == 0 ? "soundObstacleA" : "soundObstacleB");
+    auto* p = link.findParameter (index == 0 ? param::soundObstacleA : param::soundObstacleB);
     if (p == nullptr)
         return;
     const float value = position == 0.0f ? 0.0f : juce::jlimit (0.25f, 0.95f, position);

@@ -13,8 +13,8 @@ using namespace soundview;
 
 namespace
 {
-constexpr std::array<const char*, SoundScope::toggleCount> toggleParameters { "soundAOn", "soundBOn", "soundCOn",
-                                                                               "soundDOn", "soundEOn", "soundSum" };
+constexpr std::array<ParameterIndex, SoundScope::toggleCount> toggleParameters { param::soundAOn, param::soundBOn, param::soundCOn,
+                                                                                  param::soundDOn, param::soundEOn, param::soundSum };
 
 juce::String onOff (bool on) { return on ? "On" : "Off"; }
 

@@ -12,11 +12,11 @@ namespace
 } // namespace
 
 const std::array<Stage::HandleIds, 3> Stage::windZoneHandles { {
-    { "windX", "windY" }, { "windBX", "windBY" }, { "windCX", "windCY" } } };
+    { param::windX, param::windY }, { param::windBX, param::windBY }, { param::windCX, param::windCY } } };
 const std::array<Stage::HandleIds, 4> Stage::sunHandles { {
-    { "sunAX", "sunAY" }, { "sunBX", "sunBY" }, { "sunCX", "sunCY" }, { "sunDX", "sunDY" } } };
+    { param::sunAX, param::sunAY }, { param::sunBX, param::sunBY }, { param::sunCX, param::sunCY }, { param::sunDX, param::sunDY } } };
 const std::array<Stage::HandleIds, 2> Stage::portalHandles { {
-    { "portalAX", "portalAY" }, { "portalBX", "portalBY" } } };
+    { param::portalAX, param::portalAY }, { param::portalBX, param::portalBY } } };
 
 std::unique_ptr<Stage> makeStage (ViewLink& link)
 {

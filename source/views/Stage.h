@@ -56,8 +56,8 @@ public:
     // The X and Y parameters of one draggable handle.
     struct HandleIds
     {
-        const char* x;
-        const char* y;
+        ParameterIndex x;
+        ParameterIndex y;
     };
     static const std::array<HandleIds, 3> windZoneHandles;
     static const std::array<HandleIds, 4> sunHandles;
@@ -145,7 +145,7 @@ public:
     bool parallelPaint = true;
 
 private:
-    bool beginHandleDrag (const char* xId, const char* yId, Vec2 offset);
+    bool beginHandleDrag (LayoutParameter xParameter, LayoutParameter yParameter, Vec2 offset);
     void endHandleDrag();
     bool post (std::int32_t type, float x = 0.0f, float y = 0.0f, std::int32_t code = 0);
     void updateCursor (juce::Point<float> view);

@@ -29,10 +29,10 @@ void Stage::updateCursor (juce::Point<float> view)
     setMouseCursor (sphereAt (view) >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::CrosshairCursor);
 }
 
-bool Stage::beginHandleDrag (const char* xId, const char* yId, Vec2 offset)
+bool Stage::beginHandleDrag (LayoutParameter xParameter, LayoutParameter yParameter, Vec2 offset)
 {
-    auto* x = link.findParameter (xId);
-    auto* y = link.findParameter (yId);
+    auto* x = link.findParameter (xParameter);
+    auto* y = link.findParameter (yParameter);
     // Every handle ID exists in the layout (a test checks them); a host never gets a null here.
     jassert (x != nullptr && y != nullptr);
     if (x == nullptr || y == nullptr)

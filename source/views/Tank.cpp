@@ -72,13 +72,16 @@ Tank::Tank (ViewLink& viewLink) : link (viewLink)
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
     for (size_t i = 0; i < pickupHandles.size(); ++i)
-        pickupHandles[i] = { lookUp (pickupIds[i][0]), lookUp (pickupIds[i][1]) };
+        pickupHandles[i] = { lookUp (param::family::pickupX[i]), lookUp (param::family::pickupY[i]) };
+    constexpr ParameterIndex oscillators[2][3] { { param::waveOscAX, param::waveOscAY, param::waveOscALevel },
+                                                 { param::waveOscBX, param::waveOscBY, param::waveOscBLevel } };
+    static_assert (std::size (oscillators) == std::tuple_size_v<decltype (oscillatorHandles)>);
     for (size_t k = 0; k < oscillatorHandles.size(); ++k)
     {
-        oscillatorHandles[k] = { lookUp (waveOscillatorIds[k][0]), lookUp (waveOscillatorIds[k][1]) };
-        oscillatorLevels[k] = lookUp (waveOscillatorIds[k][2]);
+        oscillatorHandles[k] = { lookUp (oscillators[k][0]), lookUp (oscillators[k][1]) };
+        oscillatorLevels[k] = lookUp (oscillators[k][2]);
     }
-    pickupMaskParameter = lookUp ("pickupMask");
+    pickupMaskParameter = lookUp (param::pickupMask);
 }
 
 Tank::~Tank()
@@ -86,9 +89,9 @@ Tank::~Tank()
     endInteraction();
 }
 
-juce::RangedAudioParameter* Tank::lookUp (const char* id)
+juce::RangedAudioParameter* Tank::lookUp (LayoutParameter bound)
 {
-    auto* parameter = link.findParameter (id);
+    auto* parameter = link.findParameter (bound);
     // Every ID the Tank names exists in the layout (a test checks them); a host never gets a null here.
     jassert (parameter != nullptr);
     return parameter;

@@ -135,7 +135,7 @@ private:
         juce::RangedAudioParameter* y = nullptr;
     };
 
-    juce::RangedAudioParameter* lookUp (const char* id);
+    juce::RangedAudioParameter* lookUp (LayoutParameter parameter);
     bool hasTankArea() const noexcept { return ! getTankArea().isEmpty(); }
     float drawnTilt() const noexcept { return beadsView ? tilt : 0.0f; }
     bool post (std::int32_t type, TankPoint p, std::int32_t code = 0);

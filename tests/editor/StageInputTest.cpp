@@ -173,8 +173,8 @@ TEST_F (StageTest, EveryHandleParameterExistsInTheLayout)
     {
         for (const auto& h : handles)
         {
-            EXPECT_NE (tree.getParameter (h.x), nullptr) << h.x;
-            EXPECT_NE (tree.getParameter (h.y), nullptr) << h.y;
+            EXPECT_NE (tree.getParameter (LayoutParameter (h.x).id()), nullptr) << h.x;
+            EXPECT_NE (tree.getParameter (LayoutParameter (h.y).id()), nullptr) << h.y;
         }
     };
     check (Stage::windZoneHandles);

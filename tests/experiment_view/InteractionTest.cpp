@@ -61,7 +61,7 @@ TEST_F (ViewTest, EndingADragClosesItsGesturesOnce)
         ASSERT_NE (ohms, nullptr);
         GestureCounter first (*ohms), second (*volts);
 
-        ASSERT_TRUE (view->beginParameterDrag (7, "circuitOhms", "circuitVoltage"));
+        ASSERT_TRUE (view->beginParameterDrag (7, param::circuitOhms, param::circuitVoltage));
         EXPECT_FALSE (view->dragState().idle());
         view->writeHeld (0, 40.0f);
         view->writeHeld (1, 12.0f);
@@ -96,7 +96,8 @@ TEST_F (ViewTest, ADragOfAnUnknownParameterHoldsNothing)
 {
     auto* ohms = link.findParameter ("circuitOhms");
     GestureCounter counter (*ohms);
-    EXPECT_FALSE (view->beginParameterDrag (7, "circuitOhms", "noSuchParameter"));
+    link.lacking.add ("circuitVoltage");
+    EXPECT_FALSE (view->beginParameterDrag (7, param::circuitOhms, param::circuitVoltage));
     EXPECT_TRUE (view->dragState().idle());
     EXPECT_EQ (counter.begun, 0);
 }
@@ -106,8 +107,9 @@ TEST_F (ViewTest, OneShotEditsAreWholeGestures)
     auto* ohms = link.findParameter ("circuitOhms");
     auto* henries = link.findParameter ("circuitInductance");
     GestureCounter first (*ohms), second (*henries);
-    view->setParametersById ("circuitOhms", 30.0f, "circuitInductance", 20.0f);
-    view->setParametersById ("noSuchParameter", 1.0f);
+    view->setParameters (param::circuitOhms, 30.0f, param::circuitInductance, 20.0f);
+    link.lacking.add ("circuitOhms");
+    view->setParameters (param::circuitOhms, 1.0f);   // the link lacks it: nothing is written
     EXPECT_FLOAT_EQ (ohms->convertFrom0to1 (ohms->getValue()), 30.0f);
     EXPECT_FLOAT_EQ (henries->convertFrom0to1 (henries->getValue()), 20.0f);
     EXPECT_EQ (first.begun, 1);

@@ -151,7 +151,7 @@ TEST_F (OpticsPanelTest, PressesAwayFromTheHandlesLaunchAndDoubleClicksPlaceRece
 
 TEST_F (OpticsPanelTest, ReceiverDragEndsWhenTheGeometryChanges)
 {
-    view->setParametersById ("optProbeMask", 1.0f);
+    view->setParameters (param::optProbeMask, 1.0f);
     traced (0, 1);
     const auto at = onScreen (scene().receiverA);
     view->mouseDown (press (at, left()));

@@ -35,8 +35,8 @@ TEST (RhythmPanelGeometry, RingsStepsAndPhases)
     EXPECT_FLOAT_EQ (rhythm_panel::phaseAfter (0.0f, 0.25f, 0.5f), 0.25f);
     EXPECT_FLOAT_EQ (rhythm_panel::phaseAfter (0.9f, 0.5f, 0.75f), 0.15f);   // past a whole turn
     EXPECT_FLOAT_EQ (rhythm_panel::phaseAfter (0.1f, 0.5f, 0.25f), 0.85f);
-    EXPECT_STREQ (rhythm_panel::beadNoteId (1, 7), "rhythmBeadNote1_7");
-    EXPECT_STREQ (rhythm_panel::beadNoteId (2, 15), "rhythmBeadNote2_15");
+    EXPECT_STREQ (rhythm_panel::beadNoteId (1, 7).id(), "rhythmBeadNote1_7");
+    EXPECT_STREQ (rhythm_panel::beadNoteId (2, 15).id(), "rhythmBeadNote2_15");
 }
 
 class RhythmPanelTest : public ViewTest

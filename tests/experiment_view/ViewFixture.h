@@ -73,12 +73,14 @@ public:
     }
     bool postStroke (const float*, int, int) override { return false; }
     void placeWavePickup (int, TankPoint, bool) override {}
+    using ViewLink::findParameter;
     juce::RangedAudioParameter* findParameter (const juce::String& id) override
     {
-        return processor.getParameterTree().getParameter (id);
+        return lacking.contains (id) ? nullptr : processor.getParameterTree().getParameter (id);
     }
 
     std::vector<UiCommand> posted;
+    juce::StringArray lacking;   // IDs this link's parameter set leaves out
 
 private:
     Processor& processor;

@@ -9,6 +9,7 @@
 #include "parameters/RegistrationOrder.h"
 #include "parameters/RoomChoice.h"
 #include "parameters/RoomSelection.h"
+#include "processor/ScenePresets.h"
 #include "core/Take.h"
 
 #if JUCE_LINUX
@@ -88,9 +89,10 @@ std::vector<cli::Command> commands()
             { "wait", "MS", "the step wait MS", true },
             { "params-out", "F", "every parameter's index, ID, name, value and text after the run" },
             { "notes", "LIST", "notes to play from the first block, NOTE@SECONDS[:LENGTH],..." },
+            { "scene", "N", "load Particle Lab scene N, 0 to 15, as the scene chooser loads it" },
             { "room", "N", "show experiment room N, 0 to 43: the Experiments laboratory on and the room parameters as the "
                            "Room chooser writes them" },
-            { "from", "F", "a state loaded before the window opens (then --room and --set): the plug-in's own, or one "
+            { "from", "F", "a state loaded before the window opens (then --scene or --room, and --set): the plug-in's own, or one "
                            "that state --file wrote" },
             set, rate, block, plugin } },
     };
@@ -407,7 +409,10 @@ Settings readSettings (const cli::Command& command, const cli::Arguments& args)
     {
         s.editor.bundle = s.bundle;
         readEditorRun (args, s.editor);
+        s.scene = args.integer ("scene", -1, 0, 15, "a Particle Lab scene");
         s.room = args.integer ("room", -1, 0, kinetara::roomCount - 1, "an experiment room");
+        if (s.scene >= 0 && s.room >= 0)
+            throw cli::UsageError ("--scene and --room: a scene is of the Particle Lab, a room of the Experiments laboratory; give one of them");
         if (args.has ("from"))
             s.fromData = readStateFile (args, s.from);
     }
@@ -499,6 +504,33 @@ int params (HostSession& session)
     return 0;
 }
 
+// The scene, and a gravity reference when given, written into the plug-in's state, which it
+// loads with a reset to that scene. False when the plug-in wrote no state.
+bool chooseSceneInState (HostSession& session, int scene, std::optional<int> gravityReference)
+{
+    const auto current = session.savePluginState();
+    auto tree = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize());
+    if (tree == nullptr)
+        return false;
+    tree->setAttribute ("scene", scene);
+    if (gravityReference.has_value())
+        tree->setAttribute ("gravityReference", *gravityReference);
+    juce::MemoryBlock chosen;
+    juce::AudioProcessor::copyXmlToBinary (*tree, chosen);
+    session.loadPluginState (chosen);
+    return true;
+}
+
+// A scene loaded as the scene chooser loads it: the scene's parameter values, then the scene
+// itself, which the plug-in takes only through its state.
+bool loadSceneAsTheChooserDoes (HostSession& session, int scene)
+{
+    const auto choice = kinetara::sceneChoice (scene);
+    for (const auto& write : choice.writes)
+        session.setPlainValue (kinetara::registeredParameterIds[write.parameter], write.value);
+    return chooseSceneInState (session, scene, choice.gravityReference);
+}
+
 int render (HostSession& session, const Settings& settings)
 {
     checkAssignments (session, settings);
@@ -510,17 +542,8 @@ int render (HostSession& session, const Settings& settings)
     request.bypass = settings.bypass;
 
     // A scene is chosen as a host chooses one: through the plug-in's state, then a reset.
-    if (settings.scene >= 0)
-    {
-        const auto current = session.savePluginState();
-        auto tree = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize());
-        if (tree == nullptr)
-            return fail ("the plug-in wrote no state to choose a scene in");
-        tree->setAttribute ("scene", settings.scene);
-        juce::MemoryBlock chosen;
-        juce::AudioProcessor::copyXmlToBinary (*tree, chosen);
-        session.loadPluginState (chosen);
-    }
+    if (settings.scene >= 0 && ! chooseSceneInState (session, settings.scene, std::nullopt))
+        return fail ("the plug-in wrote no state to choose a scene in");
 
     // A room is chosen as the Room chooser chooses it; --set values apply after it.
     if (settings.room >= 0)
@@ -804,10 +827,13 @@ public:
         {
             return finish (usageError (e.what()));
         }
-        // The state first, then the room, so that a --set of the same parameters has the last word.
+        // The state first, then the scene or the room, so that a --set of the same parameters has
+        // the last word.
         if (settings->from != juce::File())
             if (const int status = loadStartingState (*session, settings->from, settings->fromData); status != 0)
                 return finish (status);
+        if (settings->scene >= 0 && ! loadSceneAsTheChooserDoes (*session, settings->scene))
+            return finish (fail ("the plug-in wrote no state to load a scene in"));
         if (settings->room >= 0)
             for (const auto& [id, value] : roomParameterValues (settings->room))
                 session->setPlainValue (id, value);

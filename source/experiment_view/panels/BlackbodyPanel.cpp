@@ -59,7 +59,7 @@ namespace blackbody_panel
             const juce::Point<float> peak { wavelengthToX (P, Room::peakWavelength (p.temperature)), P.getY() };
             if (e.position.getDistanceFrom (peak) <= 13.0f)
             {
-                view.beginParameterDrag (peakDrag, "blackbodyTemperature");
+                view.beginParameterDrag (peakDrag, param::blackbodyTemperature);
                 return;
             }
             const auto bar = colourBar (b);
@@ -70,11 +70,11 @@ namespace blackbody_panel
                 // The nearer drawn edge, whichever setting holds it.
                 const float dL = std::abs (e.position.x - wavelengthToX (P, p.filterLow));
                 const float dH = std::abs (e.position.x - wavelengthToX (P, p.filterHigh));
-                const bool ordered = view.plainParameter ("blackbodyFilterLow", p.filterLow) <= view.plainParameter ("blackbodyFilterHigh", p.filterHigh);
-                view.beginParameterDrag (edgeDrag, (dL <= dH) == ordered ? "blackbodyFilterLow" : "blackbodyFilterHigh");
+                const bool ordered = view.plainParameter (param::blackbodyFilterLow, p.filterLow) <= view.plainParameter (param::blackbodyFilterHigh, p.filterHigh);
+                view.beginParameterDrag (edgeDrag, (dL <= dH) == ordered ? param::blackbodyFilterLow : param::blackbodyFilterHigh);
                 return;
             }
-            if (P.contains (e.position) && view.beginParameterDrag (probeDrag, "blackbodyProbe"))
+            if (P.contains (e.position) && view.beginParameterDrag (probeDrag, param::blackbodyProbe))
                 drag (view, e);   // the probe jumps to the press
         }
 

@@ -53,12 +53,12 @@ namespace buckling_panel
                 for (const int j : { 1, -1 })
                     if (e.position.getDistanceFrom (sensorPoint (scene, room, j)) < 14.0f)
                     {
-                        view.beginParameterDrag (sensorDrag, "bucklingHeight");
+                        view.beginParameterDrag (sensorDrag, param::bucklingHeight);
                         return;
                     }
             if (e.position.getDistanceFrom (rodPoint (scene, room.view.chordRatio, 0.0)) < 24.0f)
             {
-                if (view.beginParameterDrag (hingeDrag, "bucklingLoad"))
+                if (view.beginParameterDrag (hingeDrag, param::bucklingLoad))
                 {
                     view.dragState().throwStart = e.position;
                     view.dragState().dragStartValue = room.parameters.load;

@@ -18,7 +18,7 @@ namespace canal_panel
         const juce::Colour teal { 0xff75e5d9 }, blue { 0xff76a9ea }, grid { 0xff36516b }, ground { 0xff101b27 }, deep { 0xff0c1521 };
         const juce::Colour waterMid { 0xff247b9a }, waterLow { 0xff165984 }, frameGlow { 0xff163748 }, frameBase { 0xff101421 };
         constexpr float dash[] { 4.0f, 5.0f };
-        constexpr const char* startIds[] { "canalStartA", "canalStartB", "canalStartC" };
+        constexpr ParameterIndex startIds[] { param::canalStartA, param::canalStartB, param::canalStartC };
         constexpr const char* letters[] { "A", "B", "C" };
         constexpr float tabReach = 13.0f;
 
@@ -75,17 +75,17 @@ namespace canal_panel
             const auto near = [&] (juce::Point<float> at) { return e.position.getDistanceFrom (at) <= tabReach; };
             if (near (levelTab (b, room)))
             {
-                view.beginParameterDrag (levelDrag, "canalThreshold");
+                view.beginParameterDrag (levelDrag, param::canalThreshold);
                 return;
             }
             if (near (gaugeTab (b, room, true)))
             {
-                view.beginParameterDrag (gaugeDragA, "canalGateA");
+                view.beginParameterDrag (gaugeDragA, param::canalGateA);
                 return;
             }
             if (near (gaugeTab (b, room, false)))
             {
-                view.beginParameterDrag (gaugeDragB, "canalGateB");
+                view.beginParameterDrag (gaugeDragB, param::canalGateB);
                 return;
             }
             for (int i = 0; i < juce::jlimit (1, Room::slots, room.parameters.count); ++i)

@@ -81,10 +81,10 @@ namespace crystal_panel
             const auto b = view.getLocalBounds().toFloat();
             const auto& p = view.shownModel().section<Room>().parameters;
             if (e.position.getDistanceFrom (axisHandle (b, p.angle)) < 18.0f)
-                view.beginParameterDrag (axisDrag, "crystalAngle");
+                view.beginParameterDrag (axisDrag, param::crystalAngle);
             else if (plotArea (b).contains (e.position))
             {
-                if (view.beginParameterDrag (probeDrag, "crystalPosition"))
+                if (view.beginParameterDrag (probeDrag, param::crystalPosition))
                     drag (view, e);   // the probe jumps to the press
             }
             else if (sceneArea (b).contains (e.position))

@@ -17,7 +17,7 @@ namespace cycloid_panel
 
         const std::array<juce::Colour, 3> trackColours { juce::Colour (0xff84eed5), juce::Colour (0xff9eb9ff), juce::Colour (0xffffb980) };
         const juce::Colour sceneFill { 0xff101826 }, gateTag { 0xff454044 }, markerFace { 0xff151823 }, cardFill { 0xff121927 };
-        constexpr std::array<const char*, 3> startIds { "cycloidStartA", "cycloidStartB", "cycloidStartC" };
+        constexpr std::array<ParameterIndex, 3> startIds { param::cycloidStartA, param::cycloidStartB, param::cycloidStartC };
 
         const RoomSection<Room>& section (const ExperimentView& view) noexcept { return view.shownModel().section<Room>(); }
         bool bowl (const RoomSection<Room>& room) noexcept { return room.parameters.mode == 1; }
@@ -38,7 +38,8 @@ namespace cycloid_panel
             return t.toScreen ({ (double) p.span * p.curveX, (double) p.height * p.curveY });
         }
 
-        void begin (ExperimentView& view, std::int32_t dragId, const Transform& t, const char* first, const char* second = nullptr)
+        void begin (ExperimentView& view, std::int32_t dragId, const Transform& t, LayoutParameter first,
+                    std::optional<LayoutParameter> second = {})
         {
             if (view.beginParameterDrag (dragId, first, second))
                 view.panelMemory<Memory>().grab = t;
@@ -58,7 +59,7 @@ namespace cycloid_panel
             const float xR = t.origin.x + t.scale * G, xL = t.origin.x - t.scale * G;
             if (std::abs (m.y - (scene.getY() + 17.0f)) < 13.0f && (std::abs (m.x - xR) < 18.0f || (bowl (room) && std::abs (m.x - xL) < 18.0f)))
             {
-                begin (view, gateDrag, t, "cycloidGate");
+                begin (view, gateDrag, t, param::cycloidGate);
                 return;
             }
             if (bowl (room))
@@ -81,9 +82,9 @@ namespace cycloid_panel
             if (m.getDistanceFrom (t.origin) < 17.0f)
                 view.postRoomCommand (56);
             else if (m.getDistanceFrom (finishPoint (t, p)) < 15.0f)
-                begin (view, finishDrag, t, "cycloidSpan", "cycloidHeight");
+                begin (view, finishDrag, t, param::cycloidSpan, param::cycloidHeight);
             else if (m.getDistanceFrom (handlePoint (t, p)) < 15.0f)
-                begin (view, curveDrag, t, "cycloidCurveX", "cycloidCurveY");
+                begin (view, curveDrag, t, param::cycloidCurveX, param::cycloidCurveY);
         }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)

@@ -47,7 +47,7 @@ namespace decay_panel
             const auto P = detectorPoint (scene, section (view).parameters.distance);
             if (e.mods.isLeftButtonDown() && juce::Rectangle<float> (P.x - 23.0f, P.y - 66.0f, 46.0f, 132.0f).contains (e.position))
             {
-                if (view.beginParameterDrag (detectorDrag, "decayDistance"))
+                if (view.beginParameterDrag (detectorDrag, param::decayDistance))
                     view.mouseDrag (e);   // the detector jumps to the press
                 return;
             }

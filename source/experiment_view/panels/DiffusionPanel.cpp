@@ -36,7 +36,7 @@ namespace diffusion_panel
             return { chamber.getCentreX() + chamber.getWidth() / 6.4f * DiffusionRoom::membraneX (p), chamber.getY() };
         }
 
-        constexpr std::array<const char*, 4> probeIds { "diffusionProbeAX", "diffusionProbeAY", "diffusionProbeBX", "diffusionProbeBY" };
+        constexpr std::array<ParameterIndex, 4> probeIds { param::diffusionProbeAX, param::diffusionProbeAY, param::diffusionProbeBX, param::diffusionProbeBY };
 
         void press (ExperimentView& view, const juce::MouseEvent& e)
         {
@@ -45,7 +45,7 @@ namespace diffusion_panel
             const bool left = e.mods.isLeftButtonDown();
             if (left && p.membrane && e.position.getDistanceFrom (membraneTop (chamber, p)) < 14.0f)
             {
-                view.beginParameterDrag (membraneDrag, "diffusionDivider");
+                view.beginParameterDrag (membraneDrag, param::diffusionDivider);
                 return;
             }
             if (! chamber.contains (e.position))

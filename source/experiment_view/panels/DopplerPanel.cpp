@@ -42,7 +42,7 @@ namespace doppler_panel
             const auto t = transform (view.getLocalBounds().toFloat(), room);
             const auto mics = microphoneAt (t, room.parameters);
             const float dA = e.position.getDistanceFrom (mics[0]), dB = e.position.getDistanceFrom (mics[1]);
-            const auto grab = [&] (std::int32_t id, const char* first, const char* second) {
+            const auto grab = [&] (std::int32_t id, LayoutParameter first, std::optional<LayoutParameter> second) {
                 if (view.beginParameterDrag (id, first, second))
                 {
                     auto& memory = view.panelMemory<Memory>();
@@ -53,9 +53,9 @@ namespace doppler_panel
             if (std::min (dA, dB) < 15.0f)
             {
                 if (dB >= dA)
-                    grab (microphoneDrag, "dopplerAX", "dopplerAY");
+                    grab (microphoneDrag, param::dopplerAX, param::dopplerAY);
                 else
-                    grab (microphoneDrag, "dopplerBX", "dopplerBY");
+                    grab (microphoneDrag, param::dopplerBX, param::dopplerBY);
                 return;
             }
             const auto& course = room.view.course;
@@ -66,7 +66,7 @@ namespace doppler_panel
                 return;
             }
             if (e.position.getDistanceFrom ({ t.cx, t.cy + t.s * room.parameters.pathY }) < 13.0f)
-                grab (railDrag, "dopplerPathY", nullptr);
+                grab (railDrag, param::dopplerPathY, std::nullopt);
         }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)

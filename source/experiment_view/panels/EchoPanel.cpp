@@ -76,12 +76,12 @@ namespace echo_panel
             const auto& room = view.shownModel().section<Room>();
             if (e.position.getDistanceFrom (gateTab (b, room)) < 13.0f)
             {
-                view.beginParameterDrag (gateDrag, "echoGate");
+                view.beginParameterDrag (gateDrag, param::echoGate);
                 return;
             }
             if (e.position.getDistanceFrom (intervalTab (b, room)) < 13.0f)
             {
-                if (view.beginParameterDrag (intervalDrag, "echoInterval"))
+                if (view.beginParameterDrag (intervalDrag, param::echoInterval))
                 {
                     const auto w = timeWindow (room);
                     view.dragState().heldTimeWindow = { w.t0, w.t1 };
@@ -90,7 +90,7 @@ namespace echo_panel
             }
             if (detuningScale (b).contains (e.position))
             {
-                if (view.beginParameterDrag (detuningDrag, "echoOffset"))
+                if (view.beginParameterDrag (detuningDrag, param::echoOffset))
                     drag (view, e);   // the detuning jumps to the press
                 return;
             }

@@ -19,7 +19,7 @@ namespace electric_panel
         const juce::Colour dark { 0xff101827 };
         constexpr double flashMs = 700.0;
         constexpr float maxThrow = 4.0f;
-        constexpr const char* chargeIds[3][2] { { "electricAX", "electricAY" }, { "electricBX", "electricBY" }, { "electricCX", "electricCY" } };
+        constexpr ParameterIndex chargeIds[3][2] { { param::electricAX, param::electricAY }, { param::electricBX, param::electricBY }, { param::electricCX, param::electricCY } };
         constexpr const char* letters[] { "A", "B", "C" };
         constexpr double levels[] { -3.3, -2.0, -1.15, -0.55, 0.55, 1.15, 2.0, 3.3 };
 
@@ -158,7 +158,7 @@ namespace electric_panel
                 view.beginParameterDrag (handleDrag, chargeIds[chosen][0], chargeIds[chosen][1]);
                 return;
             }
-            if (! view.beginParameterDrag (handleDrag, "electricMeterX", "electricMeterY"))
+            if (! view.beginParameterDrag (handleDrag, param::electricMeterX, param::electricMeterY))
                 return;
             drag (view, e);   // the probe jumps to the press
             if (e.getNumberOfClicks() >= 2)

@@ -29,7 +29,7 @@ namespace faraday_panel
         {
             if (! e.mods.isLeftButtonDown() || ! sceneArea (view).reduced (8.0f).contains (e.position))
                 return;
-            if (view.beginParameterDrag (magnetDrag, "faradayRelease"))
+            if (view.beginParameterDrag (magnetDrag, param::faradayRelease))
                 drag (view, e);
         }
 

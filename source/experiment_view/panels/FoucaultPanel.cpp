@@ -67,13 +67,13 @@ namespace foucault_panel
             if (e.position.getDistanceFrom (nearEnd) <= 14.0f || e.position.getDistanceFrom (farEnd) <= 14.0f)
             {
                 // The end opposite the gate's bearing follows the pointer half a turn round.
-                if ((began = view.beginParameterDrag (gateDrag, "foucaultGate")))
+                if ((began = view.beginParameterDrag (gateDrag, param::foucaultGate)))
                     view.dragState().dragGrab = e.position.getDistanceFrom (nearEnd) <= 14.0f ? 180.0f : 0.0f;
             }
             else if (e.position.getDistanceFrom (c) > R)
-                began = globeArea (view).contains (e.position) && view.beginParameterDrag (globeDrag, "foucaultLatitude");
+                began = globeArea (view).contains (e.position) && view.beginParameterDrag (globeDrag, param::foucaultLatitude);
             else
-                began = view.beginParameterDrag (bobDrag, "foucaultHeading", "foucaultAmplitude");
+                began = view.beginParameterDrag (bobDrag, param::foucaultHeading, param::foucaultAmplitude);
             if (began)
                 drag (view, e);
         }

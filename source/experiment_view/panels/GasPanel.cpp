@@ -26,7 +26,7 @@ namespace gas_panel
             if (std::abs (dx) > 14.0f || e.position.y < chamber.getY() - 8.0f || e.position.y > chamber.getBottom() + 8.0f)
                 return;
             // The grab offset keeps the piston from jumping under the pointer.
-            if (view.beginParameterDrag (pistonDrag, "gasWidth"))
+            if (view.beginParameterDrag (pistonDrag, param::gasWidth))
                 view.dragState().dragGrab = dx;
         }
 

@@ -48,7 +48,7 @@ namespace gravlens_panel
                 return;
             }
             const bool lens = rightDown;
-            if (view.beginParameterDrag (skyDrag, lens ? "gravlensLensX" : "gravlensSourceX", lens ? "gravlensLensY" : "gravlensSourceY"))
+            if (view.beginParameterDrag (skyDrag, lens ? param::gravlensLensX : param::gravlensSourceX, lens ? param::gravlensLensY : param::gravlensSourceY))
                 drag (view, e);   // the held point jumps to the press
         }
 

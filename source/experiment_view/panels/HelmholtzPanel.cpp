@@ -36,7 +36,7 @@ namespace helmholtz_panel
                                                  juce::jmax (0.0f, rail.getHeight() + 28.0f) };
             if (grown.contains (e.position))
             {
-                if (view.beginParameterDrag (microphoneDrag, "helmholtzPickup"))
+                if (view.beginParameterDrag (microphoneDrag, param::helmholtzPickup))
                     drag (view, e);   // the microphone jumps to the press
             }
             else if (scene.contains (e.position))

@@ -99,11 +99,11 @@ namespace jet_panel
                 {
                     juce::Point<float> at;
                     std::int32_t id;
-                    const char* parameter;
-                } tabs[] { { probeTab (b, p, true), probeDragA, "jetProbeA" },
-                           { probeTab (b, p, false), probeDragB, "jetProbeB" },
-                           { gateTab (b, p, true), neckDrag, "jetNeck" },
-                           { gateTab (b, p, false), bulgeDrag, "jetBulge" } };
+                    ParameterIndex parameter;
+                } tabs[] { { probeTab (b, p, true), probeDragA, param::jetProbeA },
+                           { probeTab (b, p, false), probeDragB, param::jetProbeB },
+                           { gateTab (b, p, true), neckDrag, param::jetNeck },
+                           { gateTab (b, p, false), bulgeDrag, param::jetBulge } };
                 for (const auto& tab : tabs)
                     if (e.position.getDistanceFrom (tab.at) < tabReach)
                     {
@@ -113,7 +113,7 @@ namespace jet_panel
                 const auto chart = dispersionChart (b);
                 if (chart.contains (e.position) && chart.getWidth() > 0.0f)
                 {
-                    view.setParametersById ("jetMode", (float) nearestMode (p, (e.position.x - chart.getX()) * 4.0 / chart.getWidth()));
+                    view.setParameters (param::jetMode, (float) nearestMode (p, (e.position.x - chart.getX()) * 4.0 / chart.getWidth()));
                     return;
                 }
             }

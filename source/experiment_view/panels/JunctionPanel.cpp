@@ -71,13 +71,13 @@ namespace junction_panel
             const juce::Point<float> tab { xr, y0 + h / 2.0f - (float) p.gate / U * h / 2.0f };
             if (e.position.getDistanceFrom (tab) <= 13.0f)
             {
-                if (view.beginParameterDrag (gateDrag, "junctionGate"))
+                if (view.beginParameterDrag (gateDrag, param::junctionGate))
                     view.dragState().heldAxisRange = U;
                 return;
             }
             if (p.display && ! p.sweep && e.position.x >= plot.getX() + 12.0f && e.position.x < xr && e.position.y >= y0 && e.position.y < y0 + h)
             {
-                if (view.beginParameterDrag (biasDrag, "junctionBias"))
+                if (view.beginParameterDrag (biasDrag, param::junctionBias))
                 {
                     view.dragState().heldAxisRange = currentRange (p);
                     drag (view, e);   // the bias jumps to the press

@@ -26,7 +26,7 @@ namespace lorenz_panel
             const bool nearDial = e.position.getDistanceFrom ({ b.getWidth() - 112.0f, 0.34f * b.getHeight() }) < 76.0f;
             if (! nearDial && ! grown.contains (e.position))
                 return;
-            if (! view.beginParameterDrag (rotationDrag, "lorenzRotation"))
+            if (! view.beginParameterDrag (rotationDrag, param::lorenzRotation))
                 return;
             auto& drag = view.dragState();
             const auto* held = drag.heldParameters[0];

@@ -20,9 +20,12 @@ namespace mechanics_panel
         using Room = MechanicsRoom;
         constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
-        constexpr const char* keyArcIds[] { "keyArca", "keyArcb", "keyArcc", "keyArcd" };
-        constexpr const char* stringIds[] { "harpStringA", "harpStringB", "harpStringC", "harpStringD" };
-        constexpr const char* maskIds[] { "trammelSensorsA", "trammelSensorsB", "trammelSensorsC" };
+        constexpr ParameterIndex keyArcIds[] { param::keyArca, param::keyArcb, param::keyArcc, param::keyArcd };
+        constexpr ParameterIndex stringIds[] { param::harpStringA, param::harpStringB, param::harpStringC, param::harpStringD };
+        constexpr ParameterIndex maskIds[] { param::trammelSensorsA, param::trammelSensorsB, param::trammelSensorsC };
+
+        // The note of detector `step` of track `track`.
+        ParameterIndex trammelNote (int track, int step) { return param::family::trammelNote[(size_t) (track * familyStepCount + step)]; }
 
         const RoomSection<Room>& section (const ExperimentView& view) { return view.shownModel().section<Room>(); }
 
@@ -75,25 +78,25 @@ namespace mechanics_panel
             }
             int mask = (int) view.plainParameter (maskIds[bestTrack], 0.0f);
             mask = right ? mask & ~(1 << bestStep) : mask | (1 << bestStep);
-            view.setParametersById (maskIds[bestTrack], (float) mask);
+            view.setParameters (maskIds[bestTrack], (float) mask);
             if (right)
-                view.setParametersById (trammelNoteId (bestTrack, bestStep).toRawUTF8(), -1.0f);
+                view.setParameters (trammelNote (bestTrack, bestStep), -1.0f);
             return true;
         }
 
-        void pressKeys (ExperimentView& view, const juce::MouseEvent& e, int& grab, const char*& held)
+        void pressKeys (ExperimentView& view, const juce::MouseEvent& e, int& grab, std::optional<LayoutParameter>& held)
         {
             const auto& room = section (view);
             const int n = juce::jlimit (0, Room::pendulumSlots, (int) room.parameters.pendulumCount);
             if (e.mods.isRightButtonDown())
             {
                 if (n >= 2 && distance (e.position, screen (view, room.view.bobs[(size_t) (n - 1)])) < 16.0f)
-                    view.setParametersById ("pendulumCount", (float) (n - 1));
+                    view.setParameters (param::pendulumCount, (float) (n - 1));
                 return;
             }
             if (e.getNumberOfClicks() == 2 && n < 4)
             {
-                view.setParametersById ("pendulumCount", (float) (n + 1));
+                view.setParameters (param::pendulumCount, (float) (n + 1));
                 return;
             }
             float best = 24.0f;
@@ -113,7 +116,7 @@ namespace mechanics_panel
                 held = keyArcIds[grab - keyArcGrab];
         }
 
-        void pressHarp (ExperimentView& view, const juce::MouseEvent& e, int& grab, const char*& held)
+        void pressHarp (ExperimentView& view, const juce::MouseEvent& e, int& grab, std::optional<LayoutParameter>& held)
         {
             const auto& room = section (view);
             const int links = room.parameters.harpLinks >= 3 ? 3 : 2;
@@ -121,12 +124,12 @@ namespace mechanics_panel
             if (e.mods.isRightButtonDown())
             {
                 if (links == 3 && distance (e.position, screen (view, chain[3])) < 16.0f)
-                    view.setParametersById ("harpLinks", 2.0f);
+                    view.setParameters (param::harpLinks, 2.0f);
                 return;
             }
             if (e.getNumberOfClicks() == 2 && links == 2 && distance (e.position, screen (view, chain[2])) < 22.0f)
             {
-                view.setParametersById ("harpLinks", 3.0f);
+                view.setParameters (param::harpLinks, 3.0f);
                 return;
             }
             float best = 22.0f;
@@ -142,11 +145,11 @@ namespace mechanics_panel
                 {
                     best = d;
                     grab = stringGrab + k;
-                    held = nullptr;
+                    held.reset();
                 }
         }
 
-        void pressTrammel (ExperimentView& view, const juce::MouseEvent& e, int& grab, const char*& held)
+        void pressTrammel (ExperimentView& view, const juce::MouseEvent& e, int& grab, std::optional<LayoutParameter>& held)
         {
             if (editDetector (view, e) || e.mods.isRightButtonDown())
                 return;
@@ -165,7 +168,7 @@ namespace mechanics_panel
                     grab = i < 3 ? 7 + i : sensorGrab;
                 }
             if (grab == sensorGrab)
-                held = "trammelSensor";
+                held = param::trammelSensor;
         }
 
         void pressCoupled (ExperimentView& view, const juce::MouseEvent& e, int& grab)
@@ -189,7 +192,7 @@ namespace mechanics_panel
                 return;
 
             int grab = -1;
-            const char* held = nullptr;
+            std::optional<LayoutParameter> held;
             switch (section (view).parameters.mechanism)
             {
                 case Room::coupled:  pressCoupled (view, e, grab); break;
@@ -199,9 +202,9 @@ namespace mechanics_panel
             }
 
             // Common tail: held parameters open their gestures; bodies jump to the pointer.
-            if (held != nullptr)
+            if (held.has_value())
             {
-                if (! view.beginParameterDrag (0, held))
+                if (! view.beginParameterDrag (0, *held))
                     return;
             }
             else if (grab < firstBodyGrab)
@@ -225,10 +228,10 @@ namespace mechanics_panel
             const int mask = (int) held->convertFrom0to1 (held->getValue());
             if ((mask & (1 << target)) != 0)
                 return;
-            const auto from = trammelNoteId (arm, state.heldStep), to = trammelNoteId (arm, target);
-            view.setParametersById (to.toRawUTF8(), view.plainParameter (from.toRawUTF8(), -1.0f));
+            const auto from = trammelNote (arm, state.heldStep), to = trammelNote (arm, target);
+            view.setParameters (to, view.plainParameter (from, -1.0f));
             view.writeHeld (0, (float) ((mask & ~(1 << state.heldStep)) | (1 << target)));
-            view.setParametersById (from.toRawUTF8(), -1.0f);
+            view.setParameters (from, -1.0f);
             state.heldStep = target;
         }
 
@@ -271,15 +274,15 @@ namespace mechanics_panel
                         }
             if (bestTrack < 0)
                 return;
-            const auto id = trammelNoteId (bestTrack, bestStep);
+            const auto id = trammelNote (bestTrack, bestStep);
             if (e.mods.isCtrlDown())
             {
-                view.setParametersById (id.toRawUTF8(), -1.0f);
+                view.setParameters (id, -1.0f);
                 return;
             }
-            const int raw = (int) view.plainParameter (id.toRawUTF8(), -1.0f);
-            const int root = (int) view.plainParameter ("root", 0.0f);
-            view.setParametersById (id.toRawUTF8(), (float) tunedDetectorNote (raw, p.detectorNotes[(size_t) (bestTrack * 16 + bestStep)], root,
+            const int raw = (int) view.plainParameter (id, -1.0f);
+            const int root = (int) view.plainParameter (param::root, 0.0f);
+            view.setParameters (id, (float) tunedDetectorNote (raw, p.detectorNotes[(size_t) (bestTrack * 16 + bestStep)], root,
                                                                                 bestTrack, bestStep, step));
         }
 

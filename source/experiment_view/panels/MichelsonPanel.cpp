@@ -48,11 +48,11 @@ namespace michelson_panel
             const auto& room = view.shownModel().section<Room>();
             if (fringeArea (b).contains (e.position))
             {
-                if (view.beginParameterDrag (photodiodeDrag, "michelsonProbeX", "michelsonProbeY"))
+                if (view.beginParameterDrag (photodiodeDrag, param::michelsonProbeX, param::michelsonProbeY))
                     drag (view, e);   // the photodiode jumps to the press
                 return;
             }
-            const auto grab = [&] (int mirror, std::int32_t id, const char* parameter, float start, float grabbed)
+            const auto grab = [&] (int mirror, std::int32_t id, LayoutParameter parameter, float start, float grabbed)
             {
                 if (e.position.getDistanceFrom (mirrorHandle (b, room, mirror)) > 25.0f || ! view.beginParameterDrag (id, parameter))
                     return false;
@@ -60,8 +60,8 @@ namespace michelson_panel
                 view.dragState().dragGrab = grabbed;
                 return true;
             };
-            if (! grab (0, mirrorADrag, "michelsonMirrorA", room.parameters.mirrorA, -e.position.y))
-                grab (1, mirrorBDrag, "michelsonMirrorB", room.parameters.mirrorB, e.position.x);
+            if (! grab (0, mirrorADrag, param::michelsonMirrorA, room.parameters.mirrorA, -e.position.y))
+                grab (1, mirrorBDrag, param::michelsonMirrorB, room.parameters.mirrorB, e.position.x);
         }
 
         // A release of the photodiode reads it where it was put.

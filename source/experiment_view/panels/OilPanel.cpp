@@ -44,7 +44,7 @@ namespace oil_panel
             const auto& p = view.shownModel().section<Room>().parameters;
             if (e.position.x > C.getRight() - 23.0f)
             {
-                for (const auto& [height, id] : { std::pair { p.lowGate, "oilLowGate" }, std::pair { p.highGate, "oilHighGate" } })
+                for (const auto& [height, id] : { std::pair { p.lowGate, param::oilLowGate }, std::pair { p.highGate, param::oilHighGate } })
                     if (e.position.getDistanceFrom ({ C.getRight(), heightToY (C, height) }) < 15.0f)
                     {
                         view.beginParameterDrag (detectorDrag, id);

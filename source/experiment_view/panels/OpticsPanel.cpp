@@ -21,10 +21,10 @@ namespace optics_panel
 
         struct Receiver
         {
-            const char* x;
-            const char* y;
+            ParameterIndex x;
+            ParameterIndex y;
         };
-        constexpr std::array<Receiver, 2> receivers { { { "optProbeAX", "optProbeAY" }, { "optProbeBX", "optProbeBY" } } };
+        constexpr std::array<Receiver, 2> receivers { { { param::optProbeAX, param::optProbeAY }, { param::optProbeBX, param::optProbeBY } } };
         constexpr std::array<const char*, 10> ids { "optProbeMask", "optProbeAX", "optProbeAY", "optProbeBX", "optProbeBY",
                                                     "optSourceX",   "optSourceY", "optSensorX", "optSensorY", "optFocus" };
 
@@ -49,14 +49,14 @@ namespace optics_panel
         bool editProbe (ExperimentView& view, const juce::MouseEvent& e, juce::Point<float> p)
         {
             const auto& scene = sceneOf (view);
-            const int mask = (int) view.plainParameter ("optProbeMask", 0.0f);
+            const int mask = (int) view.plainParameter (param::optProbeMask, 0.0f);
             const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
             for (int r = 0; r < 2; ++r)
             {
                 if (((mask >> r) & 1) == 0 || screenOf (view, at[(size_t) r]).getDistanceFrom (e.position) > receiverReach)
                     continue;
                 if (e.mods.isRightButtonDown())
-                    view.setParametersById ("optProbeMask", (float) (mask & ~(1 << r)));
+                    view.setParameters (param::optProbeMask, (float) (mask & ~(1 << r)));
                 else
                     view.beginParameterDrag (0, receivers[(size_t) r].x, receivers[(size_t) r].y);
                 return true;
@@ -66,8 +66,8 @@ namespace optics_panel
             for (int r = 0; r < 2; ++r)
                 if (((mask >> r) & 1) == 0)
                 {
-                    view.setParametersById (receivers[(size_t) r].x, p.x, receivers[(size_t) r].y, p.y);
-                    view.setParametersById ("optProbeMask", (float) (mask | (1 << r)));
+                    view.setParameters (receivers[(size_t) r].x, p.x, receivers[(size_t) r].y, p.y);
+                    view.setParameters (param::optProbeMask, (float) (mask | (1 << r)));
                     break;
                 }
             return true;
@@ -92,16 +92,16 @@ namespace optics_panel
                 return;
             }
             // Snapped handles are written where they were drawn before focus lets go of them.
-            if (view.plainParameter ("optFocus", 0.0f) >= 0.5f)
+            if (view.plainParameter (param::optFocus, 0.0f) >= 0.5f)
             {
-                view.setParametersById ("optSourceX", scene.source.x, "optSourceY", scene.source.y);
-                view.setParametersById ("optSensorX", scene.detector.x, "optSensorY", scene.detector.y);
-                view.setParametersById ("optFocus", 0.0f);
+                view.setParameters (param::optSourceX, scene.source.x, param::optSourceY, scene.source.y);
+                view.setParameters (param::optSensorX, scene.detector.x, param::optSensorY, scene.detector.y);
+                view.setParameters (param::optFocus, 0.0f);
             }
             if (dD >= dS)
-                view.beginParameterDrag (0, "optSourceX", "optSourceY");
+                view.beginParameterDrag (0, param::optSourceX, param::optSourceY);
             else
-                view.beginParameterDrag (0, "optSensorX", "optSensorY");
+                view.beginParameterDrag (0, param::optSensorX, param::optSensorY);
         }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)

@@ -65,12 +65,12 @@ namespace paul_panel
             for (const bool isX : { true, false })
                 if (e.position.getDistanceFrom (gateTab (b, p, isX)) <= 13.0f)
                 {
-                    view.beginParameterDrag (isX ? gateXDrag : gateYDrag, isX ? "paulGateX" : "paulGateY");
+                    view.beginParameterDrag (isX ? gateXDrag : gateYDrag, isX ? param::paulGateX : param::paulGateY);
                     return;
                 }
             if (stabilityChart (b).contains (e.position))
             {
-                if (! view.beginParameterDrag (chartDrag, "paulDrive", "paulBias"))
+                if (! view.beginParameterDrag (chartDrag, param::paulDrive, param::paulBias))
                     return;
                 view.dragState().heldSpecies = Room::clampedSpecies (p.species);
                 tuneFromChart (view, e.position);

@@ -55,15 +55,15 @@ namespace photo_panel
             const auto strip = spectrumStrip (b);
             const juce::Rectangle<float> grown { strip.getX() - 4.0f, strip.getY() - 4.0f, juce::jmax (0.0f, strip.getWidth() + 8.0f),
                                                  juce::jmax (0.0f, strip.getHeight() + 8.0f) };
-            const auto begin = [&] (std::int32_t id, const char* parameter)
+            const auto begin = [&] (std::int32_t id, LayoutParameter parameter)
             {
                 if (view.beginParameterDrag (id, parameter))
                     drag (view, e);   // the value jumps to the press
             };
             if (grown.contains (e.position))
-                begin (wavelengthDrag, "photoWavelength");
+                begin (wavelengthDrag, param::photoWavelength);
             else if (plotArea (b).contains (e.position))
-                begin (voltageDrag, "photoVoltage");
+                begin (voltageDrag, param::photoVoltage);
             else if (tubeArea (b).contains (e.position))
                 view.postRoomCommand (0);   // one photon
         }

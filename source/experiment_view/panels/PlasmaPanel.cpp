@@ -51,7 +51,7 @@ namespace plasma_panel
             const bool takeB = d1 < d0;
             if ((takeB ? d1 : d0) <= 13.0f)
             {
-                view.beginParameterDrag (probeDrag, takeB ? "plasmaProbeB" : "plasmaProbeA");
+                view.beginParameterDrag (probeDrag, takeB ? param::plasmaProbeB : param::plasmaProbeA);
                 return;
             }
             const auto phase = phaseSpaceArea (b);

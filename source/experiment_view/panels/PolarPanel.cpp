@@ -16,6 +16,7 @@ namespace polar_panel
         constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
         // The parameters the elements 0..3 turn.
+        constexpr std::array<ParameterIndex, 4> angles { param::polarInputAngle, param::polarFirstAngle, param::polarMiddleAngle, param::polarAnalyzer };
         constexpr std::array<const char*, 4> angleIds { "polarInputAngle", "polarFirstAngle", "polarMiddleAngle", "polarAnalyzer" };
         constexpr std::array<const char*, 5> elementNames { "Source", "Polarizer", "Middle optic", "Analyzer", "Photodiode" };
         constexpr std::array<const char*, 3> sourceNames { "Linear", "Circular", "Unpolarized" };
@@ -67,7 +68,7 @@ namespace polar_panel
                     view.postRoomCommand (0);
                 else if ((i == 0 && p.source != PolarRoom::linear) || (i == 2 && p.middle == PolarRoom::empty))
                     return;
-                else if (view.beginParameterDrag (axisDrag, angleIds[(size_t) i]))
+                else if (view.beginParameterDrag (axisDrag, angles[(size_t) i]))
                 {
                     view.dragState().heldElement = i;
                     drag (view, e);

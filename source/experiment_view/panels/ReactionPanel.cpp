@@ -23,7 +23,7 @@ namespace reaction_panel
         const juce::Colour ramp[] { juce::Colour (0xff091b20), juce::Colour (0xff286970), juce::Colour (0xffbb9a70), juce::Colour (0xfffaf0ca) };
         const juce::Colour reliefLight { 0xffc8f9df };
         const juce::Colour reliefShade { 0xff100b23 };
-        constexpr const char* probeIds[2][2] { { "reactionProbeAX", "reactionProbeAY" }, { "reactionProbeBX", "reactionProbeBY" } };
+        constexpr ParameterIndex probeIds[2][2] { { param::reactionProbeAX, param::reactionProbeAY }, { param::reactionProbeBX, param::reactionProbeBY } };
 
         bool sendBrush (ExperimentView& view, Memory& memory, juce::Point<float> p)
         {

@@ -44,7 +44,7 @@ namespace relativity_panel
             const auto handle = toScreen (b, p, Room::shipDistance (p, p.T), p.T);
             if (pointer.getDistanceFrom (handle) <= handleRadius)
             {
-                if (view.beginParameterDrag (turnaroundDrag, "relativitySpeed"))
+                if (view.beginParameterDrag (turnaroundDrag, param::relativitySpeed))
                     view.dragState().dragGrab = pointer.x - handle.x;
                 return;
             }

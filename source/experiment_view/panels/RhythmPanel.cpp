@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/LaboratoryFrame.h"
+#include "parameters/ParameterIds.h"
 
 #include <bit>
 #include <cmath>
@@ -16,15 +17,6 @@ namespace rhythm_panel
         using Colours = ExperimentColours;
         using Room = RhythmRoom;
 
-        constexpr std::array<const char*, 48> beadNoteIds {
-        "rhythmBeadNote0_0", "rhythmBeadNote0_1", "rhythmBeadNote0_2", "rhythmBeadNote0_3", "rhythmBeadNote0_4", "rhythmBeadNote0_5", "rhythmBeadNote0_6", "rhythmBeadNote0_7",
-        "rhythmBeadNote0_8", "rhythmBeadNote0_9", "rhythmBeadNote0_10", "rhythmBeadNote0_11", "rhythmBeadNote0_12", "rhythmBeadNote0_13", "rhythmBeadNote0_14", "rhythmBeadNote0_15",
-        "rhythmBeadNote1_0", "rhythmBeadNote1_1", "rhythmBeadNote1_2", "rhythmBeadNote1_3", "rhythmBeadNote1_4", "rhythmBeadNote1_5", "rhythmBeadNote1_6", "rhythmBeadNote1_7",
-        "rhythmBeadNote1_8", "rhythmBeadNote1_9", "rhythmBeadNote1_10", "rhythmBeadNote1_11", "rhythmBeadNote1_12", "rhythmBeadNote1_13", "rhythmBeadNote1_14", "rhythmBeadNote1_15",
-        "rhythmBeadNote2_0", "rhythmBeadNote2_1", "rhythmBeadNote2_2", "rhythmBeadNote2_3", "rhythmBeadNote2_4", "rhythmBeadNote2_5", "rhythmBeadNote2_6", "rhythmBeadNote2_7",
-        "rhythmBeadNote2_8", "rhythmBeadNote2_9", "rhythmBeadNote2_10", "rhythmBeadNote2_11", "rhythmBeadNote2_12", "rhythmBeadNote2_13", "rhythmBeadNote2_14", "rhythmBeadNote2_15"
-        };
-
         constexpr std::array<const char*, 3> ringLetters { "A", "B", "C" };
 
         const RoomSection<RhythmRoom>& shown (const ExperimentView& view) noexcept
@@ -32,7 +24,7 @@ namespace rhythm_panel
             return view.shownModel().section<RhythmRoom>();
         }
 
-        int rawInteger (const ExperimentView& view, const char* id, int fallback)
+        int rawInteger (const ExperimentView& view, LayoutParameter id, int fallback)
         {
             return (int) view.plainParameter (id, (float) fallback);
         }
@@ -50,7 +42,7 @@ namespace rhythm_panel
                 return;
             const auto& room = shown (view);
             const int beads = rawInteger (view, beadIds[(size_t) ring], room.parameters.beads[(size_t) ring]);
-            const int base = rawInteger (view, "rhythmBaseMask", room.parameters.baseMask);
+            const int base = rawInteger (view, param::rhythmBaseMask, room.parameters.baseMask);
             const int ringBit = 1 << ring;
             const int step = beadStepAt (p, (double) room.view.ringPhases[(size_t) ring]);
             const int count = std::popcount ((unsigned) beads & 0xffffu) + ((base & ringBit) != 0 ? 1 : 0);
@@ -61,25 +53,25 @@ namespace rhythm_panel
             if (step == 0)
             {
                 if (remove)
-                    view.setParametersById ("rhythmBaseMask", (float) (base & ~ringBit));
+                    view.setParameters (param::rhythmBaseMask, (float) (base & ~ringBit));
                 else if (count < limit)
-                    view.setParametersById ("rhythmBaseMask", (float) (base | ringBit));
+                    view.setParameters (param::rhythmBaseMask, (float) (base | ringBit));
                 return;
             }
             if (remove)
             {
-                view.setParametersById (beadIds[(size_t) ring], (float) (beads & ~(1 << step)));
+                view.setParameters (beadIds[(size_t) ring], (float) (beads & ~(1 << step)));
                 return;
             }
             if (count >= limit)
             {
-                view.setParametersById (beadIds[(size_t) ring], (float) beads);
+                view.setParameters (beadIds[(size_t) ring], (float) beads);
                 return;
             }
             if (room.parameters.style == Room::melodyOrbits && room.parameters.beadNotes[(size_t) ring][(size_t) step] == 0)
-                view.setParametersById (beadNoteId (ring, step),
+                view.setParameters (beadNoteId (ring, step),
                                         (float) juce::jmin (127, room.parameters.notes[(size_t) ring] + melodyOffset (step)));
-            view.setParametersById (beadIds[(size_t) ring], (float) (beads | (1 << step)));
+            view.setParameters (beadIds[(size_t) ring], (float) (beads | (1 << step)));
         }
 
         void press (ExperimentView& view, const juce::MouseEvent& e)
@@ -103,8 +95,8 @@ namespace rhythm_panel
             if (room.parameters.style == Room::sonClave && ! e.mods.isShiftDown() && std::abs (r - Room::radii[0]) < 0.26)
             {
                 const int step = RhythmRoom::stepIndex (nearestEven ((double) vectorToTurnFraction (p) * 16.0), 16);
-                const int clave = rawInteger (view, "rhythmClave", room.parameters.clave);
-                view.setParametersById ("rhythmClave", (float) (clave ^ (1 << step)));
+                const int clave = rawInteger (view, param::rhythmClave, room.parameters.clave);
+                view.setParameters (param::rhythmClave, (float) (clave ^ (1 << step)));
                 return;
             }
 
@@ -155,7 +147,7 @@ namespace rhythm_panel
                 }
             }
             if (bestRing >= 0)
-                view.setParametersById (beadNoteId (bestRing, bestBead),
+                view.setParameters (beadNoteId (bestRing, bestBead),
                                         (float) juce::jlimit (1, 127, Room::beadNote (p, bestRing, bestBead) + step));
         }
 
@@ -172,12 +164,12 @@ namespace rhythm_panel
                    "octave. Right-click removes it.";
         }
 
-        constexpr auto parameterIds = []
+        const auto parameterIds = []
         {
             std::array<const char*, 8 + 48> ids { "rhythmClave", "rhythmBaseMask", "rhythmBeadsA", "rhythmBeadsB", "rhythmBeadsC",
                                                   "rhythmPhaseA", "rhythmPhaseB", "rhythmPhaseC" };
-            for (size_t i = 0; i < beadNoteIds.size(); ++i)
-                ids[8 + i] = beadNoteIds[i];
+            for (size_t i = 0; i < param::family::rhythmBeadNote.size(); ++i)
+                ids[8 + i] = LayoutParameter (param::family::rhythmBeadNote[i]).id();
             return ids;
         }();
 
@@ -187,9 +179,9 @@ namespace rhythm_panel
         }
     } // namespace
 
-    const char* beadNoteId (int ring, int step) noexcept
+    LayoutParameter beadNoteId (int ring, int step) noexcept
     {
-        return beadNoteIds[(size_t) (juce::jlimit (0, 2, ring) * 16 + juce::jlimit (0, 15, step))];
+        return param::family::rhythmBeadNote[(size_t) (juce::jlimit (0, 2, ring) * familyStepCount + juce::jlimit (0, 15, step))];
     }
 
     double nearestEven (double v) noexcept

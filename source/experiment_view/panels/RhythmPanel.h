@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment_view/PanelTable.h"
+#include "parameters/LayoutParameter.h"
 #include "rooms/RhythmRoom.h"
 
 #include <array>
@@ -17,10 +18,10 @@ namespace rhythm_panel
     // What a press holds while it shifts a ring's phase.
     inline constexpr std::int32_t ringPhaseGrab = 10;
 
-    inline constexpr std::array<const char*, 3> beadIds { "rhythmBeadsA", "rhythmBeadsB", "rhythmBeadsC" };
-    inline constexpr std::array<const char*, 3> phaseIds { "rhythmPhaseA", "rhythmPhaseB", "rhythmPhaseC" };
-    // "rhythmBeadNote" + ring + "_" + step.
-    const char* beadNoteId (int ring, int step) noexcept;
+    inline constexpr std::array<ParameterIndex, 3> beadIds { param::rhythmBeadsA, param::rhythmBeadsB, param::rhythmBeadsC };
+    inline constexpr std::array<ParameterIndex, 3> phaseIds { param::rhythmPhaseA, param::rhythmPhaseB, param::rhythmPhaseC };
+    // The note of bead `step` of ring `ring`.
+    LayoutParameter beadNoteId (int ring, int step) noexcept;
 
     // The integer nearest v, halves to the even one.
     double nearestEven (double v) noexcept;

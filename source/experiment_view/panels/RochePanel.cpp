@@ -105,7 +105,7 @@ namespace roche_panel
             const auto t = transform (b, p);
             const auto scene = sceneArea (b);
             const bool left = e.mods.isLeftButtonDown();
-            const auto grab = [&] (std::int32_t id, const char* parameter)
+            const auto grab = [&] (std::int32_t id, LayoutParameter parameter)
             {
                 if (view.beginParameterDrag (id, parameter))
                 {
@@ -116,11 +116,11 @@ namespace roche_panel
             };
 
             if (left && e.position.getDistanceFrom (moonHandle (b, p, room.heap.phase)) <= 14.0f)
-                return grab (moonDrag, "rocheDistance");
+                return grab (moonDrag, param::rocheDistance);
             const float u = (e.position.x - t.centre.x) / t.scale, v = (e.position.y - t.centre.y) / t.scale;
             if (left && std::abs (e.position.y - (scene.getY() + 17.0f)) < 13.0f
                 && std::abs (std::abs (u) - (float) Room::gateDistance (p)) * t.scale < 20.0f)
-                return grab (gateDrag, "rocheGate");
+                return grab (gateDrag, param::rocheGate);
 
             if (! (left || e.mods.isRightButtonDown()) || ! scene.contains (e.position))
                 return;

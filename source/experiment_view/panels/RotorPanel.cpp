@@ -35,10 +35,10 @@ namespace rotor_panel
             const auto area = sceneArea (view.getLocalBounds().toFloat());
             if (room.parameters.showGate && e.position.getDistanceFrom (gateHandle (area, room.state, room.parameters.gate)) <= 13.0f)
             {
-                view.beginParameterDrag (gateDrag, "rotorGate");
+                view.beginParameterDrag (gateDrag, param::rotorGate);
                 return;
             }
-            if (! area.contains (e.position) || ! view.beginParameterDrag (bodyDrag, "rotorTilt", "rotorHeading"))
+            if (! area.contains (e.position) || ! view.beginParameterDrag (bodyDrag, param::rotorTilt, param::rotorHeading))
                 return;
             auto& drag = view.dragState();
             drag.throwStart = e.position;

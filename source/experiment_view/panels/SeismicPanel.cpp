@@ -18,7 +18,7 @@ namespace seismic_panel
         const juce::Colour warm { 0xfff1ac73 };
         constexpr double flashMs = 460.0;
         constexpr float stationReach = 14.0f;   // px
-        constexpr const char* stationIds[3][2] { { "seismicAX", "seismicAY" }, { "seismicBX", "seismicBY" }, { "seismicCX", "seismicCY" } };
+        constexpr ParameterIndex stationIds[3][2] { { param::seismicAX, param::seismicAY }, { param::seismicBX, param::seismicBY }, { param::seismicCX, param::seismicCY } };
         constexpr const char* letters[] { "A", "B", "C" };
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)
@@ -48,7 +48,7 @@ namespace seismic_panel
                     return;
                 }
             }
-            if (view.beginParameterDrag (sourceDrag, "seismicSourceX", "seismicSourceY"))
+            if (view.beginParameterDrag (sourceDrag, param::seismicSourceX, param::seismicSourceY))
                 drag (view, e);   // the epicentre jumps to the press
         }
 

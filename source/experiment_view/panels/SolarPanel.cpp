@@ -59,11 +59,11 @@ namespace solar_panel
                 for (int i = 0; i < SolarRoom::planetCount; ++i)
                     if (at.getDistanceFrom (planetOnMap (view, room, i)) <= SolarRoom::planets[(size_t) i].dotRadius + 7.0f)
                     {
-                        view.setParametersById ("solarFocus", (float) i);
+                        view.setParameters (param::solarFocus, (float) i);
                         return;
                     }
             }
-            if (view.beginParameterDrag (dial ? moonGateDrag : solarGateDrag, dial ? "solarMoonGate" : "solarGate"))
+            if (view.beginParameterDrag (dial ? moonGateDrag : solarGateDrag, dial ? param::solarMoonGate : param::solarGate))
                 view.mouseDrag (e);
         }
 

@@ -44,8 +44,8 @@ namespace spin_panel
                 if (e.position.getDistanceFrom (dialCentre (scene, dial)) < 30.0f)
                 {
                     const bool first = dial == 0;
-                    if (view.beginParameterDrag (dialDrag, first ? "spinLabFirstPolar" : "spinLabLastPolar",
-                                                 first ? "spinLabFirstAzimuth" : "spinLabLastAzimuth"))
+                    if (view.beginParameterDrag (dialDrag, first ? param::spinLabFirstPolar : param::spinLabLastPolar,
+                                                 first ? param::spinLabFirstAzimuth : param::spinLabLastAzimuth))
                     {
                         view.dragState().heldElement = dial;
                         view.mouseDrag (e);

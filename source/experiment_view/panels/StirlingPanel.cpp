@@ -53,7 +53,7 @@ namespace stirling_panel
             const bool onTab = e.position.getDistanceFrom (onCircle (c, r0 + 9.0f, g)) < 13.0f;
             if (e.mods.isRightButtonDown() || onTab)
             {
-                if (! view.beginParameterDrag (gateDrag, "stirlingGate"))
+                if (! view.beginParameterDrag (gateDrag, param::stirlingGate))
                     return;
             }
             else

@@ -39,12 +39,12 @@ namespace tides_panel
             const auto moon = pointAt (scene, TidesRoom::moonAngle (room.parameters, room.state), moonOrbitRadius (scene, room.parameters.distance));
             if (e.position.getDistanceFrom (moon) < 20.0f)
             {
-                if (view.beginParameterDrag (moonDrag, "tideMoonOffset", "tideDistance"))
+                if (view.beginParameterDrag (moonDrag, param::tideMoonOffset, param::tideDistance))
                     view.mouseDrag (e);
                 return;
             }
             const float tab = 0.227f * scene.getHeight() + 6.0f;
-            for (const auto& [degrees, id] : { std::pair { room.parameters.gaugeA, "tideGaugeA" }, std::pair { room.parameters.gaugeB, "tideGaugeB" } })
+            for (const auto& [degrees, id] : { std::pair { room.parameters.gaugeA, param::tideGaugeA }, std::pair { room.parameters.gaugeB, param::tideGaugeB } })
                 if (e.position.getDistanceFrom (pointAt (scene, TidesRoom::gaugeLongitude (room.state, degrees), tab)) < 13.0f)
                 {
                     if (view.beginParameterDrag (gaugeDrag, id))

@@ -52,7 +52,7 @@ namespace torsion_panel
             const float gateX = x + w / 2.0f + (float) (room.parameters.gate / R) * (w / 2.0f - 14.0f);
             if (mx >= x && mx < x + w && my >= y + h + 25.0f && my < y + h + 73.0f && std::abs (mx - gateX) <= 13.0f)
             {
-                if (view.beginParameterDrag (gateDrag, "torsionGate"))
+                if (view.beginParameterDrag (gateDrag, param::torsionGate))
                 {
                     memory.heldRange = (float) R;
                     beginGrab (memory, t, e);
@@ -67,7 +67,7 @@ namespace torsion_panel
                 const juce::Point<float> centre { t.cx + t.s * k * (float) p.poleX, t.cy + t.s * k * m * (float) p.balance.poleOffset };
                 if (e.position.getDistanceFrom (centre) <= (float) p.balance.attractorRadius * t.s + 5.0f)
                 {
-                    if (view.beginParameterDrag (attractorDrag, "torsionPoleX", "torsionPoleY"))
+                    if (view.beginParameterDrag (attractorDrag, param::torsionPoleX, param::torsionPoleY))
                     {
                         memory.heldSign = k;
                         beginGrab (memory, t, e);

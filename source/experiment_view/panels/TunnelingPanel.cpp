@@ -55,7 +55,7 @@ namespace tunneling_panel
             const auto b = view.getLocalBounds().toFloat();
             if (spectrumArea (b).contains (e.position))
             {
-                if (view.beginParameterDrag (energyDrag, "tunnelEnergy"))
+                if (view.beginParameterDrag (energyDrag, param::tunnelEnergy))
                 {
                     view.setMouseCursor (juce::MouseCursor::CrosshairCursor);
                     drag (view, e);
@@ -79,7 +79,7 @@ namespace tunneling_panel
             const double Emax = energyTop (p);
             const double yb = scene.getY() + h * (0.91 - 0.28 * p.V / Emax);
             const bool inside = std::abs (xu) <= a && ! (p.doubleBarrier && std::abs (xu) < p.gap / 2.0);
-            const auto hold = [&] (std::int32_t id, const char* parameter, float start, float grab, double scale)
+            const auto hold = [&] (std::int32_t id, LayoutParameter parameter, float start, float grab, double scale)
             {
                 if (! view.beginParameterDrag (id, parameter))
                     return;
@@ -89,9 +89,9 @@ namespace tunneling_panel
                 held.tunnelDragScale = (float) scale;
             };
             if (std::abs (std::abs (xu) - a) * k < 11.0 && e.position.y >= yb - 8.0)
-                hold (widthDrag, "tunnelWidth", p.width, e.position.x, (xu >= 0.0 ? 1.0 : -1.0) * (p.doubleBarrier ? 1.0 : 2.0) / k);
+                hold (widthDrag, param::tunnelWidth, p.width, e.position.x, (xu >= 0.0 ? 1.0 : -1.0) * (p.doubleBarrier ? 1.0 : 2.0) / k);
             else if (inside && std::abs (e.position.y - yb) < 12.0)
-                hold (heightDrag, "tunnelHeight", p.V, e.position.y, -Emax / (0.28 * h));
+                hold (heightDrag, param::tunnelHeight, p.V, e.position.y, -Emax / (0.28 * h));
         }
 
         void record (ExperimentView& view)

@@ -16,7 +16,7 @@ namespace vortex_panel
         const juce::Colour accent { 0xff9ef0e1 }, probeB { 0xffdb97d1 };
         const juce::Colour frameGlow { 0xff22313e }, frameGround { 0xff11141e }, fieldGround { 0xff10212d }, chartGround { 0xff101925 };
         const juce::Colour imageGround { 0xff101e2a }, slow { 0xff428782 }, fast { 0xffb8e6e0 }, positive { 0xff6be9de }, negative { 0xffcf78ba };
-        constexpr const char* probeIds[2][2] { { "flowProbeAX", "flowProbeAY" }, { "flowProbeBX", "flowProbeBY" } };
+        constexpr ParameterIndex probeIds[2][2] { { param::flowProbeAX, param::flowProbeAY }, { param::flowProbeBX, param::flowProbeBY } };
 
         // The cylinder under the pointer: closer than its radius plus 5 px to its centre.
         bool onBody (juce::Rectangle<float> field, const Room::Parameters& p, juce::Point<float> at) noexcept
@@ -41,16 +41,16 @@ namespace vortex_panel
             const auto& p = view.shownModel().section<Room>().parameters;
             if (e.mods.isLeftButtonDown())
             {
-                const char* held[2] { nullptr, nullptr };
-                for (size_t k = 0; k < 2 && held[0] == nullptr; ++k)
+                std::optional<std::array<ParameterIndex, 2>> held;
+                for (size_t k = 0; k < 2 && ! held.has_value(); ++k)
                     if (e.position.getDistanceFrom (fieldToScreen (field, { p.probes[k].x, p.probes[k].y })) < 14.0f)
-                        held[0] = probeIds[k][0], held[1] = probeIds[k][1];
-                if (held[0] == nullptr && onBody (field, p, e.position))
-                    held[0] = "flowX", held[1] = "flowY";
-                if (held[0] != nullptr)
+                        held = { probeIds[k][0], probeIds[k][1] };
+                if (! held.has_value() && onBody (field, p, e.position))
+                    held = { param::flowX, param::flowY };
+                if (held.has_value())
                 {
                     // The held handle jumps to the press at once.
-                    if (view.beginParameterDrag (handleDrag, held[0], held[1]))
+                    if (view.beginParameterDrag (handleDrag, (*held)[0], (*held)[1]))
                         drag (view, e);
                     return;
                 }

@@ -51,14 +51,14 @@ namespace zeeman_panel
                                                  juce::jmax (0.0f, plot.getHeight() + 34.0f) };
             if (grown.contains (e.position))
             {
-                if (view.beginParameterDrag (slitDrag, "zeemanProbe"))
+                if (view.beginParameterDrag (slitDrag, param::zeemanProbe))
                     drag (view, e);   // the slit jumps to the press
             }
             else if (chamber.contains (e.position))
             {
                 if (! e.mods.isShiftDown())
                     view.postRoomCommand (0);
-                else if (view.beginParameterDrag (fieldDrag, "zeemanField"))
+                else if (view.beginParameterDrag (fieldDrag, param::zeemanField))
                     drag (view, e);
             }
         }
