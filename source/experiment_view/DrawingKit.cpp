@@ -59,6 +59,20 @@ void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangl
     g.drawFittedText (text, pixels, justification, 1);
 }
 
+juce::Point<float> fittedTextSize (const juce::String& text, float height, bool bold)
+{
+    const auto font = fittedTextFont (height, bold);
+    // Whole pixels and one to spare: drawFittedText rounds its box and squeezes what overflows it.
+    return { std::ceil (font.getStringWidthFloat (text)) + 1.0f, std::ceil (font.getHeight()) };
+}
+
+juce::Rectangle<float> boxBeyond (juce::Point<float> anchor, juce::Point<float> direction, float clearance, juce::Point<float> size) noexcept
+{
+    // How far the box reaches from its centre along the direction.
+    const float reach = 0.5f * (std::abs (direction.x) * size.x + std::abs (direction.y) * size.y);
+    return juce::Rectangle<float> (size.x, size.y).withCentre (anchor + direction * (clearance + reach));
+}
+
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius)
 {
     if (! (radius > 0.0f))
@@ -206,6 +220,14 @@ void PanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, const 
     const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (bounds.isEmpty())
         return;
+    if (g.getInternalContext().isVectorDevice())
+    {
+        // A printer or recorder sees the shapes and texts themselves, not a picture of them.
+        drawPanelFrame (g, bounds.toFloat(), frame);
+        if (frame.fixedLayer != nullptr)
+            frame.fixedLayer (g, bounds.toFloat(), frame.variant);
+        return;
+    }
     const int w = bounds.getWidth(), h = bounds.getHeight(), x = bounds.getX(), y = bounds.getY();
     if (image.isNull() || size != bounds || scale != pixelScale || ! (drawn == frame))
     {
