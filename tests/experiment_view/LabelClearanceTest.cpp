@@ -4,7 +4,9 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/panels/FoucaultPanel.h"
 #include "experiment_view/panels/HelmholtzPanel.h"
+#include "experiment_view/panels/OpticsPanel.h"
 #include "experiment_view/panels/PaulPanel.h"
+#include "experiment_view/panels/SpinPanel.h"
 #include "experiment_view/panels/StirlingPanel.h"
 #include "support/TextRecorder.h"
 #include "ui/CarriedTypeface.h"
@@ -42,13 +44,17 @@ namespace
     }
 
     // What a label must keep clear of, from the panel's own layout.
-    juce::Path helmholtzBridge (juce::Rectangle<float> b, const LabModel& m)
+    juce::Path helmholtzBridge (const ExperimentView& view)
     {
+        const auto b = view.getLocalBounds().toFloat();
+        const auto& m = view.shownModel();
         return rectangles ({ helmholtz_panel::bridgeArea (b, m.section<HelmholtzRoom>().parameters) });
     }
 
-    juce::Path stirlingWheelAndGate (juce::Rectangle<float> b, const LabModel& m)
+    juce::Path stirlingWheelAndGate (const ExperimentView& view)
     {
+        const auto b = view.getLocalBounds().toFloat();
+        const auto& m = view.shownModel();
         const auto wheel = stirling_panel::flywheelArea (stirling_panel::sceneArea (b));
         const auto marker = stirling_panel::gateMarker (wheel, m.section<StirlingRoom>().parameters.gate);
         auto p = circle (wheel.getCentre(), wheel.getWidth() / 2.0f + 1.0f);
@@ -59,21 +65,45 @@ namespace
         return p;
     }
 
-    juce::Path foucaultGateHandles (juce::Rectangle<float> b, const LabModel& m)
+    juce::Path foucaultGateHandles (const ExperimentView& view)
     {
+        const auto b = view.getLocalBounds().toFloat();
+        const auto& m = view.shownModel();
         juce::Path p;
         for (const auto end : foucault_panel::gateEnds (foucault_panel::floorArea (b), m.section<FoucaultRoom>().parameters.gate))
             p.addPath (circle (end, foucault_panel::gateHandleRadius + 0.7f));
         return p;
     }
 
-    juce::Path paulElectrodes (juce::Rectangle<float> b, const LabModel&)
+    juce::Path paulElectrodes (const ExperimentView& view)
     {
+        const auto b = view.getLocalBounds().toFloat();
         const auto c = paul_panel::trapCircle (b);
         juce::Path p;
         for (const bool xPair : { true, false })
             for (const float side : { -1.0f, 1.0f })
                 p.addRectangle (paul_panel::electrodeBox (c, xPair, side));
+        return p;
+    }
+
+    juce::Path opticsDetectorRing (const ExperimentView& view)
+    {
+        const auto& scene = view.shownModel().section<OpticsRoom>().view;
+        return circle (view.modelToScreen ({ scene.detector.x, scene.detector.y }), optics_panel::detectorReach (view));
+    }
+
+    // The coherent layout's lower beam and analyzer B's magnet.
+    juce::Path spinLowerBeamAndMagnet (const ExperimentView& view)
+    {
+        const auto scene = spin_panel::sceneArea (view.getLocalBounds().toFloat());
+        juce::Path p, beam;
+        for (int j = 0; j <= 100; ++j)
+        {
+            const auto at = spin_panel::beamPoint (scene, j / 100.0, -1.0, -1.0, true);
+            j == 0 ? beam.startNewSubPath (at) : beam.lineTo (at);
+        }
+        juce::PathStrokeType (4.0f).createStrokedPath (p, beam);
+        p.addRectangle (spin_panel::magnetBox (scene, 1));
         return p;
     }
 
@@ -83,10 +113,18 @@ namespace
         int room;
         void (*setUp) (LabModel&);
         std::vector<const char*> labels;
-        juce::Path (*obstacle) (juce::Rectangle<float> bounds, const LabModel&);
+        juce::Path (*obstacle) (const ExperimentView&);
     };
 
     void defaults (LabModel&) {}
+
+    // Room 0's stemmed glass lit by its pulse, which only a run fills.
+    void opticsRun (LabModel& m)
+    {
+        RoomRun run (OpticsRoom::index);
+        run.advance (roomTicksPerSecond / 4);
+        m = run.model;
+    }
 } // namespace
 
 // A label drawn where the room's geometry puts a handle, a bar or a moving body is hidden by it or
@@ -105,6 +143,15 @@ TEST_F (ViewTest, LabelsStayClearOfWhatTheyLabel)
         { "room 17: the gate handles north and south", FoucaultRoom::index, [] (LabModel& m) { m.section<FoucaultRoom>().parameters.gate = 0.0f; },
           { "N", "E", "S", "W" }, foucaultGateHandles },
         { "room 40: the electrodes beside the gate tabs", PaulRoom::index, defaults, { "X", "Y" }, paulElectrodes },
+        { "room 0: the detector's rings", OpticsRoom::index, opticsRun, { "DETECTOR" }, opticsDetectorRing },
+        { "room 33: the recombined layout's lower beam and analyzer B", SpinRoom::index,
+          [] (LabModel& m)
+          {
+              auto& p = m.section<SpinRoom>().parameters;
+              p.layout = SpinRoom::coherent;
+              p.analysis = SpinRoom::configure (p);
+          },
+          { "RECOMBINE", "ANALYZER B" }, spinLowerBeamAndMagnet },
     };
     for (const auto& c : cases)
         for (const auto& [width, height] : editorSizes)
@@ -123,7 +170,7 @@ TEST_F (ViewTest, LabelsStayClearOfWhatTheyLabel)
                 view->paintAt (g, now);
             }
             writeCapture (image, "labels-room" + juce::String (c.room) + "-" + juce::String (&c - cases) + "-" + juce::String (width) + ".png");
-            const auto obstacle = c.obstacle (view->getLocalBounds().toFloat(), model);
+            const auto obstacle = c.obstacle (*view);
             for (const auto* label : c.labels)
             {
                 int found = 0;
