@@ -6,6 +6,7 @@
 #include "experiment_view/panels/HelmholtzPanel.h"
 #include "experiment_view/panels/OpticsPanel.h"
 #include "experiment_view/panels/PaulPanel.h"
+#include "experiment_view/panels/PlasmaPanel.h"
 #include "experiment_view/panels/SpinPanel.h"
 #include "experiment_view/panels/StirlingPanel.h"
 #include "support/TextRecorder.h"
@@ -107,6 +108,17 @@ namespace
         return p;
     }
 
+    juce::Path plasmaProbeDots (const ExperimentView& view)
+    {
+        const auto b = view.getLocalBounds().toFloat();
+        const auto& room = view.shownModel().section<PlasmaRoom>();
+        const float scale = plasma_panel::fieldScale (room.heap);
+        juce::Path p;
+        for (const float position : { room.parameters.probeA, room.parameters.probeB })
+            p.addPath (circle (plasma_panel::probeDot (b, room.heap, position, scale), plasma_panel::probeDotRadius));
+        return p;
+    }
+
     struct Case
     {
         const char* what;
@@ -152,6 +164,16 @@ TEST_F (ViewTest, LabelsStayClearOfWhatTheyLabel)
               p.analysis = SpinRoom::configure (p);
           },
           { "RECOMBINE", "ANALYZER B" }, spinLowerBeamAndMagnet },
+        { "room 34: probe A at the field's trough, where its dot falls to its tab, B at the crest", PlasmaRoom::index,
+          [] (LabModel& m)
+          {
+              auto& room = m.section<PlasmaRoom>();
+              for (int k = 0; k < PlasmaRoom::cells; ++k)
+                  room.heap.electricField[(size_t) k] = (float) std::sin (juce::MathConstants<double>::twoPi * k / PlasmaRoom::cells);
+              room.parameters.probeA = 0.75f;
+              room.parameters.probeB = 0.25f;
+          },
+          { "A", "B" }, plasmaProbeDots },
     };
     for (const auto& c : cases)
         for (const auto& [width, height] : editorSizes)
