@@ -79,6 +79,20 @@ LabelPlace clearLabelPlace (const juce::String& text, std::span<const LabelPlace
     return places.empty() ? LabelPlace {} : places.front();
 }
 
+juce::Point<float> fittedTextSize (const juce::String& text, float height, bool bold)
+{
+    const auto font = fittedTextFont (height, bold);
+    // Whole pixels and one to spare: drawFittedText rounds its box and squeezes what overflows it.
+    return { std::ceil (font.getStringWidthFloat (text)) + 1.0f, std::ceil (font.getHeight()) };
+}
+
+juce::Rectangle<float> boxBeyond (juce::Point<float> anchor, juce::Point<float> direction, float clearance, juce::Point<float> size) noexcept
+{
+    // How far the box reaches from its centre along the direction.
+    const float reach = 0.5f * (std::abs (direction.x) * size.x + std::abs (direction.y) * size.y);
+    return juce::Rectangle<float> (size.x, size.y).withCentre (anchor + direction * (clearance + reach));
+}
+
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius)
 {
     if (! (radius > 0.0f))

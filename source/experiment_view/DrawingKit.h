@@ -50,6 +50,11 @@ struct LabelPlace
 // when none does.
 LabelPlace clearLabelPlace (const juce::String& text, std::span<const LabelPlace> places, std::span<const juce::Rectangle<float>> taken,
                             float height, bool bold, float gap = 3.0f);
+// The box one line of fitted text needs: its measured advance by its font's height.
+juce::Point<float> fittedTextSize (const juce::String& text, float height, bool bold);
+// A box of `size` out from `anchor` along the unit `direction`, its nearest side `clearance` away:
+// where a label goes to stay clear of the mark it names.
+juce::Rectangle<float> boxBeyond (juce::Point<float> anchor, juce::Point<float> direction, float clearance, juce::Point<float> size) noexcept;
 
 // A lit ball with a soft halo 2.25 radii wide.
 void drawGlowDot (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour, float radius);

@@ -60,8 +60,7 @@ namespace foucault_panel
             const auto floor = floorArea (view);
             const auto c = floor.getCentre();
             const float R = floor.getWidth() / 2.0f;
-            const auto u = directionOf ((double) view.shownModel().section<FoucaultRoom>().parameters.gate / 360.0);
-            const auto nearEnd = c - u * (gateReach * R), farEnd = c + u * (gateReach * R);
+            const auto [nearEnd, farEnd] = gateEnds (floor, view.shownModel().section<FoucaultRoom>().parameters.gate);
 
             bool began = false;
             if (e.position.getDistanceFrom (nearEnd) <= 14.0f || e.position.getDistanceFrom (farEnd) <= 14.0f)
@@ -130,12 +129,8 @@ namespace foucault_panel
                     g.setColour (accent.withAlpha (major ? 0.63f : 0.31f));
                     drawLineTightly (g, { c + d * ((major ? 0.92f : 0.95f) * R), c + d * (0.975f * R) }, major ? 1.4f : 0.8f);
                 }
-                const std::array<const char*, 4> letters { "N", "E", "S", "W" };
                 for (int i = 0; i < 4; ++i)
-                {
-                    const auto at = c + directionOf (i / 4.0) * (0.866f * R);
-                    drawFittedText (g, letters[(size_t) i], centredSquare (at, 8.5f), accent, 12.0f, true, juce::Justification::centred);
-                }
+                    drawFittedText (g, compassLetters[(size_t) i], compassLetterBox (floor, i), accent, 12.0f, true, juce::Justification::centred);
             }
             const auto globe = globeArea (bounds);
             const float side = globe.getWidth();
@@ -169,11 +164,11 @@ namespace foucault_panel
             const auto c = floor.getCentre();
             const float R = floor.getWidth() / 2.0f;
 
-            const auto u = directionOf ((double) p.gate / 360.0);
+            const auto ends = gateEnds (floor, p.gate);
             g.setColour (aqua.withAlpha (0.6f));
-            g.drawDashedLine ({ c - u * (gateReach * R), c + u * (gateReach * R) }, dashes.data(), (int) dashes.size(), 1.2f);
-            for (const float end : { -gateReach, gateReach })
-                drawEllipseTightly (g, centredSquare (c + u * (end * R), 5.0f), 1.4f);
+            g.drawDashedLine ({ ends[0], ends[1] }, dashes.data(), (int) dashes.size(), 1.2f);
+            for (const auto end : ends)
+                drawEllipseTightly (g, centredSquare (end, gateHandleRadius), 1.4f);
 
             const bool draggingBob = view.dragState().dragId == bobDrag;
             const double releasePlane = s.released ? s.releasePlane : (double) p.heading / 360.0;
@@ -248,6 +243,20 @@ namespace foucault_panel
     } // namespace
 
     juce::Rectangle<float> floorArea (const ExperimentView& view) noexcept { return floorArea (view.getLocalBounds().toFloat()); }
+
+    std::array<juce::Point<float>, 2> gateEnds (juce::Rectangle<float> floor, float gateDegrees) noexcept
+    {
+        const auto u = directionOf ((double) gateDegrees / 360.0) * (gateReach * floor.getWidth() / 2.0f);
+        return { floor.getCentre() - u, floor.getCentre() + u };
+    }
+
+    juce::Rectangle<float> compassLetterBox (juce::Rectangle<float> floor, int i)
+    {
+        // Inside the ring the gate's handles turn on, so that a handle at that bearing leaves it whole.
+        const auto d = directionOf (i / 4.0);
+        const auto handle = floor.getCentre() + d * (gateReach * floor.getWidth() / 2.0f);
+        return boxBeyond (handle, -d, gateHandleRadius + 2.5f, fittedTextSize (compassLetters[(size_t) i], 12.0f, true));
+    }
 
     juce::Rectangle<float> floorArea (juce::Rectangle<float> b) noexcept
     {

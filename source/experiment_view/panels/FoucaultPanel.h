@@ -3,6 +3,8 @@
 #include "experiment_view/PanelTable.h"
 #include "rooms/FoucaultRoom.h"
 
+#include <array>
+
 namespace kinetara
 {
 // Room 17: the floor under the pendulum in plan (compass, pegs, gate, swing planes and bob), a
@@ -19,6 +21,12 @@ namespace foucault_panel
     juce::Rectangle<float> floorArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> globeArea (const ExperimentView& view) noexcept;
     juce::Rectangle<float> globeArea (juce::Rectangle<float> bounds) noexcept;
+    // The gate's two handles, at its bearing and opposite, and their radius.
+    std::array<juce::Point<float>, 2> gateEnds (juce::Rectangle<float> floor, float gateDegrees) noexcept;
+    inline constexpr float gateHandleRadius = 5.0f;
+    // The compass's N, E, S and W (0 to 3) and the box each is drawn in.
+    inline constexpr std::array<const char*, 4> compassLetters { "N", "E", "S", "W" };
+    juce::Rectangle<float> compassLetterBox (juce::Rectangle<float> floor, int i);
     // A bob offset in floor radii to the screen and back.
     juce::Point<float> floorToScreen (const ExperimentView& view, juce::Point<float> offset) noexcept;
     juce::Point<float> screenToFloor (const ExperimentView& view, juce::Point<float> at) noexcept;

@@ -52,6 +52,8 @@ namespace helmholtz_panel
 
         constexpr const char* parameterIds[] { "helmholtzPickup" };
 
+        float chamberScale (juce::Rectangle<float> S) noexcept { return juce::jmax (juce::jmax (S.getHeight() - 12.0f, 0.0f) - 58.0f, 0.0f); }
+
         juce::String generalNumber (double v)
         {
             char text[32];
@@ -59,11 +61,10 @@ namespace helmholtz_panel
             return text;
         }
 
-        void paintBridge (juce::Graphics& g, juce::Rectangle<float> S, float cy, const RoomSection<Room>& room, double pA, double pB)
+        void paintBridge (juce::Graphics& g, juce::Rectangle<float> bridge, const RoomSection<Room>& room, double pA, double pB)
         {
             const auto& p = room.parameters;
-            const float bw = 0.37f * S.getWidth(), bh = juce::jlimit (6.0f, 18.0f, 1.15f * p.linkRadius);
-            const juce::Rectangle<float> bridge { S.getCentreX() - bw / 2.0f, cy - bh / 2.0f, bw, bh };
+            const float bw = bridge.getWidth(), cy = bridge.getCentreY();
             g.setColour (bridgeGround);
             fillRoundedRectangleTightly (g, bridge, 3.0f);
             g.setColour (accentA.interpolatedWith (accentB, 0.4f).withAlpha (p.connected ? 0.48f : 0.16f));
@@ -83,7 +84,7 @@ namespace helmholtz_panel
             }
         }
 
-        void paintChamber (juce::Graphics& g, juce::Rectangle<float> S, juce::Rectangle<float> rail, float cy, float m,
+        void paintChamber (juce::Graphics& g, juce::Rectangle<float> S, juce::Rectangle<float> rail, juce::Rectangle<float> bridge, float m,
                            const RoomSection<Room>& room, int j, double pressure)
         {
             const auto& p = room.parameters;
@@ -91,7 +92,7 @@ namespace helmholtz_panel
             const auto accent = j == 0 ? accentA : accentB;
             const float P = (float) std::min (std::abs (pressure), 1.0);
             const float s = 0.55f + 0.45f * std::cbrt (V / 4.0f);
-            const float ch = juce::jmax (0.76f * m * s, 45.0f), cw = juce::jmin (173.0f, 0.28f * S.getWidth()) * s;
+            const float ch = juce::jmax (0.76f * m * s, 45.0f), cw = juce::jmin (173.0f, 0.28f * S.getWidth()) * s, cy = bridge.getCentreY();
             const float end = j == 0 ? rail.getX() : rail.getRight();
             const float centreX = 0.54f * S.getCentreX() + 0.46f * end, ct = cy - ch / 2.0f;
             const juce::Rectangle<float> body { centreX - cw / 2.0f, ct, cw, ch };
@@ -114,9 +115,14 @@ namespace helmholtz_panel
             const float k = juce::jmin (juce::jmax (ch - 22.0f, 0.0f), 20.0f), inner = juce::jmax (cw - 14.0f, 0.0f);
             drawFittedText (g, j == 0 ? "CHAMBER A" : "CHAMBER B", { body.getX() + 7.0f, ct + 11.0f, inner, k }, accent, 10.0f, true,
                             juce::Justification::centred);
-            drawFittedText (g, juce::String (V, 3) + " L", { body.getX() + 7.0f, ct + 11.0f + k, inner, juce::jmin (juce::jmax (ch - 22.0f, 0.0f) - k, 23.0f) },
+            // The volume goes under the bridge, which would run through it below the name; the dot
+            // keeps the chamber's foot.
+            const bool dot = ch > 64.0f;
+            const float valueTop = juce::jmax (ct + 11.0f + k, bridge.getBottom() + 1.0f);
+            const float valueBottom = dot ? ct + ch - 19.5f : ct + ch - 4.0f;
+            drawFittedText (g, juce::String (V, 3) + " L", { body.getX() + 7.0f, valueTop, inner, juce::jlimit (0.0f, 23.0f, valueBottom - valueTop) },
                             Colours::ink, 17.0f, true, juce::Justification::centred);
-            if (ch > 64.0f)
+            if (dot)
                 drawGlowDot (g, { centreX, ct + ch - 12.0f }, accent, 5.0f * P + 2.5f);
         }
 
@@ -268,6 +274,14 @@ namespace helmholtz_panel
         return drive >= 0 && drive < 4 ? names[drive] : "";   // a restarted room has struck nothing yet
     }
 
+    juce::Rectangle<float> bridgeArea (juce::Rectangle<float> bounds, const HelmholtzRoom::Parameters& p) noexcept
+    {
+        const auto S = sceneArea (bounds);
+        const float cy = S.getY() + 23.0f + chamberScale (S) / 2.0f;
+        const float bw = 0.37f * S.getWidth(), bh = juce::jlimit (6.0f, 18.0f, 1.15f * p.linkRadius);
+        return { S.getCentreX() - bw / 2.0f, cy - bh / 2.0f, bw, bh };
+    }
+
     juce::String bridgeText (const HelmholtzRoom::Parameters& p) { return p.connected ? "Open" : "Closed"; }
 
     juce::String micUpperText (const HelmholtzRoom::Parameters& p)
@@ -289,11 +303,12 @@ namespace helmholtz_panel
         drawFittedText (g, "Coupled air cavities  /  Long-wavelength model", { b.getX() + 24.0f, b.getY() + 14.0f + t, inner, band - t }, Colours::caption,
                         11.0f, false, juce::Justification::centredLeft);
 
-        const float m = juce::jmax (juce::jmax (S.getHeight() - 12.0f, 0.0f) - 58.0f, 0.0f), cy = S.getY() + 23.0f + m / 2.0f;
+        const float m = chamberScale (S);
+        const auto bridge = bridgeArea (b, room.parameters);
         const double pA = chamberPressure (room, 0), pB = chamberPressure (room, 1);
-        paintBridge (g, S, cy, room, pA, pB);
-        paintChamber (g, S, rail, cy, m, room, 0, pA);
-        paintChamber (g, S, rail, cy, m, room, 1, pB);
+        paintBridge (g, bridge, room, pA, pB);
+        paintChamber (g, S, rail, bridge, m, room, 0, pA);
+        paintChamber (g, S, rail, bridge, m, room, 1, pB);
         paintRail (g, rail, room.parameters);
         paintResponse (g, b, S, room);
         paintReadouts (g, b, S, room);

@@ -17,6 +17,8 @@ namespace helmholtz_panel
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> micRail (juce::Rectangle<float> bounds) noexcept;
+    // The bridge between the chambers, across the middle of both.
+    juce::Rectangle<float> bridgeArea (juce::Rectangle<float> bounds, const HelmholtzRoom::Parameters& p) noexcept;
     float balanceToX (juce::Rectangle<float> rail, double balance) noexcept;
     // The balance under a pointer x: the centre within 4 px of it, else -1..1 along the rail.
     double xToBalance (juce::Rectangle<float> rail, float x) noexcept;

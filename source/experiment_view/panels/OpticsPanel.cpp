@@ -365,7 +365,7 @@ namespace optics_panel
             const float r = 0.27f * s;
             g.setColour (Colours::teal.withAlpha (0.85f));
             drawEllipseTightly (g, centredSquare (detector, r), 1.5f);
-            drawEllipseTightly (g, centredSquare (detector, r + 4.0f), 0.6f);
+            drawEllipseTightly (g, centredSquare (detector, detectorReach (view) - 0.3f), 0.6f);
             fillEllipseTightly (g, centredSquare (detector, 2.0f));
 
             const std::array<OpticsRoom::Point, 2> at { scene.receiverA, scene.receiverB };
@@ -385,8 +385,11 @@ namespace optics_panel
                 g.setColour (Colours::gold);
                 drawEllipseTightly (g, centredSquare (source, 5.0f), 1.0f);
             }
-            drawFittedText (g, "DETECTOR", { detector.x - 36.0f, detector.y - 34.5f, 72.0f, 19.0f }, Colours::teal, 9.0f, true,
-                            juce::Justification::centred);
+            // Centred 25 px above the detector, or higher where the outer ring outgrows that on a large panel.
+            const auto size = fittedTextSize ("DETECTOR", 9.0f, true);
+            const float clearance = juce::jmax (25.0f - size.y / 2.0f, detectorReach (view) + 2.0f);
+            drawFittedText (g, "DETECTOR", boxBeyond (detector, { 0.0f, -1.0f }, clearance, size), Colours::teal,
+                            9.0f, true, juce::Justification::centred);
 
             const float band = juce::jmin (23.0f, area.getHeight());
             const juce::Rectangle<float> B { area.getX(), area.getBottom() - band, area.getWidth(), band };
@@ -434,6 +437,8 @@ namespace optics_panel
         const float front = juce::jlimit (0.0f, 1.0f, (pulseTime - segment.t0) / juce::jmax (segment.t1 - segment.t0, 1e-4f));
         return { true, beads ? juce::jlimit (0.0f, 1.0f, front - 0.18f) : 0.0f, front };
     }
+
+    float detectorReach (const ExperimentView& view) noexcept { return 0.027f * view.getModelArea().getWidth() + 4.3f; }
 
     float beadRadius (bool beads, int rays) noexcept
     {

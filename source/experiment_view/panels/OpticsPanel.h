@@ -21,6 +21,8 @@ namespace optics_panel
     };
     LitPart litPart (const OpticsRoom::RaySegment& segment, float pulseTime, bool beads) noexcept;
     float beadRadius (bool beads, int rays) noexcept;
+    // How far the detector's outer ring reaches from its centre, its stroke included.
+    float detectorReach (const ExperimentView& view) noexcept;
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs);
 } // namespace optics_panel
 } // namespace kinetara

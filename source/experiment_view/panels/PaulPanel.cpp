@@ -219,8 +219,7 @@ namespace paul_panel
         {
             for (const float side : { -1.0f, 1.0f })
             {
-                const auto centre = xPair ? juce::Point<float> { c.cx + side * 1.065f * c.r, c.cy } : juce::Point<float> { c.cx, c.cy + side * 1.065f * c.r };
-                const auto rect = juce::Rectangle<float> (xPair ? 12.0f : 37.0f, xPair ? 37.0f : 12.0f).withCentre (centre);
+                const auto rect = electrodeBox (c, xPair, side);
                 g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.54f), rect.getTopLeft(), line, rect.getBottomRight(), false));
                 fillRoundedRectangleTightly (g, rect, 5.0f);
                 g.setColour (colour.withAlpha (0.52f));
@@ -230,7 +229,7 @@ namespace paul_panel
 
         void paintTab (juce::Graphics& g, juce::Point<float> at, const char* letter, juce::Colour colour)
         {
-            const auto rect = juce::Rectangle<float> (17.0f, 14.0f).withCentre (at);
+            const auto rect = juce::Rectangle<float> (tabWidth, tabHeight).withCentre (at);
             g.setColour (deep);
             fillRoundedRectangleTightly (g, rect, 3.0f);
             drawFittedText (g, letter, rect, colour, 9.0f, true, juce::Justification::centred);
@@ -524,7 +523,24 @@ namespace paul_panel
         const auto c = trapCircle (b);
         const float g = isX ? p.gateX : p.gateY;
         const float across = std::sqrt (std::max (1.0f - g * g, 0.0f));
-        return isX ? juce::Point<float> { c.cx + c.r * g, c.cy - c.r * across } : juce::Point<float> { c.cx - c.r * across, c.cy + c.r * g };
+        auto at = isX ? juce::Point<float> { c.cx + c.r * g, c.cy - c.r * across } : juce::Point<float> { c.cx - c.r * across, c.cy + c.r * g };
+        // Along its chord, inwards, as far as the electrode beside its end would cover it.
+        constexpr float gap = 2.0f;
+        const auto electrode = electrodeBox (c, ! isX, -1.0f);
+        if (juce::Rectangle<float> (tabWidth, tabHeight).withCentre (at).expanded (gap).intersects (electrode))
+        {
+            if (isX)
+                at.y = electrode.getBottom() + gap + tabHeight / 2.0f;
+            else
+                at.x = electrode.getRight() + gap + tabWidth / 2.0f;
+        }
+        return at;
+    }
+
+    juce::Rectangle<float> electrodeBox (Circle c, bool xPair, float side) noexcept
+    {
+        const auto centre = xPair ? juce::Point<float> { c.cx + side * 1.065f * c.r, c.cy } : juce::Point<float> { c.cx, c.cy + side * 1.065f * c.r };
+        return juce::Rectangle<float> (xPair ? 12.0f : 37.0f, xPair ? 37.0f : 12.0f).withCentre (centre);
     }
 
     juce::Rectangle<float> stabilityChart (juce::Rectangle<float> b) noexcept

@@ -37,7 +37,12 @@ namespace paul_panel
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     Circle trapCircle (juce::Rectangle<float> bounds) noexcept;
+    // The centre of a gate's lettered tab: its chord's outer end, or nearer the centre where that
+    // end meets an electrode.
     juce::Point<float> gateTab (juce::Rectangle<float> bounds, const PaulRoom::Parameters& p, bool isX) noexcept;
+    inline constexpr float tabWidth = 17.0f, tabHeight = 14.0f;
+    // An electrode of the pair on the x axis (or the y axis), on the side -1 or 1.
+    juce::Rectangle<float> electrodeBox (Circle c, bool xPair, float side) noexcept;
     juce::Rectangle<float> stabilityChart (juce::Rectangle<float> bounds) noexcept;
     // A screen point in aperture radii, y downwards.
     juce::Point<float> trapPoint (juce::Rectangle<float> bounds, juce::Point<float> screen) noexcept;

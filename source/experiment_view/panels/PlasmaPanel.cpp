@@ -46,8 +46,9 @@ namespace plasma_panel
                 return;
             const auto b = view.getLocalBounds().toFloat();
             const auto& p = section (view).parameters;
-            const float d0 = e.position.getDistanceFrom (probeTab (b, 0, p.probeA));
-            const float d1 = e.position.getDistanceFrom (probeTab (b, 1, p.probeB));
+            const auto& r = section (view).heap;
+            const float d0 = e.position.getDistanceFrom (probeTabClearOfDot (b, r, 0, p.probeA));
+            const float d1 = e.position.getDistanceFrom (probeTabClearOfDot (b, r, 1, p.probeB));
             const bool takeB = d1 < d0;
             if ((takeB ? d1 : d0) <= 13.0f)
             {
@@ -226,13 +227,12 @@ namespace plasma_panel
             {
                 const float position = probe == 0 ? p.probeA : p.probeB;
                 const auto colour = probe == 0 ? streamA : streamB;
-                const auto tab = probeTab (b, probe, position);
+                const auto tab = probeTabClearOfDot (b, r, probe, position);
                 const float qx = whole (tab.x);
                 g.setColour (colour.withAlpha (0.56f));
                 drawLineTightly (g, qx, ft, qx, tab.y, 1.0f);
-                const double E = Room::measure (r.electricField, position);
-                drawGlowDot (g, { tab.x, fm - (float) E / Em * fb / 2.0f }, colour, 3.7f);
-                const auto face = centredSquare (tab, 8.0f);
+                drawGlowDot (g, probeDot (b, r, position, Em), colour, probeDotRadius);
+                const auto face = centredSquare (tab, probeTabHalf);
                 g.setColour (tabFace);
                 fillRoundedRectangleTightly (g, face, 4.0f);
                 g.setColour (colour.withAlpha (0.84f));
@@ -319,6 +319,34 @@ namespace plasma_panel
         const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
         const float top = phaseSpaceArea (b).getBottom() + 34.0f;
         return { b.getX() + 24.0f, top, juce::jmax (0.5f * iw - 9.0f, 0.0f), juce::jmax (b.getBottom() - top - 39.0f, 0.0f) };
+    }
+
+    float fieldScale (const PlasmaRoom& record) noexcept
+    {
+        float Emax = 0.0f;
+        for (const float E : record.electricField)
+            Emax = juce::jmax (Emax, std::abs (E));
+        return juce::jmax (0.08f, 1.15f * Emax);
+    }
+
+    juce::Point<float> probeDot (juce::Rectangle<float> b, const PlasmaRoom& record, float position, float scale) noexcept
+    {
+        const auto field = fieldPlotArea (b);
+        const float ft = field.getY() + 5.0f, fb = juce::jmax (field.getHeight() - 10.0f, 0.0f);
+        const double E = Room::measure (record.electricField, position);
+        return { probeTab (b, 0, position).x, ft + fb / 2.0f - (float) E / scale * fb / 2.0f };
+    }
+
+    juce::Point<float> probeTabClearOfDot (juce::Rectangle<float> b, const PlasmaRoom& record, int probe, float position) noexcept
+    {
+        // The face goes just above the dot where its own place would cover it, or below when the
+        // plot's top leaves no room above.
+        auto tab = probeTab (b, probe, position);
+        const float dot = probeDot (b, record, position, fieldScale (record)).y;
+        const float apart = probeTabHalf + probeDotRadius + 2.0f;
+        if (std::abs (tab.y - dot) < apart)
+            tab.y = dot - apart >= fieldPlotArea (b).getY() + probeTabHalf ? dot - apart : dot + apart;
+        return tab;
     }
 
     juce::Point<float> probeTab (juce::Rectangle<float> b, int probe, float position) noexcept

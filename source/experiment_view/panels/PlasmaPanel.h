@@ -40,6 +40,12 @@ namespace plasma_panel
     juce::Rectangle<float> fieldPlotArea (juce::Rectangle<float> bounds) noexcept;
     // The centre of probe 0 (A) or 1 (B)'s tab at `position` along the cell.
     juce::Point<float> probeTab (juce::Rectangle<float> bounds, int probe, float position) noexcept;
+    // The field's scale on its plot, and the probe's dot on the curve at `position` on that scale.
+    float fieldScale (const PlasmaRoom& record) noexcept;
+    juce::Point<float> probeDot (juce::Rectangle<float> bounds, const PlasmaRoom& record, float position, float scale) noexcept;
+    // Where the tab is drawn and pressed: its place, or beside the dot where that would cover it.
+    juce::Point<float> probeTabClearOfDot (juce::Rectangle<float> bounds, const PlasmaRoom& record, int probe, float position) noexcept;
+    inline constexpr float probeTabHalf = 8.0f, probeDotRadius = 3.7f;
     // The amplitude plot's height fraction of a level: 0.001 at the bottom, about 2.5 at the top.
     float levelFraction (double amplitude) noexcept;
     // "x.xxx %" of the total energy's drift from its reference, 0 without a reference.

@@ -114,7 +114,7 @@ namespace spin_panel
                 g.setColour (colour.withAlpha (0.82f));
                 drawLineTightly (g, { c, tip }, 1.4f);
                 drawGlowDot (g, tip, colour, 3.4f);
-                const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
+                const auto magnet = magnetBox (scene, dial);
                 g.setColour (colour.withAlpha (0.17f));
                 fillRoundedRectangleTightly (g, magnet, 4.0f);
                 g.setColour (colour.withAlpha (0.5f));
@@ -280,6 +280,11 @@ namespace spin_panel
         return { scene.getX() + (float) (0.08 + 0.85 * u) * scene.getWidth(), axisY (scene) - (float) (d * offset) };
     }
 
+    juce::Rectangle<float> magnetBox (juce::Rectangle<float> scene, int which) noexcept
+    {
+        return { dialCentre (scene, which).x - 10.0f, axisY (scene) - 20.5f, 20.0f, 41.0f };
+    }
+
     DialAngles dialAnglesAt (juce::Point<float> centre, juce::Point<float> at) noexcept
     {
         const auto delta = at - centre;
@@ -331,7 +336,9 @@ namespace spin_panel
             const auto rc = beamPoint (scene, 0.72, 0.0, 0.0, true);
             g.setColour (shutter.withAlpha (0.42f));
             drawEllipseTightly (g, centredSquare (rc, 14.0f), 1.3f);
-            drawFittedText (g, p.analysis.pathsResolved ? "PATH RESOLVED" : "RECOMBINE", { rc.x - 61.0f, rc.y + 22.0f, 122.0f, 16.0f }, shutter, 9.5f, true,
+            // Under the lower beam, whose glow would run through it just below the recombiner.
+            const float top = juce::jmax (rc.y + 22.0f, yc + d + 5.5f);
+            drawFittedText (g, p.analysis.pathsResolved ? "PATH RESOLVED" : "RECOMBINE", { rc.x - 61.0f, top, 122.0f, 16.0f }, shutter, 9.5f, true,
                             juce::Justification::centred);
         }
 

@@ -49,8 +49,7 @@ namespace stirling_panel
             const float r0 = wheel.getWidth() / 2.0f;
             if (e.position.getDistanceFrom (c) > r0 + 15.0f)
                 return;
-            const double g = (double) view.shownModel().section<Room>().parameters.gate * juce::MathConstants<double>::pi / 180.0;
-            const bool onTab = e.position.getDistanceFrom (onCircle (c, r0 + 9.0f, g)) < 13.0f;
+            const bool onTab = e.position.getDistanceFrom (gateMarker (wheel, view.shownModel().section<Room>().parameters.gate)) < 13.0f;
             if (e.mods.isRightButtonDown() || onTab)
             {
                 if (! view.beginParameterDrag (gateDrag, param::stirlingGate))
@@ -246,6 +245,18 @@ namespace stirling_panel
         return { scene.getCentreX() - r, scene.getBottom() - 18.0f - 2.0f * r, 2.0f * r, 2.0f * r };
     }
 
+    juce::Point<float> gateMarker (juce::Rectangle<float> flywheel, float gateDegrees) noexcept
+    {
+        return onCircle (flywheel.getCentre(), flywheel.getWidth() / 2.0f + 9.0f, juce::degreesToRadians ((double) gateDegrees));
+    }
+
+    juce::Rectangle<float> gateLabelBox (juce::Rectangle<float> flywheel, float gateDegrees)
+    {
+        // Outward from the marker, so that neither the rim nor the gate line runs through it.
+        const auto c = flywheel.getCentre(), marker = gateMarker (flywheel, gateDegrees);
+        return boxBeyond (marker, (marker - c) / juce::jmax (marker.getDistanceFrom (c), 1.0f), 7.0f, fittedTextSize ("GATE", 9.0f, true));
+    }
+
     double turnAt (juce::Rectangle<float> flywheel, juce::Point<float> at) noexcept
     {
         return vectorToTurnFraction (at - flywheel.getCentre());
@@ -307,11 +318,11 @@ namespace stirling_panel
         drawGlowDot (g, centre, accent, 4.0f);
 
         const double gate = (double) p.gate * juce::MathConstants<double>::pi / 180.0;
-        const auto outer = onCircle (centre, r + 9.0f, gate);
+        const auto outer = gateMarker (wheel, p.gate);
         g.setColour (accent.withAlpha (0.52f));
         drawLineTightly (g, { onCircle (centre, r - 9.0f, gate), outer }, 1.2f);
         drawGlowDot (g, outer, accent, 4.8f);
-        drawFittedText (g, "GATE", { outer.x - 21.0f, outer.y - 4.0f, 42.0f, 42.0f }, accent, 9.0f, true, juce::Justification::centred);
+        drawFittedText (g, "GATE", gateLabelBox (wheel, p.gate), accent, 9.0f, true, juce::Justification::centred);
 
         drawLoop (g, S, b, room);
 

@@ -18,6 +18,9 @@ namespace stirling_panel
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> flywheelArea (juce::Rectangle<float> scene) noexcept;
+    // The gate's outer marker, and the box of its label beyond it.
+    juce::Point<float> gateMarker (juce::Rectangle<float> flywheel, float gateDegrees) noexcept;
+    juce::Rectangle<float> gateLabelBox (juce::Rectangle<float> flywheel, float gateDegrees);
     // The pointer's direction from the flywheel's centre as a fraction of a turn, clockwise from the top.
     double turnAt (juce::Rectangle<float> flywheel, juce::Point<float> at) noexcept;
     // The net work as the column reads it: 0 below half a millijoule.
