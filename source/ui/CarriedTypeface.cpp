@@ -5,6 +5,8 @@
 #include "KinetaraFonts.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kinetara
@@ -392,13 +394,14 @@ namespace
 
         juce::EdgeTable* getEdgeTableForGlyph (int glyph, const juce::AffineTransform& t, float fontHeight) override
         {
-            juce::Path outline;
-            if (! getOutlineForGlyph (glyph, outline) || outline.isEmpty())
-                return nullptr;
             if (t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat11 > 0.0f && t.mat11 < hintedBelow)
-                keepMarksApart (outline, t.mat11, t.mat12);
-            juce::ignoreUnused (fontHeight);
-            return new juce::EdgeTable (outline.getBoundsTransformed (t).getSmallestIntegerContainer().expanded (1, 0), outline, t);
+                if (const auto* marked = marksOf ((juce::juce_wchar) glyph))
+                {
+                    auto outline = marked->body;
+                    outline.addPath (marked->marks, juce::AffineTransform::translation (0.0f, marked->lift (t.mat11, t.mat12)));
+                    return new juce::EdgeTable (outline.getBoundsTransformed (t).getSmallestIntegerContainer().expanded (1, 0), outline, t);
+                }
+            return CustomTypeface::getEdgeTableForGlyph (glyph, t, fontHeight);
         }
 
     protected:
@@ -423,23 +426,46 @@ namespace
         static constexpr float hintedBelow = 25.0f;
 
         // Unhinted, the dot of a small bold "i" or "j" (and an accent over a small letter) runs
-        // into the letter below it, which then reads as an "l". A mark that sits wholly above a
-        // lowercase body standing on the baseline is lifted, by at most a pixel and a half, until a
-        // whole pixel row between them stays clear. `scale` is the pixels per unit of the outline, `top`
-        // where its 0 falls on the pixel grid.
-        static void keepMarksApart (juce::Path& outline, float scale, float top)
+        // into the letter below it, which then reads as an "l". A glyph's marks, its contours that
+        // sit wholly above a lowercase body standing on the baseline, are lifted, by at most a
+        // pixel and a half, until a whole pixel row between them and the body stays clear.
+        struct Marked
         {
-            struct Contour
+            juce::Path body, marks;
+            float bodyTop = 0.0f, marksBottom = 0.0f;   // in units of the outline, down positive
+
+            // How far up (negative) the marks go at `scale` pixels per unit, with the outline's 0
+            // at `top` on the pixel grid.
+            float lift (float scale, float top) const
             {
-                juce::Path path;
-                juce::Rectangle<float> bounds;
-            };
-            std::vector<Contour> contours;
+                // The body's top row, unless it covers only a sliver of it, and a clear row above.
+                const float clearBottom = std::floor (bodyTop * scale + top + sliver) - 1.0f;
+                const float bottom = marksBottom * scale + top;
+                return bottom > clearBottom + 0.1f && bottom - clearBottom < 1.5f ? (clearBottom - bottom) / scale : 0.0f;
+            }
+        };
+
+        // The glyph's marks, worked out once per character; null for a glyph without any.
+        const Marked* marksOf (juce::juce_wchar c)
+        {
+            const juce::SpinLock::ScopedLockType lock (marksLock);
+            auto found = analysed.find (c);
+            if (found == analysed.end())
+            {
+                juce::Path outline;
+                found = analysed.emplace (c, getOutlineForGlyph ((int) c, outline) ? findMarks (outline) : std::nullopt).first;
+            }
+            return found->second.has_value() ? &*found->second : nullptr;
+        }
+
+        static std::optional<Marked> findMarks (const juce::Path& outline)
+        {
+            std::vector<juce::Path> contours;
             for (juce::Path::Iterator i (outline); i.next();)
             {
                 if (i.elementType == juce::Path::Iterator::startNewSubPath || contours.empty())
-                    contours.push_back ({});
-                auto& path = contours.back().path;
+                    contours.emplace_back();
+                auto& path = contours.back();
                 switch (i.elementType)
                 {
                     case juce::Path::Iterator::startNewSubPath: path.startNewSubPath (i.x1, i.y1); break;
@@ -451,37 +477,29 @@ namespace
                 }
             }
             if (contours.size() < 2)
-                return;
-            // The body: the contours that reach the baseline (y = 0, down positive).
+                return std::nullopt;
+            // The body: the contours that reach the baseline (y = 0).
             juce::Rectangle<float> body;
-            for (auto& c : contours)
-            {
-                c.bounds = c.path.getBounds();
-                if (c.bounds.getBottom() > -0.05f)
-                    body = body.isEmpty() ? c.bounds : body.getUnion (c.bounds);
-            }
+            for (const auto& c : contours)
+                if (const auto b = c.getBounds(); b.getBottom() > -0.05f)
+                    body = body.isEmpty() ? b : body.getUnion (b);
             // Lowercase only: over a capital the mark has room, and lifting it would leave the line.
             if (body.isEmpty() || body.getY() < -lowercaseTop)
-                return;
-            const float bodyTop = body.getY() * scale + top;
-            // The body's top row, unless it covers only a sliver of it, and a clear row above that.
-            const float clearBottom = std::floor (bodyTop + sliver) - 1.0f;
-            bool lifted = false;
-            for (auto& c : contours)
-            {
-                const float bottom = c.bounds.getBottom() * scale + top;
-                const bool mark = c.bounds.getBottom() < body.getY() && c.bounds.getX() < body.getRight() && c.bounds.getRight() > body.getX();
-                if (mark && bottom > clearBottom + 0.1f && bottom - clearBottom < 1.5f)
-                {
-                    c.path.applyTransform (juce::AffineTransform::translation (0.0f, (clearBottom - bottom) / scale));
-                    lifted = true;
-                }
-            }
-            if (! lifted)
-                return;
-            outline.clear();
+                return std::nullopt;
+            Marked marked;
+            marked.bodyTop = body.getY();
+            marked.marksBottom = -1.0e9f;
             for (const auto& c : contours)
-                outline.addPath (c.path);
+            {
+                const auto b = c.getBounds();
+                const bool mark = b.getBottom() < body.getY() && b.getX() < body.getRight() && b.getRight() > body.getX();
+                (mark ? marked.marks : marked.body).addPath (c);
+                if (mark)
+                    marked.marksBottom = juce::jmax (marked.marksBottom, b.getBottom());
+            }
+            if (marked.marks.isEmpty())
+                return std::nullopt;
+            return marked;
         }
 
         // Above this (in units of the outline, ascent plus descent 1) a body is a capital's.
@@ -491,6 +509,8 @@ namespace
 
         TrueTypeReader reader;
         std::vector<std::pair<int, juce::juce_wchar>> byGlyph;
+        juce::SpinLock marksLock;
+        std::unordered_map<juce::juce_wchar, std::optional<Marked>> analysed;
     };
 
     CarriedFace& carriedFace (bool bold)
