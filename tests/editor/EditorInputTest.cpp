@@ -163,10 +163,10 @@ TEST_F (EditorInputOnScreen, AClickLeavesTheKeysToTheHost)
     const auto stageArea = editor->getLocalArea (&access.stage(), access.stage().getLocalBounds());
     const Case cases[] {
         { "the Routing tab, then Return", [&] { click (lab.routingTab); }, juce::KeyPress (juce::KeyPress::returnKey) },
-        { "the Physics tab, then Space", [&] { click (lab.physicsTab); }, juce::KeyPress (juce::KeyPress::spaceKey) },
+        { "the Physics tab, then Space", [&] { click (lab.physicsTab); }, juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') },
         { "Vectors, then Return", [&] { click (lab.vectorsButton); }, juce::KeyPress (juce::KeyPress::returnKey) },
-        { "the Gravity slider, then Space", [&] { click (lab.gravity.slider); }, juce::KeyPress (juce::KeyPress::spaceKey) },
-        { "the time scale, then Space", [&] { click (access.globalTime().slider); }, juce::KeyPress (juce::KeyPress::spaceKey) },
+        { "the Gravity slider, then Space", [&] { click (lab.gravity.slider); }, juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') },
+        { "the time scale, then Space", [&] { click (access.globalTime().slider); }, juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') },
         { "a drag in the Stage, then Return",
           [&] { drag (stageArea.getCentre() + juce::Point<int> (-60, 40), stageArea.getCentre() + juce::Point<int> (60, 60)); },
           juce::KeyPress (juce::KeyPress::returnKey) },
@@ -204,12 +204,31 @@ TEST_F (EditorInputOnScreen, TabMovesTheKeyboardToAButton)
     EXPECT_NE (outlinePixel (vectors), 0xff32313au) << "the focused button shows no ring";
 
     ClickCount clicks (vectors);
-    for (const auto key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey) })
+    for (const auto key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') })
     {
         const int before = clicks.count;
         EXPECT_FALSE (keyReachesHost (key));
         EXPECT_EQ (clicks.count, before + 1) << "the key did not press the focused button";
     }
+}
+
+// A readout typed into keeps the keys until Return, then gives them back: the next Return is the
+// host's, and no control holds the keyboard.
+TEST_F (EditorInputOnScreen, AReadoutKeepsTheKeysWhileTypedInto)
+{
+    if (ranElsewhere)
+        return;
+    EditorTestAccess access { *editor };
+    auto& gravity = access.particleLab().gravity;
+    click (gravity.readout);
+    ASSERT_NE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()), nullptr)
+        << "a click on the readout opened no text field";
+    for (const auto key : { juce::KeyPress ('3', {}, '3'), juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), juce::KeyPress (juce::KeyPress::returnKey) })
+        EXPECT_FALSE (keyReachesHost (key)) << key.getTextDescription();
+    EXPECT_NEAR (gravity.slider.getValue(), 3.0, 1.0e-6);
+    EXPECT_FALSE (gravity.readout.isBeingEdited());
+    EXPECT_FALSE (aButtonHasTheKeyboard());
+    EXPECT_TRUE (keyReachesHost (juce::KeyPress (juce::KeyPress::returnKey)));
 }
 
 // Quantum Tunneling's "Barrier separation (nm)" is off while "Double barrier" is: it looks off,
