@@ -1,8 +1,9 @@
 // The host's state calls with the plug-in's own full state: parameters away from their defaults, a
 // Particle Lab project with barriers and three poses, Wave Tank poses, pose names and a 60 s take.
-// "restoreSame" loads the state the instance just gave (what a host does when it restores what it
-// read, and a validator once per parameter); "restoreChanged" alternates between two states that
-// differ in every part; "save" is getStateInformation.
+// "restoreSame" loads the state the instance just gave, again and again (what a validator does once
+// per parameter); "restoreJustRead" loads each time a state just read after one parameter moved,
+// so that only the take is what the instance holds already; "restoreChanged" alternates between
+// two states that differ in every part; "save" is getStateInformation.
 #include "processor/Processor.h"
 #include "parameters/ParameterIds.h"
 
@@ -133,6 +134,25 @@ void restoreSame (benchmark::State& bench)
     bench.counters["bytes"] = (double) read.getSize();
 }
 
+void restoreJustRead (benchmark::State& bench)
+{
+    auto& s = source (0);
+    load (*s.p, s.state);
+    s.block();
+    auto* moved = s.p->getParameters()[7];
+    int step = 0;
+
+    for (auto _ : bench)
+    {
+        bench.PauseTiming();
+        moved->setValueNotifyingHost ((float) (++step % 2));
+        juce::MemoryBlock read;
+        s.p->getStateInformation (read);
+        bench.ResumeTiming();
+        load (*s.p, read);
+    }
+}
+
 void restoreChanged (benchmark::State& bench)
 {
     auto& s = source (0);
@@ -164,5 +184,6 @@ void save (benchmark::State& bench)
 } // namespace
 
 BENCHMARK (restoreSame)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreJustRead)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreChanged)->Unit (benchmark::kMillisecond);
 BENCHMARK (save)->Unit (benchmark::kMillisecond);

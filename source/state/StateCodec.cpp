@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -101,7 +102,7 @@ bool StateReader::readRaw (std::int64_t& value)
     if (! hasBytes (8))
         return false;
 
-    value = stream.readInt64();
+    value = nextInt64();
     return true;
 }
 
@@ -110,7 +111,8 @@ bool StateReader::readFloat (float& d)
     if (! hasBytes (4))
         return false;
 
-    d = stream.readFloat();
+    const auto bits = juce::ByteOrder::littleEndianInt (next (4));
+    std::memcpy (&d, &bits, sizeof d);
     return check (isStorableFloat (d));
 }
 
@@ -119,7 +121,8 @@ bool StateReader::readDouble (double& d)
     if (! hasBytes (8))
         return false;
 
-    d = stream.readDouble();
+    const auto bits = juce::ByteOrder::littleEndianInt64 (next (8));
+    std::memcpy (&d, &bits, sizeof d);
     return check (isStorableDouble (d));
 }
 
@@ -128,7 +131,7 @@ bool StateReader::readBool (bool& d)
     if (! hasBytes (1))
         return false;
 
-    d = stream.readBool();
+    d = *next (1) != 0;
     return true;
 }
 

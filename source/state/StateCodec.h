@@ -127,7 +127,7 @@ public:
             d = static_cast<Int> (0);
             return false;
         }
-        const auto value = stream.readInt64();
+        const auto value = nextInt64();
         d = static_cast<Int> (value);
         return check (value >= 0 && value <= 245);
     }
@@ -155,6 +155,16 @@ public:
 private:
     friend class StateArchive<StateReader>;
 
+    // The next n bytes, which hasBytes (n) found there; the read position moves past them. Reads
+    // through the stream's own calls would cost a virtual call or two for every value of a take.
+    const std::uint8_t* next (int n) noexcept
+    {
+        const auto at = stream.getPosition();
+        stream.setPosition (at + n);
+        return static_cast<const std::uint8_t*> (stream.getData()) + at;
+    }
+    std::int64_t nextInt64() noexcept { return (std::int64_t) juce::ByteOrder::littleEndianInt64 (next (8)); }
+
     void value (float& d)  { readFloat (d); }
     void value (double& d) { readDouble (d); }
     void value (bool& d)   { readBool (d); }
@@ -176,7 +186,7 @@ private:
         static_assert (std::is_integral_v<Int> || std::is_enum_v<Int>);
         if (! hasBytes (8))
             return false;
-        const auto value = stream.readInt64();
+        const auto value = nextInt64();
         d = static_cast<Int> (value);
         return check (value >= min && value <= max);
     }

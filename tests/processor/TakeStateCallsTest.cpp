@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,8 @@ enum TakeCommand
 {
     recordTake = 1,
     playTake = 2,
-    stopTake = 3
+    stopTake = 3,
+    clearTake = 4
 };
 
 class TakeStateCalls : public ProcessorFixture
@@ -280,6 +282,37 @@ TEST_F (TakeStateCalls, ABadTakeLoadedDuringAReplayEndsItLive)
     processor->postTakeCommand (playTake);
     block (*processor, 512);
     EXPECT_EQ (processor->getTakeStatus().state.load(), TakeStatus::none);
+}
+
+// A host restores the state it saved (or loaded) again after the instance changed: what it gets back
+// is that state, whatever of it the instance still held, however often it restores it.
+TEST_F (TakeStateCalls, TheSameStateRestoredAgainUndoesLaterChanges)
+{
+    record (*processor, takeSamples / 4);
+    processor->setParameterById ("gravity", 3.0f);
+    processor->setPoseName (1, "kept");
+    const auto state = save (*processor);
+    const auto text = takeText (state);
+    ASSERT_TRUE (text.isNotEmpty());
+
+    using Change = std::function<void (Processor&)>;
+    const std::pair<const char*, Change> changes[] {
+        { "nothing", [] (Processor&) {} },
+        { "a parameter and a pose name", [] (Processor& p) { p.setParameterById ("gravity", 7.0f); p.setPoseName (1, "other"); } },
+        { "a new take", [this] (Processor& p) { record (p, takeSamples / 8); } },
+        { "the take cleared", [this] (Processor& p) { p.postTakeCommand (clearTake); block (p, 64); } },
+    };
+    for (int loads = 0; loads < 2; ++loads)
+        for (const auto& [what, change] : changes)
+        {
+            change (*processor);
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+            block (*processor, 64);
+            EXPECT_EQ (processor->getParameterTree().getRawParameterValue ("gravity")->load(), 3.0f) << what;
+            EXPECT_EQ (processor->getPoseDisplayName (1), "B  kept") << what;
+            EXPECT_EQ (processor->getTakeStatus().lengthSeconds.load(), 0.25) << what;
+            EXPECT_EQ (takeText (save (*processor)), text) << what;
+        }
 }
 
 } // namespace
