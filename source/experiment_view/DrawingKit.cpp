@@ -309,9 +309,11 @@ void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const ju
                                                         : w.caption + readoutGap + w.value <= row.getWidth();
     if (style.valueUnder || ! fitsItsShare)
     {
-        if (readoutRowSharesLine (caption, value, row.getWidth(), style))
+        // A row too short for two lines squeezes the caption beside its value instead.
+        const bool twoLines = row.getHeight() >= style.captionFontHeight + 3.0f + style.valueFontHeight;
+        if (! twoLines || readoutRowSharesLine (caption, value, row.getWidth(), style))
         {
-            captionArea = row.withTrimmedRight (w.value + readoutGap);
+            captionArea = row.withTrimmedRight (juce::jmin (row.getWidth(), w.value + readoutGap));
             valueArea = row;
         }
         else
