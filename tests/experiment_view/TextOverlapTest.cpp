@@ -148,8 +148,9 @@ TEST_F (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
 }
 
 // A card of readout rows puts its values beside their captions or under them, the same in every
-// row: the cards of rooms 11, 12 and 42, whose longest captions leave too little room beside them
-// in the smallest window. Captions as the recorder reads them, without spaces.
+// row: the cards of rooms 11, 12, 41 and 42, whose longest captions leave too little room beside
+// them in the smallest window (room 41's rows are too short for two lines). Captions as the
+// recorder reads them, without spaces.
 TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
 {
     const struct
@@ -160,6 +161,7 @@ TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
         { RelativityRoom::index, { "Stationclock", "Shippropertime", "Clockdifference", "Lorentzfactor", "Radiorateaway/back" } },
         { PhotoRoom::index, { "Photonenergy", "Workfunction", "Cutoffwavelength", "Stoppingvoltage", "Measuredarrivals" } },
         { EchoRoom::index, { "Larmorfrequency", "Staticspread", "EffectiveT2", "Beforerefocus", "Lastecho", "Echoesdetected", "Receivercentre" } },
+        { JetRoom::index, { "Seedwavelength", "Ohnesorge", "Minimumradius", "ProbeA", "ProbeB", "Time", "Seedmodeamplitude", "Volume/startingvolume" } },
     };
     for (const auto& card : cards)
         for (const auto window : windows)
@@ -175,7 +177,7 @@ TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
                 ASSERT_NE (found + 1, shown.end());
                 const auto value = (found + 1)->ink;
                 EXPECT_GT (value.getRight(), found->ink.getRight()) << caption;
-                under += value.getY() > found->ink.getBottom() ? 1 : 0;
+                under += value.getCentreY() > found->ink.getBottom() ? 1 : 0;
             }
             EXPECT_TRUE (under == 0 || under == (int) card.captions.size()) << under << " of the rows put the value under";
         }
