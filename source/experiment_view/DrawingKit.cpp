@@ -292,64 +292,89 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    bool sharesLine (ReadoutWidths w, float width, const ReadoutRowStyle& style)
+    {
+        return ! style.valueUnder && w.caption + readoutGap + w.value <= width;
+    }
+
+    void drawMeasuredRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value,
+                          juce::Colour valueColour, const ReadoutRowStyle& style, ReadoutWidths w)
+    {
+        const float h = juce::jmin (column.getHeight(), style.rowHeight);
+        const auto row = column.removeFromTop (juce::jmax (0.0f, h));
+        auto captionArea = style.captionShare > 0.0f ? row.withWidth (row.getWidth() * style.captionShare) : row;
+        auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
+        // Measured, so that a long caption never runs into its value: it gives up the share its value
+        // needs, and when the two cannot share one line the value goes under the caption.
+        const bool fitsItsShare = style.captionShare > 0.0f ? w.caption <= captionArea.getWidth() && w.value <= valueArea.getWidth()
+                                                            : w.caption + readoutGap + w.value <= row.getWidth();
+        if (style.valueUnder || ! fitsItsShare)
+        {
+            // A row too short for two lines squeezes the caption beside its value instead.
+            const bool twoLines = row.getHeight() >= style.captionFontHeight + 3.0f + style.valueFontHeight;
+            if (! twoLines || sharesLine (w, row.getWidth(), style))
+            {
+                captionArea = row.withTrimmedRight (juce::jmin (row.getWidth(), w.value + readoutGap));
+                valueArea = row;
+            }
+            else
+            {
+                captionArea = row.withHeight (juce::jmin (row.getHeight(), style.captionFontHeight + 3.0f));
+                valueArea = row.withTrimmedTop (captionArea.getHeight());
+            }
+        }
+        drawFittedText (g, caption, captionArea, ExperimentColours::caption, style.captionFontHeight, false,
+                        juce::Justification::centredLeft);
+        drawFittedText (g, value, valueArea, valueColour, style.valueFontHeight, true, juce::Justification::centredRight);
+        if (! style.separator.isTransparent())
+        {
+            g.setColour (style.separator);
+            g.fillRect (row.withTop (row.getBottom() - 1.0f));
+        }
+    }
+} // namespace
+
 bool readoutRowSharesLine (const juce::String& caption, const juce::String& value, float width, const ReadoutRowStyle& style)
 {
-    const auto w = measuredWidths (caption, value, style);
-    return ! style.valueUnder && w.caption + readoutGap + w.value <= width;
+    return sharesLine (measuredWidths (caption, value, style), width, style);
 }
 
 void drawReadoutRow (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption,
                      const juce::String& value, juce::Colour valueColour, const ReadoutRowStyle& style)
 {
+    if (! style.stacked)
+        return drawMeasuredRow (g, column, caption, value, valueColour, style, measuredWidths (caption, value, style));
     const float h = juce::jmin (column.getHeight(), style.rowHeight);
     const auto row = column.removeFromTop (juce::jmax (0.0f, h));
-    if (style.stacked)
-    {
-        auto rest = row;
-        const auto top = rest.removeFromTop (juce::jmin (rest.getHeight(), style.captionHeight));
-        if (style.valueHeight > 0.0f)
-            rest = rest.withHeight (juce::jmin (rest.getHeight(), style.valueHeight));
-        drawFittedText (g, caption, top, ExperimentColours::caption, style.captionFontHeight, style.boldCaption,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, value, rest, valueColour, style.valueFontHeight, true, juce::Justification::centredLeft);
-        return;
-    }
-    auto captionArea = style.captionShare > 0.0f ? row.withWidth (row.getWidth() * style.captionShare) : row;
-    auto valueArea = style.captionShare > 0.0f ? row.withTrimmedLeft (captionArea.getWidth()) : row;
-    // Measured, so that a long caption never runs into its value: it gives up the share its value
-    // needs, and when the two cannot share one line the value goes under the caption.
-    const auto w = measuredWidths (caption, value, style);
-    const bool fitsItsShare = style.captionShare > 0.0f ? w.caption <= captionArea.getWidth() && w.value <= valueArea.getWidth()
-                                                        : w.caption + readoutGap + w.value <= row.getWidth();
-    if (style.valueUnder || ! fitsItsShare)
-    {
-        if (readoutRowSharesLine (caption, value, row.getWidth(), style))
-        {
-            captionArea = row.withTrimmedRight (w.value + readoutGap);
-            valueArea = row;
-        }
-        else
-        {
-            captionArea = row.withHeight (juce::jmin (row.getHeight(), style.captionFontHeight + 3.0f));
-            valueArea = row.withTrimmedTop (captionArea.getHeight());
-        }
-    }
-    drawFittedText (g, caption, captionArea, ExperimentColours::caption, style.captionFontHeight, false,
+    auto rest = row;
+    const auto top = rest.removeFromTop (juce::jmin (rest.getHeight(), style.captionHeight));
+    if (style.valueHeight > 0.0f)
+        rest = rest.withHeight (juce::jmin (rest.getHeight(), style.valueHeight));
+    drawFittedText (g, caption, top, ExperimentColours::caption, style.captionFontHeight, style.boldCaption,
                     juce::Justification::centredLeft);
-    drawFittedText (g, value, valueArea, valueColour, style.valueFontHeight, true, juce::Justification::centredRight);
-    if (! style.separator.isTransparent())
-    {
-        g.setColour (style.separator);
-        g.fillRect (row.withTop (row.getBottom() - 1.0f));
-    }
+    drawFittedText (g, value, rest, valueColour, style.valueFontHeight, true, juce::Justification::centredLeft);
 }
 
 void drawReadoutCard (juce::Graphics& g, juce::Rectangle<float>& column, std::span<const ReadoutRow> rows, ReadoutRowStyle style)
 {
-    for (const auto& row : rows)
-        style.valueUnder = style.valueUnder || ! readoutRowSharesLine (row.caption, row.value, column.getWidth(), style);
-    for (const auto& row : rows)
-        drawReadoutRow (g, column, row.caption, row.value, row.colour, style);
+    // Each row measured once, for the card's choice and for its own layout.
+    std::array<ReadoutWidths, 12> widths {};
+    const size_t measured = juce::jmin (rows.size(), widths.size());
+    for (size_t i = 0; i < measured; ++i)
+    {
+        widths[i] = measuredWidths (rows[i].caption, rows[i].value, style);
+        style.valueUnder = style.valueUnder || ! sharesLine (widths[i], column.getWidth(), style);
+    }
+    for (size_t i = measured; i < rows.size(); ++i)
+        style.valueUnder = style.valueUnder || ! readoutRowSharesLine (rows[i].caption, rows[i].value, column.getWidth(), style);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (style.stacked)
+            drawReadoutRow (g, column, rows[i].caption, rows[i].value, rows[i].colour, style);
+        else
+            drawMeasuredRow (g, column, rows[i].caption, rows[i].value, rows[i].colour, style,
+                             i < measured ? widths[i] : measuredWidths (rows[i].caption, rows[i].value, style));
 }
 
 EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept

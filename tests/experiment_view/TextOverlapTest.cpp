@@ -1,8 +1,9 @@
 // Every text of every room panel stands clear of every other text and of the panel's frame: each
 // panel after a run that fills it, at the size the editor gives the view in its smallest, default
 // and largest window, painted through the text recorder. Two runs whose glyphs' ink comes nearer
-// than `besideGap` side by side or `aboveGap` one above the other collide; a run whose ink comes nearer the panel's rounded outline than
-// `frameClearance` crosses its frame (the border line sits within a pixel of the outline).
+// than `besideGap` side by side or `aboveGap` one above the other collide; a run with a shown glyph
+// whose ink comes nearer the panel's rounded outline than `frameClearance` crosses its frame (the
+// border line sits within a pixel of the outline).
 
 #include "experiment_view/ViewFixture.h"
 
@@ -10,7 +11,10 @@
 #include "support/TextRecorder.h"
 #include "ui/CarriedTypeface.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace kinetara::test
 {
@@ -47,7 +51,7 @@ namespace
     }
 
     // Whether the ink keeps `frameClearance` inside the rounded outline of `panel`.
-    bool clearOfFrame (juce::Rectangle<int> ink, juce::Rectangle<int> panel)
+    bool inkClearOfFrame (juce::Rectangle<int> ink, juce::Rectangle<int> panel)
     {
         const auto inside = panel.reduced (frameClearance);
         if (! inside.contains (ink))
@@ -66,6 +70,13 @@ namespace
                 return false;
         }
         return true;
+    }
+
+    // Every glyph of the run that shows, whole: a glyph the frame's clip cuts crosses it too.
+    bool clearOfFrame (const RecordedRun& run, juce::Rectangle<int> panel)
+    {
+        return std::all_of (run.glyphs.begin(), run.glyphs.end(),
+                            [&] (const RecordedGlyph& glyph) { return shownInk (glyph).isEmpty() || inkClearOfFrame (glyph.ink, panel); });
     }
 
     juce::String described (const RecordedRun& run)
@@ -128,7 +139,7 @@ TEST_F (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
             panelsWithText += shown.empty() ? 0 : 1;
             for (size_t i = 0; i < shown.size(); ++i)
             {
-                EXPECT_TRUE (clearOfFrame (shown[i].ink, panel)) << described (shown[i]) << " crosses the frame";
+                EXPECT_TRUE (clearOfFrame (shown[i], panel)) << described (shown[i]) << " crosses the frame";
                 for (size_t j = i + 1; j < shown.size(); ++j)
                     EXPECT_FALSE (collide (shown[i], shown[j])) << described (shown[i]) << " meets " << described (shown[j]);
             }
@@ -137,8 +148,9 @@ TEST_F (TextOverlap, EveryPanelsTextsStandClearOfEachOtherAndOfTheFrame)
 }
 
 // A card of readout rows puts its values beside their captions or under them, the same in every
-// row: the cards of rooms 11, 12 and 42, whose longest captions leave too little room beside them
-// in the smallest window. Captions as the recorder reads them, without spaces.
+// row: the cards of rooms 11, 12, 41 and 42, whose longest captions leave too little room beside
+// them in the smallest window (room 41's rows are too short for two lines). Captions as the
+// recorder reads them, without spaces.
 TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
 {
     const struct
@@ -149,6 +161,7 @@ TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
         { RelativityRoom::index, { "Stationclock", "Shippropertime", "Clockdifference", "Lorentzfactor", "Radiorateaway/back" } },
         { PhotoRoom::index, { "Photonenergy", "Workfunction", "Cutoffwavelength", "Stoppingvoltage", "Measuredarrivals" } },
         { EchoRoom::index, { "Larmorfrequency", "Staticspread", "EffectiveT2", "Beforerefocus", "Lastecho", "Echoesdetected", "Receivercentre" } },
+        { JetRoom::index, { "Seedwavelength", "Ohnesorge", "Minimumradius", "ProbeA", "ProbeB", "Time", "Seedmodeamplitude", "Volume/startingvolume" } },
     };
     for (const auto& card : cards)
         for (const auto window : windows)
@@ -164,7 +177,7 @@ TEST_F (TextOverlap, AReadoutCardsRowsAllShareTheirLineOrNone)
                 ASSERT_NE (found + 1, shown.end());
                 const auto value = (found + 1)->ink;
                 EXPECT_GT (value.getRight(), found->ink.getRight()) << caption;
-                under += value.getY() > found->ink.getBottom() ? 1 : 0;
+                under += value.getCentreY() > found->ink.getBottom() ? 1 : 0;
             }
             EXPECT_TRUE (under == 0 || under == (int) card.captions.size()) << under << " of the rows put the value under";
         }
