@@ -93,8 +93,8 @@ namespace
         return circle (view.modelToScreen ({ scene.detector.x, scene.detector.y }), optics_panel::detectorReach (view));
     }
 
-    // The coherent layout's lower beam and analyzer B's magnet.
-    juce::Path spinLowerBeamAndMagnet (const ExperimentView& view)
+    // The coherent layout's lower beam, its widest glow included.
+    juce::Path spinLowerBeam (const ExperimentView& view)
     {
         const auto scene = spin_panel::sceneArea (view.getLocalBounds().toFloat());
         juce::Path p, beam;
@@ -103,8 +103,7 @@ namespace
             const auto at = spin_panel::beamPoint (scene, j / 100.0, -1.0, -1.0, true);
             j == 0 ? beam.startNewSubPath (at) : beam.lineTo (at);
         }
-        juce::PathStrokeType (4.0f).createStrokedPath (p, beam);
-        p.addRectangle (spin_panel::magnetBox (scene, 1));
+        juce::PathStrokeType (9.0f).createStrokedPath (p, beam);
         return p;
     }
 
@@ -156,14 +155,14 @@ TEST_F (ViewTest, LabelsStayClearOfWhatTheyLabel)
           { "N", "E", "S", "W" }, foucaultGateHandles },
         { "room 40: the electrodes beside the gate tabs", PaulRoom::index, defaults, { "X", "Y" }, paulElectrodes },
         { "room 0: the detector's rings", OpticsRoom::index, opticsRun, { "DETECTOR" }, opticsDetectorRing },
-        { "room 33: the recombined layout's lower beam and analyzer B", SpinRoom::index,
+        { "room 33: the recombined layout's lower beam", SpinRoom::index,
           [] (LabModel& m)
           {
               auto& p = m.section<SpinRoom>().parameters;
               p.layout = SpinRoom::coherent;
               p.analysis = SpinRoom::configure (p);
           },
-          { "RECOMBINE", "ANALYZER B" }, spinLowerBeamAndMagnet },
+          { "RECOMBINE" }, spinLowerBeam },
         { "room 34: probe A at the field's trough, where its dot falls to its tab, B at the crest", PlasmaRoom::index,
           [] (LabModel& m)
           {

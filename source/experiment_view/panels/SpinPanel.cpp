@@ -114,7 +114,7 @@ namespace spin_panel
                 g.setColour (colour.withAlpha (0.82f));
                 drawLineTightly (g, { c, tip }, 1.4f);
                 drawGlowDot (g, tip, colour, 3.4f);
-                const auto magnet = magnetBox (scene, dial);
+                const juce::Rectangle<float> magnet { c.x - 10.0f, yc - 20.5f, 20.0f, 41.0f };
                 g.setColour (colour.withAlpha (0.17f));
                 fillRoundedRectangleTightly (g, magnet, 4.0f);
                 g.setColour (colour.withAlpha (0.5f));
@@ -278,11 +278,6 @@ namespace spin_panel
         const double d = 0.17 * scene.getHeight();
         const double offset = (1.0 - smooth ((u - m) / 0.12)) * smooth ((u - 0.25) / 0.15) * first + smooth ((u - 0.77) / 0.15) * last;
         return { scene.getX() + (float) (0.08 + 0.85 * u) * scene.getWidth(), axisY (scene) - (float) (d * offset) };
-    }
-
-    juce::Rectangle<float> magnetBox (juce::Rectangle<float> scene, int which) noexcept
-    {
-        return { dialCentre (scene, which).x - 10.0f, axisY (scene) - 20.5f, 20.0f, 41.0f };
     }
 
     DialAngles dialAnglesAt (juce::Point<float> centre, juce::Point<float> at) noexcept

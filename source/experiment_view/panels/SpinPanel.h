@@ -20,8 +20,6 @@ namespace spin_panel
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     juce::Point<float> dialCentre (juce::Rectangle<float> scene, int which) noexcept;
     // The point of a beam at fraction u of the line, with its first and final displacements.
-    // The magnet of analyzer 0 (A) or 1 (B), on the beam's axis under its dial.
-    juce::Rectangle<float> magnetBox (juce::Rectangle<float> scene, int which) noexcept;
     juce::Point<float> beamPoint (juce::Rectangle<float> scene, double u, double first, double last, bool coherent) noexcept;
     // The polar angle and, unless the pointer is on the centre, the azimuth a dial drag sets.
     struct DialAngles
