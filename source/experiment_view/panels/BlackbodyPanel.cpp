@@ -1,6 +1,7 @@
 #include "experiment_view/panels/BlackbodyPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -134,7 +135,7 @@ namespace blackbody_panel
             drawFittedText (g, juce::CharPointer_UTF8 ("B\xce\xbb \xc2\xb7 W m\xe2\x81\xbb\xc2\xb2 sr\xe2\x81\xbb\xc2\xb9 nm\xe2\x81\xbb\xc2\xb9"),
                             { P.getX(), P.getY() - 24.0f, 0.52f * P.getWidth(), 18.0f }, Colours::caption, 10.5f, true,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "WIEN PEAK  " + juce::String (lambdaPeak, 1) + " nm",
+            drawFittedText (g, "WIEN PEAK  " + fixedNumber (lambdaPeak, 1) + " nm",
                             { P.getX() + 0.52f * P.getWidth(), P.getY() - 24.0f, 0.48f * P.getWidth(), 18.0f }, hot, 10.6f, true,
                             juce::Justification::centredRight);
 
@@ -157,7 +158,7 @@ namespace blackbody_panel
                 const float y = radianceToY (P, level, Bmax);
                 g.setColour (Colours::caption.withAlpha (0.13f));
                 drawLineTightly (g, P.getX() + 4.0f, y, P.getRight() - 4.0f, y, 1.0f);
-                drawFittedText (g, juce::String (level, Bmax < 1.0 ? 3 : 1), { P.getRight() - 92.0f, y - 12.0f, 83.0f, 15.0f }, Colours::caption,
+                drawFittedText (g, fixedNumber (level, Bmax < 1.0 ? 3 : 1), { P.getRight() - 92.0f, y - 12.0f, 83.0f, 15.0f }, Colours::caption,
                                 9.2f, false, juce::Justification::centredRight);
             }
 
@@ -263,16 +264,16 @@ namespace blackbody_panel
                 g.fillRect (juce::Rectangle<float> (at, bar.getY(), juce::jmax (width, 0.0f), bar.getHeight()));
                 at += juce::jmax (width, 0.0f);
             }
-            drawFittedText (g, juce::String (visible * 100.0, 1) + "% visible power", column.removeFromTop (juce::jmin (column.getHeight(), 20.0f)),
+            drawFittedText (g, fixedNumber (visible * 100.0, 1) + "% visible power", column.removeFromTop (juce::jmin (column.getHeight(), 20.0f)),
                             hot, 11.2f, true, juce::Justification::centred);
             column.removeFromTop (juce::jmin (column.getHeight(), 3.0f));
 
             const double T = p.temperature;
-            drawReadout (g, column, P.getHeight(), "TOTAL EXITANCE", juce::String (Room::totalExitance (T, p.emissivity) * 0.001, 1) + juce::String (juce::CharPointer_UTF8 (" kW/m\xc2\xb2")), hot);
+            drawReadout (g, column, P.getHeight(), "TOTAL EXITANCE", fixedNumber (Room::totalExitance (T, p.emissivity) * 0.001, 1) + juce::String (juce::CharPointer_UTF8 (" kW/m\xc2\xb2")), hot);
             drawReadout (g, column, P.getHeight(), "PROBE  " + juce::String ((int) p.probe) + " nm",
-                         juce::String (Room::spectralRadiance (p.probe, T, p.emissivity), 4), Colours::teal);
+                         fixedNumber (Room::spectralRadiance (p.probe, T, p.emissivity), 4), Colours::teal);
             const double passband = p.filter ? Room::bandFraction (T, p.filterLow, p.filterHigh) : 1.0;
-            drawReadout (g, column, P.getHeight(), "PASSBAND POWER", juce::String (passband * 100.0, 1) + "%", lavender);
+            drawReadout (g, column, P.getHeight(), "PASSBAND POWER", fixedNumber (passband * 100.0, 1) + "%", lavender);
         }
     } // namespace
 
@@ -338,7 +339,7 @@ namespace blackbody_panel
         drawFittedText (g, "UV  " + juce::String (n[0]) + "     VIS  " + juce::String (n[1]) + "     IR  " + juce::String (n[2]) + "     BLOCKED  " + juce::String (n[3]),
                         { b.getX() + 22.0f, S.getY() + 40.0f, talliesWidth, 20.0f }, Colours::caption, 10.7f, true, juce::Justification::centredLeft);
         if (room.state.lastWavelength > 0.0)
-            drawFittedText (g, "LAST PHOTON  " + juce::String (room.state.lastWavelength, 1) + " nm",
+            drawFittedText (g, "LAST PHOTON  " + fixedNumber (room.state.lastWavelength, 1) + " nm",
                             { b.getX() + 22.0f + talliesWidth, S.getY() + 40.0f, talliesWidth * 0.33f / 0.67f, 20.0f }, hot, 10.5f, true,
                             juce::Justification::centredRight);
 

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -172,7 +173,7 @@ namespace buckling_panel
                 const bool critical = r == 1.0;
                 g.setColour (critical ? accent.withAlpha (0.32f) : Colours::caption.withAlpha (0.15f));
                 drawLineTightly (g, px, y, px + pw, y, 1.0f);
-                drawFittedText (g, juce::String (r, 2), { px - 27.0f, y - 7.0f, 23.0f, 14.0f }, critical ? accent : Colours::caption, 9.6f, false,
+                drawFittedText (g, fixedNumber (r, 2), { px - 27.0f, y - 7.0f, 23.0f, 14.0f }, critical ? accent : Colours::caption, 9.6f, false,
                                 juce::Justification::centredRight);
             }
             juce::Path curve;
@@ -185,7 +186,7 @@ namespace buckling_panel
             const float r = juce::jmin (ph, 20.0f);
             drawFittedText (g, "0 mm", { S.getX() + 29.0f, top + ph - r, juce::jmax (S.getWidth() - 29.0f, 0.0f), r }, Colours::caption, 10.0f, false,
                             juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (table.back() * room.parameters.length * 1000.0f, 1) + " mm",
+            drawFittedText (g, fixedNumber (table.back() * room.parameters.length * 1000.0f, 1) + " mm",
                             { S.getX(), top + ph - r, juce::jmax (S.getWidth() - 15.0f, 0.0f), r }, Colours::caption, 10.0f, false,
                             juce::Justification::centredRight);
         }
@@ -201,12 +202,12 @@ namespace buckling_panel
             style.valueFontHeight = 16.0f;
             const float L = room.parameters.length;
             drawReadoutRow (g, column, "EQUILIBRIUM", equilibriumText (e, room.state.branch), accent, style);
-            drawReadoutRow (g, column, "AXIAL FORCE", juce::String (e.axialForce, 2) + " N", Colours::ink, style);
-            drawReadoutRow (g, column, "CRITICAL FORCE", juce::String (e.criticalForce, 2) + " N", accent, style);
-            drawReadoutRow (g, column, "LOAD RATIO", juce::String (room.state.loadRatio, 3), Colours::teal, style);
-            drawReadoutRow (g, column, "END SHORTENING", juce::String (L * (1.0 - e.chordRatio) * 1000.0, 2) + " mm", Colours::ink, style);
+            drawReadoutRow (g, column, "AXIAL FORCE", fixedNumber (e.axialForce, 2) + " N", Colours::ink, style);
+            drawReadoutRow (g, column, "CRITICAL FORCE", fixedNumber (e.criticalForce, 2) + " N", accent, style);
+            drawReadoutRow (g, column, "LOAD RATIO", fixedNumber (room.state.loadRatio, 3), Colours::teal, style);
+            drawReadoutRow (g, column, "END SHORTENING", fixedNumber (L * (1.0 - e.chordRatio) * 1000.0, 2) + " mm", Colours::ink, style);
             drawReadoutRow (g, column, "PEAK DEFLECTION", peakDeflectionText (room.parameters, e), Colours::teal, style);
-            drawReadoutRow (g, column, "PEAK BENDING MOMENT", juce::String (e.bendingMoment, 3) + juce::String::fromUTF8 (" N\xc2\xb7m"), Colours::ink, style);
+            drawReadoutRow (g, column, "PEAK BENDING MOMENT", fixedNumber (e.bendingMoment, 3) + juce::String::fromUTF8 (" N\xc2\xb7m"), Colours::ink, style);
         }
     } // namespace
 
@@ -259,7 +260,7 @@ namespace buckling_panel
 
     juce::String peakDeflectionText (const BucklingRoom::Parameters& p, const BucklingRoom::Elastica& e)
     {
-        return juce::String ((double) p.length * e.amplitude * 1000.0, 2) + " mm";
+        return fixedNumber ((double) p.length * e.amplitude * 1000.0, 2) + " mm";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double)

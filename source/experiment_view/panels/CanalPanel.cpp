@@ -1,6 +1,7 @@
 #include "experiment_view/panels/CanalPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,11 +327,11 @@ namespace canal_panel
                 // The height gives way to the shift: squeezed, never run into it.
                 const auto shift = shiftText (p, soliton);
                 const float shiftWidth = fittedTextFont (10.0f, true).getStringWidthFloat (shift);
-                drawFittedText (g, juce::String (letters[i]) + "    " + juce::String (p.heights[(size_t) i] * 100.0 * p.depth, 1) + " cm",
+                drawFittedText (g, juce::String (letters[i]) + "    " + fixedNumber (p.heights[(size_t) i] * 100.0 * p.depth, 1) + " cm",
                                 line.withTrimmedRight (juce::jmin (line.getWidth(), shiftWidth + 6.0f)), colour, 10.6f, true,
                                 juce::Justification::centredLeft);
                 drawFittedText (g, shift, line, colour, 10.0f, true, juce::Justification::centredRight);
-                drawFittedText (g, "Speed " + juce::String ((soliton.speed + 1.0) * solution.waveSpeed, 3) + " m/s",
+                drawFittedText (g, "Speed " + fixedNumber ((soliton.speed + 1.0) * solution.waveSpeed, 3) + " m/s",
                                 inside.removeFromTop (juce::jmin (15.0f, inside.getHeight())), Colours::caption, 9.0f, false,
                                 juce::Justification::centredLeft);
             }
@@ -341,11 +342,11 @@ namespace canal_panel
             style.rowHeight = 20.0f;
             style.captionFontHeight = 9.0f;
             style.valueFontHeight = 10.4f;
-            const auto cm = [&] (double elevation) { return juce::String (elevation * p.depth * 100.0, 2) + " cm"; };
+            const auto cm = [&] (double elevation) { return fixedNumber (elevation * p.depth * 100.0, 2) + " cm"; };
             drawReadoutRow (g, column, "Gauge A", cm (room.view.gaugeElevationA), Colours::gold, style);
             drawReadoutRow (g, column, "Gauge B", cm (room.view.gaugeElevationB), Colours::violet, style);
-            drawReadoutRow (g, column, "Excess area", juce::String (solution.mass, 4) + juce::String (juce::CharPointer_UTF8 (" m\xc2\xb2")), teal, style);
-            drawReadoutRow (g, column, "Frame speed", juce::String ((p.drift + 1.0) * solution.waveSpeed, 3) + " m/s", blue, style);
+            drawReadoutRow (g, column, "Excess area", fixedNumber (solution.mass, 4) + juce::String (juce::CharPointer_UTF8 (" m\xc2\xb2")), teal, style);
+            drawReadoutRow (g, column, "Frame speed", fixedNumber ((p.drift + 1.0) * solution.waveSpeed, 3) + " m/s", blue, style);
             drawReadoutRow (g, column, "Reference crossings", juce::String ((int) room.state.referenceCount), Colours::caption, style);
         }
     } // namespace
@@ -436,14 +437,15 @@ namespace canal_panel
     {
         if (! soliton.active)
             return "Coincident speed";
-        const double metres = soliton.shift * p.depth;
-        return (metres > 0.0001 ? "+" : "") + juce::String (metres, 3) + " m";
+        const auto metres = fixedNumber (soliton.shift * p.depth, 3);
+        // A shift that reads as zero carries no sign either way.
+        return (soliton.shift > 0.0 && ! metres.containsOnly ("0.") ? "+" : "") + metres + " m";
     }
 
     juce::String timeText (const CanalRoom::Parameters& p, const CanalRoom::State& s)
     {
         const double seconds = s.time * p.depth / std::max (p.solution.waveSpeed, 0.1);
-        return juce::String (seconds, 2) + " s   /   " + juce::String (p.span * p.depth, 1) + " m";
+        return fixedNumber (seconds, 2) + " s   /   " + fixedNumber (p.span * p.depth, 1) + " m";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double)

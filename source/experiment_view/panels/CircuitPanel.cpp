@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -190,12 +191,12 @@ namespace circuit_panel
     {
         const double zeta = CircuitRoom::dampingRatio (p);
         const char* kind = std::abs (zeta - 1.0) < 1e-4 ? "Critical damping" : zeta < 1.0 ? "Underdamped" : "Overdamped";
-        return juce::String (kind) + "  /  R critical " + juce::String (CircuitRoom::criticalResistance (p), 2) + " ohm";
+        return juce::String (kind) + "  /  R critical " + fixedNumber (CircuitRoom::criticalResistance (p), 2) + " ohm";
     }
 
     juce::String windowCaption (const CircuitRoom::Parameters& p)
     {
-        return juce::String (scopeWindow (p) * 1000.0, 1) + " ms displayed";
+        return fixedNumber (scopeWindow (p) * 1000.0, 1) + " ms displayed";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double)

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -32,12 +33,12 @@ namespace crystal_panel
         // A juce::String of 0 decimals keeps them all.
         juce::String scaleLabel (double percent, bool fine)
         {
-            return fine ? juce::String (percent, 2) : juce::String (juce::roundToInt (percent));
+            return fine ? fixedNumber (percent, 2) : juce::String (juce::roundToInt (percent));
         }
 
         juce::String wavelengthText (double nm)
         {
-            return juce::String (nm, 1) + " nm" + (nm < 380.0 ? "  UV" : nm > 780.0 ? "  IR" : "");
+            return fixedNumber (nm, 1) + " nm" + (nm < 380.0 ? "  UV" : nm > 780.0 ? "  IR" : "");
         }
 
         // The optic axis is dragged around the crystal's centre on the beam axis.
@@ -129,7 +130,7 @@ namespace crystal_panel
                                     9.0f, false, juce::Justification::centredRight);
             }
             drawFittedText (g, "0 mm", { ix, yb, 70.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (L, 2) + " mm", { ix + iw - 87.0f, yb, 87.0f, 20.0f }, Colours::caption, 10.0f, false,
+            drawFittedText (g, fixedNumber (L, 2) + " mm", { ix + iw - 87.0f, yb, 87.0f, 20.0f }, Colours::caption, 10.0f, false,
                             juce::Justification::centredRight);
 
             const juce::Rectangle<float> note { ix, py + 3.0f, iw, 18.0f };
@@ -286,7 +287,7 @@ namespace crystal_panel
         drawLineTightly (g, { P - (H - P) * 0.68f, H }, 1.12f);
         drawGlowDot (g, H, Colours::ink, 4.1f);
         // Measured, and standing on the handle's ball rather than over it.
-        const auto angle = juce::String (p.angle, 3) + utf8 (degreeSign);
+        const auto angle = fixedNumber (p.angle, 3) + utf8 (degreeSign);
         drawFittedText (g, angle, { H.x - 11.0f, H.y - 4.1f - 3.0f - 14.0f, fittedTextFont (11.0f, true).getStringWidthFloat (angle) + 2.0f, 14.0f },
                         Colours::ink, 11.0f, true, juce::Justification::centredLeft);
 
@@ -308,12 +309,12 @@ namespace crystal_panel
         const double coherence = Room::coherenceLength (c.dk);
         drawReadout (g, column, "FUNDAMENTAL", wavelengthText (p.wavelength), fundamental);
         drawReadout (g, column, "SECOND HARMONIC", wavelengthText (p.wavelength / 2.0), harmonic);
-        drawReadout (g, column, "OUTPUT CONVERSION", juce::String (E * 100.0, 2) + " %", harmonic);
-        drawReadout (g, column, "PROBE CONVERSION", juce::String (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %",
+        drawReadout (g, column, "OUTPUT CONVERSION", fixedNumber (E * 100.0, 2) + " %", harmonic);
+        drawReadout (g, column, "PROBE CONVERSION", fixedNumber (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %",
                      Colours::violet);
-        drawReadout (g, column, "PHASE MATCH", juce::String (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink);
-        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), juce::String (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink);
-        drawReadout (g, column, "COHERENCE LENGTH", std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : juce::String (coherence, 3) + " mm",
+        drawReadout (g, column, "PHASE MATCH", fixedNumber (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink);
+        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), fixedNumber (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink);
+        drawReadout (g, column, "COHERENCE LENGTH", std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : fixedNumber (coherence, 3) + " mm",
                      Colours::caption);
 
         const float rr = juce::jmax (h - 22.0f, 0.0f);

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/CycloidPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -264,7 +265,7 @@ namespace cycloid_panel
                 drawFittedText (g, bowl (room) ? juce::String ("BEAD ") + letters[(size_t) i] : juce::String (raceNames[(size_t) i]), cut (15.0f),
                                 colour, 9.0f, true, juce::Justification::centredLeft);
                 drawFittedText (g, finishText (bead.finishTime), cut (23.0f), Colours::ink, 16.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, juce::String (bead.state.speed, 2) + " m/s", cut (13.0f), Colours::caption, 10.0f, false,
+                drawFittedText (g, fixedNumber (bead.state.speed, 2) + " m/s", cut (13.0f), Colours::caption, 10.0f, false,
                                 juce::Justification::centredLeft);
                 if (bead.finishTime > 0.0)
                     drawFittedText (g, cardNote (room, i, fastest), cut (13.0f), bead.finishTime - fastest < 0.0005 ? colour : Colours::caption, 9.0f,
@@ -282,7 +283,7 @@ namespace cycloid_panel
             const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f), x = b.getX() + 24.0f, base = S.getBottom();
             const juce::Rectangle<float> header { x, base + 11.0f, iw, 17.0f };
             drawFittedText (g, "CROSSING TIMES", header, Colours::gold, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + juce::String (room.view.effectiveGravity, 2), header, Colours::caption,
+            drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + fixedNumber (room.view.effectiveGravity, 2), header, Colours::caption,
                             9.0f, false, juce::Justification::centredRight);
             g.setColour (sceneFill);
             fillRoundedRectangleTightly (g, { x, base + 28.0f, iw, 81.0f }, 8.0f);
@@ -345,7 +346,7 @@ namespace cycloid_panel
 
     juce::String finishText (double finishTime)
     {
-        return finishTime > 0.0 ? juce::String (finishTime, 3) + " s" : juce::String ("At low point");
+        return finishTime > 0.0 ? fixedNumber (finishTime, 3) + " s" : juce::String ("At low point");
     }
 
     juce::String cardNote (const RoomSection<CycloidRoom>& room, int bead, double fastest)
@@ -354,11 +355,11 @@ namespace cycloid_panel
         if (bowl (room))
         {
             const double start = room.parameters.starts[(size_t) bead];
-            return "Release height " + juce::String (start * start * (double) room.parameters.height, 2) + " m";
+            return "Release height " + fixedNumber (start * start * (double) room.parameters.height, 2) + " m";
         }
         if (finish - fastest < 0.0005)
             return "Fastest of these tracks";
-        return "+" + juce::String (finish - fastest, 3) + " s";
+        return "+" + fixedNumber (finish - fastest, 3) + " s";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
@@ -399,7 +400,7 @@ namespace cycloid_panel
                         bowl (room) ? "Drag the bead markers or gates  /  Release all three together"
                                     : "Drag the custom curve, finish or gate  /  Click the start to release",
                         footer, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-        drawFittedText (g, juce::String (room.state.raceTime, 3) + " s elapsed", footer, Colours::gold, 10.0f, true, juce::Justification::centredRight);
+        drawFittedText (g, fixedNumber (room.state.raceTime, 3) + " s elapsed", footer, Colours::gold, 10.0f, true, juce::Justification::centredRight);
     }
 } // namespace cycloid_panel
 

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/DecayPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -167,7 +168,7 @@ namespace decay_panel
                 drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, juce::jmax (ly - 6.0f, pt - 3.0f), 25.0f, 12.0f },
                                 Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
-                drawFittedText (g, juce::String (t0 + window * f, 1), { lx - 23.0f, pb + 3.0f, 46.0f, 15.0f }, Colours::caption, 9.5f, false,
+                drawFittedText (g, fixedNumber (t0 + window * f, 1), { lx - 23.0f, pb + 3.0f, 46.0f, 15.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centred);
             }
             if (memory == nullptr)
@@ -202,13 +203,13 @@ namespace decay_panel
                 drawFittedText (g, caption, top, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
                 drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
             };
-            row ("GAMMA LINE", juce::String (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
+            row ("GAMMA LINE", fixedNumber (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
             row ("LAB DAUGHTER HALF-LIFE", halfLifeText (p.counting.daughterHalfLife), speciesColours[1]);
-            row ("EST. DETECTION", juce::String (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
-            row ("DETECTOR DISTANCE", juce::String (p.distance, 2) + " cm", Colours::ink);
+            row ("EST. DETECTION", fixedNumber (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
+            row ("DETECTOR DISTANCE", fixedNumber (p.distance, 2) + " cm", Colours::ink);
             row ("GAMMAS / COUNTS", juce::String ((juce::int64) s.gammaCount) + "  /  " + juce::String ((juce::int64) s.detectedCount), gammaColour);
             row ("SHIELDED / BUSY", juce::String ((juce::int64) s.shieldedCount) + "  /  " + juce::String ((juce::int64) s.busyCount), lossColour);
-            row ("LAB CLOCK", juce::String (s.labClock, 2) + " s", Colours::caption);
+            row ("LAB CLOCK", fixedNumber (s.labClock, 2) + " s", Colours::caption);
         }
     } // namespace
 
@@ -258,7 +259,7 @@ namespace decay_panel
 
     juce::String halfLifeText (double seconds)
     {
-        return seconds < 0.001 ? juce::String (seconds * 1.0e6, 3) + " us" : juce::String (seconds, 3) + " s";
+        return seconds < 0.001 ? fixedNumber (seconds * 1.0e6, 3) + " us" : fixedNumber (seconds, 3) + " s";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)

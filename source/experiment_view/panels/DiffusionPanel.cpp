@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -90,7 +91,7 @@ namespace diffusion_panel
 
         juce::String micrometres (double value)
         {
-            return juce::String (value, 3) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb5m\xc2\xb2"));
+            return fixedNumber (value, 3) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb5m\xc2\xb2"));
         }
 
         // Each walker is a 9 px halo and a 3.6 px disc of its species, from a picture placed on whole

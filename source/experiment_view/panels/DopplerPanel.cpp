@@ -1,6 +1,7 @@
 #include "experiment_view/panels/DopplerPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -383,10 +384,10 @@ namespace doppler_panel
                 rest -= h;
             };
             line ("MACH NUMBER", Colours::caption, 9.0f, true, 14.0f);
-            line (juce::String (M, 3), M >= 1.0 ? mach : source, 23.0f, true, 27.0f);
-            line (juce::String (std::abs (course.velocityX), 1) + " / " + juce::String (course.waveSpeed, 1) + " m/s", Colours::caption, 10.0f, false, 16.0f);
+            line (fixedNumber (M, 3), M >= 1.0 ? mach : source, 23.0f, true, 27.0f);
+            line (fixedNumber (std::abs (course.velocityX), 1) + " / " + fixedNumber (course.waveSpeed, 1) + " m/s", Colours::caption, 10.0f, false, 16.0f);
             if (M >= 1.0)
-                line (juce::String (Room::machAngle (course) * 180.0 / juce::MathConstants<double>::pi, 2) + " deg envelope", mach, 10.0f, false, rest);
+                line (fixedNumber (Room::machAngle (course) * 180.0 / juce::MathConstants<double>::pi, 2) + " deg envelope", mach, 10.0f, false, rest);
             else
                 line ("Subsonic propagation", micA, 10.0f, false, rest);
 
@@ -401,9 +402,9 @@ namespace doppler_panel
                 const auto& a = d.arrivals[(size_t) m];
                 const auto received = receivedText (room.heap, d, m);
                 line (received, a.emissions.count > 0 ? Colours::ink : Colours::caption, a.emissions.count > 0 ? 13.0f : 12.0f, a.emissions.count > 0, 21.0f);
-                line ("First arrival  " + juce::String (a.firstArrival, 3) + " s", Colours::caption, 9.0f, false, 14.0f);
+                line ("First arrival  " + fixedNumber (a.firstArrival, 3) + " s", Colours::caption, 9.0f, false, 14.0f);
                 if (std::isfinite (a.machArrival))
-                    line ("Mach front  " + juce::String (a.machArrival, 3) + " s", mach, 9.0f, false, rest);
+                    line ("Mach front  " + fixedNumber (a.machArrival, 3) + " s", mach, 9.0f, false, rest);
             }
         }
 
@@ -419,8 +420,8 @@ namespace doppler_panel
             else if (n == 1 && ! room.heap.current.sounding)
                 from = "Earlier source";
             else
-                from = "TX " + juce::String (room.heap.current.launched ? room.heap.current.frequency : (double) room.parameters.pitch, 1) + " Hz";
-            drawFittedText (g, from + "  /  Monitor " + juce::String (d.monitorGain, 2) + "x  /  40 ms", header, source, 9.0f, false,
+                from = "TX " + fixedNumber (room.heap.current.launched ? room.heap.current.frequency : (double) room.parameters.pitch, 1) + " Hz";
+            drawFittedText (g, from + "  /  Monitor " + fixedNumber (d.monitorGain, 2) + "x  /  40 ms", header, source, 9.0f, false,
                             juce::Justification::centredRight);
 
             const auto boxes = pressureBoxes (bounds, S);
@@ -465,7 +466,7 @@ namespace doppler_panel
             const juce::Rectangle<float> footer { x + 24.0f, y + H - 22.0f, iw, 16.0f };
             drawFittedText (g, coursePending (room) ? "Start another pass to apply the new course" : "Drag microphones or the rail  /  Click the transmitter to start",
                             footer, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (room.heap.current.elapsed, 3) + " s", footer, source, 10.0f, true, juce::Justification::centredRight);
+            drawFittedText (g, fixedNumber (room.heap.current.elapsed, 3) + " s", footer, source, 10.0f, true, juce::Justification::centredRight);
         }
     } // namespace
 
@@ -523,7 +524,7 @@ namespace doppler_panel
             const double z = std::abs (1.0 - a.emissions.emissions[(size_t) k].mach);
             const double f = current.frequency * d.monitorGain / z;
             if (z > 1e-5 && f < d.monitorBandLimit)
-                heard.add (juce::String (f, 1));
+                heard.add (fixedNumber (f, 1));
         }
         return heard.isEmpty() ? juce::String ("Above monitor band") : heard.joinIntoString (" + ") + " Hz";
     }

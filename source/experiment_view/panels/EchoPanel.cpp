@@ -1,6 +1,7 @@
 #include "experiment_view/panels/EchoPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -356,7 +357,7 @@ namespace echo_panel
         const auto& shown = room.view.shown;
         if (shown.running == 0)
             return "AT EQUILIBRIUM";
-        return juce::String (Room::transverseMagnitude (shown.netMagnetisation) * 100.0, 1) + " % TRANSVERSE";
+        return fixedNumber (Room::transverseMagnitude (shown.netMagnetisation) * 100.0, 1) + " % TRANSVERSE";
     }
 
     juce::String cardHeading (const RoomSection<EchoRoom>& room)
@@ -370,14 +371,14 @@ namespace echo_panel
         const auto& iso = p.isochromats;
         const auto& shown = room.view.shown;
         return {
-            juce::String (iso.larmorFrequency, 6) + " MHz",
-            juce::String (p.spread, 2) + " Hz",
+            fixedNumber (iso.larmorFrequency, 6) + " MHz",
+            fixedNumber (p.spread, 2) + " Hz",
             juce::String (iso.effectiveT2 * 1000.0, 0) + " ms",
-            juce::String (shown.beforeRefocus, 3),
-            shown.echoesDetected > 0 ? juce::String (shown.lastEchoAmplitude, 3) + "  /  " + juce::String (shown.lastEchoTime * 1000.0, 1) + " ms"
+            fixedNumber (shown.beforeRefocus, 3),
+            shown.echoesDetected > 0 ? fixedNumber (shown.lastEchoAmplitude, 3) + "  /  " + fixedNumber (shown.lastEchoTime * 1000.0, 1) + " ms"
                                      : juce::String ("-"),
             juce::String ((int) shown.echoesDetected),
-            p.receive ? juce::String (room.view.receiverCentre, 1) + " Hz I/Q" : juce::String ("Muted"),
+            p.receive ? fixedNumber (room.view.receiverCentre, 1) + " Hz I/Q" : juce::String ("Muted"),
         };
     }
 
@@ -412,13 +413,13 @@ namespace echo_panel
         drawReadoutCard (g, rows, readouts, style);
 
         const auto strip = detuningScale (b);
-        drawFittedText (g, juce::String (p.offset, 2) + " Hz", { strip.getX(), strip.getY() - 11.0f, strip.getWidth(), 13.0f }, amber, 9.0f, true,
+        drawFittedText (g, fixedNumber (p.offset, 2) + " Hz", { strip.getX(), strip.getY() - 11.0f, strip.getWidth(), 13.0f }, amber, 9.0f, true,
                         juce::Justification::centredRight);
         drawGlowDot (g, { strip.getCentreX() + (float) (p.offset / 70.0) * strip.getWidth(), strip.getY() + 11.0f }, amber, 4.5f);
 
         drawPlot (g, b, room, historyOf (view));
 
-        drawFittedText (g, juce::String (room.view.shown.time * 1000.0, 1) + " ms", { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f }, teal, 9.0f, true,
+        drawFittedText (g, fixedNumber (room.view.shown.time * 1000.0, 1) + " ms", { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f }, teal, 9.0f, true,
                         juce::Justification::centredRight);
     }
 } // namespace echo_panel

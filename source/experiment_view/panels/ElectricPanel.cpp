@@ -1,6 +1,7 @@
 #include "experiment_view/panels/ElectricPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -409,15 +410,15 @@ namespace electric_panel
         juce::Rectangle<float> column { A.getRight() + 22.0f, A.getY(), juce::jmax (b.getWidth() - 22.0f - A.getRight() - 22.0f, 0.0f),
                                         juce::jmax (b.getHeight() - A.getY(), 0.0f) };
         const float cardHeight = juce::jmin (A.getHeight() / 4.3f, 63.0f);
-        paintCard (g, column, "PROBE POTENTIAL V", juce::String (f.phi, 3), blue, cardHeight);
-        paintCard (g, column, "FIELD STRENGTH |E|", juce::String (magnitude, 3), green, cardHeight);
-        paintCard (g, column, "FIELD  Ex / Ey", juce::String (f.ex, 2) + " / " + juce::String (f.ey, 2), Colours::caption, cardHeight);
+        paintCard (g, column, "PROBE POTENTIAL V", fixedNumber (f.phi, 3), blue, cardHeight);
+        paintCard (g, column, "FIELD STRENGTH |E|", fixedNumber (magnitude, 3), green, cardHeight);
+        paintCard (g, column, "FIELD  Ex / Ey", fixedNumber (f.ex, 2) + " / " + fixedNumber (f.ey, 2), Colours::caption, cardHeight);
         const auto& tracer = room.state;
         juce::String energy = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94"));
         if (tracer.running)
         {
             const double v2 = (double) tracer.vx * tracer.vx + (double) tracer.vy * tracer.vy;
-            energy = juce::String (v2 * p.tracerMass / 2.0 + p.tracerQ * Room::fieldAt (p, { tracer.x, tracer.y }).phi, 3);
+            energy = fixedNumber (v2 * p.tracerMass / 2.0 + p.tracerQ * Room::fieldAt (p, { tracer.x, tracer.y }).phi, 3);
         }
         paintCard (g, column, "TRACER ENERGY", energy, warm, cardHeight);
 

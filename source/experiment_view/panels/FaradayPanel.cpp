@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -88,7 +89,7 @@ namespace faraday_panel
         // One decimal, and 0 for what would read as -0.0 or 0.0.
         juce::String oneDecimal (double value, const char* unit)
         {
-            return (std::abs (value) < 0.05 ? juce::String ("0") : juce::String (value, 1)) + unit;
+            return (std::abs (value) < 0.05 ? juce::String ("0") : fixedNumber (value, 1)) + unit;
         }
 
         void paintScene (juce::Graphics& g, const ExperimentView& view, const RoomSection<FaradayRoom>& room, const Shown& shown,
@@ -171,8 +172,8 @@ namespace faraday_panel
             juce::Rectangle<float> row { scene.getX(), scene.getBottom() + 9.0f, scene.getWidth(), 43.0f };
             drawReadout (g, row, "INDUCED VOLTAGE", oneDecimal (shown.emf, " mV"), accent, 4);
             drawReadout (g, row, "COIL CURRENT", oneDecimal (shown.current, " mA"), cyan, 3);
-            drawReadout (g, row, "FLUX LINKAGE", juce::String (shown.flux, 2) + " mWb", ExperimentColours::caption, 2);
-            drawReadout (g, row, "RESISTIVE HEAT", juce::String (shown.state.Q * 1000.0, 2) + " mJ", red, 1);
+            drawReadout (g, row, "FLUX LINKAGE", fixedNumber (shown.flux, 2) + " mWb", ExperimentColours::caption, 2);
+            drawReadout (g, row, "RESISTIVE HEAT", fixedNumber (shown.state.Q * 1000.0, 2) + " mJ", red, 1);
         }
 
         void paintTrace (juce::Graphics& g, const ExperimentView& view, const RoomSection<FaradayRoom>& room)
@@ -285,7 +286,7 @@ namespace faraday_panel
                         juce::Justification::centredLeft);
         drawFittedText (g, p.open ? "OPEN CIRCUIT" : p.drive ? "MOTOR DRIVE" : "PASSIVE FEEDBACK", { left + W - block, top, block, r },
                         ExperimentColours::caption, 10.6f, true, juce::Justification::centredRight);
-        drawFittedText (g, juce::String (shown.state.x * 1000.0, 1) + " mm", { left + W - block, top + r, block, juce::jmin (L - r, 25.0f) },
+        drawFittedText (g, fixedNumber (shown.state.x * 1000.0, 1) + " mm", { left + W - block, top + r, block, juce::jmin (L - r, 25.0f) },
                         cyan, 18.5f, true, juce::Justification::centredRight);
 
         paintScene (g, view, room, shown, nowMs);

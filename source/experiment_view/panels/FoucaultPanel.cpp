@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -237,7 +238,7 @@ namespace foucault_panel
             const float gx = globe.getCentreX(), gy = globe.getCentreY();
             const float site = juce::degreesToRadians (latitude);
             drawGlowDot (g, { gx + 0.28f * side * std::cos (site), gy - 0.5f * side * std::sin (site) }, accent, 4.5f);
-            drawFittedText (g, "LATITUDE " + juce::String (latitude, 2) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")),
+            drawFittedText (g, "LATITUDE " + fixedNumber (latitude, 2) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")),
                             { globe.getX(), globe.getBottom() + 7.0f, side, 18.0f }, aqua, 10.8f, true, juce::Justification::centred);
         }
     } // namespace
@@ -300,7 +301,7 @@ namespace foucault_panel
     juce::String formatRate (double p)
     {
         const juce::String degrees (juce::CharPointer_UTF8 (" \xc2\xb0/h"));
-        return juce::String (std::abs (p) * 360.0, 2) + degrees + (std::abs (p) < 1e-6 ? "" : p > 0.0 ? " CW" : " CCW");
+        return fixedNumber (std::abs (p) * 360.0, 2) + degrees + (std::abs (p) < 1e-6 ? "" : p > 0.0 ? " CW" : " CCW");
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
@@ -336,13 +337,13 @@ namespace foucault_panel
         juce::Rectangle<float> column { columnLeft, columnTop, juce::jmax (0.0f, x + 24.0f + juce::jmax (w - 48.0f, 0.0f) - columnLeft),
                                         juce::jmax (0.0f, y + h - 49.0f - columnTop) };
         const float rowHeight = juce::jmin (column.getHeight() / 4.0f, 34.0f);
-        drawReadout (g, column, rowHeight, "SWING PERIOD", juce::String (FoucaultRoom::swingPeriod (p), 2) + " s", accent);
+        drawReadout (g, column, rowHeight, "SWING PERIOD", fixedNumber (FoucaultRoom::swingPeriod (p), 2) + " s", accent);
         drawReadout (g, column, rowHeight, "FULL PRECESSION",
-                     std::abs (rate) < 1e-6 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94")) : juce::String (1.0 / std::abs (rate), 2) + " h",
+                     std::abs (rate) < 1e-6 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94")) : fixedNumber (1.0 / std::abs (rate), 2) + " h",
                      aqua);
-        drawReadout (g, column, rowHeight, "SIMULATED TIME", juce::String (s.hours, 2) + " h", ExperimentColours::ink);
+        drawReadout (g, column, rowHeight, "SIMULATED TIME", fixedNumber (s.hours, 2) + " h", ExperimentColours::ink);
         drawReadout (g, column, rowHeight, "BEARING DRIFT",
-                     juce::String ((s.planePhase - s.releasePlane) * 360.0, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")), accent);
+                     fixedNumber ((s.planePhase - s.releasePlane) * 360.0, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")), accent);
 
         const float hint = juce::jmin (L, 20.0f);
         drawFittedText (g, juce::String (p.lapse ? "Independent swing and Earth time scales" : "Physical clock") + "  /  Drag bob, gate handles or latitude",

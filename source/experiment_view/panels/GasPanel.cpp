@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -98,7 +99,7 @@ namespace gas_panel
             const juce::Rectangle<float> below { c.getX(), c.getBottom() + 17.0f, c.getWidth(), 16.0f };
             drawFittedText (g, bath ? "THERMAL WALL ON" : "INSULATED WALLS", below, bath ? warm : Colours::caption, 10.0f, true,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "PISTON  " + juce::String (s.pistonPosition, 2), below, lightBlue, 10.5f, true,
+            drawFittedText (g, "PISTON  " + fixedNumber (s.pistonPosition, 2), below, lightBlue, 10.5f, true,
                             juce::Justification::centredRight);
 
             const float r = juce::jmax (GasRoom::radius * k, 2.4f);
@@ -168,7 +169,7 @@ namespace gas_panel
                 { s->pistonWork, lightBlue }, { s->bathHeat, warm },
             };
             for (const auto& [value, colour] : values)
-                drawReadoutRow (g, inner, {}, juce::String (value, 2), colour, style);
+                drawReadoutRow (g, inner, {}, fixedNumber (value, 2), colour, style);
         }
 
         juce::Rectangle<float> histogramArea (float W, float H, juce::Rectangle<float> c) noexcept
@@ -243,7 +244,7 @@ namespace gas_panel
                 return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
             }, GlowStroke { warm });
 
-            drawFittedText (g, juce::String (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
+            drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
                             juce::Justification::centredRight);
         }
     } // namespace

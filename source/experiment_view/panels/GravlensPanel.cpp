@@ -1,6 +1,7 @@
 #include "experiment_view/panels/GravlensPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -209,11 +210,11 @@ namespace gravlens_panel
                 drawFittedText (g, value, r, colour, 15.0f, true, juce::Justification::centredLeft);
             };
             const double separation = std::hypot ((double) p.sourceX - p.lensX, (double) p.sourceY - p.lensY);
-            readout ("EINSTEIN SCALE", juce::String (images.einsteinAngle, 3) + " mas", accent);
-            readout ("SOURCE SEPARATION", juce::String (separation, 3) + " mas", Colours::gold);
-            readout ("ARRIVAL SPREAD", juce::String (images.delaySpread, 2) + juce::String::fromUTF8 (" \xc2\xb5s"), Colours::ink);
+            readout ("EINSTEIN SCALE", fixedNumber (images.einsteinAngle, 3) + " mas", accent);
+            readout ("SOURCE SEPARATION", fixedNumber (separation, 3) + " mas", Colours::gold);
+            readout ("ARRIVAL SPREAD", fixedNumber (images.delaySpread, 2) + juce::String::fromUTF8 (" \xc2\xb5s"), Colours::ink);
             if (images.ringRadius > 0.0 && p.profile > 0)
-                readout ("CRITICAL RADIUS", juce::String (images.ringRadius, 3) + " mas", Colours::teal);
+                readout ("CRITICAL RADIUS", fixedNumber (images.ringRadius, 3) + " mas", Colours::teal);
             column.removeFromTop (juce::jmin (column.getHeight(), 6.0f));
             drawFittedText (g, "IMAGE ARRIVAL ORDER", column.removeFromTop (juce::jmin (column.getHeight(), 20.0f)), Colours::caption, 10.4f, true,
                             juce::Justification::centredLeft);
@@ -228,8 +229,8 @@ namespace gravlens_panel
                 drawFittedText (g, juce::String (i + 1) + "  " + name, block.removeFromTop (juce::jmin (block.getHeight(), 18.0f)), typeColours[(size_t) type],
                                 12.0f, true, juce::Justification::centredLeft);
                 const double relative = span > 0.0 ? (image.delay - images.images[0].delay) * images.delaySpread / span : 0.0;
-                const auto mu = std::isinf (image.magnification) ? juce::String::fromUTF8 ("\xe2\x88\x9e") : juce::String (image.magnification, 3);
-                drawFittedText (g, juce::String::fromUTF8 ("\xce\xbc ") + mu + "   /   +" + juce::String (relative, 2) + juce::String::fromUTF8 (" \xc2\xb5s"),
+                const auto mu = std::isinf (image.magnification) ? juce::String::fromUTF8 ("\xe2\x88\x9e") : fixedNumber (image.magnification, 3);
+                drawFittedText (g, juce::String::fromUTF8 ("\xce\xbc ") + mu + "   /   +" + fixedNumber (relative, 2) + juce::String::fromUTF8 (" \xc2\xb5s"),
                                 block, Colours::caption, 10.7f, false, juce::Justification::centredLeft);
             }
             drawFittedText (g, "FLASHES  " + juce::String (room.state.flashes) + "    PENDING  " + juce::String (room.state.pending),
@@ -404,7 +405,7 @@ namespace gravlens_panel
                 drawFittedText (g, "SOURCE", source.area, Colours::gold, 9.8f, true, source.justification);
                 drawFittedText (g, "LENS", { L.x + 13.0f, L.y + 3.0f, 53.0f, 16.0f }, Colours::teal, 9.8f, true, juce::Justification::centredLeft);
                 const float m = juce::jmax (s - 20.0f, 0.0f);
-                drawFittedText (g, "FIELD  " + juce::String (2.0 * p.field, 2) + " mas",
+                drawFittedText (g, "FIELD  " + fixedNumber (2.0 * p.field, 2) + " mas",
                                 { sky.getX() + 10.0f, sky.getY() + 10.0f + m - juce::jmin (m, 19.0f), m, juce::jmin (m, 19.0f) }, Colours::caption, 10.1f,
                                 true, juce::Justification::centredLeft);
             }

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -120,7 +121,7 @@ namespace helmholtz_panel
             const bool dot = ch > 64.0f;
             const float valueTop = juce::jmax (ct + 11.0f + k, bridge.getBottom() + 1.0f);
             const float valueBottom = dot ? ct + ch - 19.5f : ct + ch - 4.0f;
-            drawFittedText (g, juce::String (V, 3) + " L", { body.getX() + 7.0f, valueTop, inner, juce::jlimit (0.0f, 23.0f, valueBottom - valueTop) },
+            drawFittedText (g, fixedNumber (V, 3) + " L", { body.getX() + 7.0f, valueTop, inner, juce::jlimit (0.0f, 23.0f, valueBottom - valueTop) },
                             Colours::ink, 17.0f, true, juce::Justification::centred);
             if (dot)
                 drawGlowDot (g, { centreX, ct + ch - 12.0f }, accent, 5.0f * P + 2.5f);
@@ -217,14 +218,14 @@ namespace helmholtz_panel
             style.captionHeight = 15.0f;
             style.captionFontHeight = 10.0f;
             style.valueFontHeight = 16.0f;
-            drawReadoutRow (g, column, "LOWER MODE", juce::String (fLow, 2) + " Hz", accentA, style);
-            drawReadoutRow (g, column, "UPPER MODE", juce::String (fUp, 2) + " Hz", accentB, style);
-            drawReadoutRow (g, column, "MODE SPLIT", juce::String (fUp - fLow, 2) + " Hz", Colours::ink, style);
+            drawReadoutRow (g, column, "LOWER MODE", fixedNumber (fLow, 2) + " Hz", accentA, style);
+            drawReadoutRow (g, column, "UPPER MODE", fixedNumber (fUp, 2) + " Hz", accentB, style);
+            drawReadoutRow (g, column, "MODE SPLIT", fixedNumber (fUp - fLow, 2) + " Hz", Colours::ink, style);
             drawReadoutRow (g, column, "BRIDGE", bridgeText (p), p.connected ? accentA : Colours::caption, style);
             const auto mic = micUpperText (p);
             drawReadoutRow (g, column, "MIC / UPPER MODE", mic, mic == "Null" ? accentA : Colours::ink, style);
             const double w = p.modes.lower.w;
-            drawReadoutRow (g, column, "LOWER DECAY (1/e)", w > 0.0 ? juce::String (2000.0 * Q / w, 1) + " ms" : juce::String ("-"), Colours::ink, style);
+            drawReadoutRow (g, column, "LOWER DECAY (1/e)", w > 0.0 ? fixedNumber (2000.0 * Q / w, 1) + " ms" : juce::String ("-"), Colours::ink, style);
         }
     } // namespace
 
@@ -287,7 +288,7 @@ namespace helmholtz_panel
     juce::String micUpperText (const HelmholtzRoom::Parameters& p)
     {
         const double a = std::abs (Room::modeAmplitudeAt (p.modes, 1, (double) p.pickup));
-        return a < 0.002 ? juce::String ("Null") : juce::String (a, 3);
+        return a < 0.002 ? juce::String ("Null") : fixedNumber (a, 3);
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double)

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -246,8 +247,8 @@ namespace ising_panel
             drawGlowDot (g, at (IsingRoom::externalField (room.state, room.parameters), m), signColour (m), 3.0f);
 
             const juce::Rectangle<float> labels { px0, py0 + ph, pw, 15.0f };
-            drawFittedText (g, juce::String (-scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+            drawFittedText (g, fixedNumber (-scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
+            drawFittedText (g, fixedNumber (scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredRight);
             drawFittedText (g, "H/J", labels, Colours::caption, 10.0f, false, juce::Justification::centred);
         }
     } // namespace
@@ -337,13 +338,13 @@ namespace ising_panel
         auto inner = card.reduced (12.0f, 9.0f);
         const float rowHeight = juce::jmin (0.25f * inner.getHeight(), 29.0f);
         const float m = IsingRoom::measure (room.state);
-        drawIsingReadout (g, inner.removeFromTop (rowHeight), "Magnetization M", juce::String (m, 3), signColour (m));
+        drawIsingReadout (g, inner.removeFromTop (rowHeight), "Magnetization M", fixedNumber (m, 3), signColour (m));
         drawIsingReadout (g, inner.removeFromTop (rowHeight), "Applied field H/J",
-                          juce::String (IsingRoom::externalField (room.state, room.parameters), 3), Colours::ink);
+                          fixedNumber (IsingRoom::externalField (room.state, room.parameters), 3), Colours::ink);
         drawIsingReadout (g, inner.removeFromTop (rowHeight), "Energy per spin",
-                          juce::String (IsingRoom::energyPerSpin (room.state, room.parameters), 3), blue);
+                          fixedNumber (IsingRoom::energyPerSpin (room.state, room.parameters), 3), blue);
         drawIsingReadout (g, inner.removeFromTop (rowHeight), "Accepted flips",
-                          juce::String (100.0f * room.state.acceptedFraction, 1) + "%", Colours::ink);
+                          fixedNumber (100.0f * room.state.acceptedFraction, 1) + "%", Colours::ink);
 
         paintLoop (g, view, card, s);
 

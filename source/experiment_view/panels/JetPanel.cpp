@@ -1,6 +1,7 @@
 #include "experiment_view/panels/JetPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -479,16 +480,16 @@ namespace jet_panel
     {
         const auto& p = room.parameters;
         const auto& shape = room.view.shape;
-        const auto mm = [&] (double r) { return juce::String (r * p.radius, 3) + " mm"; };
+        const auto mm = [&] (double r) { return fixedNumber (r * p.radius, 3) + " mm"; };
         return {
-            juce::String (Room::modeWavelength (p.length, room.heap.mode), 2) + " R",
-            juce::String (p.scales.ohnesorge, 4),
+            fixedNumber (Room::modeWavelength (p.length, room.heap.mode), 2) + " R",
+            fixedNumber (p.scales.ohnesorge, 4),
             mm (shape.neckRadius),
             mm (shape.probeRadiusA),
             mm (shape.probeRadiusB),
-            juce::String (room.heap.time * p.scales.capillaryTime * 1000.0, 2) + " ms",
-            juce::String (shape.modeAmplitude, 4) + " R",
-            juce::String (shape.meanArea, 5),
+            fixedNumber (room.heap.time * p.scales.capillaryTime * 1000.0, 2) + " ms",
+            fixedNumber (shape.modeAmplitude, 4) + " R",
+            fixedNumber (shape.meanArea, 5),
         };
     }
 
@@ -499,7 +500,7 @@ namespace jet_panel
         view.drawFrame (g, { frameGlow, frameBase, sceneArea (b).getCentre(), b.getTopRight(), accent.withAlpha (0.22f), 0.8f, &drawFixed });
 
         paintScene (g, b, room);
-        drawFittedText (g, juce::String (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN",
+        drawFittedText (g, fixedNumber (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN",
                         { b.getX() + 24.0f, b.getBottom() - 20.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), 15.0f }, blue, 9.0f, true,
                         juce::Justification::centredRight);
         paintPlot (g, b, room, historyOf (view));

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/JunctionPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -19,7 +20,7 @@ namespace junction_panel
             glowInner (0xff2f2949), glowOuter (0xff0e1422);
 
         juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-        juce::String microvolts (double v) { return juce::String (v, 3) + utf8 (" \xc2\xb5V"); }
+        juce::String microvolts (double v) { return fixedNumber (v, 3) + utf8 (" \xc2\xb5V"); }
 
         const Memory* traceOf (const ExperimentView& view) noexcept { return view.findPanelMemory<Memory>(); }
 
@@ -343,9 +344,9 @@ namespace junction_panel
         return {
             microvolts (Vc * 1e6 * (driven && s.cycleCount > 1 ? room.view.averageVoltage : s.filteredVoltage)),
             s.locked ? juce::String (s.lockedStep) + "   /   " + microvolts (Vc * s.lockedStep * p.frequency * 1e6) : juce::String ("Scanning phase"),
-            driven ? juce::String (fc * p.frequency / 1e9, 3) + " GHz" : juce::String ("Drive off"),
-            juce::String (room.view.biasCurrent * p.ic, 3) + utf8 (" \xc2\xb5" "A"),
-            juce::String (p.beta * 1e12 / (fc * 2.0 * std::numbers::pi * p.resistance), 3) + " pF",
+            driven ? fixedNumber (fc * p.frequency / 1e9, 3) + " GHz" : juce::String ("Drive off"),
+            fixedNumber (room.view.biasCurrent * p.ic, 3) + utf8 (" \xc2\xb5" "A"),
+            fixedNumber (p.beta * 1e12 / (fc * 2.0 * std::numbers::pi * p.resistance), 3) + " pF",
             microvolts (Vc * s.rate * 1e6),
         };
     }
@@ -381,7 +382,7 @@ namespace junction_panel
         const auto* memory = traceOf (view);
         drawPlot (g, plot, room, memory, voltageRange (view.shownModel(), memory));
 
-        drawFittedText (g, "t " + juce::String (s.time, 2), { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f }, lavender, 9.5f, true,
+        drawFittedText (g, "t " + fixedNumber (s.time, 2), { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 14.0f }, lavender, 9.5f, true,
                         juce::Justification::centredRight);
     }
 } // namespace junction_panel

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -112,7 +113,7 @@ namespace lorenz_panel
     juce::String separationText (const LorenzRoom::State& s)
     {
         const double d = std::hypot (s.a[0] - s.b[0], s.a[1] - s.b[1], s.a[2] - s.b[2]);
-        return "Separation  " + juce::String (d, 4);
+        return "Separation  " + fixedNumber (d, 4);
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
@@ -149,7 +150,7 @@ namespace lorenz_panel
         const float dashes[] { 4.0f, 5.0f };
         g.setColour (Colours::gold.withAlpha (0.64f));
         drawDashedLineTightly (g, { area.getX(), ys, area.getRight(), ys }, dashes, 2, 1.0f);
-        drawFittedText (g, "z = " + juce::String (p.section, 1), { area.getRight() - 62.0f, ys - 21.0f, 62.0f, 18.0f }, Colours::gold,
+        drawFittedText (g, "z = " + fixedNumber (p.section, 1), { area.getRight() - 62.0f, ys - 21.0f, 62.0f, 18.0f }, Colours::gold,
                         11.0f, true, juce::Justification::centredRight);
 
         paintTrail (g, view, trails.a, p.rotation, Colours::teal);

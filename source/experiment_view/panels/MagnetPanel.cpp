@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ namespace magnet_panel
             const float j = juce::jmin (E, 20.0f);
             drawFittedText (g, off ? "FIELD OFF" : field > 0.0f ? "+Z  OUT OF PLANE" : "-Z  INTO PLANE", { x + t - gw, y, gw, j },
                             off ? Colours::caption : Colours::teal, 10.5f, true, juce::Justification::centredRight);
-            drawFittedText (g, juce::String (off ? 0.0f : field, 3) + " T", { x + t - gw, y + j, gw, juce::jmin (E - j, 25.0f) },
+            drawFittedText (g, fixedNumber (off ? 0.0f : field, 3) + " T", { x + t - gw, y + j, gw, juce::jmin (E - j, 25.0f) },
                             Colours::ink, 19.0f, true, juce::Justification::centredRight);
         }
 
@@ -271,9 +272,9 @@ namespace magnet_panel
 
         return { {
             { "Last particle", live ? speciesNames[(size_t) species] : "-", named },
-            { "Injected momentum", live ? juce::String (t.momentum, 1) + " MeV/c" : "-", Colours::ink },
-            { "Fitted radius", rho > 0.0 ? juce::String (rho, 3) + " m" : "-", Colours::teal },
-            { "Reconstructed momentum", rho > 0.0 ? juce::String (reconstructed, 1) + " MeV/c" : "-", Colours::gold },
+            { "Injected momentum", live ? fixedNumber (t.momentum, 1) + " MeV/c" : "-", Colours::ink },
+            { "Fitted radius", rho > 0.0 ? fixedNumber (rho, 3) + " m" : "-", Colours::teal },
+            { "Reconstructed momentum", rho > 0.0 ? fixedNumber (reconstructed, 1) + " MeV/c" : "-", Colours::gold },
             { "Tracking hits", live ? juce::String (tracking) : "-", Colours::ink },
             { "Status", status, named },
         } };

@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/LaboratoryFrame.h"
 #include "parameters/ParameterIds.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -505,7 +506,7 @@ namespace mechanics_panel
             drawFittedText (g, "SMALL-ANGLE MODES", textLine, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             const auto modes = Room::coupledModeFrequencies (p);
             const double hz = 1.0 / (2.0 * std::numbers::pi);
-            drawFittedText (g, "In phase " + juce::String (modes.x * hz, 3) + " Hz  /  Anti-phase " + juce::String (modes.y * hz, 3) + " Hz",
+            drawFittedText (g, "In phase " + fixedNumber (modes.x * hz, 3) + " Hz  /  Anti-phase " + fixedNumber (modes.y * hz, 3) + " Hz",
                             textLine, Colours::ink, 10.0f, false, juce::Justification::centredRight);
 
             const float restTop = textLine.getBottom();
@@ -529,9 +530,9 @@ namespace mechanics_panel
                 g.fillRect (bar.withX (bar.getX() + wl + ws).withWidth (wb - wl - ws));
             }
             const juce::Rectangle<float> texts { bar.getX(), bar.getBottom(), bar.getWidth(), textHeight };
-            drawFittedText (g, "LEFT  " + juce::String (left, 2), texts, ring (0), 11.0f, false, juce::Justification::centredLeft);
-            drawFittedText (g, "SPRING  " + juce::String (spring, 2) + " J/kg", texts, Colours::violet, 11.0f, false, juce::Justification::centred);
-            drawFittedText (g, "RIGHT  " + juce::String (right, 2), texts, ring (1), 11.0f, false, juce::Justification::centredRight);
+            drawFittedText (g, "LEFT  " + fixedNumber (left, 2), texts, ring (0), 11.0f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "SPRING  " + fixedNumber (spring, 2) + " J/kg", texts, Colours::violet, 11.0f, false, juce::Justification::centred);
+            drawFittedText (g, "RIGHT  " + fixedNumber (right, 2), texts, ring (1), 11.0f, false, juce::Justification::centredRight);
         }
 
         const char* modeName (int mechanism)

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -118,7 +119,7 @@ namespace michelson_panel
         {
             const auto box = scanBox (b, bench);
             const float x = box.getX(), y = box.getY(), ws = box.getWidth(), hs = box.getHeight();
-            drawFittedText (g, "LOCAL VISIBILITY  " + juce::String (100.0 * reading.visibility, 1) + "%",
+            drawFittedText (g, "LOCAL VISIBILITY  " + fixedNumber (100.0 * reading.visibility, 1) + "%",
                             { x + 0.66f * ws, y - 20.0f, ws - 0.66f * ws, 18.0f }, c, 10.5f, true, juce::Justification::centredRight);
 
             // Mirror B stepped through the scan with the sweep stopped where it stands.
@@ -283,7 +284,7 @@ namespace michelson_panel
         const float a = juce::jmin (E, 18.0f), r = juce::jmin (E, 19.0f);
         const float x0 = b.getX() + 21.0f, y0 = b.getY() + 16.0f;
         drawFittedText (g, "WAVE OPTICS", { x0, y0, o - e, a }, c, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, juce::String (2.0 * d, 3) + juce::String::fromUTF8 (" \xc2\xb5m"), { x0 + o - e, y0 + r, e, juce::jmin (E - r, 25.0f) },
+        drawFittedText (g, fixedNumber (2.0 * d, 3) + juce::String::fromUTF8 (" \xc2\xb5m"), { x0 + o - e, y0 + r, e, juce::jmin (E - r, 25.0f) },
                         Colours::teal, 19.0f, true, juce::Justification::centredRight);
 
         drawBeam (g, Q, S, c, 1.0f);
@@ -322,7 +323,7 @@ namespace michelson_panel
         g.setColour (Colours::ink);
         drawEllipseTightly (g, centredSquare (diode, 7.0f), 1.4f);
         drawEllipseTightly (g, centredSquare (diode, 1.7f), 1.2f);
-        drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + juce::String (100.0 * reading.intensity, 1) + "%",
+        drawFittedText (g, juce::String (p.complementary ? "COMPLEMENTARY" : "PHOTODIODE") + "  /  " + fixedNumber (100.0 * reading.intensity, 1) + "%",
                         { f.getX(), frame.getBottom() + 4.0f, f.getWidth(), 18.0f }, c, 11.3f, true, juce::Justification::centredLeft);
 
         paintScan (g, b, bench, p, room.state, reading, c);

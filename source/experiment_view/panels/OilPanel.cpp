@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -171,7 +172,7 @@ namespace oil_panel
         {
             const float py = upper ? cy - 7.0f : cy + ch - 7.0f;
             const double volts = upper && fieldOn ? (double) use.voltage : 0.0;
-            drawFittedText (g, juce::String (volts, 1) + " V", { cx - 12.0f, upper ? py - 18.0f : py + 15.0f, 78.0f, 18.0f }, accent, 10.4f, true,
+            drawFittedText (g, fixedNumber (volts, 1) + " V", { cx - 12.0f, upper ? py - 18.0f : py + 15.0f, 78.0f, 18.0f }, accent, 10.4f, true,
                             juce::Justification::centredLeft);
         }
 
@@ -233,21 +234,21 @@ namespace oil_panel
         };
         const auto timing = [&] (const Room::Record& r)
         {
-            return r.duration > 0.0f ? juce::String (r.duration, 3) + " s  /  " + juce::String (r.velocity, 3) + " mm/s" : dash();
+            return r.duration > 0.0f ? fixedNumber (r.duration, 3) + " s  /  " + fixedNumber (r.velocity, 3) + " mm/s" : dash();
         };
         static const char* const modes[] { "Manual drop", "Field-off timing", "Field-on timing" };
         readout (modes[juce::jlimit (0, 2, (int) s.mode)], statusText (s), accent);
         readout ("FALL TIMING", timing (s.fall), Colours::violet);
         readout ("FIELD TIMING", timing (s.rise), Colours::teal);
-        readout ("ESTIMATED RADIUS", estimate.radiusValid ? juce::String (estimate.radius, 3) + utf8 (" \xc2\xb5m") : dash(), Colours::ink);
-        readout ("ESTIMATED CHARGE", estimate.chargeValid ? juce::String (estimate.charge / electron, 3) + " e" : dash(), accent);
-        readout ("TERMINAL DRIFT", juce::String (d.velocity, 3) + " mm/s", Colours::ink);
-        readout ("SLIP FACTOR", juce::String (d.cunningham, 4), Colours::caption);
+        readout ("ESTIMATED RADIUS", estimate.radiusValid ? fixedNumber (estimate.radius, 3) + utf8 (" \xc2\xb5m") : dash(), Colours::ink);
+        readout ("ESTIMATED CHARGE", estimate.chargeValid ? fixedNumber (estimate.charge / electron, 3) + " e" : dash(), accent);
+        readout ("TERMINAL DRIFT", fixedNumber (d.velocity, 3) + " mm/s", Colours::ink);
+        readout ("SLIP FACTOR", fixedNumber (d.cunningham, 4), Colours::caption);
         if (live.reveal)
         {
             readout ("SIMULATED CHARGE", juce::String (-n) + " e", accent);
             if (n != 0)
-                readout ("BALANCE VOLTAGE", juce::String ((double) use.gap * 0.001 * d.W / (n * electron), 1) + " V", Colours::teal);
+                readout ("BALANCE VOLTAGE", fixedNumber ((double) use.gap * 0.001 * d.W / (n * electron), 1) + " V", Colours::teal);
         }
 
         const float eh = juce::jmax (h - 22.0f, 0.0f);

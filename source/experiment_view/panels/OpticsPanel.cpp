@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/LaboratoryFrame.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -398,7 +399,7 @@ namespace optics_panel
             if (scene.shape == 2 && scene.outlineCount > 1)
             {
                 const auto v = screenOf (view, scene.outline[1]);
-                drawFittedText (g, juce::String (scene.corner, 1) + text ("\xc2\xb0"), { v.x - 34.0f, v.y + 8.0f, 68.0f, 20.0f }, Colours::teal,
+                drawFittedText (g, fixedNumber (scene.corner, 1) + text ("\xc2\xb0"), { v.x - 34.0f, v.y + 8.0f, 68.0f, 20.0f }, Colours::teal,
                                 12.0f, true, juce::Justification::centred);
             }
 
@@ -427,7 +428,7 @@ namespace optics_panel
             return line + "No detector hit";
         if (scene.arrivalCount == 1)
             return line + "Single arrival";
-        return line + juce::String (scene.arrivalSpread * 1000.0f, 1) + " ms spread";
+        return line + fixedNumber (scene.arrivalSpread * 1000.0f, 1) + " ms spread";
     }
 
     LitPart litPart (const OpticsRoom::RaySegment& segment, float pulseTime, bool beads) noexcept

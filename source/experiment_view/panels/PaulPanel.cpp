@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,7 +342,7 @@ namespace paul_panel
 
             const juce::Rectangle<float> foot { scene.getX() + 11.0f, scene.getBottom() - 20.0f, std::max (scene.getWidth() - 22.0f, 0.0f), 15.0f };
             const double volts = p.drive * std::cos (2.0 * std::numbers::pi * s.rfStep / Room::stepsPerPeriod);
-            drawFittedText (g, "RF " + juce::String (volts, 2) + " V  /  " + juce::String (p.radius, 3) + " mm aperture", foot, Colours::caption, 9.0f,
+            drawFittedText (g, "RF " + fixedNumber (volts, 2) + " V  /  " + fixedNumber (p.radius, 3) + " mm aperture", foot, Colours::caption, 9.0f,
                             false, juce::Justification::centredLeft);
             drawFittedText (g, juce::String (s.rfCycles) + " cycles", foot, Colours::caption, 9.0f, true, juce::Justification::centredRight);
         }
@@ -385,11 +386,11 @@ namespace paul_panel
                 const juce::Rectangle<float> l1 { tx, r.getY() + 4.0f, tw, 0.34f * a };
                 const juce::Rectangle<float> l2 { tx, l1.getBottom(), tw, 0.33f * a };
                 const juce::Rectangle<float> l3 { tx, l2.getBottom(), tw, 0.33f * a };
-                drawFittedText (g, juce::String (letters[j]) + "   " + juce::String (p.mass[(size_t) j], 1) + " u", l1, colour, 12.0f, true,
+                drawFittedText (g, juce::String (letters[j]) + "   " + fixedNumber (p.mass[(size_t) j], 1) + " u", l1, colour, 12.0f, true,
                                 juce::Justification::centredLeft);
                 drawFittedText (g, ion.active != 0 ? "IN APERTURE" : "ESCAPED", l1, ion.active != 0 ? Colours::caption : warning, 8.0f, true,
                                 juce::Justification::centredRight);
-                drawFittedText (g, "a " + juce::String (sp.mathieuA, 3) + "    q " + juce::String (sp.mathieuQ, 3), l2, Colours::caption, 10.0f, false,
+                drawFittedText (g, "a " + fixedNumber (sp.mathieuA, 3) + "    q " + fixedNumber (sp.mathieuQ, 3), l2, Colours::caption, 10.0f, false,
                                 juce::Justification::centredLeft);
                 drawFittedText (g, sp.confined() ? "CONFINED" : "UNSTABLE", l2, sp.confined() ? Colours::teal : warning, 8.0f, true,
                                 juce::Justification::centredRight);
@@ -443,7 +444,7 @@ namespace paul_panel
                 const float x = chartPoint (chart, q, 0.0).x;
                 g.setColour (line.withAlpha (0.55f));
                 drawLineTightly (g, x, chart.getY(), x, chart.getBottom(), 1.0f);
-                drawFittedText (g, juce::String (q, 1), juce::Rectangle<float> (25.0f, 12.0f).withCentre ({ x, chart.getBottom() + 3.0f + 6.0f }),
+                drawFittedText (g, fixedNumber (q, 1), juce::Rectangle<float> (25.0f, 12.0f).withCentre ({ x, chart.getBottom() + 3.0f + 6.0f }),
                                 Colours::caption, 8.0f, false, juce::Justification::centred);
             }
             for (const double a : { -0.3, -0.15, 0.0, 0.15, 0.3 })
@@ -451,12 +452,12 @@ namespace paul_panel
                 const float y = chartPoint (chart, 0.0, a).y;
                 g.setColour (a == 0.0 ? brightened (line, 0.3f) : line.withAlpha (0.52f));
                 drawLineTightly (g, chart.getX(), y, chart.getRight(), y, 1.0f);
-                drawFittedText (g, juce::String (a, 2), { chart.getX() - 2.5f - 25.0f, y - 6.0f, 25.0f, 12.0f }, Colours::caption, 8.0f, false,
+                drawFittedText (g, fixedNumber (a, 2), { chart.getX() - 2.5f - 25.0f, y - 6.0f, 25.0f, 12.0f }, Colours::caption, 8.0f, false,
                                 juce::Justification::centred);
             }
             // The axis name rises clear of the top value's label where the chart's top is near it.
             const float topValue = chartPoint (chart, 0.0, 0.3).y;
-            const auto topLabel = fittedTextBox (juce::String (0.3, 2), { chart.getX() - 2.5f - 25.0f, topValue - 6.0f, 25.0f, 12.0f }, 8.0f, false,
+            const auto topLabel = fittedTextBox (fixedNumber (0.3, 2), { chart.getX() - 2.5f - 25.0f, topValue - 6.0f, 25.0f, 12.0f }, 8.0f, false,
                                                  juce::Justification::centred);
             juce::Rectangle<float> axisName { chart.getX() - 21.5f, chart.getY() - 9.0f, 11.0f, 12.0f };
             const auto nameBox = fittedTextBox ("a", axisName, 9.0f, true, juce::Justification::centredLeft);
@@ -587,9 +588,9 @@ namespace paul_panel
     juce::String speciesFloquetText (const PaulRoom::Parameters& p, const PaulRoom::SpeciesStability& s)
     {
         if (s.confined())
-            return "Floquet X/Y   " + juce::String (p.frequency * 500.0 * s.floquetX.secularRatio, 1) + " / "
-                 + juce::String (p.frequency * 500.0 * s.floquetY.secularRatio, 1) + " kHz";
-        return "Growth / RF cycle   " + juce::String (std::exp (std::numbers::pi * std::max (s.floquetX.growthRate, s.floquetY.growthRate)), 2) + "x";
+            return "Floquet X/Y   " + fixedNumber (p.frequency * 500.0 * s.floquetX.secularRatio, 1) + " / "
+                 + fixedNumber (p.frequency * 500.0 * s.floquetY.secularRatio, 1) + " kHz";
+        return "Growth / RF cycle   " + fixedNumber (std::exp (std::numbers::pi * std::max (s.floquetX.growthRate, s.floquetY.growthRate)), 2) + "x";
     }
 
     const Memory* findMemory (const ExperimentView& view) noexcept { return view.findPanelMemory<Memory>(); }

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -212,11 +213,11 @@ namespace photo_panel
             style.captionShare = 0.58f;
             style.separator = Colours::violet.withAlpha (0.1f);
             const ReadoutRow rows[] {
-                { "Photon energy", juce::String (Room::photonEnergy (p.wavelength), 2) + " eV", wavelengthToColour (p.wavelength) },
-                { "Work function", juce::String (Room::workFunction (p), 2) + " eV", Colours::gold },
+                { "Photon energy", fixedNumber (Room::photonEnergy (p.wavelength), 2) + " eV", wavelengthToColour (p.wavelength) },
+                { "Work function", fixedNumber (Room::workFunction (p), 2) + " eV", Colours::gold },
                 { "Cutoff wavelength", juce::String (juce::roundToInt (Room::thresholdWavelength (p))) + " nm", Colours::ink },
-                { "Stopping voltage", juce::String (Room::maxElectronEnergy (p), 2) + " V", Colours::ink },
-                { "Measured arrivals", juce::String (room.state.meter, 1) + " e/s", Colours::teal },
+                { "Stopping voltage", fixedNumber (Room::maxElectronEnergy (p), 2) + " V", Colours::ink },
+                { "Measured arrivals", fixedNumber (room.state.meter, 1) + " e/s", Colours::teal },
             };
             drawReadoutCard (g, column, rows, style);
         }
@@ -269,7 +270,7 @@ namespace photo_panel
 
             const juce::Rectangle<float> labels { S.getX(), S.getY() + 25.0f, S.getWidth(), 17.0f };
             drawFittedText (g, "220 nm   UV", labels, Colours::violet, 10.2f, false, juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (wavelength, 1) + " nm", labels, Colours::ink, 11.4f, true, juce::Justification::centred);
+            drawFittedText (g, fixedNumber (wavelength, 1) + " nm", labels, Colours::ink, 11.4f, true, juce::Justification::centred);
             drawFittedText (g, "780 nm   IR", labels, Colours::caption, 10.2f, false, juce::Justification::centredRight);
         }
     } // namespace

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/PlasmaPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <optional>
@@ -175,14 +176,14 @@ namespace plasma_panel
             fillRoundedRectangleTightly (g, box, 9.0f);
             auto column = box.reduced (12.0f);
             const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
-            drawReadout (g, column, rowHeight, "FUNDAMENTAL  |E1|", juce::String (r.fundamentalAmplitude, 4), fieldColour);
-            drawReadout (g, column, rowHeight, "CELL LENGTH", juce::String (r.cellLength, 3), Colours::ink);
-            drawReadout (g, column, rowHeight, "PLASMA TIME", juce::String (0.08 * (double) r.stepCount, 2), Colours::ink);
+            drawReadout (g, column, rowHeight, "FUNDAMENTAL  |E1|", fixedNumber (r.fundamentalAmplitude, 4), fieldColour);
+            drawReadout (g, column, rowHeight, "CELL LENGTH", fixedNumber (r.cellLength, 3), Colours::ink);
+            drawReadout (g, column, rowHeight, "PLASMA TIME", fixedNumber (0.08 * (double) r.stepCount, 2), Colours::ink);
             if (p.regime == 0)
-                drawReadout (g, column, rowHeight, "COLD GROWTH EST.", juce::String (Room::twoStreamGrowthRate (p.waveNumber, p.drift), 4), streamA);
+                drawReadout (g, column, rowHeight, "COLD GROWTH EST.", fixedNumber (Room::twoStreamGrowthRate (p.waveNumber, p.drift), 4), streamA);
             else
-                drawReadout (g, column, rowHeight, "DEBYE SCALE   k x LD", juce::String ((double) p.thermalSpeed * (double) p.waveNumber, 4), plasmaBlue);
-            drawReadout (g, column, rowHeight, "ELECTRIC ENERGY", juce::String (r.electricEnergy, 5), fieldColour);
+                drawReadout (g, column, rowHeight, "DEBYE SCALE   k x LD", fixedNumber ((double) p.thermalSpeed * (double) p.waveNumber, 4), plasmaBlue);
+            drawReadout (g, column, rowHeight, "ELECTRIC ENERGY", fixedNumber (r.electricEnergy, 5), fieldColour);
             drawReadout (g, column, rowHeight, "TOTAL ENERGY DRIFT", energyDriftText (r), Colours::caption);
         }
 
@@ -366,7 +367,7 @@ namespace plasma_panel
         const double drift = r.referenceEnergy > 0.0f
                                  ? ((double) r.electricEnergy + (double) r.kineticEnergy) / (double) r.referenceEnergy - 1.0
                                  : 0.0;
-        return juce::String (drift * 100.0, 3) + " %";
+        return fixedNumber (drift * 100.0, 3) + " %";
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)
@@ -409,8 +410,8 @@ namespace plasma_panel
         }
 
         const juce::Rectangle<float> top { inner.getX() + 4.0f, inner.getY(), juce::jmax (inner.getWidth() - 8.0f, 0.0f), 14.0f };
-        drawFittedText (g, "+" + juce::String (V, 1), top, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
-        drawFittedText (g, "-" + juce::String (V, 1), top.withY (inner.getBottom() - 14.0f), Colours::caption, 9.0f, false,
+        drawFittedText (g, "+" + fixedNumber (V, 1), top, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
+        drawFittedText (g, "-" + fixedNumber (V, 1), top.withY (inner.getBottom() - 14.0f), Colours::caption, 9.0f, false,
                         juce::Justification::centredLeft);
 
         paintReadouts (g, b, phase, room);

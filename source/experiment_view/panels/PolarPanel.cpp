@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -107,7 +108,7 @@ namespace polar_panel
                     break;
                 case 1:
                     drawAxis (g, e, p.firstAngle, 0.71f * c, colour);
-                    value = juce::String (p.firstAngle, 1) + " deg";
+                    value = fixedNumber (p.firstAngle, 1) + " deg";
                     break;
                 case 2:
                     if (p.middle == PolarRoom::polarizer)
@@ -117,11 +118,11 @@ namespace polar_panel
                         drawState (g, e, beam.stages.middle, 0.51f * c, Colours::teal);
                         drawAxis (g, e, p.middleAngle, 0.88f * c, Colours::violet.withMultipliedSaturation (0.55f));
                     }
-                    value = bypassed ? juce::String ("Bypass") : juce::String (p.middleAngle, 1) + " deg";
+                    value = bypassed ? juce::String ("Bypass") : fixedNumber (p.middleAngle, 1) + " deg";
                     break;
                 case 3:
                     drawAxis (g, e, beam.analyzer, 0.71f * c, colour);
-                    value = juce::String (beam.analyzer, 1) + " deg";
+                    value = fixedNumber (beam.analyzer, 1) + " deg";
                     break;
                 default:
                     drawState (g, e, beam.onDiode, (0.56f * (float) std::sqrt (std::max (beam.onDiode[0], 0.0)) + 0.2f) * c, Colours::teal);
@@ -189,7 +190,7 @@ namespace polar_panel
 
     juce::String formatPercent (double fraction)
     {
-        return juce::String (fraction * 100.0, 1) + "%";
+        return fixedNumber (fraction * 100.0, 1) + "%";
     }
 
     void drawAxis (juce::Graphics& g, juce::Point<float> c, double degrees, float halfLength, juce::Colour colour)

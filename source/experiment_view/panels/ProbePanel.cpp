@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -120,7 +121,7 @@ namespace probe_panel
 
     juce::String jacobiText (const ProbeRoom::State& s)
     {
-        return "Jacobi  " + juce::String (ProbeRoom::measure (s), 5);
+        return "Jacobi  " + fixedNumber (ProbeRoom::measure (s), 5);
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double nowMs)

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/ReactionPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -236,10 +237,10 @@ namespace reaction_panel
             g.setColour (colour);
             drawEllipseTightly (g, centredSquare (at, 9.0f), 1.15f);
             drawFittedText (g, letter, centredSquare (at, 8.0f), colour, 10.0f, true, juce::Justification::centred);
-            drawReadout (g, column, q, "PROBE " + letter, juce::String (room.view.probeSamples[i], 3), colour);
+            drawReadout (g, column, q, "PROBE " + letter, fixedNumber (room.view.probeSamples[i], 3), colour);
         }
         drawReadout (g, column, q, "ISLANDS", juce::String (room.view.islands), amber);
-        drawReadout (g, column, q, "COVERAGE", juce::String ((double) room.view.cellsAbove * 100.0 / Room::cells, 1) + " %", Colours::ink);
+        drawReadout (g, column, q, "COVERAGE", fixedNumber ((double) room.view.cellsAbove * 100.0 / Room::cells, 1) + " %", Colours::ink);
         drawFittedText (g, "ITERATION " + juce::String ((juce::int64) room.view.iterations), column.removeFromTop (juce::jmin (column.getHeight(), 16.0f)),
                         Colours::caption, 10.0f, true, juce::Justification::centredLeft);
         drawFittedText (g, p.wrap ? "WRAPPED EDGES" : "REFLECTING EDGES", column.removeFromTop (juce::jmin (column.getHeight(), 16.0f)),

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -83,7 +84,7 @@ namespace relativity_panel
             const float bh = juce::jmin (E, 19.0f);
             drawFittedText (g, phaseText (room), { 21.0f + u - v, 16.0f, v, bh }, Colours::teal, 10.5f, true,
                             juce::Justification::centredRight);
-            drawFittedText (g, "v/c  " + juce::String (room.parameters.beta, 3), { 21.0f + u - v, 16.0f + bh, v, juce::jmin (E - bh, 25.0f) },
+            drawFittedText (g, "v/c  " + fixedNumber (room.parameters.beta, 3), { 21.0f + u - v, 16.0f + bh, v, juce::jmin (E - bh, 25.0f) },
                             Colours::gold, 17.0f, true, juce::Justification::centredRight);
         }
 
@@ -121,7 +122,7 @@ namespace relativity_panel
                 g.setColour (Colours::violet.withAlpha (0.09f));
                 drawLineTightly (g, O.x, y, D.getRight(), y, 1.0f);
                 if (i % 2 == 0 && y - 9.8f / 2.0f > axisNameBottom + 2.0f)
-                    drawFittedText (g, juce::String (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
+                    drawFittedText (g, fixedNumber (time, 1), { D.getX() - 4.0f, y - 8.0f, timeLabelWidth, 16.0f }, Colours::caption, 9.8f,
                                     false, juce::Justification::centredRight);
             }
             const juce::String axisName ("x (light-s)");
@@ -216,14 +217,14 @@ namespace relativity_panel
             style.valueFontHeight = 13.2f;
             style.captionShare = 0.56f;
             style.separator = Colours::violet.withAlpha (0.11f);
-            const auto seconds = [] (double s) { return juce::String (s, 2) + " s"; };
+            const auto seconds = [] (double s) { return fixedNumber (s, 2) + " s"; };
             const ReadoutRow rows[] {
                 { "Station clock", seconds (t), Colours::teal },
                 { "Ship proper time", seconds (tau), Colours::gold },
                 { "Clock difference", seconds (t - tau), Colours::ink },
-                { "Lorentz factor", juce::String (gamma, 3), Colours::ink },
+                { "Lorentz factor", fixedNumber (gamma, 3), Colours::ink },
                 { "Radio rate away / back",
-                  juce::String (Room::dopplerFactor (p, false), 2) + "x / " + juce::String (Room::dopplerFactor (p, true), 2) + "x", Colours::violet },
+                  fixedNumber (Room::dopplerFactor (p, false), 2) + "x / " + fixedNumber (Room::dopplerFactor (p, true), 2) + "x", Colours::violet },
             };
             drawReadoutCard (g, column, rows, style);
 
@@ -265,7 +266,7 @@ namespace relativity_panel
 
             drawFittedText (g, "One inertial leg", { left, captionY, s, f }, Colours::caption, 10.2f, false,
                             juce::Justification::centredLeft);
-            drawFittedText (g, juce::String (p.gap, 2) + " light-s gap", { left, captionY, s, f }, Colours::gold, 10.2f, false,
+            drawFittedText (g, fixedNumber (p.gap, 2) + " light-s gap", { left, captionY, s, f }, Colours::gold, 10.2f, false,
                             juce::Justification::centredRight);
         }
     } // namespace

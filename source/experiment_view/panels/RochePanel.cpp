@@ -1,6 +1,7 @@
 #include "experiment_view/panels/RochePanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -469,7 +470,7 @@ namespace roche_panel
             const float rows = juce::jmax (dh - 10.0f, 0.0f), first = juce::jmin (rows, 14.0f), rest = rows - first;
             const float textWidth = juce::jmax (dw - 20.0f, 0.0f);
             const float last = juce::jmin (rest, 14.0f);
-            drawFittedText (g, "Fluid limit  " + juce::String (p.orbit.rocheLimit, 2) + " R", { dx + 10.0f, dy + 5.0f + rows - last, textWidth, last },
+            drawFittedText (g, "Fluid limit  " + fixedNumber (p.orbit.rocheLimit, 2) + " R", { dx + 10.0f, dy + 5.0f + rows - last, textWidth, last },
                             farColour, 9.0f, false, juce::Justification::centredLeft);
         }
         const auto inner = dialInner (dial);
@@ -498,7 +499,7 @@ namespace roche_panel
         {
             readout (juce::String (report.largest) + " / " + juce::String (Room::grainCount), accent);
             readout (juce::String (report.beyondNear) + "  /  " + juce::String (report.beyondFar), nearColour);
-            readout (juce::String (p.orbit.hillRadius, 3) + " moon radii", farColour);
+            readout (fixedNumber (p.orbit.hillRadius, 3) + " moon radii", farColour);
             readout (juce::String (report.removed), nearColour);
         }
 
@@ -524,7 +525,7 @@ namespace roche_panel
 
         // 13. Footer.
         const juce::Rectangle<float> footer { x + 24.0f, y + H - 20.0f, iw, 14.0f };
-        drawFittedText (g, "t " + juce::String (heap.time, 2), footer, accent, 9.5f, true, juce::Justification::centredRight);
+        drawFittedText (g, "t " + fixedNumber (heap.time, 2), footer, accent, 9.5f, true, juce::Justification::centredRight);
     }
 } // namespace roche_panel
 

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/RotorPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -132,12 +133,12 @@ namespace rotor_panel
             const int axis = juce::jlimit (0, 2, s.running ? s.axis : room.parameters.axis);
             row ("RELEASE AXIS", axisNames[axis], Colours::gold);
             row ("HALF-TURN FLIPS", juce::String (s.flips), Colours::gold);
-            row ("ROTATION ENERGY", juce::String (RotorRoom::measure (s), 3), Colours::ink);
-            row ("MOMENTUM MAGNITUDE", juce::String (lengthOf (RotorRoom::bodyAngularMomentum (s)), 3), Colours::ink);
-            row ("ELAPSED", juce::String (s.elapsed, 2) + " s", Colours::teal);
+            row ("ROTATION ENERGY", fixedNumber (RotorRoom::measure (s), 3), Colours::ink);
+            row ("MOMENTUM MAGNITUDE", fixedNumber (lengthOf (RotorRoom::bodyAngularMomentum (s)), 3), Colours::ink);
+            row ("ELAPSED", fixedNumber (s.elapsed, 2) + " s", Colours::teal);
             drawFittedText (g, "I1 : I2 : I3", column.removeFromTop (juce::jmin (column.getHeight(), 18.0f)), Colours::caption, 10.2f, true,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "1 : " + juce::String (I[1], 2) + " : " + juce::String (I[2], 2),
+            drawFittedText (g, "1 : " + fixedNumber (I[1], 2) + " : " + fixedNumber (I[2], 2),
                             column.removeFromTop (juce::jmin (column.getHeight(), 23.0f)), Colours::ink, 12.0f, false,
                             juce::Justification::centredLeft);
         }

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -68,7 +69,7 @@ namespace seismic_panel
 
         juce::String timeOr (bool known, double seconds)
         {
-            return known ? juce::String (seconds, 2) : juce::String ("-");
+            return known ? fixedNumber (seconds, 2) : juce::String ("-");
         }
 
         void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& shown)
@@ -79,7 +80,7 @@ namespace seismic_panel
             drawFittedText (g, "Seismic Array", { 21.0f, 16.0f + bh, o - a, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
                             juce::Justification::centredLeft);
             drawFittedText (g, "HOMOGENEOUS CRUST", { 21.0f + o - a, 16.0f, a, c }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
-            drawFittedText (g, "P " + juce::String (shown.vP, 2) + "  /  S " + juce::String (Room::sWaveSpeed (shown), 2) + " km/s",
+            drawFittedText (g, "P " + fixedNumber (shown.vP, 2) + "  /  S " + fixedNumber (Room::sWaveSpeed (shown), 2) + " km/s",
                             { 21.0f + o - a, 16.0f + c, a, juce::jmin (E - c, 23.0f) }, cyan, 12.3f, true, juce::Justification::centredRight);
         }
 
@@ -239,9 +240,9 @@ namespace seismic_panel
             const auto& fix = quake.fix;
             if (fix.valid)
             {
-                drawFittedText (g, "X " + juce::String (fix.x, 2) + "  Y " + juce::String (fix.y, 2) + " km", cut (23.0f), Colours::ink, 13.7f, true,
+                drawFittedText (g, "X " + fixedNumber (fix.x, 2) + "  Y " + fixedNumber (fix.y, 2) + " km", cut (23.0f), Colours::ink, 13.7f, true,
                                 juce::Justification::centredLeft);
-                drawFittedText (g, fix.consistent ? "Depth  " + juce::String (fix.depth, 2) + " km" : "Range error " + juce::String (fix.rms, 2) + " km",
+                drawFittedText (g, fix.consistent ? "Depth  " + fixedNumber (fix.depth, 2) + " km" : "Range error " + fixedNumber (fix.rms, 2) + " km",
                                 cut (20.0f), Colours::violet, 11.1f, false, juce::Justification::centredLeft);
             }
         }
@@ -289,7 +290,7 @@ namespace seismic_panel
         {
             const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f), rest = juce::jmax (b.getHeight() - 24.0f, 0.0f), z = juce::jmin (rest, 18.0f);
             auto row = juce::Rectangle<float> { 21.0f, 12.0f + rest - z, o, z };
-            drawFittedText (g, juce::String (quake.clock, 2) + " s", row.removeFromRight (juce::jmin (o, 68.0f)), cyan, 10.8f, true,
+            drawFittedText (g, fixedNumber (quake.clock, 2) + " s", row.removeFromRight (juce::jmin (o, 68.0f)), cyan, 10.8f, true,
                             juce::Justification::centredRight);
             if (quake.note >= 0)
                 drawFittedText (g, "MIDI " + midiNoteName (quake.note), row.removeFromRight (juce::jmin (row.getWidth(), 76.0f)), Colours::violet,

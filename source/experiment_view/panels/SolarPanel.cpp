@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -181,7 +182,7 @@ namespace solar_panel
                 drawGate (g, c, 68.0f, p.moonGate, Colours::teal, p.bothEnds);
             drawGlowDot (g, c, planetColour (focus), 9.0f);
 
-            drawFittedText (g, juce::String (planet.semiMajorAxis, 2) + " au   /   " + juce::String (planet.period, 2) + " yr",
+            drawFittedText (g, fixedNumber (planet.semiMajorAxis, 2) + " au   /   " + fixedNumber (planet.period, 2) + " yr",
                             { k.getX() + 10.0f, k.getY() + 164.0f, 162.0f, 16.0f }, Colours::ink, 11.8f, false,
                             juce::Justification::centredLeft);
             drawFittedText (g, moonStatus (p), { k.getX() + 10.0f, k.getY() + 180.0f, 162.0f, 16.0f }, Colours::caption, 10.5f,

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -223,7 +224,7 @@ namespace spin_panel
             {
                 const float h = juce::jmin (remaining, rh / 3.0f);
                 drawFittedText (g, labels[r], { lx, top, lw, h }, colours[r], 10.2f, true, juce::Justification::centredLeft);
-                drawFittedText (g, juce::String (measured[r] * 100.0, 1) + "% / " + juce::String (predicted[r] * 100.0, 1) + "%", { lx + lw + bw2, top, tw, h },
+                drawFittedText (g, fixedNumber (measured[r] * 100.0, 1) + "% / " + fixedNumber (predicted[r] * 100.0, 1) + "%", { lx + lw + bw2, top, tw, h },
                                 Colours::caption, 10.0f, false, juce::Justification::centredRight);
                 const float barTop = top + (h - 5.0f) / 2.0f;
                 g.setColour (colours[r].withAlpha (0.18f));
@@ -253,9 +254,9 @@ namespace spin_panel
             row ("PREPARED ATOMS", juce::String ((juce::int64) s.preparedCount), Colours::ink);
             row ("A + / - RECORDED", juce::String ((juce::int64) s.firstPlusCount) + " / " + juce::String ((juce::int64) s.firstMinusCount), plus);
             row ("B + / - RECORDED", juce::String ((juce::int64) s.finalPlusCount) + " / " + juce::String ((juce::int64) s.finalMinusCount), minus);
-            row ("TRANSMISSION", juce::String (a.transmission * 100.0, 1) + "%", Colours::ink);
+            row ("TRANSMISSION", fixedNumber (a.transmission * 100.0, 1) + "%", Colours::ink);
             row ("PATH STATE", pathStateText (room.parameters), shutter);
-            row ("OUTPUT POLARIZATION", juce::String (std::sqrt (r[0] * r[0] + r[1] * r[1] + r[2] * r[2]), 3), Colours::ink);
+            row ("OUTPUT POLARIZATION", fixedNumber (std::sqrt (r[0] * r[0] + r[1] * r[1] + r[2] * r[2]), 3), Colours::ink);
         }
     } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -195,7 +196,7 @@ namespace stirling_panel
                     drawFittedText (g, juce::String (juce::roundToInt (volume)), { x - 18.0f, pb + 3.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
                                     juce::Justification::centred);
                 if (std::isfinite (pressure))
-                    drawFittedText (g, juce::String (pressure, 1), { S.getX() + 4.0f, y - 7.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
+                    drawFittedText (g, fixedNumber (pressure, 1), { S.getX() + 4.0f, y - 7.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
                                     juce::Justification::centredRight);
             }
 
@@ -328,14 +329,14 @@ namespace stirling_panel
 
         const double n = shownNetWork (c);
         juce::Rectangle<float> column { S.getRight() + 17.0f, S.getY() + 2.0f, inner, juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-        drawReadout (g, column, "NET CYCLE WORK", juce::String (n, 3) + " J", n < 0.0 ? coldColour : accent);
-        drawReadout (g, column, "HOT / COLD WORK", juce::String (c.hotWork, 2) + " / " + juce::String (c.coldWork, 2) + " J", Colours::ink);
-        drawReadout (g, column, "POWER AT 1X", juce::String ((double) p.speed * n, 2) + " W", accent);
-        drawReadout (g, column, "LIVE PRESSURE", juce::String (room.view.pressure / 100.0, 3) + " bar", Colours::ink);
-        drawReadout (g, column, "HOT-SIDE GAS", juce::String (100.0 * room.view.hotGasFraction, 1) + "%", hotColour);
-        drawReadout (g, column, "REGEN. MEAN TEMP.", juce::String (c.regeneratorTemperature, 1) + " K", Colours::caption);
+        drawReadout (g, column, "NET CYCLE WORK", fixedNumber (n, 3) + " J", n < 0.0 ? coldColour : accent);
+        drawReadout (g, column, "HOT / COLD WORK", fixedNumber (c.hotWork, 2) + " / " + fixedNumber (c.coldWork, 2) + " J", Colours::ink);
+        drawReadout (g, column, "POWER AT 1X", fixedNumber ((double) p.speed * n, 2) + " W", accent);
+        drawReadout (g, column, "LIVE PRESSURE", fixedNumber (room.view.pressure / 100.0, 3) + " bar", Colours::ink);
+        drawReadout (g, column, "HOT-SIDE GAS", fixedNumber (100.0 * room.view.hotGasFraction, 1) + "%", hotColour);
+        drawReadout (g, column, "REGEN. MEAN TEMP.", fixedNumber (c.regeneratorTemperature, 1) + " K", Colours::caption);
         drawReadout (g, column, "CRANK / TURNS",
-                     juce::String (360.0 * room.state.crankPhase, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0  /  "))
+                     fixedNumber (360.0 * room.state.crankPhase, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0  /  "))
                          + juce::String ((juce::int64) room.state.turnsRun),
                      accent);
 

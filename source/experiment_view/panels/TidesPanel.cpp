@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 #include <numbers>
@@ -230,7 +231,7 @@ namespace tides_panel
                 const float y = ym - 0.45f * (float) j * ph;
                 g.setColour (Colours::caption.withAlpha (j == 0 ? 0.3f : 0.13f));
                 drawLineTightly (g, px, y, px + pw, y, 1.0f);
-                drawFittedText (g, juce::String ((double) j * K, 2) + " m", { sx + 3.0f, y - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f, false,
+                drawFittedText (g, fixedNumber ((double) j * K, 2) + " m", { sx + 3.0f, y - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
             }
             for (int gauge = 0; gauge < 2; ++gauge)
@@ -260,14 +261,14 @@ namespace tides_panel
                 drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
             };
             const double elongation = std::abs (std::remainder (TidesRoom::moonAngle (p, room.state) - room.state.orbitAngle, 2.0 * pi));
-            row ("MOON / SUN ANGLE", juce::String (elongation * 180.0 / pi, 1) + " deg", moonColour);
-            row ("LUNAR EQUILIBRIUM", juce::String (f.lunarEquilibrium, 3) + " m", accent);
-            row ("SOLAR EQUILIBRIUM", juce::String (f.solarEquilibrium, 3) + " m", sunColour);
-            row ("GAUGE A", juce::String (room.view.gaugeElevationA, 3) + " m", accent);
-            row ("GAUGE B", juce::String (room.view.gaugeElevationB, 3) + " m", gaugeB);
+            row ("MOON / SUN ANGLE", fixedNumber (elongation * 180.0 / pi, 1) + " deg", moonColour);
+            row ("LUNAR EQUILIBRIUM", fixedNumber (f.lunarEquilibrium, 3) + " m", accent);
+            row ("SOLAR EQUILIBRIUM", fixedNumber (f.solarEquilibrium, 3) + " m", sunColour);
+            row ("GAUGE A", fixedNumber (room.view.gaugeElevationA, 3) + " m", accent);
+            row ("GAUGE B", fixedNumber (room.view.gaugeElevationB, 3) + " m", gaugeB);
             row ("LUNAR TIDE PERIOD", tidePeriodText (f), moonColour);
             const double shift = f.lunarEquilibrium > 0.0 ? std::abs (std::atan2 (f.lunarResponse.im, f.lunarResponse.re)) * 180.0 / (2.0 * pi) : 0.0;
-            row ("LUNAR BULGE SHIFT", juce::String (shift, 1) + " deg", sunColour);
+            row ("LUNAR BULGE SHIFT", fixedNumber (shift, 1) + " deg", sunColour);
         }
     } // namespace
 
@@ -308,7 +309,7 @@ namespace tides_panel
     juce::String tidePeriodText (const TidesRoom::Forcing& f)
     {
         const double r = std::abs (f.rotationRate - f.moonRate);
-        return r > 1e-7 ? juce::String (2.0 * pi / (2.0 * r), 2) + " h" : juce::String ("Synchronous");
+        return r > 1e-7 ? fixedNumber (2.0 * pi / (2.0 * r), 2) + " h" : juce::String ("Synchronous");
     }
 
     void paint (juce::Graphics& g, const ExperimentView& view, double)

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/TorsionPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -142,8 +143,6 @@ namespace torsion_panel
             return "Drag an attractor to reposition the pair, a beam end to pluck, or the optical gate to choose its crossing point.";
         }
 
-        juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
-
         void paintScene (juce::Graphics& g, const ExperimentView& view, const RoomSection<Room>& room, juce::Rectangle<float> S, const Transform& t)
         {
             const auto& p = room.parameters;
@@ -245,9 +244,9 @@ namespace torsion_panel
                 drawFittedText (g, value, row.removeFromTop (juce::jmin (row.getHeight(), 23.0f)), colour, 15.0f, true,
                                 juce::Justification::centredLeft);
             };
-            readout ("BEAM TWIST", fixed (s.beamAngle * 1e6, 1) + juce::String::fromUTF8 (" \xc2\xb5rad"), accent);
+            readout ("BEAM TWIST", fixedNumber (s.beamAngle * 1e6, 1) + juce::String::fromUTF8 (" \xc2\xb5rad"), accent);
             readout ("GRAVITATIONAL TORQUE",
-                     fixed (Room::gravityTorque (p, p.balance, s.attractorSide, s.beamAngle) * p.balance.scaledG * 1e9, 2) + " nNm", steel);
+                     fixedNumber (Room::gravityTorque (p, p.balance, s.attractorSide, s.beamAngle) * p.balance.scaledG * 1e9, 2) + " nNm", steel);
             readout ("CALIBRATED PERIOD", periodText (s), steel);
             readout ("FIBRE STIFFNESS", stiffnessText (s), steel);
             readout ("MEASURED G", measuredGText (s), laser);
@@ -264,7 +263,7 @@ namespace torsion_panel
 
             const juce::Rectangle<float> above { lx, ly - 17.0f, lw, 14.0f };
             drawFittedText (g, "OPTICAL LEVER", above, laser, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, fixed (q * 1000.0, 2) + " mm", above, Colours::ink, 10.0f, true, juce::Justification::centredRight);
+            drawFittedText (g, fixedNumber (q * 1000.0, 2) + " mm", above, Colours::ink, 10.0f, true, juce::Justification::centredRight);
             g.setColour (ground);
             fillRoundedRectangleTightly (g, strip, 8.0f);
             g.setColour (steel.withAlpha (0.55f));
@@ -284,11 +283,11 @@ namespace torsion_panel
             y += 13.0f;
             if (p.reveal)
             {
-                drawFittedText (g, "Reference " + fixed (p.balance.scaledG * 1e11, 5), { side, y, width, 14.0f }, accent, 10.0f, false,
+                drawFittedText (g, "Reference " + fixedNumber (p.balance.scaledG * 1e11, 5), { side, y, width, 14.0f }, accent, 10.0f, false,
                                 juce::Justification::centredLeft);
                 y += 14.0f;
             }
-            drawFittedText (g, "Gate " + fixed (p.gate * 1000.0, 2) + " mm", { side, y, width, p.reveal ? 21.0f : 35.0f }, Colours::caption, 10.0f,
+            drawFittedText (g, "Gate " + fixedNumber (p.gate * 1000.0, 2) + " mm", { side, y, width, p.reveal ? 21.0f : 35.0f }, Colours::caption, 10.0f,
                             false, juce::Justification::centredLeft);
         }
 
@@ -378,7 +377,7 @@ namespace torsion_panel
 
             const juce::Rectangle<float> footer { x + 24.0f, y + H - 20.0f, iw, 14.0f };
             drawFittedText (g, "Drag the attractors, beam ends or optical gate", footer, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
-            drawFittedText (g, fixed (room.state.simulatedTime, 1) + " s simulated", footer, accent, 9.5f, true, juce::Justification::centredRight);
+            drawFittedText (g, fixedNumber (room.state.simulatedTime, 1) + " s simulated", footer, accent, 9.5f, true, juce::Justification::centredRight);
         }
     } // namespace
 
@@ -413,19 +412,19 @@ namespace torsion_panel
 
     juce::String periodText (const TorsionRoom::State& s)
     {
-        return s.calibratedPeriod > 0.0 ? juce::String (s.calibratedPeriod, 2) + " s" : juce::String ("Awaiting calibration");
+        return s.calibratedPeriod > 0.0 ? fixedNumber (s.calibratedPeriod, 2) + " s" : juce::String ("Awaiting calibration");
     }
 
     juce::String stiffnessText (const TorsionRoom::State& s)
     {
-        return s.fibreStiffness > 0.0 ? juce::String (s.fibreStiffness * 1e6, 2) + juce::String::fromUTF8 (" \xc2\xb5Nm/rad")
+        return s.fibreStiffness > 0.0 ? fixedNumber (s.fibreStiffness * 1e6, 2) + juce::String::fromUTF8 (" \xc2\xb5Nm/rad")
                                       : juce::String ("Awaiting period");
     }
 
     juce::String measuredGText (const TorsionRoom::State& s)
     {
         if (s.measuredG > 0.0)
-            return juce::String (s.measuredG * 1e11, 5);
+            return fixedNumber (s.measuredG * 1e11, 5);
         return s.attractorSide == 0 ? "Place attractors" : "Awaiting turning points";
     }
 

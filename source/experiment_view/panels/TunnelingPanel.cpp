@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ namespace tunneling_panel
             const float bx = left + W - o, first = juce::jmax (0.52f * o - 7.0f, 0.0f);
             const auto column = [&] (float cx, float width, double value)
             {
-                drawFittedText (g, juce::String (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
+                drawFittedText (g, fixedNumber (100.0 * value, 2) + "%", { cx, top + r, width, juce::jmin (L - r, 30.0f) }, Colours::ink,
                                 21.0f, true, juce::Justification::centredRight);
             };
             column (bx, first, s.T);
@@ -193,7 +194,7 @@ namespace tunneling_panel
             const float yE = level (p.E);
             g.setColour (reflection.withAlpha (0.45f));
             drawLineTightly (g, left + 5.0f, yE, right - 5.0f, yE, 1.0f);
-            drawFittedText (g, "E = " + juce::String (p.E, 3) + " eV", { right - 116.0f, yE - 19.0f, 112.0f, 16.0f }, reflection, 10.7f, true,
+            drawFittedText (g, "E = " + fixedNumber (p.E, 3) + " eV", { right - 116.0f, yE - 19.0f, 112.0f, 16.0f }, reflection, 10.7f, true,
                             juce::Justification::centredRight);
             g.setColour (accent.withAlpha (0.28f));
             drawLineTightly (g, left + 5.0f, y0, right - 5.0f, y0, 1.0f);

@@ -1,6 +1,7 @@
 #include "experiment_view/panels/VortexTunnelPanel.h"
 
 #include "experiment_view/DrawingKit.h"
+#include "ui/NumberText.h"
 
 #include <cmath>
 
@@ -170,7 +171,7 @@ namespace vortex_panel
 
     juce::String strouhalText (float strouhal)
     {
-        return strouhal > 0.0f ? juce::String (strouhal, 3) : juce::String ("Measuring");
+        return strouhal > 0.0f ? fixedNumber (strouhal, 3) : juce::String ("Measuring");
     }
 
     juce::Colour cellColour (const std::array<std::int8_t, 3>& cell, bool speedView) noexcept
@@ -309,12 +310,12 @@ namespace vortex_panel
         drawChart (g, b, F, memory);
 
         juce::Rectangle<float> column { F.getRight() + 17.0f, F.getY(), inner, juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-        drawReadout (g, column, "REYNOLDS", juce::String (p.reynolds, 1), accent);
+        drawReadout (g, column, "REYNOLDS", fixedNumber (p.reynolds, 1), accent);
         drawReadout (g, column, "STROUHAL", strouhalText (flow.strouhal), Colours::ink);
-        drawReadout (g, column, "DRAG C D", juce::String (flow.drag, 3), Colours::ink);
-        drawReadout (g, column, "LIFT C L", juce::String (flow.lift, 3), flow.lift >= 0.0f ? accent : probeB);
-        drawReadout (g, column, "CURL A  /  B", juce::String (flow.curlA, 2) + "  /  " + juce::String (flow.curlB, 2), probeB);
-        drawReadout (g, column, "ADVECTIVE TIME", juce::String ((double) flow.steps * 0.085 / (double) p.diameter, 1), Colours::caption);
+        drawReadout (g, column, "DRAG C D", fixedNumber (flow.drag, 3), Colours::ink);
+        drawReadout (g, column, "LIFT C L", fixedNumber (flow.lift, 3), flow.lift >= 0.0f ? accent : probeB);
+        drawReadout (g, column, "CURL A  /  B", fixedNumber (flow.curlA, 2) + "  /  " + fixedNumber (flow.curlB, 2), probeB);
+        drawReadout (g, column, "ADVECTIVE TIME", fixedNumber ((double) flow.steps * 0.085 / (double) p.diameter, 1), Colours::caption);
 
         const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
         drawFittedText (g, "Drag the cylinder or either probe  /  Click for a gust  /  Right-click reverses it",

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
+#include "ui/NumberText.h"
 
 #include <array>
 #include <cmath>
@@ -89,7 +90,7 @@ namespace zeeman_panel
             const double gl = Room::landeFactor (term);
             const float rh = r.getHeight(), t = juce::jmin (rh, 18.0f), bottom = juce::jmin (rh - t, 16.0f);
             drawFittedText (g, upper ? "UPPER TERM" : "LOWER TERM", r.withHeight (t), colour, 10.4f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "g = " + juce::String (gl, 4), { r.getX(), r.getBottom() - bottom, r.getWidth(), bottom }, Colours::caption, 10.5f,
+            drawFittedText (g, "g = " + fixedNumber (gl, 4), { r.getX(), r.getBottom() - bottom, r.getWidth(), bottom }, Colours::caption, 10.5f,
                             false, juce::Justification::centredLeft);
             const float inner = rh - t - bottom, y0 = r.getY() + t + inner / 2.0f;
             g.setColour (Colours::caption.withAlpha (0.22f));
@@ -183,7 +184,7 @@ namespace zeeman_panel
                 const float x = xOf (f);
                 g.setColour (Colours::caption.withAlpha (j == 0 ? 0.32f : 0.12f));
                 drawLineTightly (g, x, py, x, pb, 1.0f);
-                drawFittedText (g, juce::String (f, 1), { x - 21.0f, pb + 1.0f, 42.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centred);
+                drawFittedText (g, fixedNumber (f, 1), { x - 21.0f, pb + 1.0f, 42.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centred);
             }
 
             for (int c = 0; c < 3; ++c)
@@ -233,14 +234,14 @@ namespace zeeman_panel
             ReadoutRowStyle style;
             style.captionFontHeight = 10.1f;
             style.valueFontHeight = 15.0f;
-            drawReadoutRow (g, column, "UNSHIFTED LINE (AIR)", juce::String (line.wavelength, 4) + " nm", lineColour (line), style);
-            drawReadoutRow (g, column, "AXIAL FIELD", juce::String (p.field, 3) + " T", accent, style);
-            drawReadoutRow (g, column, "DOPPLER WIDTH", juce::String (pattern.doppler, 3) + " GHz", Colours::ink, style);
-            drawReadoutRow (g, column, "TOTAL WIDTH", juce::String (pattern.width, 3) + " GHz", Colours::ink, style);
+            drawReadoutRow (g, column, "UNSHIFTED LINE (AIR)", fixedNumber (line.wavelength, 4) + " nm", lineColour (line), style);
+            drawReadoutRow (g, column, "AXIAL FIELD", fixedNumber (p.field, 3) + " T", accent, style);
+            drawReadoutRow (g, column, "DOPPLER WIDTH", fixedNumber (pattern.doppler, 3) + " GHz", Colours::ink, style);
+            drawReadoutRow (g, column, "TOTAL WIDTH", fixedNumber (pattern.width, 3) + " GHz", Colours::ink, style);
             drawReadoutRow (g, column, "COMPONENTS / PEAKS", juce::String (pattern.componentCount) + "  /  " + juce::String (pattern.peakCount),
                             classColours[2], style);
-            drawReadoutRow (g, column, "SLIT OFFSET", juce::String (p.probe, 3) + " GHz", Colours::teal, style);
-            drawReadoutRow (g, column, "SLIT SIGNAL", juce::String (Room::spectrumAt (pattern, (double) p.probe, Room::allClasses), 4), Colours::ink, style);
+            drawReadoutRow (g, column, "SLIT OFFSET", fixedNumber (p.probe, 3) + " GHz", Colours::teal, style);
+            drawReadoutRow (g, column, "SLIT SIGNAL", fixedNumber (Room::spectrumAt (pattern, (double) p.probe, Room::allClasses), 4), Colours::ink, style);
             drawReadoutRow (g, column, "SCAN ACQUISITIONS", juce::String ((juce::int64) room.state.peakEvents), Colours::teal, style);
         }
     } // namespace
