@@ -7,6 +7,7 @@
 #include "support/TextRecorder.h"
 #include "ui/CarriedTypeface.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace kinetara::test
@@ -69,5 +70,30 @@ TEST (ReadoutSign, NoReadoutShowsNegativeZero)
         for (const auto& run : recorder.runs)
             EXPECT_FALSE (showsNegativeZero (run.text)) << run.text;
     }
+}
+
+// The echo room's effective T2 reads in whole milliseconds; JUCE's text of a double at no
+// decimals keeps six significant digits instead.
+TEST (ReadoutSign, TheEffectiveDephasingTimeReadsInWholeMilliseconds)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const CarriedTypefaceScope carried;
+    Processor processor;
+    RecordingLink link { processor };
+    auto view = makeExperimentView (link);
+    view->setBounds (0, 0, panelWidth, panelHeight);
+    RoomRun run (EchoRoom::index);
+    run.model.section<EchoRoom>().parameters.isochromats.effectiveT2 = 0.0318309886;
+    view->updateAt (*snapshotOf (run.model), 1.0e6);
+
+    juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true);
+    TextRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        view->paintAt (g, 1.0e6);
+    }
+    const auto shown = std::find_if (recorder.runs.begin(), recorder.runs.end(), [] (const auto& r) { return r.text.startsWith ("3") && r.text.endsWith ("ms"); });
+    ASSERT_NE (shown, recorder.runs.end());
+    EXPECT_EQ (shown->text, "32ms");   // the recorder leaves out spaces
 }
 } // namespace kinetara::test

@@ -373,7 +373,7 @@ namespace echo_panel
         return {
             fixedNumber (iso.larmorFrequency, 6) + " MHz",
             fixedNumber (p.spread, 2) + " Hz",
-            juce::String (iso.effectiveT2 * 1000.0, 0) + " ms",
+            juce::String (juce::roundToInt (iso.effectiveT2 * 1000.0)) + " ms",
             fixedNumber (shown.beforeRefocus, 3),
             shown.echoesDetected > 0 ? fixedNumber (shown.lastEchoAmplitude, 3) + "  /  " + fixedNumber (shown.lastEchoTime * 1000.0, 1) + " ms"
                                      : juce::String ("-"),
