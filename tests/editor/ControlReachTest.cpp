@@ -1,4 +1,5 @@
 #include "editor/EditorFixture.h"
+#include "editor/EditorScreens.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "editor/SoundWavesPage.h"
@@ -65,11 +66,7 @@ namespace
         return false;
     }
 
-    struct Screen
-    {
-        std::string name;
-        std::function<void()> open;
-    };
+    using Screen = EditorScreen;
 } // namespace
 
 class ControlReach : public EditorTest
@@ -78,18 +75,7 @@ protected:
     std::vector<Screen> screens()
     {
         std::vector<Screen> out;
-        auto& lab = access.particleLab();
-        const std::pair<const char*, std::function<void()>> labPages[] {
-            { "Physics", [&lab] { lab.physicsTab.onClick(); } },
-            { "Sound", [&lab] { lab.soundTab.onClick(); } },
-            { "Rules / Environment", [&lab] { lab.rulesTab.onClick(); lab.environmentButton.onClick(); } },
-            { "Rules / Particles", [&lab] { lab.rulesTab.onClick(); lab.particlesButton.onClick(); } },
-            { "Rules / Wind", [&lab] { lab.rulesTab.onClick(); lab.windButton.onClick(); } },
-            { "Rules / Collisions", [&lab] { lab.rulesTab.onClick(); lab.collisionsButton.onClick(); } },
-            { "Routing", [&lab] { lab.motionRoutingShown = false; lab.routingTab.onClick(); } },
-            { "Routing / motion", [&lab] { lab.routingTab.onClick(); lab.motionRoutingShown = true; lab.spherePhysicsShown = false; } },
-            { "Routing / sphere", [&lab] { lab.routingTab.onClick(); lab.motionRoutingShown = true; lab.spherePhysicsShown = true; } },
-        };
+        const auto labPages = particleLabPages (access.particleLab());
         for (int scene = 0; scene < 16; ++scene)
             for (const auto& [page, open] : labPages)
                 out.push_back ({ "Particle Lab scene " + std::to_string (scene) + " " + page, [this, scene, open]
@@ -123,35 +109,7 @@ protected:
                                  editor->syncWithProcessor();
                              } });
 
-        auto& rooms = access.experimentPages();
-        for (int room = 0; room < 44; ++room)
-        {
-            auto choose = [this, room]
-            {
-                access.labButton (3).onClick();
-                access.experimentPages().roomChooser.box.setSelectedId (room + 1, juce::sendNotificationSync);
-                access.experimentPages().controlsTab.onClick();
-            };
-            bool paged = false;
-            for (const auto& tab : rooms.pageTabs)
-                if (tab.room == room)
-                {
-                    paged = true;
-                    out.push_back ({ "room " + std::to_string (room) + " page " + tab.button->getButtonText().toStdString(),
-                                     [choose, tab]
-                                     {
-                                         choose();
-                                         tab.button->onClick();
-                                     } });
-                }
-            if (! paged)
-                out.push_back ({ "room " + std::to_string (room), choose });
-            out.push_back ({ "room " + std::to_string (room) + " routing", [this, choose]
-                             {
-                                 choose();
-                                 access.experimentPages().routingTab.onClick();
-                             } });
-        }
+        appendRoomScreens (access, out);
         return out;
     }
 

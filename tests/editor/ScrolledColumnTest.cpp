@@ -1,4 +1,5 @@
 #include "editor/EditorFixture.h"
+#include "editor/EditorScreens.h"
 #include "editor/ExperimentPages.h"
 #include "editor/ParticleLabPages.h"
 #include "support/OnScreenHost.h"
@@ -13,11 +14,7 @@ namespace kinetara::test
 {
 namespace
 {
-    struct Column
-    {
-        std::string name;
-        std::function<void()> open;
-    };
+    using Column = EditorScreen;
 
     // How many pixels of `scrolled` differ from `unscrolled` moved up by `by`, beyond the levels
     // that antialiasing rounds differently where a curve lands on another row; the first of them.
@@ -51,18 +48,7 @@ protected:
     std::vector<Column> columns()
     {
         std::vector<Column> out;
-        auto& lab = access.particleLab();
-        const std::pair<const char*, std::function<void()>> labPages[] {
-            { "Physics", [&lab] { lab.physicsTab.onClick(); } },
-            { "Sound", [&lab] { lab.soundTab.onClick(); } },
-            { "Rules / Environment", [&lab] { lab.rulesTab.onClick(); lab.environmentButton.onClick(); } },
-            { "Rules / Particles", [&lab] { lab.rulesTab.onClick(); lab.particlesButton.onClick(); } },
-            { "Rules / Wind", [&lab] { lab.rulesTab.onClick(); lab.windButton.onClick(); } },
-            { "Rules / Collisions", [&lab] { lab.rulesTab.onClick(); lab.collisionsButton.onClick(); } },
-            { "Routing", [&lab] { lab.motionRoutingShown = false; lab.routingTab.onClick(); } },
-            { "Routing / motion", [&lab] { lab.routingTab.onClick(); lab.motionRoutingShown = true; lab.spherePhysicsShown = false; } },
-            { "Routing / sphere", [&lab] { lab.routingTab.onClick(); lab.motionRoutingShown = true; lab.spherePhysicsShown = true; } },
-        };
+        const auto labPages = particleLabPages (access.particleLab());
         for (const auto& [page, open] : labPages)
             out.push_back ({ std::string ("Particle Lab ") + page, [this, open]
                              {
@@ -70,35 +56,7 @@ protected:
                                  open();
                              } });
 
-        auto& rooms = access.experimentPages();
-        for (int room = 0; room < 44; ++room)
-        {
-            auto choose = [this, room]
-            {
-                access.labButton (3).onClick();
-                access.experimentPages().roomChooser.box.setSelectedId (room + 1, juce::sendNotificationSync);
-                access.experimentPages().controlsTab.onClick();
-            };
-            bool paged = false;
-            for (const auto& tab : rooms.pageTabs)
-                if (tab.room == room)
-                {
-                    paged = true;
-                    out.push_back ({ "room " + std::to_string (room) + " page " + tab.button->getButtonText().toStdString(),
-                                     [choose, tab]
-                                     {
-                                         choose();
-                                         tab.button->onClick();
-                                     } });
-                }
-            if (! paged)
-                out.push_back ({ "room " + std::to_string (room), choose });
-            out.push_back ({ "room " + std::to_string (room) + " routing", [this, choose]
-                             {
-                                 choose();
-                                 access.experimentPages().routingTab.onClick();
-                             } });
-        }
+        appendRoomScreens (access, out);
         return out;
     }
 };
