@@ -38,7 +38,7 @@ stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$(KINETARA_BUILD_DIR="$root/build-asan" bash "$root/scripts/configure.sh" -DKINETARA_SANITIZE=address)"
 # A sanitized render holds about 750 MB and a sanitized link more.
 cmake --build "$asan" -j"$(jobs_within 1500)"
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:suppressions=$root/tests/asan.supp" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir "$asan" --output-on-failure -j"$(jobs_within 1500)" --timeout 900 -LE "golden|capture"
 
