@@ -165,12 +165,12 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
         currentIndex.push_back (index);
     }
 
-    recording->start = std::make_unique<SceneSnapshot>();
-    recording->ring = std::make_unique<WorldHistory>();
     if (! readSceneSnapshot (reader, *recording->start, *recording->ring, recording->rate))
         return nullptr;
 
+    // Reserved before the body is read into them, so the lists are not copied into their reserve after.
     auto& take = recording->take;
+    reserveTakeLimits (take);
     if (! readTakeBody (reader, take, storedIds) || ! reader.isExhausted())
         return nullptr;
 
@@ -207,7 +207,6 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
         take.blocks[0].changes = (std::uint16_t) current.size();
     }
 
-    reserveTakeLimits (take);
     take.lastValues.assign (current.size(), 0.0f);
     return recording;
 }

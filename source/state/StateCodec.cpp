@@ -38,16 +38,6 @@ int maxEventKindForVersion (std::int64_t version) noexcept
     return highestKindBeforeVersion4;
 }
 
-bool isStorableFloat (float value) noexcept
-{
-    return std::isfinite (value) && std::fabs (value) < 1.0e15f;
-}
-
-bool isStorableDouble (double value) noexcept
-{
-    return std::isfinite (value) && std::fabs (value) < 1.0e15;
-}
-
 //==============================================================================
 void StateWriter::writeFloat (float value)
 {
@@ -74,27 +64,13 @@ void StateWriter::writeFloats9 (const float* values)
 
 //==============================================================================
 StateReader::StateReader (const juce::MemoryBlock& block)
-    : stream (block, false)
+    : StateReader (block.getData(), block.getSize())
 {
 }
 
-StateReader::StateReader (const void* data, size_t size)
-    : stream (data, size, false)
+StateReader::StateReader (const void* d, size_t bytes)
+    : data (static_cast<const std::uint8_t*> (d)), size (d != nullptr ? bytes : 0)
 {
-}
-
-std::int64_t StateReader::bytesLeft() noexcept
-{
-    return std::max<std::int64_t> (0, static_cast<std::int64_t> (stream.getDataSize()) - stream.getPosition());
-}
-
-bool StateReader::hasBytes (std::int64_t n) noexcept
-{
-    if (ok && bytesLeft() >= n)
-        return true;
-
-    ok = false;
-    return false;
 }
 
 bool StateReader::readRaw (std::int64_t& value)
@@ -104,26 +80,6 @@ bool StateReader::readRaw (std::int64_t& value)
 
     value = nextInt64();
     return true;
-}
-
-bool StateReader::readFloat (float& d)
-{
-    if (! hasBytes (4))
-        return false;
-
-    const auto bits = juce::ByteOrder::littleEndianInt (next (4));
-    std::memcpy (&d, &bits, sizeof d);
-    return check (isStorableFloat (d));
-}
-
-bool StateReader::readDouble (double& d)
-{
-    if (! hasBytes (8))
-        return false;
-
-    const auto bits = juce::ByteOrder::littleEndianInt64 (next (8));
-    std::memcpy (&d, &bits, sizeof d);
-    return check (isStorableDouble (d));
 }
 
 bool StateReader::readBool (bool& d)
@@ -149,7 +105,7 @@ bool StateReader::readString (juce::String& d)
         return false;
 
     // Text must end with its zero byte inside the blob.
-    const auto* start = static_cast<const char*> (stream.getData()) + stream.getPosition();
+    const auto* start = reinterpret_cast<const char*> (data + position);
     const auto left = static_cast<size_t> (bytesLeft());
     size_t length = 0;
     while (length < left && start[length] != 0)
@@ -158,7 +114,9 @@ bool StateReader::readString (juce::String& d)
     if (! check (length < left))
         return false;
 
-    d = stream.readString();
+    // As the framework's stream reads it: the bytes up to and with the zero, as UTF-8.
+    d = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length + 1));
+    position += length + 1;
     return true;
 }
 
@@ -217,22 +175,25 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
 {
     juce::MemoryInputStream source (compressed, false);
     juce::GZIPDecompressorInputStream unzip (source);
-    juce::MemoryOutputStream result;
 
-    char buffer[16384];
-    while (! unzip.isExhausted() && result.getDataSize() < maxBytes)
+    // Inflated straight into the result, grown by doubling: no staging buffer, no copy at the end.
+    size_t size = 0;
+    out.setSize (std::min (maxBytes, std::max<size_t> (65536, compressed.getSize() * 4)));
+    while (! unzip.isExhausted() && size < maxBytes)
     {
-        const auto wanted = (int) std::min<size_t> (sizeof (buffer), maxBytes - result.getDataSize());
-        const int got = unzip.read (buffer, wanted);
+        if (size == out.getSize())
+            out.setSize (std::min (maxBytes, size * 2));
+        const auto wanted = (int) std::min<size_t> (out.getSize() - size, 1 << 30);
+        const int got = unzip.read (static_cast<char*> (out.getData()) + size, wanted);
         if (got <= 0)
             break;
-        result.write (buffer, (size_t) got);
+        size += (size_t) got;
     }
 
-    if (result.getDataSize() >= maxBytes)
+    if (size >= maxBytes)
         return false;
 
-    out = result.getMemoryBlock();
+    out.setSize (size);
     return true;
 }
 
