@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kinetara
 {
@@ -157,7 +158,44 @@ bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& ou
     if (bytes > text.length() - dot - 1)
         return false;
 
-    return out.fromBase64Encoding (text);
+    // The framework's decoding in one pass (its own sets each six bits apart): six bits a character
+    // from '+' to 'z', low bits first, those of that span outside its alphabet reading 0, all other
+    // characters skipped, bits past the count dropped.
+    static constexpr std::string_view alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+    static const auto valueOf = []
+    {
+        std::array<std::int8_t, 256> table {};
+        table.fill (-1);
+        for (int c = '+'; c <= 'z'; ++c)
+        {
+            const auto at = alphabet.find ((char) c);
+            table[(size_t) c] = at == std::string_view::npos ? 0 : (std::int8_t) at;
+        }
+        return table;
+    }();
+
+    out.setSize ((size_t) bytes, true);
+    auto* dest = static_cast<std::uint8_t*> (out.getData());
+    const auto* end = dest + bytes;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (auto* c = text.toRawUTF8() + dot + 1; *c != 0 && dest != end; ++c)
+    {
+        const auto v = valueOf[(std::uint8_t) *c];
+        if (v < 0)
+            continue;
+        bits |= (std::uint32_t) v << held;
+        held += 6;
+        if (held >= 8)
+        {
+            *dest++ = (std::uint8_t) bits;
+            bits >>= 8;
+            held -= 8;
+        }
+    }
+    if (held > 0 && dest != end)
+        *dest = (std::uint8_t) bits;
+    return true;
 }
 
 juce::MemoryBlock compressBlock (const juce::MemoryBlock& block)
