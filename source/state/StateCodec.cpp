@@ -214,9 +214,10 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
     juce::MemoryInputStream source (compressed, false);
     juce::GZIPDecompressorInputStream unzip (source);
 
-    // Inflated straight into the result, grown by doubling: no staging buffer, no copy at the end.
+    // Inflated straight into the result, grown by doubling: no staging buffer, no copy at the end. A
+    // take inflates to tens of times its size; the room is only address space until written.
     size_t size = 0;
-    out.setSize (std::min (maxBytes, std::max<size_t> (65536, compressed.getSize() * 4)));
+    out.setSize (std::min (maxBytes, std::max<size_t> (65536, compressed.getSize() * 64)));
     while (! unzip.isExhausted() && size < maxBytes)
     {
         if (size == out.getSize())
