@@ -3,6 +3,7 @@
 #include "processor/HostAutomationBridge.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ScenePresets.h"
+#include "processor/TakeParameters.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RegistrationOrder.h"
 #include "state/LabProject.h"
@@ -35,6 +36,7 @@ Processor::Processor()
         registry.registerAutomationParameter (id);
 
     registry.snapshotParameters();
+    takeParameters = takeParametersOf (registry);
     engine.bindParameters (registry.snapshot());
     engine.bindCommandParameters (registry.snapshot());
     hostAutomationBridge = std::make_unique<HostAutomationBridge> (*this, automation);
