@@ -142,7 +142,9 @@ juce::String encodeBase64 (const juce::MemoryBlock& block)
 
 bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& out)
 {
-    if (text.length() > maxChars)
+    // Counting a long text's characters walks all of it: once.
+    const int length = text.length();
+    if (length > maxChars)
         return false;
 
     const int dot = text.indexOfChar ('.');
@@ -155,7 +157,7 @@ bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& ou
 
     // Each stored byte takes at least one character after the dot.
     const auto bytes = count.getLargeIntValue();
-    if (bytes > text.length() - dot - 1)
+    if (bytes > length - dot - 1)
         return false;
 
     // The framework's decoding in one pass (its own sets each six bits apart): six bits a character
