@@ -3,6 +3,7 @@
 #include "processor/HostAutomationBridge.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ScenePresets.h"
+#include "processor/TakeParameters.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/RegistrationOrder.h"
 #include "state/LabProject.h"
@@ -35,6 +36,7 @@ Processor::Processor()
         registry.registerAutomationParameter (id);
 
     registry.snapshotParameters();
+    takeParameters = takeParametersOf (registry);
     engine.bindParameters (registry.snapshot());
     engine.bindCommandParameters (registry.snapshot());
     hostAutomationBridge = std::make_unique<HostAutomationBridge> (*this, automation);
@@ -479,20 +481,23 @@ std::unique_ptr<Processor::LoadedState> Processor::readState (const void* data, 
     if (sizeInBytes <= largestKept)
         state->bytes.append (data, (size_t) sizeInBytes);
 
-    const auto loaded = juce::ValueTree::fromXml (*xml);
+    // The parsed tree becomes the parameter tree itself once the other parts are taken out of it.
+    auto loaded = juce::ValueTree::fromXml (*xml);
     state->scene = clampedProperty (loaded, "scene", 0, 0, SphereWorld::sceneCount - 1);
+    const auto project = loaded.getChildWithName ("LAB_PROJECT");
+    const auto wavePoses = loaded.getChildWithName ("WAVE_POSES");
+    const auto take = loaded.getChildWithName ("PERFORMANCE_TAKE");
+    for (const auto& child : { project, wavePoses, take })
+        loaded.removeChild (child, nullptr);
 
-    state->parameters = loaded.createCopy();
-    for (const auto* child : { "LAB_PROJECT", "WAVE_POSES", "PERFORMANCE_TAKE" })
-        state->parameters.removeChild (state->parameters.getChildWithName (child), nullptr);
-
-    kinetara::readWavePoses (loaded.getChildWithName ("WAVE_POSES"), state->wavePoses);
-    state->take = loaded.getChildWithName ("PERFORMANCE_TAKE").getProperty ("data").toString();
+    kinetara::readWavePoses (wavePoses, state->wavePoses);
+    state->take = take.getProperty ("data").toString();
     for (size_t slot = 0; slot < state->poseNames.size(); ++slot)
         state->poseNames[slot] = loaded.getProperty ("poseName" + juce::String ((int) slot)).toString();
-    readParameterChildren (state->parameters, getParameters());
     state->gravityReference = clampedProperty (loaded, "gravityReference", 1, -1, (int) gravityReferences.size() - 1);
-    state->project = readLabProject (loaded.getChildWithName ("LAB_PROJECT"), state->scene);
+    state->project = readLabProject (project, state->scene);
+    state->parameters = std::move (loaded);
+    readParameterChildren (state->parameters, getParameters());
     return state;
 }
 

@@ -8,6 +8,7 @@
 #include "parameters/EventAreas.h"
 #include "sound/SceneSnapshot.h"
 #include "sound/SoundEngine.h"
+#include "sound/TakeState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -222,6 +223,7 @@ private:
 
     ParameterRegistry registry;
     HostAutomation automation { registry };
+    TakeParameters takeParameters;   // fixed once the registry is: built once, not at every save and load
     std::unique_ptr<HostAutomationBridge> hostAutomationBridge;
 
     std::array<UiCommand, CommandFifo::capacity> drainedCommands {};

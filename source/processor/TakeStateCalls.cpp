@@ -33,7 +33,7 @@ juce::String Processor::encodeTake()
         known.edits = takeEdits.load();
     }
 
-    const auto parameters = takeParametersOf (registry);
+    const auto& parameters = takeParameters;
     juce::MemoryBlock blob;
     readTakeForSave ([&] (const TakeRecording& recording, int completeBlocks) {
         known.recording = &recording;
@@ -63,7 +63,7 @@ void Processor::decodeTake (const juce::String& text)
 
     std::unique_ptr<TakeRecording> loaded;
     if (juce::MemoryBlock blob; text.isNotEmpty() && takeBlobOf (text, blob))
-        loaded = readTakeBlob (blob, takeParametersOf (registry));
+        loaded = readTakeBlob (blob, takeParameters);
 
     // A missing or refused take clears the one held.
     const bool placed = loaded != nullptr;

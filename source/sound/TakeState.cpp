@@ -26,19 +26,22 @@ namespace
         if (compressed.getSize() < 6)
             return false;
 
-        // The sums are reduced once per 5552 bytes, the most that cannot overflow 32 bits.
+        // Per run of bytes x[0..n): a grows by their sum, b by n * a + the sum of (n - i) * x[i]. Two
+        // plain sums vectorise; runs of 5552 bytes keep the weighted sum within 32 bits.
         std::uint32_t a = 1, b = 0;
         const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
         for (size_t left = data.getSize(); left > 0;)
         {
-            const auto run = std::min<size_t> (left, 5552);
-            for (const auto* end = bytes + run; bytes != end; ++bytes)
+            const auto run = (std::uint32_t) std::min<size_t> (left, 5552);
+            std::uint32_t sum = 0, weighted = 0;
+            for (std::uint32_t i = 0; i < run; ++i)
             {
-                a += *bytes;
-                b += a;
+                sum += bytes[i];
+                weighted += (run - i) * bytes[i];
             }
-            a %= 65521u;
-            b %= 65521u;
+            b = (std::uint32_t) ((b + (std::uint64_t) run * a + weighted) % 65521u);
+            a = (a + sum) % 65521u;
+            bytes += run;
             left -= run;
         }
         const auto* tail = static_cast<const std::uint8_t*> (compressed.getData()) + compressed.getSize() - 4;
@@ -165,12 +168,12 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
         currentIndex.push_back (index);
     }
 
-    recording->start = std::make_unique<SceneSnapshot>();
-    recording->ring = std::make_unique<WorldHistory>();
     if (! readSceneSnapshot (reader, *recording->start, *recording->ring, recording->rate))
         return nullptr;
 
+    // Reserved before the body is read into them, so the lists are not copied into their reserve after.
     auto& take = recording->take;
+    reserveTakeLimits (take);
     if (! readTakeBody (reader, take, storedIds) || ! reader.isExhausted())
         return nullptr;
 
@@ -207,7 +210,6 @@ std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, cons
         take.blocks[0].changes = (std::uint16_t) current.size();
     }
 
-    reserveTakeLimits (take);
     take.lastValues.assign (current.size(), 0.0f);
     return recording;
 }

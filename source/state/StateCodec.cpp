@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kinetara
 {
@@ -38,16 +39,6 @@ int maxEventKindForVersion (std::int64_t version) noexcept
     return highestKindBeforeVersion4;
 }
 
-bool isStorableFloat (float value) noexcept
-{
-    return std::isfinite (value) && std::fabs (value) < 1.0e15f;
-}
-
-bool isStorableDouble (double value) noexcept
-{
-    return std::isfinite (value) && std::fabs (value) < 1.0e15;
-}
-
 //==============================================================================
 void StateWriter::writeFloat (float value)
 {
@@ -74,27 +65,13 @@ void StateWriter::writeFloats9 (const float* values)
 
 //==============================================================================
 StateReader::StateReader (const juce::MemoryBlock& block)
-    : stream (block, false)
+    : StateReader (block.getData(), block.getSize())
 {
 }
 
-StateReader::StateReader (const void* data, size_t size)
-    : stream (data, size, false)
+StateReader::StateReader (const void* d, size_t bytes)
+    : data (static_cast<const std::uint8_t*> (d)), size (d != nullptr ? bytes : 0)
 {
-}
-
-std::int64_t StateReader::bytesLeft() noexcept
-{
-    return std::max<std::int64_t> (0, static_cast<std::int64_t> (stream.getDataSize()) - stream.getPosition());
-}
-
-bool StateReader::hasBytes (std::int64_t n) noexcept
-{
-    if (ok && bytesLeft() >= n)
-        return true;
-
-    ok = false;
-    return false;
 }
 
 bool StateReader::readRaw (std::int64_t& value)
@@ -104,26 +81,6 @@ bool StateReader::readRaw (std::int64_t& value)
 
     value = nextInt64();
     return true;
-}
-
-bool StateReader::readFloat (float& d)
-{
-    if (! hasBytes (4))
-        return false;
-
-    const auto bits = juce::ByteOrder::littleEndianInt (next (4));
-    std::memcpy (&d, &bits, sizeof d);
-    return check (isStorableFloat (d));
-}
-
-bool StateReader::readDouble (double& d)
-{
-    if (! hasBytes (8))
-        return false;
-
-    const auto bits = juce::ByteOrder::littleEndianInt64 (next (8));
-    std::memcpy (&d, &bits, sizeof d);
-    return check (isStorableDouble (d));
 }
 
 bool StateReader::readBool (bool& d)
@@ -149,7 +106,7 @@ bool StateReader::readString (juce::String& d)
         return false;
 
     // Text must end with its zero byte inside the blob.
-    const auto* start = static_cast<const char*> (stream.getData()) + stream.getPosition();
+    const auto* start = reinterpret_cast<const char*> (data + position);
     const auto left = static_cast<size_t> (bytesLeft());
     size_t length = 0;
     while (length < left && start[length] != 0)
@@ -158,7 +115,9 @@ bool StateReader::readString (juce::String& d)
     if (! check (length < left))
         return false;
 
-    d = stream.readString();
+    // As the framework's stream reads it: the bytes up to and with the zero, as UTF-8.
+    d = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length + 1));
+    position += length + 1;
     return true;
 }
 
@@ -183,7 +142,9 @@ juce::String encodeBase64 (const juce::MemoryBlock& block)
 
 bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& out)
 {
-    if (text.length() > maxChars)
+    // Counting a long text's characters walks all of it: once.
+    const int length = text.length();
+    if (length > maxChars)
         return false;
 
     const int dot = text.indexOfChar ('.');
@@ -196,10 +157,47 @@ bool decodeBase64 (const juce::String& text, int maxChars, juce::MemoryBlock& ou
 
     // Each stored byte takes at least one character after the dot.
     const auto bytes = count.getLargeIntValue();
-    if (bytes > text.length() - dot - 1)
+    if (bytes > length - dot - 1)
         return false;
 
-    return out.fromBase64Encoding (text);
+    // The framework's decoding in one pass (its own sets each six bits apart): six bits a character
+    // from '+' to 'z', low bits first, those of that span outside its alphabet reading 0, all other
+    // characters skipped, bits past the count dropped.
+    static constexpr std::string_view alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+    static const auto valueOf = []
+    {
+        std::array<std::int8_t, 256> table {};
+        table.fill (-1);
+        for (int c = '+'; c <= 'z'; ++c)
+        {
+            const auto at = alphabet.find ((char) c);
+            table[(size_t) c] = at == std::string_view::npos ? 0 : (std::int8_t) at;
+        }
+        return table;
+    }();
+
+    out.setSize ((size_t) bytes, true);
+    auto* dest = static_cast<std::uint8_t*> (out.getData());
+    const auto* end = dest + bytes;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (auto* c = text.toRawUTF8() + dot + 1; *c != 0 && dest != end; ++c)
+    {
+        const auto v = valueOf[(std::uint8_t) *c];
+        if (v < 0)
+            continue;
+        bits |= (std::uint32_t) v << held;
+        held += 6;
+        if (held >= 8)
+        {
+            *dest++ = (std::uint8_t) bits;
+            bits >>= 8;
+            held -= 8;
+        }
+    }
+    if (held > 0 && dest != end)
+        *dest = (std::uint8_t) bits;
+    return true;
 }
 
 juce::MemoryBlock compressBlock (const juce::MemoryBlock& block)
@@ -217,22 +215,26 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
 {
     juce::MemoryInputStream source (compressed, false);
     juce::GZIPDecompressorInputStream unzip (source);
-    juce::MemoryOutputStream result;
 
-    char buffer[16384];
-    while (! unzip.isExhausted() && result.getDataSize() < maxBytes)
+    // Inflated straight into the result, grown by doubling: no staging buffer, no copy at the end. A
+    // take inflates to tens of times its size; the room is only address space until written.
+    size_t size = 0;
+    out.setSize (std::min (maxBytes, std::max<size_t> (65536, compressed.getSize() * 64)));
+    while (! unzip.isExhausted() && size < maxBytes)
     {
-        const auto wanted = (int) std::min<size_t> (sizeof (buffer), maxBytes - result.getDataSize());
-        const int got = unzip.read (buffer, wanted);
+        if (size == out.getSize())
+            out.setSize (std::min (maxBytes, size * 2));
+        const auto wanted = (int) std::min<size_t> (out.getSize() - size, 1 << 30);
+        const int got = unzip.read (static_cast<char*> (out.getData()) + size, wanted);
         if (got <= 0)
             break;
-        result.write (buffer, (size_t) got);
+        size += (size_t) got;
     }
 
-    if (result.getDataSize() >= maxBytes)
+    if (size >= maxBytes)
         return false;
 
-    out = result.getMemoryBlock();
+    out.setSize (size);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,8 +36,8 @@ inline constexpr int oldestWorldFormatVersion = 3;
 int maxEventKindForVersion (std::int64_t version) noexcept;
 
 // True for a float the codec stores: finite and of magnitude below 1e15.
-bool isStorableFloat (float value) noexcept;
-bool isStorableDouble (double value) noexcept;
+inline bool isStorableFloat (float value) noexcept { return std::isfinite (value) && std::fabs (value) < 1.0e15f; }
+inline bool isStorableDouble (double value) noexcept { return std::isfinite (value) && std::fabs (value) < 1.0e15; }
 
 //==============================================================================
 // Writes the flat value sequence of a blob.
@@ -99,14 +100,21 @@ public:
     explicit StateReader (juce::MemoryBlock&&) = delete;
     StateReader (const void* data, size_t size);
 
-    juce::MemoryInputStream stream;
-
-    std::int64_t bytesLeft() noexcept;
+    std::int64_t bytesLeft() const noexcept { return (std::int64_t) (size - position); }
+    // Moves the read position, clamped to the blob.
+    void setPosition (std::int64_t at) noexcept { position = (size_t) std::clamp<std::int64_t> (at, 0, (std::int64_t) size); }
 
     // True when ok and at least n bytes remain; otherwise clears ok.
-    bool hasBytes (std::int64_t n) noexcept;
+    bool hasBytes (std::int64_t n) noexcept
+    {
+        if (ok && bytesLeft() >= n)
+            return true;
 
-    bool isExhausted() { return stream.isExhausted(); }
+        ok = false;
+        return false;
+    }
+
+    bool isExhausted() const noexcept { return position >= size; }
 
     // Each typed read leaves the destination unchanged when ok is already false or too few bytes remain,
     // otherwise stores the value (integers truncated to the destination's width) and checks it.
@@ -135,8 +143,24 @@ public:
     // A 64-bit value for a record reader to check itself; value untouched when it cannot be read.
     bool readRaw (std::int64_t& value);
 
-    bool readFloat (float& d);
-    bool readDouble (double& d);
+    bool readFloat (float& d)
+    {
+        if (! hasBytes (4))
+            return false;
+
+        d = std::bit_cast<float> ((std::uint32_t) juce::ByteOrder::littleEndianInt (next (4)));
+        return check (isStorableFloat (d));
+    }
+
+    bool readDouble (double& d)
+    {
+        if (! hasBytes (8))
+            return false;
+
+        d = std::bit_cast<double> ((std::uint64_t) juce::ByteOrder::littleEndianInt64 (next (8)));
+        return check (isStorableDouble (d));
+    }
+
     bool readBool (bool& d);
     bool readFloats9 (float* d);
     bool readString (juce::String& d);
@@ -155,13 +179,13 @@ public:
 private:
     friend class StateArchive<StateReader>;
 
-    // The next n bytes, which hasBytes (n) found there; the read position moves past them. Reads
-    // through the stream's own calls would cost a virtual call or two for every value of a take.
+    // The next n bytes, which hasBytes (n) found there; the read position moves past them. The
+    // reader keeps its own position: a stream's calls would cost a call or two for every value of a take.
     const std::uint8_t* next (int n) noexcept
     {
-        const auto at = stream.getPosition();
-        stream.setPosition (at + n);
-        return static_cast<const std::uint8_t*> (stream.getData()) + at;
+        const auto* at = data + position;
+        position += (size_t) n;
+        return at;
     }
     std::int64_t nextInt64() noexcept { return (std::int64_t) juce::ByteOrder::littleEndianInt64 (next (8)); }
 
@@ -190,6 +214,10 @@ private:
         d = static_cast<Int> (value);
         return check (value >= min && value <= max);
     }
+
+    const std::uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
 };
 
 //==============================================================================

@@ -65,7 +65,7 @@ TEST (CorruptState, DamagedWorldBlobsAreRefusedWhole)
         ASSERT_TRUE (testing::readWorldBlob (blob, read));
         StateReader r (blob);
         std::int64_t count = 0;
-        r.stream.setPosition ((juce::int64) sphereCountOffset);
+        r.setPosition ((std::int64_t) sphereCountOffset);
         ASSERT_TRUE (r.readRaw (count));
         ASSERT_EQ (count, 3);
     }

@@ -309,6 +309,25 @@ TEST (StateText, Base64RefusesDamagedByteCounts)
     EXPECT_FALSE (decodeBase64 (text, text.length() - 1, decoded));
 }
 
+TEST (StateText, Base64DecodesAsTheFrameworkDoes)
+{
+    juce::MemoryBlock bytes (300);
+    for (int i = 0; i < 300; ++i)
+        bytes[i] = (char) (i * 37 + 11);
+    const auto full = encodeBase64 (bytes);
+
+    // Stray characters, text short of or beyond its count, partial last bytes, non-ASCII text.
+    for (const auto& text : { full, juce::String ("3.YWJj"), juce::String ("3.YW Jj\n"), juce::String ("3.YWJ"), juce::String ("4.YWJjZ"),
+                              juce::String ("1.YWJjZGVm"), juce::String ("2.#Y-W~J"), juce::String ("3.,:[`/"), juce::String ("0.YWJj"),
+                              juce::String::fromUTF8 ("4.\xc3\xa9YWJjZA"), juce::String::fromUTF8 ("6.\xe2\x82\xac" "YWJjZGVm") })
+    {
+        juce::MemoryBlock ours, theirs;
+        ASSERT_TRUE (decodeBase64 (text, 100000, ours)) << text;
+        ASSERT_TRUE (theirs.fromBase64Encoding (text)) << text;
+        EXPECT_EQ (ours, theirs) << text;
+    }
+}
+
 TEST (StateText, DecompressionStopsAtItsLimit)
 {
     juce::MemoryBlock data (1000, true);
