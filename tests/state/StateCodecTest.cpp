@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kinetara
 {
@@ -315,6 +316,14 @@ TEST (StateText, Base64DecodesAsTheFrameworkDoes)
     for (int i = 0; i < 300; ++i)
         bytes[i] = (char) (i * 37 + 11);
     const auto full = encodeBase64 (bytes);
+    // Byte by byte: JUCE compares two empty blocks through memcmp of a null pointer.
+    const auto bytesOf = [] (const juce::MemoryBlock& block)
+    {
+        std::vector<char> out;
+        for (size_t i = 0; i < block.getSize(); ++i)
+            out.push_back (block[i]);
+        return out;
+    };
 
     // Stray characters, text short of or beyond its count, partial last bytes, non-ASCII text.
     for (const auto& text : { full, juce::String ("3.YWJj"), juce::String ("3.YW Jj\n"), juce::String ("3.YWJ"), juce::String ("4.YWJjZ"),
@@ -324,7 +333,7 @@ TEST (StateText, Base64DecodesAsTheFrameworkDoes)
         juce::MemoryBlock ours, theirs;
         ASSERT_TRUE (decodeBase64 (text, 100000, ours)) << text;
         ASSERT_TRUE (theirs.fromBase64Encoding (text)) << text;
-        EXPECT_EQ (ours, theirs) << text;
+        EXPECT_EQ (bytesOf (ours), bytesOf (theirs)) << text;
     }
 }
 
