@@ -51,7 +51,7 @@ done >"$list"
 one() {
     IFS='|' read -r name size run options <<<"$1"
     # shellcheck disable=SC2086
-    out="$(xvfb-run -a "$host" editor "$bundle" --size "$size" --seconds "$seconds" \
+    out="$(xvfb-run -a -s "-screen 0 1920x1080x24" "$host" editor "$bundle" --size "$size" --seconds "$seconds" \
         --notes 60@0.5:8,64@1:8,67@1.5:8 $options --out "$work/$name-$size-$run.png" 2>&1)" || true
     editor="$(sed -n 's/^editor cpu \([0-9]*\)%.*/\1/p' <<<"$out")"
     audio="$(sed -n 's/^audio cpu \([0-9]*\)%.*/\1/p' <<<"$out")"
