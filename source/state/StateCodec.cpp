@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <zlib.h>
+
 namespace kinetara
 {
 
@@ -234,6 +236,82 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
     if (size >= maxBytes)
         return false;
 
+    out.setSize (size);
+    return true;
+}
+
+std::uint32_t adler32Of (const void* data, size_t size) noexcept
+{
+    // Per run of bytes x[0..n): a grows by their sum, b by n * a + the sum of (n - i) * x[i]. Two
+    // plain sums vectorise; runs of 5552 bytes keep the weighted sum within 32 bits.
+    std::uint32_t a = 1, b = 0;
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    for (size_t left = size; left > 0;)
+    {
+        const auto run = (std::uint32_t) std::min<size_t> (left, 5552);
+        std::uint32_t sum = 0, weighted = 0;
+        for (std::uint32_t i = 0; i < run; ++i)
+        {
+            sum += bytes[i];
+            weighted += (run - i) * bytes[i];
+        }
+        b = (std::uint32_t) ((b + (std::uint64_t) run * a + weighted) % 65521u);
+        a = (a + sum) % 65521u;
+        bytes += run;
+        left -= run;
+    }
+    return b << 16 | a;
+}
+
+bool decompressSummedBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out)
+{
+    const auto* in = static_cast<const std::uint8_t*> (compressed.getData());
+    const auto inSize = compressed.getSize();
+    if (inSize < 6 || inSize > std::numeric_limits<uInt>::max())
+        return false;
+
+    z_stream z {};
+    if (inflateInit (&z) != Z_OK)
+        return false;
+    inflateValidate (&z, 0);
+    z.next_in = const_cast<Bytef*> (in);
+    z.avail_in = (uInt) inSize;
+
+    // Read in the steps decompressBlock's stream reads in: the framework's stream drops the whole
+    // read in which zlib reports damage.
+    size_t size = 0, readStart = 0;
+    int result = Z_OK;
+    out.setSize (std::min (maxBytes, std::max<size_t> (65536, inSize * 64)));
+    while (size < maxBytes)
+    {
+        if (size == out.getSize())
+            out.setSize (std::min (maxBytes, size * 2));
+        readStart = size;
+        z.next_out = static_cast<Bytef*> (out.getData()) + size;
+        z.avail_out = (uInt) std::min<size_t> (out.getSize() - size, 1 << 30);
+        const auto room = z.avail_out;
+        result = inflate (&z, Z_NO_FLUSH);
+        size += room - z.avail_out;
+        if (result != Z_OK || z.avail_out != 0)
+            break;
+    }
+    const auto* streamEnd = z.next_in;
+    inflateEnd (&z);
+
+    const auto bigEndian = [] (const std::uint8_t* p) { return (std::uint32_t) p[0] << 24 | (std::uint32_t) p[1] << 16 | (std::uint32_t) p[2] << 8 | p[3]; };
+    const auto stored = bigEndian (in + inSize - 4);
+    if (result == Z_DATA_ERROR || result == Z_MEM_ERROR)
+        size = readStart;
+    auto sum = adler32Of (out.getData(), size);
+    // zlib's own check would have taken a wrong sum after the stream for damage.
+    if (result == Z_STREAM_END && sum != bigEndian (streamEnd - 4))
+    {
+        size = readStart;
+        sum = adler32Of (out.getData(), size);
+    }
+
+    if (size >= maxBytes || sum != stored)
+        return false;
     out.setSize (size);
     return true;
 }
