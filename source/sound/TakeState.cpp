@@ -97,13 +97,14 @@ juce::MemoryBlock writeTakeBlob (const TakeRecording& recording, std::size_t com
     return writer.getData();
 }
 
-std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current)
+std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current,
+                                             std::unique_ptr<WorldHistory> ring)
 {
     StateReader reader (blob);
     const int version = readBlobVersion (reader, oldestTakeFormatVersion);
     reader.version = version;
 
-    auto recording = std::make_unique<TakeRecording>();
+    auto recording = ring != nullptr ? std::make_unique<TakeRecording> (std::move (ring)) : std::make_unique<TakeRecording>();
     std::int64_t storedIds = 0;
     reader.readDouble (recording->rate);
     reader.readRaw (storedIds);
