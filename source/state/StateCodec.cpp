@@ -8,6 +8,13 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define KINETARA_SSE2 1
+#else
+ #define KINETARA_SSE2 0
+#endif
+
 namespace kinetara
 {
 
@@ -242,23 +249,48 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
 
 std::uint32_t adler32Of (const void* data, size_t size) noexcept
 {
-    // Per run of bytes x[0..n): a grows by their sum, b by n * a + the sum of (n - i) * x[i]. Two
-    // plain sums vectorise; runs of 5552 bytes keep the weighted sum within 32 bits.
+    // a is 1 plus the sum of the bytes, b the sum of a after each byte, both modulo 65521; runs of
+    // at most 5552 bytes keep the sums within 32 bits between the reductions.
+    constexpr std::uint32_t mod = 65521;
     std::uint32_t a = 1, b = 0;
     const auto* bytes = static_cast<const std::uint8_t*> (data);
     for (size_t left = size; left > 0;)
     {
-        const auto run = (std::uint32_t) std::min<size_t> (left, 5552);
-        std::uint32_t sum = 0, weighted = 0;
-        for (std::uint32_t i = 0; i < run; ++i)
+#if KINETARA_SSE2
+        // 16 bytes at a time: over a run of n bytes b grows by n * a plus the sum of (n - i) * x[i],
+        // that is 16 times the byte sums before each 16 plus each 16 weighted 16 down to 1.
+        if (const size_t chunks = std::min<size_t> (left, 5552) / 16; chunks > 0)
         {
-            sum += bytes[i];
-            weighted += (run - i) * bytes[i];
+            const auto zero = _mm_setzero_si128();
+            const auto lowTaps = _mm_set_epi16 (9, 10, 11, 12, 13, 14, 15, 16);
+            const auto highTaps = _mm_set_epi16 (1, 2, 3, 4, 5, 6, 7, 8);
+            auto before = zero, sums = zero, weighted = zero;
+            for (size_t c = 0; c < chunks; ++c, bytes += 16)
+            {
+                const auto x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes));
+                before = _mm_add_epi32 (before, sums);
+                sums = _mm_add_epi32 (sums, _mm_sad_epu8 (x, zero));
+                weighted = _mm_add_epi32 (weighted, _mm_madd_epi16 (_mm_unpacklo_epi8 (x, zero), lowTaps));
+                weighted = _mm_add_epi32 (weighted, _mm_madd_epi16 (_mm_unpackhi_epi8 (x, zero), highTaps));
+            }
+            alignas (16) std::array<std::uint32_t, 4> s, p, w;
+            _mm_store_si128 (reinterpret_cast<__m128i*> (s.data()), sums);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (p.data()), before);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (w.data()), weighted);
+            const auto total = [] (const std::array<std::uint32_t, 4>& v) { return (std::uint64_t) v[0] + v[1] + v[2] + v[3]; };
+            b = (std::uint32_t) ((b + chunks * 16 * (std::uint64_t) a + 16 * total (p) + total (w)) % mod);
+            a = (std::uint32_t) ((a + total (s)) % mod);
+            left -= chunks * 16;
+            continue;
         }
-        b = (std::uint32_t) ((b + (std::uint64_t) run * a + weighted) % 65521u);
-        a = (a + sum) % 65521u;
-        bytes += run;
-        left -= run;
+#endif
+        for (size_t run = std::min<size_t> (left, 5552); run > 0; --run, --left)
+        {
+            a += *bytes++;
+            b += a;
+        }
+        a %= mod;
+        b %= mod;
     }
     return b << 16 | a;
 }

@@ -354,11 +354,16 @@ TEST (StateText, DecompressionStopsAtItsLimit)
 
 TEST (StateText, AdlerSumAsZlibTakesIt)
 {
-    // All 0xff is where the weighted sum of a run comes nearest to overflowing.
-    for (const auto fill : { 0xff, 0x3c })
-        for (const size_t size : { 0, 1, 5551, 5552, 5553, 11104, 200003 })
+    // All 0xff is where the sums of a run come nearest to overflowing; the sizes go around the
+    // steps of 16 bytes and the runs of 5552.
+    juce::Random random (5);
+    for (const int fill : { 0xff, 0x3c, -1 })
+        for (const size_t size : { 0, 1, 15, 16, 17, 5551, 5552, 5553, 5568, 11104, 200003 })
         {
-            const std::vector<std::uint8_t> data (size, (std::uint8_t) fill);
+            std::vector<std::uint8_t> data (size, (std::uint8_t) fill);
+            if (fill < 0)
+                for (auto& x : data)
+                    x = (std::uint8_t) random.nextInt (256);
             EXPECT_EQ (adler32Of (data.data(), size), (std::uint32_t) adler32 (1, data.data(), (uInt) size)) << fill << " " << size;
         }
 }
