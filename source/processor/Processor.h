@@ -250,6 +250,9 @@ private:
     std::unique_ptr<TakeRecording> pendingTake;      // under takeLock; nullptr with takePending: clear
     std::atomic<bool> takePending { false };
     std::unique_ptr<TakeRecording> retiredTake;      // under takeLock, freed off the audio thread
+    // Under takeLock: the ring of a take that left (retired, or replaced before the audio thread
+    // took it), which the next take read fills instead of a new one.
+    std::unique_ptr<WorldHistory> spareRing;
     // The take text last saved and last loaded, each with the take it stands for (under takeLock): a
     // host that restores what it just saved or loaded gives back the take held, which then is not
     // decoded again, and a save of a take unchanged since the last save is not encoded again (a

@@ -35,6 +35,9 @@ void Processor::placeLoadedTake (std::unique_ptr<TakeRecording> loaded)
     {
         const juce::ScopedLock lock (takeLock);
         savedTakeText.valid = loadedTakeText.valid = false;
+        for (auto* leaving : { &retiredTake, &pendingTake })
+            if (*leaving != nullptr && spareRing == nullptr)
+                spareRing = std::move ((*leaving)->ring);
         retiredTake.reset();
         replaced = std::move (pendingTake);
         pendingTake = std::move (loaded);
@@ -47,6 +50,8 @@ void Processor::freeRetiredTake()
     std::unique_ptr<TakeRecording> retired;
     const juce::ScopedLock lock (takeLock);
     retired = std::move (retiredTake);
+    if (retired != nullptr && spareRing == nullptr)
+        spareRing = std::move (retired->ring);
 }
 
 // ---- The audio thread's side ----

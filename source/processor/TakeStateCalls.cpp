@@ -61,9 +61,13 @@ void Processor::decodeTake (const juce::String& text)
             return;
     }
 
+    const auto takeSpareRing = [this] {
+        const juce::ScopedLock lock (takeLock);
+        return std::move (spareRing);
+    };
     std::unique_ptr<TakeRecording> loaded;
     if (juce::MemoryBlock blob; text.isNotEmpty() && takeBlobOf (text, blob))
-        loaded = readTakeBlob (blob, takeParameters);
+        loaded = readTakeBlob (blob, takeParameters, takeSpareRing());
 
     // A missing or refused take clears the one held.
     const bool placed = loaded != nullptr;

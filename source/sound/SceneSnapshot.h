@@ -71,6 +71,10 @@ struct SceneSnapshot
 // A take with the engine state it starts from: what the processor replays, saves and loads.
 struct TakeRecording
 {
+    TakeRecording() = default;
+    // Over a ring to reuse, which the take's read then fills.
+    explicit TakeRecording (std::unique_ptr<WorldHistory> reused) : ring (std::move (reused)) {}
+
     Take take;
     std::unique_ptr<SceneSnapshot> start = std::make_unique<SceneSnapshot>();
     std::unique_ptr<WorldHistory> ring = std::make_unique<WorldHistory>();

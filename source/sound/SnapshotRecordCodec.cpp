@@ -292,8 +292,19 @@ namespace
             io.clamped (0, longest, s.rooms.tone.countdown);
         }
 
-        // 23. The history ring last.
-        io (firstOf (ring.worlds, ring.count == WorldHistory::capacity ? WorldHistory::capacity : ring.writeIndex));
+        // 23. The history ring last: the worlds in use, as the lab copies and steps back through
+        // them (the rest it never reads). A world's record leaves parts unread (past its counts,
+        // behind gates), so the reader starts each world fresh: a ring reused from another take
+        // keeps nothing of it.
+        for (auto& world : firstOf (ring.worlds, ring.count == WorldHistory::capacity ? WorldHistory::capacity : ring.writeIndex))
+        {
+            if constexpr (Io::reading)
+            {
+                static const SphereWorld fresh {};
+                world = fresh;
+            }
+            io (world);
+        }
         return io.ok;
     }
 }

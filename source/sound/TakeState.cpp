@@ -18,37 +18,6 @@ namespace
     // A change's real value may sit a rounding step outside its range.
     constexpr float rangeTolerance = 0.0001f;
 
-    // The zlib stream ends with the Adler-32 sum of what it holds (big-endian). The framework's
-    // inflater reports a wrong sum only as the end of its data, so the sum is checked here: one
-    // flipped byte anywhere in a stored take refuses it.
-    bool endsWithChecksumOf (const juce::MemoryBlock& compressed, const juce::MemoryBlock& data)
-    {
-        if (compressed.getSize() < 6)
-            return false;
-
-        // Per run of bytes x[0..n): a grows by their sum, b by n * a + the sum of (n - i) * x[i]. Two
-        // plain sums vectorise; runs of 5552 bytes keep the weighted sum within 32 bits.
-        std::uint32_t a = 1, b = 0;
-        const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
-        for (size_t left = data.getSize(); left > 0;)
-        {
-            const auto run = (std::uint32_t) std::min<size_t> (left, 5552);
-            std::uint32_t sum = 0, weighted = 0;
-            for (std::uint32_t i = 0; i < run; ++i)
-            {
-                sum += bytes[i];
-                weighted += (run - i) * bytes[i];
-            }
-            b = (std::uint32_t) ((b + (std::uint64_t) run * a + weighted) % 65521u);
-            a = (a + sum) % 65521u;
-            bytes += run;
-            left -= run;
-        }
-        const auto* tail = static_cast<const std::uint8_t*> (compressed.getData()) + compressed.getSize() - 4;
-        const auto stored = (std::uint32_t) tail[0] << 24 | (std::uint32_t) tail[1] << 16 | (std::uint32_t) tail[2] << 8 | tail[3];
-        return stored == (b << 16 | a);
-    }
-
     bool isTakeRate (double rate) { return std::isfinite (rate) && rate >= lowestTakeRate && rate <= highestTakeRate; }
 
     // What a take must satisfy against the parameters its indices name (stored order when writing,
@@ -128,13 +97,14 @@ juce::MemoryBlock writeTakeBlob (const TakeRecording& recording, std::size_t com
     return writer.getData();
 }
 
-std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current)
+std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current,
+                                             std::unique_ptr<WorldHistory> ring)
 {
     StateReader reader (blob);
     const int version = readBlobVersion (reader, oldestTakeFormatVersion);
     reader.version = version;
 
-    auto recording = std::make_unique<TakeRecording>();
+    auto recording = ring != nullptr ? std::make_unique<TakeRecording> (std::move (ring)) : std::make_unique<TakeRecording>();
     std::int64_t storedIds = 0;
     reader.readDouble (recording->rate);
     reader.readRaw (storedIds);
@@ -224,8 +194,8 @@ juce::String takeTextOf (const juce::MemoryBlock& blob)
 bool takeBlobOf (const juce::String& text, juce::MemoryBlock& blob)
 {
     juce::MemoryBlock compressed;
-    return decodeBase64 (text, maxTakeTextChars, compressed) && decompressBlock (compressed, maxTakeBlobBytes + 1, blob)
-        && endsWithChecksumOf (compressed, blob);
+    // The stream's sum is checked too: one flipped byte anywhere in a stored take refuses it.
+    return decodeBase64 (text, maxTakeTextChars, compressed) && decompressSummedBlock (compressed, maxTakeBlobBytes + 1, blob);
 }
 
 } // namespace kinetara

@@ -13,6 +13,7 @@
 namespace kinetara
 {
 struct TakeRecording;
+struct WorldHistory;
 
 // One current parameter as a take sees it, in registry order. Built by the processor from its
 // parameter objects, so this layer needs no processor module.
@@ -39,8 +40,10 @@ juce::MemoryBlock writeTakeBlob (const TakeRecording& recording, std::size_t com
 
 // A whole take read from a blob and completed for `current`: indices rewritten to current registry
 // order, parameters the take did not know appended to its first block, lists reserved to the
-// recorder's limits. Null when any check fails.
-std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current);
+// recorder's limits. Null when any check fails. The history ring is read into `ring` when one is
+// given (whatever it holds is overwritten), so a caller can spare allocating and clearing one.
+std::unique_ptr<TakeRecording> readTakeBlob (const juce::MemoryBlock& blob, const TakeParameters& current,
+                                             std::unique_ptr<WorldHistory> ring = nullptr);
 
 // The stored text (base-64 of the zlib stream) of a blob; empty for an empty or oversized blob.
 juce::String takeTextOf (const juce::MemoryBlock& blob);

@@ -6,6 +6,15 @@
 #include <cstring>
 #include <string_view>
 
+#include <zlib.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define KINETARA_SSE2 1
+#else
+ #define KINETARA_SSE2 0
+#endif
+
 namespace kinetara
 {
 
@@ -234,6 +243,107 @@ bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce
     if (size >= maxBytes)
         return false;
 
+    out.setSize (size);
+    return true;
+}
+
+std::uint32_t adler32Of (const void* data, size_t size) noexcept
+{
+    // a is 1 plus the sum of the bytes, b the sum of a after each byte, both modulo 65521; runs of
+    // at most 5552 bytes keep the sums within 32 bits between the reductions.
+    constexpr std::uint32_t mod = 65521;
+    std::uint32_t a = 1, b = 0;
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    for (size_t left = size; left > 0;)
+    {
+#if KINETARA_SSE2
+        // 16 bytes at a time: over a run of n bytes b grows by n * a plus the sum of (n - i) * x[i],
+        // that is 16 times the byte sums before each 16 plus each 16 weighted 16 down to 1.
+        if (const size_t chunks = std::min<size_t> (left, 5552) / 16; chunks > 0)
+        {
+            const auto zero = _mm_setzero_si128();
+            const auto lowTaps = _mm_set_epi16 (9, 10, 11, 12, 13, 14, 15, 16);
+            const auto highTaps = _mm_set_epi16 (1, 2, 3, 4, 5, 6, 7, 8);
+            auto before = zero, sums = zero, weighted = zero;
+            for (size_t c = 0; c < chunks; ++c, bytes += 16)
+            {
+                const auto x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes));
+                before = _mm_add_epi32 (before, sums);
+                sums = _mm_add_epi32 (sums, _mm_sad_epu8 (x, zero));
+                weighted = _mm_add_epi32 (weighted, _mm_madd_epi16 (_mm_unpacklo_epi8 (x, zero), lowTaps));
+                weighted = _mm_add_epi32 (weighted, _mm_madd_epi16 (_mm_unpackhi_epi8 (x, zero), highTaps));
+            }
+            alignas (16) std::array<std::uint32_t, 4> s, p, w;
+            _mm_store_si128 (reinterpret_cast<__m128i*> (s.data()), sums);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (p.data()), before);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (w.data()), weighted);
+            const auto total = [] (const std::array<std::uint32_t, 4>& v) { return (std::uint64_t) v[0] + v[1] + v[2] + v[3]; };
+            b = (std::uint32_t) ((b + chunks * 16 * (std::uint64_t) a + 16 * total (p) + total (w)) % mod);
+            a = (std::uint32_t) ((a + total (s)) % mod);
+            left -= chunks * 16;
+            continue;
+        }
+#endif
+        for (size_t run = std::min<size_t> (left, 5552); run > 0; --run, --left)
+        {
+            a += *bytes++;
+            b += a;
+        }
+        a %= mod;
+        b %= mod;
+    }
+    return b << 16 | a;
+}
+
+bool decompressSummedBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out)
+{
+    const auto* in = static_cast<const std::uint8_t*> (compressed.getData());
+    const auto inSize = compressed.getSize();
+    if (inSize < 6 || inSize > std::numeric_limits<uInt>::max())
+        return false;
+
+    z_stream z {};
+    if (inflateInit (&z) != Z_OK)
+        return false;
+    inflateValidate (&z, 0);
+    z.next_in = const_cast<Bytef*> (in);
+    z.avail_in = (uInt) inSize;
+
+    // Read in the steps decompressBlock's stream reads in: the framework's stream drops the whole
+    // read in which zlib reports damage.
+    size_t size = 0, readStart = 0;
+    int result = Z_OK;
+    out.setSize (std::min (maxBytes, std::max<size_t> (65536, inSize * 64)));
+    while (size < maxBytes)
+    {
+        if (size == out.getSize())
+            out.setSize (std::min (maxBytes, size * 2));
+        readStart = size;
+        z.next_out = static_cast<Bytef*> (out.getData()) + size;
+        z.avail_out = (uInt) std::min<size_t> (out.getSize() - size, 1 << 30);
+        const auto room = z.avail_out;
+        result = inflate (&z, Z_NO_FLUSH);
+        size += room - z.avail_out;
+        if (result != Z_OK || z.avail_out != 0)
+            break;
+    }
+    const auto* streamEnd = z.next_in;
+    inflateEnd (&z);
+
+    const auto bigEndian = [] (const std::uint8_t* p) { return (std::uint32_t) p[0] << 24 | (std::uint32_t) p[1] << 16 | (std::uint32_t) p[2] << 8 | p[3]; };
+    const auto stored = bigEndian (in + inSize - 4);
+    if (result == Z_DATA_ERROR || result == Z_MEM_ERROR)
+        size = readStart;
+    auto sum = adler32Of (out.getData(), size);
+    // zlib's own check would have taken a wrong sum after the stream for damage.
+    if (result == Z_STREAM_END && sum != bigEndian (streamEnd - 4))
+    {
+        size = readStart;
+        sum = adler32Of (out.getData(), size);
+    }
+
+    if (size >= maxBytes || sum != stored)
+        return false;
     out.setSize (size);
     return true;
 }

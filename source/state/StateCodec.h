@@ -234,6 +234,14 @@ juce::MemoryBlock compressBlock (const juce::MemoryBlock& block);
 // Inflates a zlib stream; false when it is damaged or when maxBytes or more would come out.
 bool decompressBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out);
 
+// Adler-32 sum of size bytes, as a zlib stream ends with it.
+std::uint32_t adler32Of (const void* data, size_t size) noexcept;
+
+// decompressBlock's result, accepted only when the last four bytes of the stream are the Adler-32
+// sum of it (big-endian), so that one flipped byte anywhere refuses the block. The sum is taken
+// once: zlib's own check is off and its verdict rebuilt, so the same streams come out as before.
+bool decompressSummedBlock (const juce::MemoryBlock& compressed, size_t maxBytes, juce::MemoryBlock& out);
+
 //==============================================================================
 // Opens a blob that starts with its 64-bit version: at least 8 bytes, a version that fits 32 bits and lies
 // in [oldest, stateFormatVersion]. Returns the version, or 0 (with ok cleared) when the head is refused.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace kinetara::test
 {
@@ -127,6 +128,37 @@ TEST_F (SceneSnapshotCodec, EveryAreaRoundTripsAtEveryVersion)
             ASSERT_TRUE (read (first, version, *s, *r)) << a.name << " " << version;
             EXPECT_EQ (write (*s, *r, version), first) << a.name << " " << version;
         }
+    }
+}
+
+// A take's read may reuse the ring of another take: every world in use comes out as it does from a
+// new ring, byte for byte, also the parts a world's record leaves unread (past its counts, behind
+// its version gates), whatever the ring held.
+TEST_F (SceneSnapshotCodec, ARingReusedForAReadKeepsNothingOfWhatItHeld)
+{
+    static_assert (std::is_trivially_copyable_v<SphereWorld>);
+    run (areas[0].area);
+    capture();
+    const int used = ring->count == WorldHistory::capacity ? WorldHistory::capacity : ring->writeIndex;
+    ASSERT_GT (used, 1);
+
+    for (const int version : { stateFormatVersion, 5, 2 })
+    {
+        const auto blob = write (*snapshot, *ring, version);
+        auto s = std::make_unique<SceneSnapshot>();
+        auto fresh = std::make_unique<WorldHistory>();
+        ASSERT_TRUE (read (blob, version, *s, *fresh)) << version;
+
+        auto reused = std::make_unique<WorldHistory>();
+        std::memset (static_cast<void*> (reused->worlds.data()), 0xa5, sizeof (reused->worlds));
+        s = std::make_unique<SceneSnapshot>();
+        ASSERT_TRUE (read (blob, version, *s, *reused)) << version;
+
+        EXPECT_EQ (reused->count, fresh->count);
+        EXPECT_EQ (reused->writeIndex, fresh->writeIndex);
+        for (int i = 0; i < used; ++i)
+            EXPECT_EQ (std::memcmp (&reused->worlds[(size_t) i], &fresh->worlds[(size_t) i], sizeof (SphereWorld)), 0)
+                << "world " << i << " at version " << version;
     }
 }
 

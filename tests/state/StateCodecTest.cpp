@@ -1,9 +1,13 @@
 #include "state/StateCodec.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace kinetara
@@ -346,6 +350,101 @@ TEST (StateText, DecompressionStopsAtItsLimit)
     EXPECT_TRUE (decompressBlock (compressed, 1001, out));
     EXPECT_EQ (out.getSize(), 1000u);
     EXPECT_FALSE (decompressBlock (compressed, 1000, out));
+}
+
+TEST (StateText, AdlerSumAsZlibTakesIt)
+{
+    // All 0xff is where the sums of a run come nearest to overflowing; the sizes go around the
+    // steps of 16 bytes and the runs of 5552.
+    juce::Random random (5);
+    for (const int fill : { 0xff, 0x3c, -1 })
+        for (const size_t size : { 0, 1, 15, 16, 17, 5551, 5552, 5553, 5568, 11104, 200003 })
+        {
+            std::vector<std::uint8_t> data (size, (std::uint8_t) fill);
+            if (fill < 0)
+                for (auto& x : data)
+                    x = (std::uint8_t) random.nextInt (256);
+            EXPECT_EQ (adler32Of (data.data(), size), (std::uint32_t) adler32 (1, data.data(), (uInt) size)) << fill << " " << size;
+        }
+}
+
+// The summed inflation against decompressBlock followed by zlib's own sum of what it gave: the same
+// streams accepted with the same bytes, the same refused, damaged or not.
+TEST (StateText, SummedDecompressionAcceptsWhatTheFrameworkStreamAndItsSumAccept)
+{
+    juce::Random random (17);
+    juce::MemoryBlock mixed (300000, false);
+    for (size_t i = 0; i < mixed.getSize(); ++i)
+        static_cast<std::uint8_t*> (mixed.getData())[i] = (std::uint8_t) (i % 251 < 120 ? random.nextInt (256) : i % 7);
+    // Inflates to far more than the first room for it, so the result grows over several reads.
+    juce::MemoryBlock repetitive (1500000, false);
+    for (size_t i = 0; i < repetitive.getSize(); ++i)
+        static_cast<std::uint8_t*> (repetitive.getData())[i] = (std::uint8_t) (i % 13 + i / 100000);
+
+    const auto sumBytes = [] (std::uint32_t sum) {
+        return std::vector<std::uint8_t> { (std::uint8_t) (sum >> 24), (std::uint8_t) (sum >> 16), (std::uint8_t) (sum >> 8), (std::uint8_t) sum };
+    };
+    using Damage = std::function<void (std::vector<std::uint8_t>&)>;
+    const auto flip = [] (double where) { return Damage ([where] (auto& b) { b[(size_t) (where * (double) (b.size() - 1))] ^= 0x21; }); };
+    const auto cut = [] (size_t bytes) { return Damage ([bytes] (auto& b) { b.resize (b.size() - bytes); }); };
+    const auto append = [] (std::vector<std::uint8_t> tail) { return Damage ([tail] (auto& b) { b.insert (b.end(), tail.begin(), tail.end()); }); };
+    const auto setTrailer = [] (std::vector<std::uint8_t> trailer) { return Damage ([trailer] (auto& b) { std::copy (trailer.begin(), trailer.end(), b.end() - 4); }); };
+    const Damage askDictionary = [] (auto& b) {
+        b[1] = (std::uint8_t) ((b[1] & 0xe0) | 0x20);
+        b[1] = (std::uint8_t) (b[1] + (31 - ((b[0] << 8) | b[1]) % 31) % 31);
+    };
+
+    struct Case
+    {
+        const char* name;
+        Damage damage;
+    };
+    const std::vector<Case> cases {
+        { "intact", [] (auto&) {} },
+        { "last byte of the sum", flip (1.0) },
+        { "first byte of the sum", [] (auto& b) { b[b.size() - 4] ^= 0x80; } },
+        { "header", flip (0.0) },
+        { "window size", [] (auto& b) { b[0] = 0x88; b[1] = (std::uint8_t) (31 - (0x88 << 8) % 31); } },
+        { "dictionary asked for", askDictionary },
+        { "early data", flip (0.01) },
+        { "middle data", flip (0.5) },
+        { "late data", flip (0.98) },
+        { "one byte short", cut (1) },
+        { "without its sum", cut (4) },
+        { "half", [] (auto& b) { b.resize (b.size() / 2); } },
+        { "stray bytes after", append ({ 'x', 'y', 'z', '1' }) },
+        { "sum again after", [] (auto& b) { const std::vector<std::uint8_t> sum (b.end() - 4, b.end()); b.insert (b.end(), sum.begin(), sum.end()); } },
+        // A wrong sum that is the sum of nothing: the framework's stream gives nothing, and nothing's sum matches.
+        { "sum of nothing", setTrailer (sumBytes (1)) },
+    };
+
+    std::set<std::string> accepted;
+    for (const auto* data : { &mixed, &repetitive })
+        for (const auto& c : cases)
+            for (const size_t limit : { data->getSize() + 1, data->getSize(), data->getSize() / 3 })
+            {
+                const auto good = compressBlock (*data);
+                std::vector<std::uint8_t> bytes (static_cast<const std::uint8_t*> (good.getData()),
+                                                 static_cast<const std::uint8_t*> (good.getData()) + good.getSize());
+                c.damage (bytes);
+                const juce::MemoryBlock stream (bytes.data(), bytes.size());
+
+                juce::MemoryBlock theirs, ours;
+                const bool theyAccept = decompressBlock (stream, limit, theirs)
+                                     && std::equal (bytes.end() - 4, bytes.end(), sumBytes ((std::uint32_t) adler32 (1, (const Bytef*) theirs.getData(), (uInt) theirs.getSize())).begin());
+                const bool weAccept = decompressSummedBlock (stream, limit, ours);
+                const auto where = std::string (c.name) + " of " + std::to_string (data->getSize()) + " under " + std::to_string (limit);
+                ASSERT_EQ (weAccept, theyAccept) << where;
+                if (weAccept)
+                {
+                    EXPECT_TRUE (ours == theirs) << where;
+                    accepted.insert (c.name);
+                }
+            }
+
+    // The table reaches both verdicts, the framework's odd one included: a wrong sum that is the
+    // sum of what its stream gave back.
+    EXPECT_EQ (accepted, (std::set<std::string> { "intact", "sum again after", "sum of nothing" }));
 }
 
 } // namespace
