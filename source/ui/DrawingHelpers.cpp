@@ -245,7 +245,8 @@ bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int 
     }
     const juce::Graphics::ScopedSaveState state (g);
     g.setColour (plainColour);
-    g.fillRect (area);
+    // Opaque, so writing the colour over what is there is the blend, without its arithmetic.
+    g.getInternalContext().fillRect (area, true);
     return true;
 }
 } // namespace kinetara
