@@ -1,5 +1,7 @@
 #include "ui/ChangedArea.h"
 
+#include "ui/DrawingHelpers.h"
+
 #include <cstring>
 
 namespace kinetara
@@ -91,6 +93,7 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
     for (const auto& r : under)
         next.clear (r, juce::Colours::black);
     {
+        const ScopedOpaqueTarget opaqueTarget;
         juce::Graphics g (next);
         paint (g);
     }
