@@ -117,7 +117,7 @@ void Editor::syncWithProcessor()
     if (soundWavesVisible)
         soundWavesPage->sync();
     else if (experimentsVisible && (freshSnapshot || experimentView->fadesAt (juce::Time::getMillisecondCounterHiRes())))
-        experimentView->repaint();
+        experimentView->repaintChanged();
     else if (stage->isVisible() && (freshSnapshot || stage->fadesAt (juce::Time::getMillisecondCounterHiRes())))
         stage->repaint();
     if (labGuide->isVisible())

@@ -53,7 +53,14 @@ void ExperimentView::updateAt (const LabSnapshot& snapshot, double nowMs)
 
 void ExperimentView::paint (juce::Graphics& g)
 {
-    paintAt (g, juce::Time::getMillisecondCounterHiRes());
+    changedArea.paint (g, [this] (juce::Graphics& own) { paintAt (own, juce::Time::getMillisecondCounterHiRes()); });
+}
+
+void ExperimentView::repaintChanged()
+{
+    changedArea.repaintChanged (
+        *this, [this] (juce::Graphics& g) { paintAt (g, juce::Time::getMillisecondCounterHiRes()); },
+        [this] { return opaqueInterior (1.0f); });
 }
 
 void ExperimentView::paintAt (juce::Graphics& g, double nowMs)

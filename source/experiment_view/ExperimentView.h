@@ -5,6 +5,7 @@
 #include "experiment_view/RecentEvents.h"
 #include "rooms/LabSnapshot.h"
 #include "parameters/RoomSelection.h"
+#include "ui/ChangedArea.h"
 #include "ui/ViewLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,6 +117,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void paintAt (juce::Graphics& g, double nowMs);
+    // A frame's repaint: only where the view's pixels changed since the last one.
+    void repaintChanged();
     // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
     // did: its parent need not paint there. Empty when that is not known.
     juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept;
@@ -196,6 +199,7 @@ private:
     int paintedRoom = -1;
     mutable bool paintedBackdrop = false;
     mutable PanelPictures panelPictures;
+    ChangedArea changedArea;
     const char* shownTooltip = nullptr;
     std::array<std::unique_ptr<PanelMemory>, roomCount> panelMemories;
 

@@ -226,13 +226,22 @@ void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool 
     std::tie (plain, plainColour) = plainRectangle (picture, w, ends, h - ends);
 }
 
+namespace
+{
+    thread_local int opaqueTargets = 0;
+} // namespace
+
+ScopedOpaqueTarget::ScopedOpaqueTarget() noexcept { ++opaqueTargets; }
+ScopedOpaqueTarget::~ScopedOpaqueTarget() { --opaqueTargets; }
+bool ScopedOpaqueTarget::active() noexcept { return opaqueTargets > 0; }
+
 bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int y) const
 {
     if (middle.isNull())
         return false;
     g.drawImage (picture, x, y, width, endRows, 0, 0, width, endRows);
     g.drawImage (picture, x, y + height - endRows, width, endRows, 0, height - endRows, width, endRows);
-    if (plain.isEmpty())
+    if (plain.isEmpty() || ScopedOpaqueTarget::active())
     {
         g.drawImageAt (middle, x, y + endRows);
         return true;
@@ -245,7 +254,8 @@ bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int 
     }
     const juce::Graphics::ScopedSaveState state (g);
     g.setColour (plainColour);
-    g.fillRect (area);
+    // Opaque, so writing the colour over what is there is the blend, without its arithmetic.
+    g.getInternalContext().fillRect (area, true);
     return true;
 }
 } // namespace kinetara

@@ -132,6 +132,18 @@ namespace kinetara
 // rectangle of one colour among those rows, such as a scene's plain ground, is filled instead:
 // JUCE fills a row in about two thirds of the time it takes to copy one. Only one: around more,
 // the copy's clip costs what their fills save.
+// While one lives on this thread, what is painted goes to a picture without alpha, which takes a
+// copied row as a plain memory copy: PanelRows then copies its rows whole rather than filling.
+class ScopedOpaqueTarget
+{
+public:
+    ScopedOpaqueTarget() noexcept;
+    ~ScopedOpaqueTarget();
+    ScopedOpaqueTarget (const ScopedOpaqueTarget&) = delete;
+    ScopedOpaqueTarget& operator= (const ScopedOpaqueTarget&) = delete;
+    static bool active() noexcept;
+};
+
 struct PanelRows
 {
     juce::Image middle;   // null when not split

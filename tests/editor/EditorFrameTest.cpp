@@ -94,6 +94,14 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         }
 
         // A new snapshot that moved repaints the view that shows it; the Sound Waves views follow their settings.
+        // A room's view repaints only where its pixels changed: there the room runs on a little.
+        if (access.experiments())
+        {
+            setPlain ("run", 1.0f);
+            for (int i = 0; i < 6; ++i)
+                runBlock();
+            setPlain ("run", 0.0f);
+        }
         processor.getSoundEngine().editPublishedSnapshot ([] (LabSnapshot& s, PickupHistory&) { s.tank.heights[0] += 0.25f; });
         recorder.clear();
         editor->syncWithProcessor();
@@ -102,8 +110,16 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         auto& view = shownView();
         const auto viewArea = editor->getLocalArea (&view, view.getLocalBounds());
         EXPECT_TRUE (view.isVisible());
-        EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
-            << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
+        if (access.experiments())
+        {
+            // Room 13 shows nothing that moves on its own.
+            EXPECT_EQ (recorder.asked().isEmpty(), area == 5);
+            EXPECT_TRUE (recorder.asked().isEmpty() || viewArea.contains (recorder.asked().getBounds()))
+                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
+        }
+        else
+            EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
+                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
     }
     processor.releaseResources();
 }
