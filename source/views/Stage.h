@@ -173,6 +173,8 @@ private:
     void paintFloor (juce::Graphics& g) const;
     void paintFieldGroups (juce::Graphics& g, int first, int end) const;
     void drawChamberAndFields (juce::Graphics& g) const;
+    bool rimOnlyAfterFields() const noexcept;
+    void paintRim (juce::Graphics& g) const;
     void drawBodies (juce::Graphics& g, double now, int strip) const;
     void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
     void paintOverlays (juce::Graphics& g) const;
@@ -224,6 +226,7 @@ private:
         PanelRows rows;
         int groups = -1;
         bool rebuild = true;
+        float rimScale = 0.0f;       // the rim's too, stroked at this scale; 0: drawn live
         std::array<FieldKey, fieldGroupCount> drawn {};
     } fieldCache;
     std::array<FieldKey, fieldGroupCount> lastFieldKeys {};

@@ -231,6 +231,19 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
         }
     }
 
+    if (fieldCache.rimScale == 0.0f)
+        paintRim (g);
+}
+
+bool Stage::rimOnlyAfterFields() const noexcept
+{
+    const auto& snap = snapshot;
+    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && snap.scene != escapeArenaScene
+           && snap.scene != wormholeScene && ! (snap.scene == coupledSpringsScene && snap.sphereCount >= 2);
+}
+
+void Stage::paintRim (juce::Graphics& g) const
+{
     const float rimAlphas[] { 0.075f, 0.18f, 0.75f };
     for (size_t k = 0; k < stroked.rim.size(); ++k)
     {

@@ -65,7 +65,9 @@ void Stage::prepareBackground()
             ++held;
         last = scratchKey;
     }
-    bool stale = fieldCache.rebuild || fieldCache.groups != held;
+    // When nothing else lies between them, the rim joins the fields in the picture too.
+    const float rimScale = held == fieldGroupCount && rimOnlyAfterFields() ? frameScale : 0.0f;
+    bool stale = fieldCache.rebuild || fieldCache.groups != held || fieldCache.rimScale != rimScale;
     for (int group = 0; group < held && ! stale; ++group)
         stale = std::memcmp (fieldCache.drawn[(size_t) group].data(), lastFieldKeys[(size_t) group].data(), sizeof (FieldKey)) != 0;
 
@@ -77,10 +79,13 @@ void Stage::prepareBackground()
             cache.addTransform (juce::AffineTransform::scale (scale));
             clipToPanelInside (cache, size);
             paintFieldGroups (cache, 0, held);
+            if (rimScale != 0.0f)
+                paintRim (cache);
         }
         for (int group = 0; group < held; ++group)
             fieldCache.drawn[(size_t) group] = lastFieldKeys[(size_t) group];
         fieldCache.groups = held;
+        fieldCache.rimScale = rimScale;
         fieldCache.rebuild = false;
 
         if (scale == 1.0f)

@@ -31,9 +31,9 @@ void Stage::prepareFrame (float pixelScale, double now)
     frameScale = pixelScale;
     frameFormula = formulaText();
     frameHint = hintText();
-    prepareBackground();
     updateStrokedShapes();
     prepareBarriers (now);
+    prepareBackground();
     prepareEvents (now);
     prepareSpheres();
 }
