@@ -14,6 +14,8 @@ namespace
     // Areas asked for separately, beyond which their bounds are asked for: every fill pays for
     // each rectangle of the clip.
     constexpr int maxRepaintRectangles = 12;
+    // Moving parts kept apart until they are merged, beyond which their bounds are kept.
+    constexpr int maxMovingParts = 64;
     // The header's and the hint's rows.
     constexpr int textRows = 36;
 } // namespace
@@ -77,7 +79,16 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
         return false;
 
     const float s = worldScale();
-    const auto add = [&area] (juce::Rectangle<float> r) { area.add (r.getSmallestIntegerContainer()); };
+    const auto add = [&area] (juce::Rectangle<float> r)
+    {
+        area.addWithoutMerging (r.getSmallestIntegerContainer());
+        if (area.getNumRectangles() > maxMovingParts)
+        {
+            const auto bounds = area.getBounds();
+            area.clear();
+            area.addWithoutMerging (bounds);
+        }
+    };
     const auto around = [] (juce::Point<float> p, float reach) { return juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (p); };
 
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
@@ -146,12 +157,14 @@ juce::RectangleList<int> Stage::repaintChangedAt (double now)
         asked.add (getLocalBounds());
     else
     {
-        area.clipTo (getLocalBounds());
-        area.consolidate();
-        if (area.getNumRectangles() > maxRepaintRectangles)
-            asked.add (area.getBounds());
-        else
-            asked.swapWith (area);
+        for (const auto& r : area)
+            asked.add (r.getIntersection (getLocalBounds()));
+        if (asked.getNumRectangles() > maxRepaintRectangles)
+        {
+            const auto bounds = asked.getBounds();
+            asked.clear();
+            asked.add (bounds);
+        }
         // The panel's outline and the texts are drawn live: they are repainted whole. JUCE
         // flattens a shape within the clip's bounds, which the first and last rows keep the same.
         if (! asked.isEmpty())
