@@ -179,7 +179,10 @@ private:
     void paintFloor (juce::Graphics& g) const;
     void paintFieldGroups (juce::Graphics& g, int first, int end) const;
     void drawChamberAndFields (juce::Graphics& g) const;
-    bool rimOnlyAfterFields() const noexcept;
+    // True when what is drawn after the fields, the portals and the rim, stands still: they then
+    // join the cached picture.
+    bool onlyStillAfterFields() const noexcept;
+    void paintPortals (juce::Graphics& g) const;
     void paintRim (juce::Graphics& g) const;
     void drawBodies (juce::Graphics& g, double now, int strip) const;
     void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
@@ -257,7 +260,8 @@ private:
         PanelRows rows;
         int groups = -1;
         bool rebuild = true;
-        float rimScale = 0.0f;       // the rim's too, stroked at this scale; 0: drawn live
+        float rimScale = 0.0f;       // the portals and the rim too, stroked at this scale; 0: drawn live
+        std::array<Vec2, 2> portals {};
         std::array<FieldKey, fieldGroupCount> drawn {};
     } fieldCache;
     std::array<FieldKey, fieldGroupCount> lastFieldKeys {};

@@ -75,7 +75,7 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
     // the moving parts are told apart only while all that stands still comes from the cached
     // picture. Arrows, paths and readouts move everywhere.
     const auto& snap = snapshot;
-    if (showVectors || snap.barrierCount != 0 || ! rimOnlyAfterFields())
+    if (showVectors || snap.barrierCount != 0 || ! onlyStillAfterFields())
         return false;
 
     const float s = worldScale();

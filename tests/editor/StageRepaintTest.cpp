@@ -43,9 +43,9 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
         bool thin;
         const char* name;
     };
-    // Long trails (9); turning gates (13) and pegs (5), which are drawn live.
-    const Case cases[] { { 0, true, "few spheres" }, { 9, true, "long trails" }, { 13, true, "turning gates" },
-                         { 5, false, "busy, pegs and barriers" } };
+    // Long trails (9), portals (11); turning gates (13) and pegs (5), which are drawn live.
+    const Case cases[] { { 0, true, "few spheres" }, { 9, true, "long trails" }, { 11, true, "portals" },
+                         { 13, true, "turning gates" }, { 5, false, "busy, pegs and barriers" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -66,7 +66,7 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                     snap->eventCounter = events;   // a contact now and then
             }
             // Changes under the moving parts: the log opens, barriers come and go, a sphere is
-            // held and let go, spheres go, the trails are cleared, the chamber changes.
+            // held and let go, spheres go, the trails are cleared, a portal moves, the chamber changes.
             stage->showLog = frame >= 20 && frame < 70;
             if (c.thin && frame >= 30 && frame < 40)
             {
@@ -79,6 +79,8 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 snap->sphereCount = juce::jmin (snap->sphereCount, 2);
             if (frame == 60)
                 ++snap->clearCounter;
+            if (frame == 75)
+                snap->portalA.x += 0.5f;
             if (frame == 80)
                 snap->shape = 4;
             stage->updateAt (*snap, now);
@@ -129,10 +131,27 @@ TEST_F (StageTest, TheCachedFloorFollowsWhatIsDrawnBetweenItAndTheRim)
         auto used = makeStage (link), fresh = makeStage (link);
         used->setBounds (0, 0, 639, 515);
         fresh->setBounds (0, 0, 639, 515);
+        show (*used, barriersFirst);
         const auto first = show (*used, barriersFirst);
         const auto then = show (*used, ! barriersFirst);
         EXPECT_GT (differingPixels (first, then), 100);
         EXPECT_EQ (differingPixels (then, show (*fresh, ! barriersFirst)), 0);
     }
+
+    // The wormhole's portals lie in it too, until one is dragged.
+    snap->barrierCount = 0;
+    snap->scene = 11;
+    auto used = makeStage (link), fresh = makeStage (link);
+    for (auto* view : { used.get(), fresh.get() })
+        view->setBounds (0, 0, 639, 515);
+    used->updateAt (*snap, 1.0e6);
+    paintedAlone (*used, 1.0e6);   // the fields held still since the frame before only from the second
+    const auto before = paintedAlone (*used, 1.0e6);
+    snap->portalA.x += 0.8f;
+    used->updateAt (*snap, 1.0e6);
+    fresh->updateAt (*snap, 1.0e6);
+    const auto after = paintedAlone (*used, 1.0e6);
+    EXPECT_GT (differingPixels (before, after), 100);
+    EXPECT_EQ (differingPixels (after, paintedAlone (*fresh, 1.0e6)), 0);
 }
 } // namespace kinetara::test
