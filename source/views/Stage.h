@@ -79,6 +79,12 @@ public:
     // tests and measurements that need a steady frame rate.
     void updateAt (const LabSnapshot& newSnapshot, double nowMs);
     void paintAt (juce::Graphics& g, double nowMs);
+    // Asks to repaint what the next frame changes against the frames on screen: the moving parts
+    // of those and of this one, or all of it when what lies under them changed. Returns the region
+    // asked for (the clock as for updateAt).
+    void repaintChanged();
+    juce::RectangleList<int> repaintChangedAt (double nowMs);
+    void visibilityChanged() override;
     // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
     // did: its parent need not paint there. Empty when that is not known.
     juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept;
@@ -173,6 +179,11 @@ private:
     void paintFloor (juce::Graphics& g) const;
     void paintFieldGroups (juce::Graphics& g, int first, int end) const;
     void drawChamberAndFields (juce::Graphics& g) const;
+    // True when what is drawn after the fields, the portals and the rim, stands still: they then
+    // join the cached picture.
+    bool onlyStillAfterFields() const noexcept;
+    void paintPortals (juce::Graphics& g) const;
+    void paintRim (juce::Graphics& g) const;
     void drawBodies (juce::Graphics& g, double now, int strip) const;
     void drawSphere (juce::Graphics& g, const Sphere& sphere, const SphereSprite& sprite, juce::Colour colour) const;
     void paintOverlays (juce::Graphics& g) const;
@@ -182,6 +193,31 @@ private:
     void paintInHalves (juce::Graphics& g, double now);
     int stripOf (float y) const noexcept;
     double trailFade() const noexcept;
+
+    // What the frames on screen were drawn from, apart from their moving parts: the chamber, the
+    // fields, the barriers at rest, the settings and the texts. Compared byte for byte.
+    struct LayerKey
+    {
+        static constexpr size_t capacity = 96 + fieldGroupCount * sizeof (std::array<float, 2 + 2 * LabSnapshot::gridRows * LabSnapshot::gridColumns>)
+                                           + (SphereWorld::maxBarriers + 8) * 6 * sizeof (float);
+        std::array<std::uint8_t, capacity> bytes {};
+        size_t size = 0;
+        juce::String formula, hint;
+        bool operator== (const LayerKey& other) const noexcept;
+        template <typename Value>
+        void append (const Value& value) noexcept;
+        void appendDrawn (const Barrier& barrier) noexcept;
+    };
+    void makeLayerKey (LayerKey& key, const juce::String& formula, const juce::String& hint) const;
+    // Adds the areas of what moves at `now`; false when that cannot be told apart from the rest.
+    bool addMovingParts (double now, juce::RectangleList<int>& area) const;
+    struct ShownFrames
+    {
+        juce::RectangleList<int> painted;   // moving parts of the frames painted since the last ask
+        bool unknown = true;                // the next ask takes the whole Stage
+        LayerKey key;
+    } shown;
+    LayerKey scratchLayerKey;
 
     // The frame being drawn.
     ChamberShape frameChamber {};
@@ -224,6 +260,8 @@ private:
         PanelRows rows;
         int groups = -1;
         bool rebuild = true;
+        float rimScale = 0.0f;       // the portals and the rim too, stroked at this scale; 0: drawn live
+        std::array<Vec2, 2> portals {};
         std::array<FieldKey, fieldGroupCount> drawn {};
     } fieldCache;
     std::array<FieldKey, fieldGroupCount> lastFieldKeys {};

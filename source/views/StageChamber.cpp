@@ -128,7 +128,6 @@ void Stage::prepareBarriers (double now)
 
 void Stage::drawChamberAndFields (juce::Graphics& g) const
 {
-    const float s = worldScale();
     const auto c = worldToView ({});
     const auto& snap = snapshot;
     const float pixelScale = frameScale;
@@ -189,23 +188,9 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
         }
     }
 
-    if (snap.scene == wormholeScene)
-    {
-        const float diameter = 0.84f * s;
-        const std::pair<Vec2, juce::Colour> portals[] { { snap.portalA, EditorPalette::cyan },
-                                                         { snap.portalB, EditorPalette::lavender } };
-        for (const auto& [position, colour] : portals)
-        {
-            const auto v = worldToView (position);
-            g.setColour (colour.withAlpha (0.17f));
-            fillCircle (g, v, diameter + 12.0f);
-            g.setColour (EditorPalette::background);
-            fillCircle (g, v, diameter);
-            g.setColour (colour);
-            strokeCircle (g, v, diameter, 1.55f);
-            strokeCircle (g, v, juce::jmax (0.0f, diameter - 10.0f), 0.9f);
-        }
-    }
+    const bool stillIsLive = fieldCache.rimScale == 0.0f;
+    if (stillIsLive)
+        paintPortals (g);
 
     if (snap.pegsOn != 0)
     {
@@ -231,6 +216,39 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
         }
     }
 
+    if (stillIsLive)
+        paintRim (g);
+}
+
+bool Stage::onlyStillAfterFields() const noexcept
+{
+    const auto& snap = snapshot;
+    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && snap.scene != escapeArenaScene
+           && ! (snap.scene == coupledSpringsScene && snap.sphereCount >= 2);
+}
+
+void Stage::paintPortals (juce::Graphics& g) const
+{
+    const auto& snap = snapshot;
+    if (snap.scene != wormholeScene)
+        return;
+    const float diameter = 0.84f * worldScale();
+    const std::pair<Vec2, juce::Colour> portals[] { { snap.portalA, EditorPalette::cyan }, { snap.portalB, EditorPalette::lavender } };
+    for (const auto& [position, colour] : portals)
+    {
+        const auto v = worldToView (position);
+        g.setColour (colour.withAlpha (0.17f));
+        fillCircle (g, v, diameter + 12.0f);
+        g.setColour (EditorPalette::background);
+        fillCircle (g, v, diameter);
+        g.setColour (colour);
+        strokeCircle (g, v, diameter, 1.55f);
+        strokeCircle (g, v, juce::jmax (0.0f, diameter - 10.0f), 0.9f);
+    }
+}
+
+void Stage::paintRim (juce::Graphics& g) const
+{
     const float rimAlphas[] { 0.075f, 0.18f, 0.75f };
     for (size_t k = 0; k < stroked.rim.size(); ++k)
     {

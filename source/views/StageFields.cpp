@@ -65,7 +65,11 @@ void Stage::prepareBackground()
             ++held;
         last = scratchKey;
     }
-    bool stale = fieldCache.rebuild || fieldCache.groups != held;
+    // When nothing moving lies between them, the portals and the rim join the fields in the picture too.
+    const float rimScale = held == fieldGroupCount && onlyStillAfterFields() ? frameScale : 0.0f;
+    const std::array<Vec2, 2> portals { snapshot.portalA, snapshot.portalB };
+    bool stale = fieldCache.rebuild || fieldCache.groups != held || fieldCache.rimScale != rimScale
+                 || (rimScale != 0.0f && std::memcmp (portals.data(), fieldCache.portals.data(), sizeof (portals)) != 0);
     for (int group = 0; group < held && ! stale; ++group)
         stale = std::memcmp (fieldCache.drawn[(size_t) group].data(), lastFieldKeys[(size_t) group].data(), sizeof (FieldKey)) != 0;
 
@@ -77,10 +81,17 @@ void Stage::prepareBackground()
             cache.addTransform (juce::AffineTransform::scale (scale));
             clipToPanelInside (cache, size);
             paintFieldGroups (cache, 0, held);
+            if (rimScale != 0.0f)
+            {
+                paintPortals (cache);
+                paintRim (cache);
+            }
         }
         for (int group = 0; group < held; ++group)
             fieldCache.drawn[(size_t) group] = lastFieldKeys[(size_t) group];
         fieldCache.groups = held;
+        fieldCache.rimScale = rimScale;
+        fieldCache.portals = portals;
         fieldCache.rebuild = false;
 
         if (scale == 1.0f)

@@ -16,6 +16,11 @@ void Stage::paint (juce::Graphics& g)
 void Stage::paintAt (juce::Graphics& g, double now)
 {
     prepareFrame (g.getInternalContext().getPhysicalPixelScaleFactor(), now);
+    // What this frame puts on screen, for the next ask to repaint.
+    makeLayerKey (scratchLayerKey, frameFormula, frameHint);
+    if (! (scratchLayerKey == shown.key))
+        shown.unknown = true;
+    addMovingParts (now, shown.painted);
     const bool halves = planHalves (g, now);
     prepareTrails (now);
     if (halves)
@@ -31,9 +36,9 @@ void Stage::prepareFrame (float pixelScale, double now)
     frameScale = pixelScale;
     frameFormula = formulaText();
     frameHint = hintText();
-    prepareBackground();
     updateStrokedShapes();
     prepareBarriers (now);
+    prepareBackground();
     prepareEvents (now);
     prepareSpheres();
 }

@@ -1,0 +1,193 @@
+#include "views/Stage.h"
+
+#include "views/StagePainting.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace kinetara
+{
+using namespace stage;
+
+namespace
+{
+    // Areas asked for separately, beyond which their bounds are asked for: every fill pays for
+    // each rectangle of the clip.
+    constexpr int maxRepaintRectangles = 12;
+    // Moving parts kept apart until they are merged, beyond which their bounds are kept.
+    constexpr int maxMovingParts = 64;
+    // The header's and the hint's rows.
+    constexpr int textRows = 36;
+} // namespace
+
+template <typename Value>
+void Stage::LayerKey::append (const Value& value) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<Value>);
+    jassert (size + sizeof (Value) <= bytes.size());
+    if (size + sizeof (Value) > bytes.size())
+        return;
+    std::memcpy (bytes.data() + size, &value, sizeof (Value));
+    size += sizeof (Value);
+}
+
+void Stage::LayerKey::appendDrawn (const Barrier& barrier) noexcept
+{
+    // Tension and vibration do not show.
+    append (std::array<float, 6> { barrier.x, barrier.y, barrier.endX, barrier.endY, (float) barrier.kind, barrier.deflection });
+}
+
+bool Stage::LayerKey::operator== (const LayerKey& other) const noexcept
+{
+    return size == other.size && std::memcmp (bytes.data(), other.bytes.data(), size) == 0 && formula == other.formula
+           && hint == other.hint;
+}
+
+void Stage::makeLayerKey (LayerKey& key, const juce::String& formula, const juce::String& hint) const
+{
+    const auto& snap = snapshot;
+    key.size = 0;
+    key.append (getLocalBounds());
+    key.append (frameScale);
+    key.append (std::array<std::int32_t, 10> { snap.shape, snap.field, snap.scene, (std::int32_t) snap.pegsOn, snap.polygonRings,
+                                                showVectors ? 1 : 0, showLog ? 1 : 0, showWindZones ? 1 : 0, stroke.active ? 1 : 0,
+                                                stroke.count });
+    key.append (std::array<float, 6> { snap.chamberRadius, snap.ringGap, snap.portalA.x, snap.portalA.y, snap.portalB.x, snap.portalB.y });
+    for (int group = 0; group < fieldGroupCount; ++group)
+    {
+        FieldKey fields;
+        makeFieldKey (group, fields);
+        key.append (fields);
+    }
+    for (const auto& segment : snap.pegSegments)
+        key.appendDrawn (segment);
+    const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
+    key.append (barrierCount);
+    for (int j = 0; j < barrierCount; ++j)
+        key.appendDrawn (snap.barriers[(size_t) j]);
+    key.formula = formula;
+    key.hint = hint;
+}
+
+bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
+{
+    // JUCE fills a shape cut by the clip's edge a level or so differently in the pixels there, so
+    // the moving parts are told apart only while all that stands still comes from the cached
+    // picture. Arrows, paths and readouts move everywhere.
+    const auto& snap = snapshot;
+    if (showVectors || snap.barrierCount != 0 || ! onlyStillAfterFields())
+        return false;
+
+    const float s = worldScale();
+    const auto add = [&area] (juce::Rectangle<float> r)
+    {
+        area.addWithoutMerging (r.getSmallestIntegerContainer());
+        if (area.getNumRectangles() > maxMovingParts)
+        {
+            const auto bounds = area.getBounds();
+            area.clear();
+            area.addWithoutMerging (bounds);
+        }
+    };
+    const auto around = [] (juce::Point<float> p, float reach) { return juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (p); };
+
+    const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
+    for (int i = 0; i < count; ++i)
+    {
+        // The sprite with its halo, placed to the nearest pixel, and the rings around it.
+        const auto& sphere = snap.spheres[(size_t) i];
+        const auto centre = worldToView (sphere.position());
+        const float r = s * sphere.radius;
+        add (around (centre, std::ceil (r + 12.0f) + 3.0f));
+        if (sphere.tether > 0.0f)
+            add (juce::Rectangle<float> (worldToView ({ sphere.pivotX, sphere.pivotY }), centre).expanded (6.0f));
+        if (count == 1 && sphere.parked)
+            add (juce::Rectangle<float> (centre.x + r + 16.0f, centre.y - 9.0f, 126.0f, 18.0f).expanded (4.0f));
+    }
+
+    const auto origin = worldToView ({});
+    for (const auto& trail : trails)
+    {
+        juce::Rectangle<float> bounds;
+        bool any = false;
+        walkTrail (trail, now, trailFade(), [&] (const TrailPoint& older, const TrailPoint& newer, float)
+        {
+            const auto segment = juce::Rectangle<float> (origin + juce::Point<float> (older.x, older.y) * s,
+                                                         origin + juce::Point<float> (newer.x, newer.y) * s);
+            bounds = any ? bounds.getUnion (segment) : segment;
+            any = true;
+        });
+        if (any)
+            add (bounds.expanded (4.0f));
+    }
+
+    for (const auto& stamp : recentEvents)
+    {
+        if (stamp.event.sequence == 0 || now - stamp.time >= eventFlashMs)
+            continue;
+        // The flash at its widest: the ring at its end, the dot, the lit square of the rim.
+        const float level = std::abs (stamp.event.level);
+        const float reach = juce::jmax (33.0f * level + 29.0f, 3.0f * level + 3.0f, stamp.event.side >= 0 ? 111.0f : 0.0f);
+        add (around (worldToView ({ stamp.event.x, stamp.event.y }), reach + 2.0f));
+    }
+
+    if (showLog)
+    {
+        const auto b = getLocalBounds().toFloat();
+        add (juce::Rectangle<float> (b.getX() + 16.0f, b.getY() + 44.0f, 180.0f, 126.0f).expanded (2.0f));
+    }
+    return true;
+}
+
+void Stage::repaintChanged()
+{
+    repaintChangedAt (juce::Time::getMillisecondCounterHiRes());
+}
+
+juce::RectangleList<int> Stage::repaintChangedAt (double now)
+{
+    makeLayerKey (scratchLayerKey, formulaText(), hintText());
+    auto& area = shown.painted;
+    const bool whole = ! addMovingParts (now, area) || shown.unknown || ! (scratchLayerKey == shown.key);
+    std::swap (shown.key, scratchLayerKey);
+    shown.unknown = false;
+
+    juce::RectangleList<int> asked;
+    if (whole)
+        asked.add (getLocalBounds());
+    else
+    {
+        for (const auto& r : area)
+            asked.add (r.getIntersection (getLocalBounds()));
+        if (asked.getNumRectangles() > maxRepaintRectangles)
+        {
+            const auto bounds = asked.getBounds();
+            asked.clear();
+            asked.add (bounds);
+        }
+        // The panel's outline and the texts are drawn live: they are repainted whole. JUCE
+        // flattens a shape within the clip's bounds, which the first and last rows keep the same.
+        if (! asked.isEmpty())
+        {
+            const auto header = getLocalBounds().withHeight (textRows);
+            const auto hint = getLocalBounds().withTop (getHeight() - textRows);
+            for (const auto& strip : { header, hint })
+                if (asked.intersects (strip))
+                    asked.add (strip);
+            asked.add (header.withHeight (1));
+            asked.add (hint.withTop (getHeight() - 1));
+        }
+    }
+    shown.painted.clear();
+    for (const auto& r : asked)
+        repaint (r);
+    return asked;
+}
+
+void Stage::visibilityChanged()
+{
+    // Another view may have drawn where this one was.
+    shown.unknown = true;
+}
+} // namespace kinetara

@@ -1,0 +1,157 @@
+// The Stage asks to repaint only what moved; the window must still show what a whole repaint
+// would, frame after frame, while the scene changes under it.
+
+#include "editor/BusyStageScene.h"
+#include "editor/StageFixture.h"
+
+namespace kinetara::test
+{
+namespace
+{
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
+        return count;
+    }
+
+    juce::Image paintedAlone (Stage& stage, double now)
+    {
+        juce::Image image (juce::Image::ARGB, stage.getWidth(), stage.getHeight(), true);
+        juce::Graphics g (image);
+        stage.paintAt (g, now);
+        return image;
+    }
+
+    // A few spheres without barriers or pegs, as most scenes run in a host.
+    void thinOut (LabSnapshot& s)
+    {
+        s.sphereCount = 4;
+        s.barrierCount = 0;
+        s.pegsOn = 0;
+    }
+} // namespace
+
+TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
+{
+    struct Case
+    {
+        int scene;
+        bool thin;
+        const char* name;
+    };
+    // Long trails (9), portals (11); turning gates (13) and pegs (5), which are drawn live.
+    const Case cases[] { { 0, true, "few spheres" }, { 9, true, "long trails" }, { 11, true, "portals" },
+                         { 13, true, "turning gates" }, { 5, false, "busy, pegs and barriers" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        stage = makeStage (link);
+        stage->setBounds (0, 0, 639, 515);
+        fillBusyScene (*snap, c.scene);
+        double now = 1.0e6;
+        juce::Image screen (juce::Image::ARGB, 639, 515, true);
+        int partial = 0;
+        for (int frame = 0; frame < 90; ++frame, now += busyFrameMs)
+        {
+            const auto events = snap->eventCounter;
+            moveBusyScene (*snap, frame);
+            if (c.thin)
+            {
+                thinOut (*snap);
+                if (frame % 20 != 5)
+                    snap->eventCounter = events;   // a contact now and then
+            }
+            // Changes under the moving parts: the log opens, barriers come and go, a sphere is
+            // held and let go, spheres go, the trails are cleared, a portal moves, the chamber changes.
+            stage->showLog = frame >= 20 && frame < 70;
+            if (c.thin && frame >= 30 && frame < 40)
+            {
+                snap->barrierCount = 2;
+                snap->barriers[0] = { -4.9f, -2.0f, 4.9f, -2.4f, 1, 1.0f, 0.05f, 0.0f };
+                snap->barriers[1] = { -4.9f, 2.0f, 4.9f, 2.9f, 3, 1.0f, 0.0f, 0.0f };
+            }
+            snap->grabbedId = frame >= 44 && frame < 48 ? 2 : 0;
+            if (frame >= 50)
+                snap->sphereCount = juce::jmin (snap->sphereCount, 2);
+            if (frame == 60)
+                ++snap->clearCounter;
+            if (frame == 75)
+                snap->portalA.x += 0.5f;
+            if (frame == 80)
+                snap->shape = 4;
+            stage->updateAt (*snap, now);
+
+            // As the window does it: clear what was asked for, then paint it.
+            const auto asked = stage->repaintChangedAt (now);
+            for (const auto& r : asked)
+                screen.clear (r);
+            {
+                juce::Graphics g (screen);
+                g.reduceClipRegion (asked);
+                stage->paintAt (g, now);
+            }
+            int askedPixels = 0;
+            for (const auto& r : asked)
+                askedPixels += r.getWidth() * r.getHeight();
+            partial += askedPixels < 639 * 515 / 2 ? 1 : 0;
+            ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, now)), 0) << "frame " << frame;
+        }
+        writeCapture (screen, "stage-repainted.png");
+        // Or the test would hold for a Stage that repaints everything.
+        if (c.scene == 0)
+        {
+            EXPECT_GT (partial, 20);
+        }
+    }
+}
+
+TEST_F (StageTest, TheCachedFloorFollowsWhatIsDrawnBetweenItAndTheRim)
+{
+    // Barriers cross the rim: without them the rim lies in the cached floor, with them it is drawn
+    // over them. A Stage that drew the other case first must show what a new one shows.
+    fillBusyScene (*snap, 0);
+    moveBusyScene (*snap, 0);
+    thinOut (*snap);
+    Barrier crossing[] { { -5.5f, -1.0f, 5.5f, -1.2f, 1, 1.0f, 0.0f, 0.0f }, { 0.0f, -3.5f, 0.2f, 3.5f, 4, 1.0f, 0.0f, 0.0f } };
+    for (const bool barriersFirst : { false, true })
+    {
+        SCOPED_TRACE (barriersFirst ? "barriers removed" : "barriers added");
+        const auto show = [&] (Stage& view, bool withBarriers)
+        {
+            snap->barrierCount = withBarriers ? 2 : 0;
+            snap->barriers[0] = crossing[0];
+            snap->barriers[1] = crossing[1];
+            view.updateAt (*snap, 1.0e6);
+            return paintedAlone (view, 1.0e6);
+        };
+        auto used = makeStage (link), fresh = makeStage (link);
+        used->setBounds (0, 0, 639, 515);
+        fresh->setBounds (0, 0, 639, 515);
+        show (*used, barriersFirst);
+        const auto first = show (*used, barriersFirst);
+        const auto then = show (*used, ! barriersFirst);
+        EXPECT_GT (differingPixels (first, then), 100);
+        EXPECT_EQ (differingPixels (then, show (*fresh, ! barriersFirst)), 0);
+    }
+
+    // The wormhole's portals lie in it too, until one is dragged.
+    snap->barrierCount = 0;
+    snap->scene = 11;
+    auto used = makeStage (link), fresh = makeStage (link);
+    for (auto* view : { used.get(), fresh.get() })
+        view->setBounds (0, 0, 639, 515);
+    used->updateAt (*snap, 1.0e6);
+    paintedAlone (*used, 1.0e6);   // the fields held still since the frame before only from the second
+    const auto before = paintedAlone (*used, 1.0e6);
+    snap->portalA.x += 0.8f;
+    used->updateAt (*snap, 1.0e6);
+    fresh->updateAt (*snap, 1.0e6);
+    const auto after = paintedAlone (*used, 1.0e6);
+    EXPECT_GT (differingPixels (before, after), 100);
+    EXPECT_EQ (differingPixels (after, paintedAlone (*fresh, 1.0e6)), 0);
+}
+} // namespace kinetara::test
