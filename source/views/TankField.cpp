@@ -224,6 +224,9 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
         (area * scale).getSmallestIntegerContainer());
     image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+    const int left = (int) std::ceil ((float) box.getX() / scale), top = (int) std::ceil ((float) box.getY() / scale);
+    inside = { left, top, juce::jmax (0, (int) std::floor ((float) box.getRight() / scale) - left),
+               juce::jmax (0, (int) std::floor ((float) box.getBottom() / scale) - top) };
     const float perX = (float) width / area.getWidth(), perY = (float) height / area.getHeight();
     columns.resize ((size_t) image.getWidth());
     for (size_t i = 0; i < columns.size(); ++i)
@@ -258,15 +261,54 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
         juce::EdgeTable (box, outline, toDevice).iterate (touched);
     }
     // A pixel to spare on each side, for the clip's rasterising at the view's offset.
-    for (auto& span : spans)
-        if (! span.isEmpty())
-            span = { juce::jmax (0, span.getStart() - 1), juce::jmin (image.getWidth(), span.getEnd() + 1) };
+    // Rows of one width are merged as they come: consolidating the list afterwards takes far longer.
+    region.clear();
+    juce::Rectangle<int> run;
+    for (size_t j = 0; j < spans.size(); ++j)
+    {
+        auto& span = spans[j];
+        if (span.isEmpty())
+            continue;
+        span = { juce::jmax (0, span.getStart() - 1), juce::jmin (image.getWidth(), span.getEnd() + 1) };
+        const auto device = juce::Rectangle<int> (box.getX() + span.getStart(), box.getY() + (int) j, span.getLength(), 1);
+        const auto rows = (device.toFloat() / scale).getSmallestIntegerContainer();
+        if (rows.getX() == run.getX() && rows.getWidth() == run.getWidth() && rows.getY() <= run.getBottom())
+        {
+            run = run.getUnion (rows);
+            continue;
+        }
+        region.add (run);
+        run = rows;
+    }
+    region.add (run);
 }
 
-void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape,
+void FieldUpscale::surround (const juce::Image& panel)
+{
+    const juce::Image::BitmapData from (panel, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
+    for (int j = 0; j < to.height; ++j)
+    {
+        const int y = box.getY() + j;
+        if (y < 0 || y >= from.height)
+            continue;
+        const auto span = spans[(size_t) j];
+        for (int i = 0; i < to.width; ++i)
+        {
+            const int x = box.getX() + i;
+            if (span.contains (i) || x < 0 || x >= from.width)
+                continue;
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y));
+            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (i, j))->set (*p);
+        }
+    }
+}
+
+bool FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape,
                            float scale)
 {
-    if (! fits (area, shape, scale))
+    const bool anew = ! fits (area, shape, scale);
+    if (anew)
     {
         tapsArea = area;
         tapsShape = shape;
@@ -324,5 +366,6 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
         for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
             line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
     }
+    return anew;
 }
 } // namespace kinetara::tank

@@ -48,8 +48,12 @@ class FieldUpscale
 {
 public:
     // `area` and `outline` in view pixels, `scale` device pixels per view pixel; another area,
-    // outline or scale sets the taps again.
-    void render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    // outline or scale sets the taps again, and then, true: the picture's pixels beyond the
+    // outline are blank until `surround` fills them.
+    bool render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    // Takes the picture's pixels beyond the outline from what lies under it, the view's opaque
+    // panel in device pixels: then the picture is drawn whole, unclipped.
+    void surround (const juce::Image& panel);
     bool fits (juce::Rectangle<float> area, int shape, float scale) const noexcept
     {
         return area == tapsArea && shape == tapsShape && scale == tapsScale;
@@ -57,6 +61,11 @@ public:
     const juce::Image& picture() const noexcept { return image; }
     // Where the picture's top-left pixel lies, in device pixels of the view.
     juce::Point<int> origin() const noexcept { return box.getPosition(); }
+    // The view pixels the picture covers whole.
+    juce::Rectangle<int> coveredBox() const noexcept { return inside; }
+    // The rows of view pixels the outline touches, each a pixel or two wider, which the rim's
+    // opaque stroke hides: a clip that needs no edge table of the tank's size.
+    const juce::RectangleList<int>& waterRows() const noexcept { return region; }
 
 private:
     struct Tap
@@ -68,13 +77,14 @@ private:
     void setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale);
 
     juce::Image image;
-    juce::Rectangle<int> box;
+    juce::Rectangle<int> box, inside;
     juce::Rectangle<float> tapsArea;
     int tapsShape = -1;
     float tapsScale = 0.0f;
     std::vector<Tap> columns, rows;
     // The columns of each row that the outline touches.
     std::vector<juce::Range<int>> spans;
+    juce::RectangleList<int> region;
     std::vector<std::uint16_t> across;
     // Between two source rows of `across`: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;
