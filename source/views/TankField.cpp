@@ -55,9 +55,8 @@ namespace
         return colours;
     }
 
-    // The shading loops vectorise because this file is built without floating-point traps, which
-    // change no value (CMakeLists.txt). The square roots, which would set errno, have a loop of
-    // their own.
+    // The shading loops vectorise because this file is built without floating-point traps and
+    // without errno for square roots, which change no value (CMakeLists.txt).
 
     // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
     // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
@@ -189,8 +188,11 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
         for (size_t x = 0; x < fieldWidth; ++x)
         {
             // std::hypot, as the C library makes it for floats, and infinite where either side is.
-            const bool infinite = std::isinf (row.N[x]) || std::isinf (row.P[x]);
-            const float Q = infinite ? std::numeric_limits<float>::infinity() : (float) std::sqrt (row.squares[x]);
+            // Both sides tested without a branch, so that the loop vectorises.
+            constexpr float infinity = std::numeric_limits<float>::infinity();
+            const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
+            const float hypot = (float) std::sqrt (row.squares[x]);
+            const float Q = infinite ? infinity : hypot;
             row.Q[x] = Q;
             row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
         }
