@@ -107,7 +107,6 @@ public:
     int draggedPickupIndex() const noexcept { return draggedPickup; }
     int draggedOscillatorIndex() const noexcept { return draggedOscillator; }
     const Stroke& currentStroke() const noexcept { return stroke; }
-    const juce::Image& fieldPicture() const noexcept { return fieldImage; }
 
     // Set by the editor.
     bool drawingWalls = false;

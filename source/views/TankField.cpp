@@ -8,8 +8,6 @@ namespace kinetara::tank
 {
 namespace
 {
-    constexpr int fieldWidth = 210, fieldHeight = 140;
-
     // One output sample of a Catmull-Rom upsampling: its four sources, weights and slope weights.
     struct CubicTap
     {
@@ -87,10 +85,11 @@ namespace
         std::array<float, fieldWidth> Q, root;
     };
 
-    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap) noexcept
+    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
+                    juce::Range<int> columns) noexcept
     {
         const auto weight = tap.weight, slope = tap.slope;
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             float H = 0.0f, N = 0.0f, P = 0.0f;
             for (size_t m = 0; m < 4; ++m)
@@ -112,9 +111,9 @@ namespace
     };
 
     void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
-                   Palette palette) noexcept
+                   Palette palette, juce::Range<int> columns) noexcept
     {
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             const float H = row.H[(size_t) x], N = row.N[(size_t) x], P = row.P[(size_t) x], Q = row.Q[(size_t) x];
             const float M = std::abs (H) * contrast;
@@ -138,7 +137,7 @@ namespace
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
-                      bool contours)
+                      bool contours, const FieldRows* only)
 {
     static const auto columnTaps = buildTaps<fieldWidth>();
     static const auto rowTaps = buildTaps<fieldHeight>();
@@ -176,6 +175,9 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     std::array<std::uint32_t, fieldWidth> colours;
     for (int y = 0; y < fieldHeight; ++y)
     {
+        const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
+        if (columns.isEmpty())
+            continue;
         const auto& tap = rowTaps[(size_t) y];
         const float* value[4];
         const float* dx[4];
@@ -184,8 +186,8 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
             value[m] = values.data() + tap.index[m] * fieldWidth;
             dx[m] = slopes.data() + tap.index[m] * fieldWidth;
         }
-        sampleRow (row, value, dx, tap);
-        for (size_t x = 0; x < fieldWidth; ++x)
+        sampleRow (row, value, dx, tap, columns);
+        for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
         {
             // std::hypot, as the C library makes it for floats, and infinite where either side is.
             // Both sides tested without a branch, so that the loop vectorises.
@@ -196,10 +198,10 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
             row.Q[x] = Q;
             row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
         }
-        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette);
+        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
 
         auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             const auto c = colours[(size_t) x];
             line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
@@ -219,9 +221,9 @@ FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
     return { low, low + 1, (std::uint32_t) (hiRes & 255) };
 }
 
-void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale)
+void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale)
 {
-    const int width = field.getWidth(), height = field.getHeight();
+    const int width = fieldWidth, height = fieldHeight;
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
         (area * scale).getSmallestIntegerContainer());
@@ -283,6 +285,19 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
         run = rows;
     }
     region.add (run);
+
+    // The field pixels those spans blend.
+    reads.fill ({});
+    for (size_t j = 0; j < spans.size(); ++j)
+        if (const auto span = spans[j]; ! span.isEmpty())
+        {
+            const juce::Range<int> read (columns[(size_t) span.getStart()].first, columns[(size_t) span.getEnd() - 1].second + 1);
+            for (const int r : { rows[j].first, rows[j].second })
+            {
+                auto& wanted = reads[(size_t) r];
+                wanted = wanted.isEmpty() ? read : wanted.getUnionWith (read);
+            }
+        }
 }
 
 void FieldUpscale::surround (const juce::Image& panel)
@@ -306,17 +321,20 @@ void FieldUpscale::surround (const juce::Image& panel)
     }
 }
 
-bool FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape,
-                           float scale)
+bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale)
 {
-    const bool anew = ! fits (area, shape, scale);
-    if (anew)
-    {
-        tapsArea = area;
-        tapsShape = shape;
-        tapsScale = scale;
-        setTaps (field, area, outline, scale);
-    }
+    if (fits (area, shape, scale))
+        return false;
+    tapsArea = area;
+    tapsShape = shape;
+    tapsScale = scale;
+    setTaps (area, outline, scale);
+    return true;
+}
+
+void FieldUpscale::render (const juce::Image& field)
+{
+    jassert (field.getWidth() == fieldWidth && field.getHeight() == fieldHeight);
 
     // Across first, every source row once, in 1/256 units; then down each output row: the same sums
     // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
@@ -368,6 +386,5 @@ bool FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
         for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
             line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
     }
-    return anew;
 }
 } // namespace kinetara::tank

@@ -164,19 +164,20 @@ void Tank::prepareWater (juce::Graphics& g, juce::Rectangle<float> area, const j
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const bool newPanel = updateBase (scale);
-    if (fieldDirty)
+    // Other taps read other field pixels: the field is made again for them.
+    const bool newTaps = water.fit (area, outline, shape, scale);
+    if (fieldDirty || newTaps)
     {
-        renderTankField (fieldImage, heights, contrast, contours);
+        renderTankField (fieldImage, heights, contrast, contours, &water.fieldRows());
         fieldDirty = false;
         waterStale = true;
     }
-    bool blankSurround = false;
-    if (waterStale || ! water.fits (area, shape, scale))
+    if (waterStale)
     {
-        blankSurround = water.render (fieldImage, area, outline, shape, scale);
+        water.render (fieldImage);
         waterStale = false;
     }
-    if (blankSurround || newPanel)
+    if (newTaps || newPanel)
         water.surround (base.image);
 }
 
