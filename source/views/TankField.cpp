@@ -286,8 +286,9 @@ void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outli
     }
     region.add (run);
 
-    // The field pixels those spans blend.
+    // The field pixels those spans blend, and the columns of each source row they take across.
     reads.fill ({});
+    acrossSpans.assign ((size_t) height, {});
     for (size_t j = 0; j < spans.size(); ++j)
         if (const auto span = spans[j]; ! span.isEmpty())
         {
@@ -296,6 +297,8 @@ void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outli
             {
                 auto& wanted = reads[(size_t) r];
                 wanted = wanted.isEmpty() ? read : wanted.getUnionWith (read);
+                auto& taken = acrossSpans[(size_t) r];
+                taken = taken.isEmpty() ? span : taken.getUnionWith (span);
             }
         }
 }
@@ -344,13 +347,17 @@ void FieldUpscale::render (const juce::Image& field)
     for (int r = 0; r < height; ++r)
     {
         const auto* line = source.getLinePointer (r);
-        auto* out = across.data() + (size_t) (r * outWidth * 3);
-        for (const auto& c : columns)
+        const auto taken = acrossSpans[(size_t) r];
+        auto* out = across.data() + (size_t) ((r * outWidth + taken.getStart()) * 3);
+        for (int i = taken.getStart(); i < taken.getEnd(); ++i)
         {
+            // (256 - w) * a + w * b, with one product.
+            const auto& c = columns[(size_t) i];
             const auto* a = line + 3 * c.first;
             const auto* b = line + 3 * c.second;
+            const auto w = (std::int32_t) c.weight;
             for (int k = 0; k < 3; ++k)
-                out[k] = (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]);
+                out[k] = (std::uint16_t) (((std::int32_t) a[k] << 8) + w * ((std::int32_t) b[k] - (std::int32_t) a[k]));
             out += 3;
         }
     }
@@ -371,10 +378,12 @@ void FieldUpscale::render (const juce::Image& field)
             continue;
         if (pair != std::pair { r.first, r.second })
         {
+            // Only where both rows were taken across: every span between them lies there.
             pair = { r.first, r.second };
             const auto* upper = across.data() + (size_t) (r.first * lanes);
             const auto* lower = across.data() + (size_t) (r.second * lanes);
-            for (int n = 0; n < lanes; ++n)
+            const auto both = acrossSpans[(size_t) r.first].getIntersectionWith (acrossSpans[(size_t) r.second]);
+            for (int n = 3 * both.getStart(); n < 3 * both.getEnd(); ++n)
             {
                 base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
                 step[(size_t) n] = (float) lower[n] - (float) upper[n];

@@ -91,6 +91,8 @@ private:
     std::vector<Tap> columns, rows;
     // The columns of each row that the outline touches.
     std::vector<juce::Range<int>> spans;
+    // The columns of each source row that the spans between it and its neighbours take.
+    std::vector<juce::Range<int>> acrossSpans;
     juce::RectangleList<int> region;
     FieldRows reads {};
     std::vector<std::uint16_t> across;
