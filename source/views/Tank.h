@@ -107,7 +107,6 @@ public:
     int draggedPickupIndex() const noexcept { return draggedPickup; }
     int draggedOscillatorIndex() const noexcept { return draggedOscillator; }
     const Stroke& currentStroke() const noexcept { return stroke; }
-    const juce::Image& fieldPicture() const noexcept { return fieldImage; }
 
     // Set by the editor.
     bool drawingWalls = false;
@@ -158,10 +157,14 @@ private:
     bool ringsFading (double nowMs) const noexcept;
 
     // Painting, in the order of paint().
+    // The field picture and its upscale for this frame, with the panel around the outline.
+    void prepareWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
+    // Makes the base layer again if it is not what the view shows now; true when it did.
+    bool updateBase (float scale);
     void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
-    void paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& squares,
-                     const juce::RectangleList<float>& edges) const;
+    void paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& outline,
+                     const juce::Path& squares, const juce::RectangleList<float>& edges) const;
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
     void paintPickups (juce::Graphics& g) const;

@@ -8,8 +8,6 @@ namespace kinetara::tank
 {
 namespace
 {
-    constexpr int fieldWidth = 210, fieldHeight = 140;
-
     // One output sample of a Catmull-Rom upsampling: its four sources, weights and slope weights.
     struct CubicTap
     {
@@ -55,9 +53,8 @@ namespace
         return colours;
     }
 
-    // The shading loops vectorise because this file is built without floating-point traps, which
-    // change no value (CMakeLists.txt). The square roots, which would set errno, have a loop of
-    // their own.
+    // The shading loops vectorise because this file is built without floating-point traps and
+    // without errno for square roots, which change no value (CMakeLists.txt).
 
     // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
     // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
@@ -88,10 +85,11 @@ namespace
         std::array<float, fieldWidth> Q, root;
     };
 
-    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap) noexcept
+    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
+                    juce::Range<int> columns) noexcept
     {
         const auto weight = tap.weight, slope = tap.slope;
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             float H = 0.0f, N = 0.0f, P = 0.0f;
             for (size_t m = 0; m < 4; ++m)
@@ -113,9 +111,9 @@ namespace
     };
 
     void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
-                   Palette palette) noexcept
+                   Palette palette, juce::Range<int> columns) noexcept
     {
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             const float H = row.H[(size_t) x], N = row.N[(size_t) x], P = row.P[(size_t) x], Q = row.Q[(size_t) x];
             const float M = std::abs (H) * contrast;
@@ -139,7 +137,7 @@ namespace
 } // namespace
 
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
-                      bool contours)
+                      bool contours, const FieldRows* only)
 {
     static const auto columnTaps = buildTaps<fieldWidth>();
     static const auto rowTaps = buildTaps<fieldHeight>();
@@ -177,6 +175,9 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     std::array<std::uint32_t, fieldWidth> colours;
     for (int y = 0; y < fieldHeight; ++y)
     {
+        const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
+        if (columns.isEmpty())
+            continue;
         const auto& tap = rowTaps[(size_t) y];
         const float* value[4];
         const float* dx[4];
@@ -185,19 +186,22 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
             value[m] = values.data() + tap.index[m] * fieldWidth;
             dx[m] = slopes.data() + tap.index[m] * fieldWidth;
         }
-        sampleRow (row, value, dx, tap);
-        for (size_t x = 0; x < fieldWidth; ++x)
+        sampleRow (row, value, dx, tap, columns);
+        for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
         {
             // std::hypot, as the C library makes it for floats, and infinite where either side is.
-            const bool infinite = std::isinf (row.N[x]) || std::isinf (row.P[x]);
-            const float Q = infinite ? std::numeric_limits<float>::infinity() : (float) std::sqrt (row.squares[x]);
+            // Both sides tested without a branch, so that the loop vectorises.
+            constexpr float infinity = std::numeric_limits<float>::infinity();
+            const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
+            const float hypot = (float) std::sqrt (row.squares[x]);
+            const float Q = infinite ? infinity : hypot;
             row.Q[x] = Q;
             row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
         }
-        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette);
+        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
 
         auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
-        for (int x = 0; x < fieldWidth; ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             const auto c = colours[(size_t) x];
             line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
@@ -217,13 +221,16 @@ FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
     return { low, low + 1, (std::uint32_t) (hiRes & 255) };
 }
 
-void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale)
+void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale)
 {
-    const int width = field.getWidth(), height = field.getHeight();
+    const int width = fieldWidth, height = fieldHeight;
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
         (area * scale).getSmallestIntegerContainer());
     image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+    const int left = (int) std::ceil ((float) box.getX() / scale), top = (int) std::ceil ((float) box.getY() / scale);
+    inside = { left, top, juce::jmax (0, (int) std::floor ((float) box.getRight() / scale) - left),
+               juce::jmax (0, (int) std::floor ((float) box.getBottom() / scale) - top) };
     const float perX = (float) width / area.getWidth(), perY = (float) height / area.getHeight();
     columns.resize ((size_t) image.getWidth());
     for (size_t i = 0; i < columns.size(); ++i)
@@ -258,21 +265,79 @@ void FieldUpscale::setTaps (const juce::Image& field, juce::Rectangle<float> are
         juce::EdgeTable (box, outline, toDevice).iterate (touched);
     }
     // A pixel to spare on each side, for the clip's rasterising at the view's offset.
-    for (auto& span : spans)
-        if (! span.isEmpty())
-            span = { juce::jmax (0, span.getStart() - 1), juce::jmin (image.getWidth(), span.getEnd() + 1) };
+    // Rows of one width are merged as they come: consolidating the list afterwards takes far longer.
+    region.clear();
+    juce::Rectangle<int> run;
+    for (size_t j = 0; j < spans.size(); ++j)
+    {
+        auto& span = spans[j];
+        if (span.isEmpty())
+            continue;
+        span = { juce::jmax (0, span.getStart() - 1), juce::jmin (image.getWidth(), span.getEnd() + 1) };
+        const auto device = juce::Rectangle<int> (box.getX() + span.getStart(), box.getY() + (int) j, span.getLength(), 1);
+        const auto rows = (device.toFloat() / scale).getSmallestIntegerContainer();
+        if (rows.getX() == run.getX() && rows.getWidth() == run.getWidth() && rows.getY() <= run.getBottom())
+        {
+            run = run.getUnion (rows);
+            continue;
+        }
+        region.add (run);
+        run = rows;
+    }
+    region.add (run);
+
+    // The field pixels those spans blend, and the columns of each source row they take across.
+    reads.fill ({});
+    acrossSpans.assign ((size_t) height, {});
+    for (size_t j = 0; j < spans.size(); ++j)
+        if (const auto span = spans[j]; ! span.isEmpty())
+        {
+            const juce::Range<int> read (columns[(size_t) span.getStart()].first, columns[(size_t) span.getEnd() - 1].second + 1);
+            for (const int r : { rows[j].first, rows[j].second })
+            {
+                auto& wanted = reads[(size_t) r];
+                wanted = wanted.isEmpty() ? read : wanted.getUnionWith (read);
+                auto& taken = acrossSpans[(size_t) r];
+                taken = taken.isEmpty() ? span : taken.getUnionWith (span);
+            }
+        }
 }
 
-void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape,
-                           float scale)
+void FieldUpscale::surround (const juce::Image& panel)
 {
-    if (! fits (area, shape, scale))
+    const juce::Image::BitmapData from (panel, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
+    for (int j = 0; j < to.height; ++j)
     {
-        tapsArea = area;
-        tapsShape = shape;
-        tapsScale = scale;
-        setTaps (field, area, outline, scale);
+        const int y = box.getY() + j;
+        if (y < 0 || y >= from.height)
+            continue;
+        const auto span = spans[(size_t) j];
+        for (int i = 0; i < to.width; ++i)
+        {
+            const int x = box.getX() + i;
+            if (span.contains (i) || x < 0 || x >= from.width)
+                continue;
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y));
+            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (i, j))->set (*p);
+        }
     }
+}
+
+bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale)
+{
+    if (fits (area, shape, scale))
+        return false;
+    tapsArea = area;
+    tapsShape = shape;
+    tapsScale = scale;
+    setTaps (area, outline, scale);
+    return true;
+}
+
+void FieldUpscale::render (const juce::Image& field)
+{
+    jassert (field.getWidth() == fieldWidth && field.getHeight() == fieldHeight);
 
     // Across first, every source row once, in 1/256 units; then down each output row: the same sums
     // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
@@ -282,13 +347,17 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
     for (int r = 0; r < height; ++r)
     {
         const auto* line = source.getLinePointer (r);
-        auto* out = across.data() + (size_t) (r * outWidth * 3);
-        for (const auto& c : columns)
+        const auto taken = acrossSpans[(size_t) r];
+        auto* out = across.data() + (size_t) ((r * outWidth + taken.getStart()) * 3);
+        for (int i = taken.getStart(); i < taken.getEnd(); ++i)
         {
+            // (256 - w) * a + w * b, with one product.
+            const auto& c = columns[(size_t) i];
             const auto* a = line + 3 * c.first;
             const auto* b = line + 3 * c.second;
+            const auto w = (std::int32_t) c.weight;
             for (int k = 0; k < 3; ++k)
-                out[k] = (std::uint16_t) ((256 - c.weight) * a[k] + c.weight * b[k]);
+                out[k] = (std::uint16_t) (((std::int32_t) a[k] << 8) + w * ((std::int32_t) b[k] - (std::int32_t) a[k]));
             out += 3;
         }
     }
@@ -309,10 +378,12 @@ void FieldUpscale::render (const juce::Image& field, juce::Rectangle<float> area
             continue;
         if (pair != std::pair { r.first, r.second })
         {
+            // Only where both rows were taken across: every span between them lies there.
             pair = { r.first, r.second };
             const auto* upper = across.data() + (size_t) (r.first * lanes);
             const auto* lower = across.data() + (size_t) (r.second * lanes);
-            for (int n = 0; n < lanes; ++n)
+            const auto both = acrossSpans[(size_t) r.first].getIntersectionWith (acrossSpans[(size_t) r.second]);
+            for (int n = 3 * both.getStart(); n < 3 * both.getEnd(); ++n)
             {
                 base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
                 step[(size_t) n] = (float) lower[n] - (float) upper[n];

@@ -15,33 +15,12 @@ using namespace tank;
 namespace
 {
     constexpr float panelCorner = 12.0f;
-    // Rows of the bands the water is drawn in.
-    constexpr int bandRows = 64;
 
     juce::Rectangle<int> intRect (float x, float y, float w, float h)
     {
         return { (int) x, (int) y, juce::jmax (0, (int) w), juce::jmax (0, (int) h) };
     }
 
-    // The largest rectangle of whole pixels, centred on the (convex) outline's bounds, that keeps
-    // 2 px inside it: the planar water covers every pixel there.
-    juce::Rectangle<int> innerRectangle (const juce::Path& outline)
-    {
-        const auto b = outline.getBounds();
-        const auto scaled = [b] (float t) { return b.withSizeKeepingCentre (b.getWidth() * t, b.getHeight() * t); };
-        float low = 0.0f, high = 1.0f;
-        for (int k = 0; k < 10; ++k)
-        {
-            const float t = 0.5f * (low + high);
-            const auto r = scaled (t).expanded (2.0f);
-            const bool inside = outline.contains (r.getTopLeft()) && outline.contains (r.getTopRight())
-                             && outline.contains (r.getBottomLeft()) && outline.contains (r.getBottomRight());
-            (inside ? low : high) = t;
-        }
-        const auto r = scaled (low);
-        const int left = (int) std::ceil (r.getX()), top = (int) std::ceil (r.getY());
-        return { left, top, juce::jmax (0, (int) std::floor (r.getRight()) - left), juce::jmax (0, (int) std::floor (r.getBottom()) - top) };
-    }
 } // namespace
 
 juce::String Tank::headingText() const
@@ -90,11 +69,14 @@ void Tank::paintAt (juce::Graphics& g, double now)
         outline = tankOutlinePath (shape);
         outline.applyTransform (juce::AffineTransform::scale (area.getWidth() / 10.0f).translated (area.getCentre()));
     }
+    const bool planar = ! beadsView && ! area.isEmpty();
+    if (planar)
+        prepareWater (g, area, outline);
     {
-        // The planar water hides the panel inside the outline.
+        // The planar water hides the panel where it lies.
         const juce::Graphics::ScopedSaveState state (g);
-        if (! beadsView && ! area.isEmpty())
-            g.excludeClipRegion (innerRectangle (outline));
+        if (planar)
+            g.excludeClipRegion (water.coveredBox());
         paintBase (g);
     }
 
@@ -139,12 +121,12 @@ void Tank::paintAt (juce::Graphics& g, double now)
     ringsPainted = ! area.isEmpty() && ringsFading (now);
 }
 
-void Tank::paintBase (juce::Graphics& g)
+bool Tank::updateBase (float scale)
 {
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = getLocalBounds();
-    if (base.size != size || base.scale != scale || base.beads != beadsView
-        || (beadsView && (base.shape != shape || base.tilt != tilt || base.blocked != blocked)))
+    const bool stale = base.size != size || base.scale != scale || base.beads != beadsView
+                    || (beadsView && (base.shape != shape || base.tilt != tilt || base.blocked != blocked));
+    if (stale)
     {
         base = { {}, {}, size, scale, beadsView, shape, tilt, blocked };
         base.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)),
@@ -162,7 +144,13 @@ void Tank::paintBase (juce::Graphics& g)
         if (scale == 1.0f)
             base.rows.split (base.image, base.image.getWidth(), base.image.getHeight(), (int) panelCorner, false);
     }
+    return stale;
+}
 
+void Tank::paintBase (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    updateBase (scale);
     if (! base.rows.draw (g, base.image, 0, 0))
         g.drawImageTransformed (base.image, juce::AffineTransform::scale (1.0f / scale));
 }
@@ -172,21 +160,30 @@ juce::Rectangle<int> Tank::opaqueInterior (float pixelScale) const noexcept
     return base.size == getLocalBounds() && base.scale == pixelScale ? base.rows.middleArea() : juce::Rectangle<int>();
 }
 
-void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
+void Tank::prepareWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (fieldDirty)
+    const bool newPanel = updateBase (scale);
+    // Other taps read other field pixels: the field is made again for them.
+    const bool newTaps = water.fit (area, outline, shape, scale);
+    if (fieldDirty || newTaps)
     {
-        renderTankField (fieldImage, heights, contrast, contours);
+        renderTankField (fieldImage, heights, contrast, contours, &water.fieldRows());
         fieldDirty = false;
         waterStale = true;
     }
-    if (waterStale || ! water.fits (area, shape, scale))
+    if (waterStale)
     {
-        water.render (fieldImage, area, outline, shape, scale);
+        water.render (fieldImage);
         waterStale = false;
     }
+    if (newTaps || newPanel)
+        water.surround (base.image);
+}
 
+void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     // Walls and obstacles: a square per cell with a lit top edge.
     const float z = area.getWidth() / 42.0f + 0.35f;
     juce::Path squares;
@@ -202,30 +199,7 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             edges.addWithoutMerging ({ left, (float) juce::roundToInt (top), z, 1.0f });
         }
 
-    // Through one clip of the whole outline the renderer builds, copies and frees an edge table
-    // of the tank's size every frame; bands of whole device rows, each clipped on its own, give
-    // the same pixels from small tables, as long as each band's clip is as wide as the whole
-    // (the outline's table is cut at the clip's sides).
-    const auto clip = g.getClipBounds();
-    const auto wet = outline.getBounds().getSmallestIntegerContainer().getIntersection (clip);
-    const auto bandAt = [&] (int top, int rows)
-    { return juce::Rectangle<int> (clip.getX(), top, clip.getWidth(), juce::jmin (rows, wet.getBottom() - top)); };
-    int band = scale == std::round (scale) ? bandRows : wet.getHeight();
-    for (int top = wet.getY(); band < wet.getHeight() && top < wet.getBottom(); top += band)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (bandAt (top, band));
-        const auto cut = g.getClipBounds();
-        if (! cut.isEmpty() && (cut.getX() != clip.getX() || cut.getRight() != clip.getRight()))
-            band = wet.getHeight();
-    }
-    for (int top = wet.getY(); top < wet.getBottom(); top += band)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (bandAt (top, band));
-        g.reduceClipRegion (outline);
-        paintWater (g, area, scale, squares, edges);
-    }
+    paintWater (g, area, scale, outline, squares, edges);
 
     g.setColour (juce::Colour (0xff090f17));
     g.strokePath (outline, juce::PathStrokeType (9.5f));
@@ -246,15 +220,33 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
     }
 }
 
-void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& squares,
-                       const juce::RectangleList<float>& edges) const
+void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& outline,
+                       const juce::Path& squares, const juce::RectangleList<float>& edges) const
 {
-    // At whole device pixels: a plain copy.
+    // At whole device pixels: a plain copy of the picture and the panel around the outline in it.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (water.picture(),
                             juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
 
+    // Through the outline's rows rather than the outline: what they add lies under the rim's opaque
+    // stroke, and a clip of rows needs no edge table of the tank's size every frame. A path is cut
+    // by every row its bounds cross, so those of the walls are taken first.
+    // Between whole device pixels the rows' edges would blend: there the outline clips.
+    const bool whole = scale == std::round (scale);
+    const auto throughRows = [&] (juce::Rectangle<float> bounds, auto&& draw)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (1));
+        if (whole)
+            g.reduceClipRegion (water.waterRows());
+        else
+            g.reduceClipRegion (outline);
+        draw();
+    };
+    const auto all = getLocalBounds().toFloat();
+
     if (geometry == 3)
+        throughRows (all, [&]
     {
         juce::Path slower;
         slower.startNewSubPath (tankToScreen ({ -1.53f, -10.0f / 3.0f }, 0.0f));
@@ -265,21 +257,28 @@ void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float sca
         g.setColour (EditorPalette::lavender.withAlpha (0.13f));
         g.fillPath (slower);
         paintRefractionLine (g, 0.65f, 1.3f);
-    }
+    });
 
-    g.setColour (juce::Colour (0xff243a49));
-    g.fillPath (squares);
-    g.setColour (EditorPalette::cyan.withAlpha (0.26f));
-    g.fillRectList (edges);
+    if (! squares.isEmpty())
+        throughRows (squares.getBounds().getUnion (edges.getBounds()), [&]
+    {
+        g.setColour (juce::Colour (0xff243a49));
+        g.fillPath (squares);
+        g.setColour (EditorPalette::cyan.withAlpha (0.26f));
+        g.fillRectList (edges);
+    });
 
-    paintStroke (g);
+    throughRows (all, [&]
+    {
+        paintStroke (g);
 
-    g.setColour (EditorPalette::cyan.withAlpha (0.07f));
-    const float step = area.getWidth() / 14.0f;
-    for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
-        g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
-    for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
-        g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
+        g.setColour (EditorPalette::cyan.withAlpha (0.07f));
+        const float step = area.getWidth() / 14.0f;
+        for (int k = 0; step > 0.0f && area.getX() + (float) k * step < area.getRight(); ++k)
+            g.drawVerticalLine ((int) (area.getX() + (float) k * step), area.getY(), area.getBottom());
+        for (int k = 0; step > 0.0f && area.getY() + (float) k * step < area.getBottom(); ++k)
+            g.drawHorizontalLine ((int) (area.getY() + (float) k * step), area.getX(), area.getRight());
+    });
 }
 
 void Tank::paintRefractionLine (juce::Graphics& g, float alpha, float width) const

@@ -36,9 +36,13 @@ inline juce::Point<float> projectTankPoint (juce::Rectangle<float> area, TankPoi
 // The drawn outline in tank units around (0, 0); shapes beyond 0..4 are the hexagon.
 juce::Path tankOutlinePath (int shape);
 
-// The false-colour picture of the surface, every pixel of a 210 x 140 image.
+inline constexpr int fieldWidth = 210, fieldHeight = 140;
+// Columns of each row of the field picture; an empty range for a row not wanted.
+using FieldRows = std::array<juce::Range<int>, fieldHeight>;
+
+// The false-colour picture of the surface in a 210 x 140 image: every pixel, or those `only` names.
 void renderTankField (juce::Image& image, const std::array<float, WaveTank::cellCount>& heights, float contrast,
-                      bool contours);
+                      bool contours, const FieldRows* only = nullptr);
 
 // The field picture stretched over the tank area in device pixels, each pixel the bilinear blend
 // the renderer's high-quality resampling gives it, made only inside the outline. The picture
@@ -47,9 +51,16 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
 class FieldUpscale
 {
 public:
-    // `area` and `outline` in view pixels, `scale` device pixels per view pixel; another area,
-    // outline or scale sets the taps again.
-    void render (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    // Sets the taps for `area` and `outline` in view pixels and `scale` device pixels per view
+    // pixel, unless they are set; true when it set them, and then the picture's pixels beyond the
+    // outline are blank until `surround` fills them.
+    bool fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    // The picture from a 210 x 140 field picture, of which it reads only `fieldRows`.
+    void render (const juce::Image& field);
+    const FieldRows& fieldRows() const noexcept { return reads; }
+    // Takes the picture's pixels beyond the outline from what lies under it, the view's opaque
+    // panel in device pixels: then the picture is drawn whole, unclipped.
+    void surround (const juce::Image& panel);
     bool fits (juce::Rectangle<float> area, int shape, float scale) const noexcept
     {
         return area == tapsArea && shape == tapsShape && scale == tapsScale;
@@ -57,6 +68,11 @@ public:
     const juce::Image& picture() const noexcept { return image; }
     // Where the picture's top-left pixel lies, in device pixels of the view.
     juce::Point<int> origin() const noexcept { return box.getPosition(); }
+    // The view pixels the picture covers whole.
+    juce::Rectangle<int> coveredBox() const noexcept { return inside; }
+    // The rows of view pixels the outline touches, each a pixel or two wider, which the rim's
+    // opaque stroke hides: a clip that needs no edge table of the tank's size.
+    const juce::RectangleList<int>& waterRows() const noexcept { return region; }
 
 private:
     struct Tap
@@ -65,16 +81,20 @@ private:
         std::uint32_t weight = 0;   // of the second, in 1/256
     };
     static Tap tapAt (float source, int last) noexcept;
-    void setTaps (const juce::Image& field, juce::Rectangle<float> area, const juce::Path& outline, float scale);
+    void setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale);
 
     juce::Image image;
-    juce::Rectangle<int> box;
+    juce::Rectangle<int> box, inside;
     juce::Rectangle<float> tapsArea;
     int tapsShape = -1;
     float tapsScale = 0.0f;
     std::vector<Tap> columns, rows;
     // The columns of each row that the outline touches.
     std::vector<juce::Range<int>> spans;
+    // The columns of each source row that the spans between it and its neighbours take.
+    std::vector<juce::Range<int>> acrossSpans;
+    juce::RectangleList<int> region;
+    FieldRows reads {};
     std::vector<std::uint16_t> across;
     // Between two source rows of `across`: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;

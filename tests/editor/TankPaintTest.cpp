@@ -36,6 +36,35 @@ TEST_F (TankTest, PaintsTheBusiestTankInEveryViewAtTheEditorSize)
     }
 }
 
+// The planar water keeps its field picture and the panel around the outline between frames: after
+// a resize or a change of outline it must paint as a Tank that never painted before.
+TEST_F (TankTest, ThePlanarWaterPaintsAfterAResizeOrNewOutlineAsAFreshTank)
+{
+    fillBusyTank (*snap);
+    struct Case { int width, height, outline; };
+    for (const auto& c : { Case { 900, 600, 2 }, Case { 639, 515, 2 }, Case { 639, 515, 0 }, Case { 1100, 700, 4 } })
+    {
+        snap->tank.outline = c.outline;
+        show();
+        tank->setBounds (0, 0, c.width, c.height);
+        const auto kept = paintImage();
+
+        auto fresh = makeTank (link);
+        fresh->setBounds (0, 0, c.width, c.height);
+        fresh->updateAt (*snap, 1.0e6);
+        juce::Image expected (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (expected);
+            fresh->paintAt (g, 1.0e6);
+        }
+        int differ = 0;
+        for (int y = 0; y < c.height; y += 2)
+            for (int x = 0; x < c.width; x += 2)
+                differ += kept.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differ, 0) << c.width << " x " << c.height << ", outline " << c.outline;
+    }
+}
+
 TEST (WaveScopePaint, PaintsFourTracesWithMarkersAndAHoverAtTheEditorSize)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
