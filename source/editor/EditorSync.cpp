@@ -119,7 +119,7 @@ void Editor::syncWithProcessor()
     else if (experimentsVisible && (freshSnapshot || experimentView->fadesAt (juce::Time::getMillisecondCounterHiRes())))
         experimentView->repaintChanged();
     else if (stage->isVisible() && (freshSnapshot || stage->fadesAt (juce::Time::getMillisecondCounterHiRes())))
-        stage->repaint();
+        stage->repaintChanged();
     if (labGuide->isVisible())
         updateLabGuide();
 

@@ -110,16 +110,17 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         auto& view = shownView();
         const auto viewArea = editor->getLocalArea (&view, view.getLocalBounds());
         EXPECT_TRUE (view.isVisible());
-        if (access.experiments())
+        if (access.waveTank())
+            EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
+                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
+        else
         {
-            // Room 13 shows nothing that moves on its own.
+            // The Stage and the rooms ask for what moved, inside their view; room 13 shows nothing
+            // that moves on its own.
             EXPECT_EQ (recorder.asked().isEmpty(), area == 5);
             EXPECT_TRUE (recorder.asked().isEmpty() || viewArea.contains (recorder.asked().getBounds()))
                 << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
         }
-        else
-            EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
-                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
     }
     processor.releaseResources();
 }
