@@ -14,6 +14,9 @@ namespace
     constexpr int bandGap = 4;
     // More rectangles than this cost the window more in clipping than they save.
     constexpr int mostRectangles = 24;
+    // A view that changes around its opaque area would be drawn twice a frame, so for this many
+    // frames it paints itself before its picture is tried again.
+    constexpr int framesWithoutPicture = 60;
 } // namespace
 
 juce::RectangleList<int> ChangedArea::changedRectangles (const juce::Image& before, const juce::Image& after)
@@ -79,8 +82,9 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
     const auto bounds = view.getLocalBounds();
     // The pictures are at one pixel a point; at any other scale the view paints itself.
     const float scale = juce::Component::getApproximateScaleFactorForComponent (&view);
-    if (bounds.isEmpty() || scale != 1.0f)
+    if (bounds.isEmpty() || scale != 1.0f || plainFrames > 0)
     {
+        plainFrames = juce::jmax (0, plainFrames - 1);
         forget();
         view.repaint();
         return;
@@ -98,7 +102,8 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
         paint (g);
     }
     const auto inside = opaque().getIntersection (bounds);
-    auto changed = shown.isValid() && inside == shownOpaque ? changedRectangles (shown, next) : juce::RectangleList<int> (bounds);
+    const bool compared = shown.isValid() && inside == shownOpaque;
+    auto changed = compared ? changedRectangles (shown, next) : juce::RectangleList<int> (bounds);
     // Around the opaque area the view paints itself, and JUCE shades a shape a level short of
     // opaque where it crosses the right edge of what is being painted: there only a repaint of
     // the whole view gives the pixels a whole paint gives.
@@ -106,6 +111,8 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
         if (! inside.contains (r))
         {
             changed = bounds;
+            if (compared)
+                plainFrames = framesWithoutPicture;
             break;
         }
     std::swap (shown, next);

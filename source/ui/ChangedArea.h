@@ -13,7 +13,8 @@ namespace kinetara
 //
 // The picture is opaque: only the view's opaque interior is taken from it. A paint the view makes
 // itself (anything else asked it to repaint) shows something the picture may not, so the next
-// frame repaints the whole view again.
+// frame repaints the whole view again. A view that changes around its opaque area paints itself
+// for a while, as it would be drawn twice a frame.
 class ChangedArea
 {
 public:
@@ -38,5 +39,6 @@ private:
     juce::Rectangle<int> shownOpaque;
     juce::RectangleList<int> asked;
     double askedAtMs = 0.0;
+    int plainFrames = 0;
 };
 } // namespace kinetara

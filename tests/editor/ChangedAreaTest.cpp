@@ -8,7 +8,7 @@ namespace kinetara::test
 namespace
 {
     // A view drawn as the rooms are: a rounded panel, opaque inside its corners, over its parent;
-    // a dot and a bar that move, and a mark on the panel's rim in one frame only.
+    // a dot and a bar that move, and a mark on the panel's rim in frame 9 only.
     struct MovingView : juce::Component
     {
         int frame = 0;
@@ -23,7 +23,7 @@ namespace
             g.fillEllipse (30.0f + 7.3f * (float) frame, 40.0f + 3.1f * (float) frame, 17.5f, 17.5f);
             g.setColour (juce::Colours::lightblue);
             g.fillRect (juce::Rectangle<float> (20.0f, 150.0f, 5.5f + 9.25f * (float) frame, 12.0f));
-            if (frame == 3)
+            if (frame == 9)
             {
                 g.setColour (juce::Colours::white);
                 g.fillRect (4, 4, 5, 5);
@@ -99,15 +99,15 @@ TEST (ChangedArea, TheWindowShowsWhatAWholePaintShowsWhileOnlyWhatChangedIsRepai
     const auto viewArea = window.view.getBounds();
     EXPECT_TRUE (frame().containsRectangle (viewArea)) << "the first frame has nothing to compare with";
     EXPECT_TRUE (differingPixels (shown, paintedWhole (window)).isEmpty());
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 11; ++i)
     {
         SCOPED_TRACE ("frame " + juce::String (window.view.frame + 1));
         const auto asked = frame();
         const auto differing = differingPixels (shown, paintedWhole (window));
         EXPECT_TRUE (differing.isEmpty()) << differing.getBounds().toString();
         EXPECT_FALSE (asked.isEmpty());
-        if (window.view.frame == 3 || window.view.frame == 4)
-            EXPECT_TRUE (asked.containsRectangle (viewArea)) << "the mark on the rim comes and goes";
+        if (window.view.frame >= 9)
+            EXPECT_TRUE (asked.containsRectangle (viewArea)) << "from the mark on the rim on, the view paints itself whole";
         else
         {
             long long askedPixels = 0;
