@@ -14,8 +14,9 @@ namespace
     constexpr int bandGap = 4;
     // More rectangles than this cost the window more in clipping than they save.
     constexpr int mostRectangles = 24;
-    // A view that changes around its opaque area would be drawn twice a frame, so for this many
-    // frames it paints itself before its picture is tried again.
+    // A view that changes around its opaque area in this many of the last eight frames would be
+    // drawn twice a frame, so for the next framesWithoutPicture it paints itself.
+    constexpr int changesAround = 3;
     constexpr int framesWithoutPicture = 60;
 } // namespace
 
@@ -107,14 +108,20 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
     // Around the opaque area the view paints itself, and JUCE shades a shape a level short of
     // opaque where it crosses the right edge of what is being painted: there only a repaint of
     // the whole view gives the pixels a whole paint gives.
+    bool around = false;
     for (const auto& r : changed)
-        if (! inside.contains (r))
+        around = around || ! inside.contains (r);
+    if (around)
+        changed = bounds;
+    if (compared)
+    {
+        changesAroundSeen = (changesAroundSeen << 1 | (around ? 1u : 0u)) & 0xffu;
+        if (juce::countNumberOfBits (changesAroundSeen) >= changesAround)
         {
-            changed = bounds;
-            if (compared)
-                plainFrames = framesWithoutPicture;
-            break;
+            changesAroundSeen = 0;
+            plainFrames = framesWithoutPicture;
         }
+    }
     std::swap (shown, next);
     shownOpaque = inside;
     asked = changed;

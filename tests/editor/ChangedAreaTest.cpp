@@ -106,8 +106,8 @@ TEST (ChangedArea, TheWindowShowsWhatAWholePaintShowsWhileOnlyWhatChangedIsRepai
         const auto differing = differingPixels (shown, paintedWhole (window));
         EXPECT_TRUE (differing.isEmpty()) << differing.getBounds().toString();
         EXPECT_FALSE (asked.isEmpty());
-        if (window.view.frame >= 9)
-            EXPECT_TRUE (asked.containsRectangle (viewArea)) << "from the mark on the rim on, the view paints itself whole";
+        if (window.view.frame == 9 || window.view.frame == 10)
+            EXPECT_TRUE (asked.containsRectangle (viewArea)) << "the mark on the rim comes and goes";
         else
         {
             long long askedPixels = 0;
