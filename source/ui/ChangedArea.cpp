@@ -14,9 +14,10 @@ namespace
     constexpr int bandGap = 4;
     // More rectangles than this cost the window more in clipping than they save.
     constexpr int mostRectangles = 24;
-    // A view that changes around its opaque area in this many of the last eight frames would be
-    // drawn twice a frame, so for the next framesWithoutPicture it paints itself.
-    constexpr int changesAround = 3;
+    // A view that changes around its opaque area, or over most of it, in this many of the last
+    // eight frames pays for its picture without saving: it would be drawn twice a frame, or the
+    // window would copy what it also clears. So for the next framesWithoutPicture it paints itself.
+    constexpr int costlyFrames = 3;
     constexpr int framesWithoutPicture = 60;
 } // namespace
 
@@ -109,16 +110,21 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
     // opaque where it crosses the right edge of what is being painted: there only a repaint of
     // the whole view gives the pixels a whole paint gives.
     bool around = false;
+    long long changedPixels = 0;
     for (const auto& r : changed)
+    {
         around = around || ! inside.contains (r);
+        changedPixels += (long long) r.getWidth() * r.getHeight();
+    }
     if (around)
         changed = bounds;
     if (compared)
     {
-        changesAroundSeen = (changesAroundSeen << 1 | (around ? 1u : 0u)) & 0xffu;
-        if (juce::countNumberOfBits (changesAroundSeen) >= changesAround)
+        const bool costly = around || 2 * changedPixels > (long long) inside.getWidth() * inside.getHeight();
+        costlySeen = (costlySeen << 1 | (costly ? 1u : 0u)) & 0xffu;
+        if (juce::countNumberOfBits (costlySeen) >= costlyFrames)
         {
-            changesAroundSeen = 0;
+            costlySeen = 0;
             plainFrames = framesWithoutPicture;
         }
     }

@@ -13,8 +13,8 @@ namespace kinetara
 //
 // The picture is opaque: only the view's opaque interior is taken from it. A paint the view makes
 // itself (anything else asked it to repaint) shows something the picture may not, so the next
-// frame repaints the whole view again. A view that keeps changing around its opaque area paints
-// itself for a while, as it would be drawn twice a frame.
+// frame repaints the whole view again. A view that keeps changing around its opaque area, or over
+// most of it, paints itself for a while: there the picture would cost more than it saves.
 class ChangedArea
 {
 public:
@@ -40,6 +40,6 @@ private:
     juce::RectangleList<int> asked;
     double askedAtMs = 0.0;
     int plainFrames = 0;
-    juce::uint32 changesAroundSeen = 0;   // a bit a compared frame, newest lowest: it changed around the opaque area
+    juce::uint32 costlySeen = 0;   // a bit a compared frame, newest lowest: its picture did not pay
 };
 } // namespace kinetara
