@@ -437,7 +437,15 @@ TEST (StateText, SummedDecompressionAcceptsWhatTheFrameworkStreamAndItsSumAccept
                 ASSERT_EQ (weAccept, theyAccept) << where;
                 if (weAccept)
                 {
-                    EXPECT_TRUE (ours == theirs) << where;
+                    // Byte by byte: the framework compares two empty blocks through a null pointer.
+                    const auto bytesOf = [] (const juce::MemoryBlock& block)
+                    {
+                        std::vector<char> out;
+                        for (size_t i = 0; i < block.getSize(); ++i)
+                            out.push_back (block[i]);
+                        return out;
+                    };
+                    EXPECT_EQ (bytesOf (ours), bytesOf (theirs)) << where;
                     accepted.insert (c.name);
                 }
             }
