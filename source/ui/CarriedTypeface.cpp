@@ -1,5 +1,7 @@
 #include "ui/CarriedTypeface.h"
 
+#include "ui/WindowContext.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "KinetaraFonts.h"
@@ -538,6 +540,12 @@ namespace
             juce::Typeface::clearTypefaceCache();
         }
         juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override { return carriedTypeface (font.isBold()); }
+        // The windows' own painting, so that views can copy their pictures into them quickly.
+        std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                             const juce::RectangleList<int>& clip) override
+        {
+            return std::make_unique<WindowContext> (image, origin, clip);
+        }
     };
 } // namespace
 

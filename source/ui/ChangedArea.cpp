@@ -1,5 +1,7 @@
 #include "ui/ChangedArea.h"
 
+#include "ui/WindowContext.h"
+
 #include "ui/DrawingHelpers.h"
 
 #include <cstring>
@@ -160,7 +162,8 @@ void ChangedArea::paint (juce::Graphics& g, const std::function<void (juce::Grap
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (shownOpaque);
-        g.drawImageAt (shown, 0, 0);
+        if (! WindowContext::copyOpaque (g, shown, shown.getBounds(), {}))
+            g.drawImageAt (shown, 0, 0);
     }
     if (! shownOpaque.contains (clip))
     {

@@ -1,5 +1,7 @@
 #include "ui/DrawingHelpers.h"
 
+#include "ui/WindowContext.h"
+
 #include "core/EventKind.h"
 #include "ui/CarriedTypeface.h"
 #include "ui/EditorPalette.h"
@@ -241,6 +243,8 @@ bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int 
         return false;
     g.drawImage (picture, x, y, width, endRows, 0, 0, width, endRows);
     g.drawImage (picture, x, y + height - endRows, width, endRows, 0, height - endRows, width, endRows);
+    if (WindowContext::copyOpaque (g, middle, middle.getBounds(), { x, y + endRows }))
+        return true;
     if (plain.isEmpty() || ScopedOpaqueTarget::active())
     {
         g.drawImageAt (middle, x, y + endRows);

@@ -2,6 +2,7 @@
 
 #include "ui/DrawingHelpers.h"
 #include "ui/EditorPalette.h"
+#include "ui/WindowContext.h"
 
 namespace kinetara
 {
@@ -111,7 +112,8 @@ void SoundPanelBackdrop::end (juce::Graphics& g)
     }
     const int x = size.getX(), y = size.getY(), w = size.getWidth(), h = size.getHeight();
     g.drawImage (image, x, y, w, endRows, 0, 0, w, endRows);
-    g.drawImageAt (picture, x, y + endRows);
+    if (! WindowContext::copyOpaque (g, picture, picture.getBounds(), { x, y + endRows }))
+        g.drawImageAt (picture, x, y + endRows);
     g.drawImage (image, x, y + h - endRows, w, endRows, 0, h - endRows, w, endRows);
     kept = false;
 }
