@@ -4,6 +4,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/EditorPalette.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 #include "views/TankPainting.h"
 
 #include <cmath>
@@ -225,8 +226,9 @@ void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float sca
 {
     // At whole device pixels: a plain copy of the picture and the panel around the outline in it.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (water.picture(),
-                            juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
+    if (scale != 1.0f || ! WindowContext::copyOpaque (g, water.picture(), water.picture().getBounds(), water.origin()))
+        g.drawImageTransformed (water.picture(),
+                                juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
 
     // Through the outline's rows rather than the outline: what they add lies under the rim's opaque
     // stroke, and a clip of rows needs no edge table of the tank's size every frame. A path is cut
