@@ -149,3 +149,63 @@ TEST_F (TorsionPanelTest, TheTwistHistoryRestartsWithTheRoom)
     EXPECT_EQ (ring.count, 1);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+namespace
+{
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    }
+} // namespace
+
+// The headings, grounds and captions are kept in the frame's picture; the texts the state and the
+// settings change are drawn over it each frame: each change shows where its text sits, and a view
+// kept across the changes shows what a view new to the same models shows.
+TEST_F (TorsionPanelTest, TextsFollowTheStateOverTheKeptPicture)
+{
+    const auto b = bounds();
+    const auto scene = torsion_panel::sceneArea (b), strip = torsion_panel::traceStrip (b);
+    const auto right = [&] (float top, float height) {
+        return juce::Rectangle<float> (scene.getRight() + 16.0f, top, b.getRight() - scene.getRight() - 40.0f, height).toNearestInt();
+    };
+    const auto status = juce::Rectangle<float> (b.getCentreX(), 14.0f, b.getWidth() / 2.0f - 24.0f, 20.0f).toNearestInt();
+    const auto footer = juce::Rectangle<float> (b.getCentreX(), b.getBottom() - 20.0f, b.getWidth() / 2.0f - 24.0f, 14.0f).toNearestInt();
+    const struct
+    {
+        const char* what;
+        void (*change) (RoomSection<TorsionRoom>&);
+        juce::Rectangle<int> where;
+    } cases[] {
+        { "attractors on the other side", [] (RoomSection<TorsionRoom>& r) { r.state.attractorSide = -1; }, status },
+        { "period and stiffness measured", [] (RoomSection<TorsionRoom>& r) { r.state.calibratedPeriod = 508.0; r.state.fibreStiffness = 2.05e-4; },
+          right (scene.getY(), scene.getHeight()) },
+        { "reference shown", [] (RoomSection<TorsionRoom>& r) { r.parameters.reveal = true; }, right (strip.getY() + 13.0f, 35.0f) },
+        { "later", [] (RoomSection<TorsionRoom>& r) { r.state.simulatedTime = 42.0; }, footer },
+        { "attractors parked", [] (RoomSection<TorsionRoom>& r) { r.state.attractorSide = 0; }, status },
+    };
+    std::vector<LabModel> shown { model };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = paintView (*view, now);
+        c.change (room());
+        now += 1000.0 / snapshotsPerSecond;
+        show (model);
+        shown.push_back (model);
+        const auto kept = paintView (*view, now);
+
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        for (const auto& m : shown)
+            fresh->updateAt (*snapshotOf (m), now);
+        EXPECT_GT (differingPixels (kept, before, c.where), 20);
+        EXPECT_EQ (differingPixels (kept, paintView (*fresh, now), kept.getBounds()), 0);
+    }
+}
+} // namespace kinetara::test

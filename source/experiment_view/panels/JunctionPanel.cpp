@@ -124,8 +124,24 @@ namespace junction_panel
             float x (double phi) const noexcept { return xc + (float) (phi / (3.0 * std::numbers::pi)) * J / 2.0f; }
         };
 
-        // What does not move: the ground of the scene with its grid and captions, the card, the
-        // plot's ground and zero line, and the texts that only the trace switch changes.
+        constexpr const char* readoutCaptions[] { "MEASURED DC", "LOCKED STEP", "MICROWAVE FREQ.", "DC BIAS CURRENT", "EQUIVALENT C", "JUNCTION VOLTAGE" };
+
+        // The card's rows, caption over value, and how they are drawn.
+        juce::Rectangle<float> readoutColumn (juce::Rectangle<float> b)
+        {
+            const auto column = cardArea (b);
+            return { column.getX() + 11.0f, column.getY() + 8.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), juce::jmax (column.getHeight() - 16.0f, 0.0f) };
+        }
+
+        ReadoutRowStyle readoutStyle (juce::Rectangle<float> rows)
+        {
+            const float rowHeight = rows.getHeight() / (float) std::size (readoutCaptions);
+            return { .rowHeight = rowHeight, .captionHeight = juce::jmin (rowHeight, 14.0f), .valueHeight = 24.0f, .captionFontHeight = 9.0f,
+                     .valueFontHeight = 15.0f };
+        }
+
+        // What does not move: the ground of the scene with its grid and captions, the card with its
+        // captions, the plot's ground and zero line, and the texts that only the trace switch changes.
         void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int traceShown)
         {
             const float H = b.getHeight(), e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
@@ -163,6 +179,10 @@ namespace junction_panel
 
             g.setColour (card);
             fillRoundedRectangleTightly (g, cardArea (b), 9.0f);
+            auto rows = readoutColumn (b);
+            const auto style = readoutStyle (rows);
+            for (const auto* caption : readoutCaptions)
+                drawReadoutRow (g, rows, caption, {}, {}, style);
 
             const auto plot = plotArea (b);
             const bool trace = traceShown != 0;
@@ -367,17 +387,12 @@ namespace junction_panel
 
         drawScene (g, scene, room);
 
-        const auto column = cardArea (b);
-        auto rows = juce::Rectangle<float> (column.getX() + 11.0f, column.getY() + 8.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f),
-                                            juce::jmax (column.getHeight() - 16.0f, 0.0f));
-        const float rowHeight = rows.getHeight() / 6.0f;
-        const ReadoutRowStyle style { .rowHeight = rowHeight, .captionHeight = juce::jmin (rowHeight, 14.0f), .valueHeight = 24.0f, .captionFontHeight = 9.0f,
-                                      .valueFontHeight = 15.0f };
+        auto rows = readoutColumn (b);
+        const auto style = readoutStyle (rows);
         const auto values = readoutValues (room);
-        const char* captions[] { "MEASURED DC", "LOCKED STEP", "MICROWAVE FREQ.", "DC BIAS CURRENT", "EQUIVALENT C", "JUNCTION VOLTAGE" };
         const juce::Colour colours[] { accent, lavender, amber, amber, lavender, accent };
         for (size_t i = 0; i < values.size(); ++i)
-            drawReadoutRow (g, rows, captions[i], values[i], colours[i], style);
+            drawReadoutRow (g, rows, {}, values[i], colours[i], style);
 
         const auto* memory = traceOf (view);
         drawPlot (g, plot, room, memory, voltageRange (view.shownModel(), memory));

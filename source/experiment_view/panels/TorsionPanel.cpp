@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -22,6 +23,95 @@ namespace torsion_panel
         constexpr const char* parameterIds[] { "torsionPoleX", "torsionPoleY", "torsionGate" };
 
         const RoomSection<Room>& section (const ExperimentView& view) { return view.shownModel().section<Room>(); }
+
+        // Where the parts that follow from the bounds alone sit, for the fixed layer and the paint.
+        struct Layout
+        {
+            juce::Rectangle<float> title, subtitle, status, scene, readouts, lever, strip, leverSide, twistHead, twistGround, footer;
+            std::array<juce::Rectangle<float>, 5> captions, values;
+            float y0 = 0.0f, pl = 0.0f, pw = 0.0f;   // the twist's zero line
+        };
+
+        Layout layoutOf (juce::Rectangle<float> bounds)
+        {
+            Layout l;
+            const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();
+            const float iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
+            const float hb = juce::jlimit (0.0f, 47.0f, H - 28.0f), th = juce::jmin (hb, 22.0f);
+            l.title = { x + 24.0f, y + 14.0f, iw, th };
+            l.subtitle = { x + 24.0f, y + 14.0f + th, iw, hb - th };
+            l.status = { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 20.0f) };
+            const auto S = sceneArea (bounds);
+            l.scene = S;
+            l.readouts = { S.getRight() + 16.0f, S.getY(), bounds.getRight() - S.getRight() - 40.0f, S.getHeight() };
+            auto rows = juce::Rectangle<float> { l.readouts.getX() + 11.0f, l.readouts.getY() + 8.0f, l.readouts.getWidth() - 22.0f,
+                                                 l.readouts.getHeight() - 16.0f };
+            const float rowHeight = rows.getHeight() / 5.0f;
+            for (size_t i = 0; i < l.captions.size(); ++i)
+            {
+                auto row = rows.removeFromTop (juce::jmin (rowHeight, rows.getHeight()));
+                l.captions[i] = row.removeFromTop (juce::jmin (row.getHeight(), 14.0f));
+                l.values[i] = row.removeFromTop (juce::jmin (row.getHeight(), 23.0f));
+            }
+            l.strip = traceStrip (bounds);
+            l.lever = { l.strip.getX(), l.strip.getY() - 17.0f, l.strip.getWidth(), 14.0f };
+            l.leverSide = { S.getRight() + 16.0f, l.strip.getY(), bounds.getRight() - S.getRight() - 40.0f, 13.0f };
+            const float hy = l.strip.getY() + 57.0f;
+            l.twistHead = { x + 24.0f, hy, iw, 16.0f };
+            l.twistGround = { x + 24.0f, hy + 16.0f, iw, 58.0f };
+            l.y0 = hy + 45.0f;
+            l.pl = x + 37.0f;
+            l.pw = juce::jmax (iw - 26.0f, 0.0f);
+            l.footer = { x + 24.0f, y + H - 20.0f, iw, 14.0f };
+            return l;
+        }
+
+        constexpr const char* readoutCaptions[] { "BEAM TWIST", "GRAVITATIONAL TORQUE", "CALIBRATED PERIOD", "FIBRE STIFFNESS", "MEASURED G" };
+
+        // The headings, grounds, captions, the lever's scale and the twist's zero line, drawn once
+        // into the frame's picture.
+        void drawFixed (juce::Graphics& g, juce::Rectangle<float> bounds, int)
+        {
+            const auto l = layoutOf (bounds);
+            drawFittedText (g, "CAVENDISH BALANCE", l.title, accent, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Newtonian attraction  /  Measure G from the torsion fibre and the light spot", l.subtitle, Colours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
+
+            g.setColour (ground);
+            fillRoundedRectangleTightly (g, l.scene, 10.0f);
+            g.setColour (accent.withAlpha (0.22f));
+            g.drawRoundedRectangle (l.scene, 10.0f, 1.0f);
+
+            g.setColour (readoutBox);
+            fillRoundedRectangleTightly (g, l.readouts, 10.0f);
+            for (size_t i = 0; i < l.captions.size(); ++i)
+                drawFittedText (g, readoutCaptions[i], l.captions[i], Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+
+            const float lx = l.strip.getX(), ly = l.strip.getY(), lw = l.strip.getWidth();
+            const float lc = lx + lw / 2.0f, hw2 = lw / 2.0f - 14.0f;
+            drawFittedText (g, "OPTICAL LEVER", l.lever, laser, 9.0f, true, juce::Justification::centredLeft);
+            g.setColour (ground);
+            fillRoundedRectangleTightly (g, l.strip, 8.0f);
+            g.setColour (steel.withAlpha (0.55f));
+            drawLineTightly (g, lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
+            for (int i = -4; i <= 4; ++i)
+            {
+                const float x = lc + (float) i / 4.0f * hw2;
+                drawLineTightly (g, x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
+            }
+            drawFittedText (g, "READOUT G x 10^11  /  SI", l.leverSide, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+
+            drawFittedText (g, "TORSION OVER TIME", l.twistHead, accent, 9.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Rings  Turning points   /   Dotted line  Fitted equilibrium", l.twistHead, Colours::caption, 9.0f, false,
+                            juce::Justification::centredRight);
+            g.setColour (ground);
+            fillRoundedRectangleTightly (g, l.twistGround, 8.0f);
+            g.setColour (steel.withAlpha (0.25f));
+            drawLineTightly (g, l.pl, std::round (l.y0), l.pl + l.pw, std::round (l.y0), 1.0f);
+
+            drawFittedText (g, "Drag the attractors, beam ends or optical gate", l.footer, Colours::caption, 9.5f, false,
+                            juce::Justification::centredLeft);
+        }
 
         float mirrorSign (const Room::State& s) noexcept { return s.attractorSide == 0 ? 1.0f : (float) s.attractorSide; }
 
@@ -148,11 +238,6 @@ namespace torsion_panel
             const auto& p = room.parameters;
             const auto& b = p.balance;
             const auto& s = room.state;
-            g.setColour (ground);
-            fillRoundedRectangleTightly (g, S, 10.0f);
-            g.setColour (accent.withAlpha (0.22f));
-            g.drawRoundedRectangle (S, 10.0f, 1.0f);
-
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (S.reduced (2.0f).getSmallestIntegerContainer());
 
@@ -229,58 +314,35 @@ namespace torsion_panel
             drawFittedText (g, "Arm angle x" + magnifyText (p.magnify), labels, accent, 9.0f, true, juce::Justification::centredRight);
         }
 
-        void paintReadouts (juce::Graphics& g, const RoomSection<Room>& room, juce::Rectangle<float> box)
+        void paintReadouts (juce::Graphics& g, const RoomSection<Room>& room, const Layout& l)
         {
             const auto& p = room.parameters;
             const auto& s = room.state;
-            g.setColour (readoutBox);
-            fillRoundedRectangleTightly (g, box, 10.0f);
-            auto rows = juce::Rectangle<float> { box.getX() + 11.0f, box.getY() + 8.0f, box.getWidth() - 22.0f, box.getHeight() - 16.0f };
-            const float rowHeight = rows.getHeight() / 5.0f;
-            const auto readout = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour) {
-                auto row = rows.removeFromTop (juce::jmin (rowHeight, rows.getHeight()));
-                const auto captionArea = row.removeFromTop (juce::jmin (row.getHeight(), 14.0f));
-                drawFittedText (g, caption, captionArea, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, value, row.removeFromTop (juce::jmin (row.getHeight(), 23.0f)), colour, 15.0f, true,
-                                juce::Justification::centredLeft);
+            const juce::String values[] {
+                fixedNumber (s.beamAngle * 1e6, 1) + juce::String::fromUTF8 (" \xc2\xb5rad"),
+                fixedNumber (Room::gravityTorque (p, p.balance, s.attractorSide, s.beamAngle) * p.balance.scaledG * 1e9, 2) + " nNm",
+                periodText (s), stiffnessText (s), measuredGText (s)
             };
-            readout ("BEAM TWIST", fixedNumber (s.beamAngle * 1e6, 1) + juce::String::fromUTF8 (" \xc2\xb5rad"), accent);
-            readout ("GRAVITATIONAL TORQUE",
-                     fixedNumber (Room::gravityTorque (p, p.balance, s.attractorSide, s.beamAngle) * p.balance.scaledG * 1e9, 2) + " nNm", steel);
-            readout ("CALIBRATED PERIOD", periodText (s), steel);
-            readout ("FIBRE STIFFNESS", stiffnessText (s), steel);
-            readout ("MEASURED G", measuredGText (s), laser);
+            const juce::Colour colours[] { accent, steel, steel, steel, laser };
+            for (size_t i = 0; i < l.values.size(); ++i)
+                drawFittedText (g, values[i], l.values[i], colours[i], 15.0f, true, juce::Justification::centredLeft);
         }
 
-        void paintLever (juce::Graphics& g, const RoomSection<Room>& room, juce::Rectangle<float> bounds, juce::Rectangle<float> S)
+        void paintLever (juce::Graphics& g, const RoomSection<Room>& room, const Layout& l)
         {
             const auto& p = room.parameters;
-            const auto strip = traceStrip (bounds);
-            const float lx = strip.getX(), ly = strip.getY(), lw = strip.getWidth();
+            const float lx = l.strip.getX(), ly = l.strip.getY(), lw = l.strip.getWidth();
             const float lc = lx + lw / 2.0f, hw2 = lw / 2.0f - 14.0f;
             const double R = angleRange (room), q = Room::measure (p, room.state.beamAngle);
             const auto at = [&] (double v) { return lc + (float) (v / R) * hw2; };
 
-            const juce::Rectangle<float> above { lx, ly - 17.0f, lw, 14.0f };
-            drawFittedText (g, "OPTICAL LEVER", above, laser, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, fixedNumber (q * 1000.0, 2) + " mm", above, Colours::ink, 10.0f, true, juce::Justification::centredRight);
-            g.setColour (ground);
-            fillRoundedRectangleTightly (g, strip, 8.0f);
-            g.setColour (steel.withAlpha (0.55f));
-            drawLineTightly (g, lx + 14.0f, std::round (ly + 28.0f), lx + lw - 14.0f, std::round (ly + 28.0f), 1.0f);
-            for (int i = -4; i <= 4; ++i)
-            {
-                const float x = lc + (float) i / 4.0f * hw2;
-                drawLineTightly (g, x, ly + 23.0f, x, i == 0 ? ly + 36.0f : ly + 32.0f, 1.0f);
-            }
+            drawFittedText (g, fixedNumber (q * 1000.0, 2) + " mm", l.lever, Colours::ink, 10.0f, true, juce::Justification::centredRight);
             g.setColour (accent.withAlpha (0.91f));
             fillRoundedRectangleTightly (g, { at (p.gate) - 4.5f, ly + 15.5f, 9.0f, 19.0f }, 2.0f);
             drawGlowDot (g, { at (q), ly + 28.0f }, laser, 4.7f);
 
-            const float side = S.getRight() + 16.0f, width = bounds.getRight() - S.getRight() - 40.0f;
-            float y = ly;
-            drawFittedText (g, "READOUT G x 10^11  /  SI", { side, y, width, 13.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            y += 13.0f;
+            const float side = l.leverSide.getX(), width = l.leverSide.getWidth();
+            float y = ly + 13.0f;
             if (p.reveal)
             {
                 drawFittedText (g, "Reference " + fixedNumber (p.balance.scaledG * 1e11, 5), { side, y, width, 14.0f }, accent, 10.0f, false,
@@ -291,18 +353,10 @@ namespace torsion_panel
                             false, juce::Justification::centredLeft);
         }
 
-        void paintTwist (juce::Graphics& g, const ExperimentView& view, const RoomSection<Room>& room, juce::Rectangle<float> bounds)
+        void paintTwist (juce::Graphics& g, const ExperimentView& view, const RoomSection<Room>& room, const Layout& l)
         {
             const auto& s = room.state;
-            const float x = bounds.getX(), iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
-            const float hy = traceStrip (bounds).getY() + 57.0f;
-            drawFittedText (g, "TORSION OVER TIME", { x + 24.0f, hy, iw, 16.0f }, accent, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Rings  Turning points   /   Dotted line  Fitted equilibrium", { x + 24.0f, hy, iw, 16.0f }, Colours::caption, 9.0f,
-                            false, juce::Justification::centredRight);
-            g.setColour (ground);
-            fillRoundedRectangleTightly (g, { x + 24.0f, hy + 16.0f, iw, 58.0f }, 8.0f);
-
-            const float y0 = hy + 45.0f, pl = x + 37.0f, pw = juce::jmax (iw - 26.0f, 0.0f);
+            const float y0 = l.y0, pl = l.pl, pw = l.pw;
             const double T = juce::jmax (60.0, 1.9 * room.parameters.balance.naturalPeriod);
             const double end = juce::jmax (s.simulatedTime, T), t0 = end - T;
             const auto* memory = view.findPanelMemory<Memory>();
@@ -317,8 +371,6 @@ namespace torsion_panel
                 return juce::Point<float> { pl + (float) ((time - t0) / T) * pw, y0 - (float) (23.04 * angle / d) };
             };
 
-            g.setColour (steel.withAlpha (0.25f));
-            drawLineTightly (g, pl, std::round (y0), pl + pw, std::round (y0), 1.0f);
             if (s.fitValid)
             {
                 const float fy = at (t0, s.fittedEquilibrium).y;
@@ -332,7 +384,7 @@ namespace torsion_panel
             }
 
             juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (juce::Rectangle<float> { x + 26.0f, hy + 18.0f, juce::jmax (iw - 4.0f, 0.0f), 54.0f }.getSmallestIntegerContainer());
+            g.reduceClipRegion (l.twistGround.reduced (2.0f).getSmallestIntegerContainer());
             if (memory != nullptr)
             {
                 const auto& history = memory->history;
@@ -357,27 +409,15 @@ namespace torsion_panel
         {
             const auto& room = section (view);
             const auto bounds = view.getLocalBounds().toFloat();
-            const auto S = sceneArea (bounds);
-            const auto t = transform (bounds, room);
-            view.drawFrame (g, { frameInner, frameOuter, S.getCentre(), bounds.getBottomRight(), accent.withAlpha (0.24f), 0.5f });
+            const auto l = layoutOf (bounds);
+            view.drawFrame (g, { frameInner, frameOuter, l.scene.getCentre(), bounds.getBottomRight(), accent.withAlpha (0.24f), 0.5f, &drawFixed });
 
-            const float x = bounds.getX(), y = bounds.getY(), H = bounds.getHeight();
-            const float iw = juce::jmax (bounds.getWidth() - 48.0f, 0.0f);
-            const float hb = juce::jlimit (0.0f, 47.0f, H - 28.0f), th = juce::jmin (hb, 22.0f);
-            drawFittedText (g, "CAVENDISH BALANCE", { x + 24.0f, y + 14.0f, iw, th }, accent, 14.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Newtonian attraction  /  Measure G from the torsion fibre and the light spot", { x + 24.0f, y + 14.0f + th, iw, hb - th },
-                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
-            drawFittedText (g, statusText (room.state), { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 20.0f) }, laser, 9.0f,
-                            true, juce::Justification::centredRight);
-
-            paintScene (g, view, room, S, t);
-            paintReadouts (g, room, { S.getRight() + 16.0f, S.getY(), bounds.getRight() - S.getRight() - 40.0f, S.getHeight() });
-            paintLever (g, room, bounds, S);
-            paintTwist (g, view, room, bounds);
-
-            const juce::Rectangle<float> footer { x + 24.0f, y + H - 20.0f, iw, 14.0f };
-            drawFittedText (g, "Drag the attractors, beam ends or optical gate", footer, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
-            drawFittedText (g, fixedNumber (room.state.simulatedTime, 1) + " s simulated", footer, accent, 9.5f, true, juce::Justification::centredRight);
+            drawFittedText (g, statusText (room.state), l.status, laser, 9.0f, true, juce::Justification::centredRight);
+            paintScene (g, view, room, l.scene, transform (bounds, room));
+            paintReadouts (g, room, l);
+            paintLever (g, room, l);
+            paintTwist (g, view, room, l);
+            drawFittedText (g, fixedNumber (room.state.simulatedTime, 1) + " s simulated", l.footer, accent, 9.5f, true, juce::Justification::centredRight);
         }
     } // namespace
 
