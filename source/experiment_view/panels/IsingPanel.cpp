@@ -251,6 +251,26 @@ namespace ising_panel
             drawFittedText (g, fixedNumber (scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredRight);
             drawFittedText (g, "H/J", labels, Colours::caption, 10.0f, false, juce::Justification::centred);
         }
+        // The header and the lattice's box, under everything else.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
+            const float t = juce::jmax (W - 42.0f, 0.0f), gw = juce::jmin (t, 159.0f), E = juce::jmax (H - 32.0f, 0.0f);
+            const float u = juce::jmin (E, 19.0f);
+            drawFittedText (g, "STATISTICAL MECHANICS", { x + 21.0f, y + 16.0f, t - gw, u }, warm, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Ising Magnetism", { x + 21.0f, y + 16.0f + u, t - gw, juce::jmin (E - u, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "ZERO-FIELD REFERENCE", { x + 21.0f + t - gw, y + 16.0f, gw, u }, Colours::caption, 10.0f, true,
+                            juce::Justification::centredRight);
+            drawFittedText (g, "Critical kT/J  2.269", { x + 21.0f + t - gw, y + 16.0f + u, gw, juce::jmin (E - u, 23.0f) }, warm, 14.0f, true,
+                            juce::Justification::centredRight);
+
+            const auto box = latticeArea (b).expanded (8.0f);
+            g.setColour (juce::Colour (0xff151923));
+            fillRoundedRectangleTightly (g, box, 8.0f);
+            g.setColour (warm.withAlpha (0.2f));
+            g.drawRoundedRectangle (box, 8.0f, 1.0f);
+        }
     } // namespace
 
     juce::Rectangle<float> latticeArea (juce::Rectangle<float> b) noexcept
@@ -306,25 +326,10 @@ namespace ising_panel
         const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
 
         view.drawFrame (g, { juce::Colour (0xff2d2532), juce::Colour (0xff11151e), b.getCentre(), b.getTopRight(),
-                             warm.withAlpha (0.23f), 0.6f });
-
-        const float t = juce::jmax (W - 42.0f, 0.0f), gw = juce::jmin (t, 159.0f), E = juce::jmax (H - 32.0f, 0.0f);
-        const float u = juce::jmin (E, 19.0f);
-        drawFittedText (g, "STATISTICAL MECHANICS", { x + 21.0f, y + 16.0f, t - gw, u }, warm, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Ising Magnetism", { x + 21.0f, y + 16.0f + u, t - gw, juce::jmin (E - u, 36.0f) }, Colours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "ZERO-FIELD REFERENCE", { x + 21.0f + t - gw, y + 16.0f, gw, u }, Colours::caption, 10.0f, true,
-                        juce::Justification::centredRight);
-        drawFittedText (g, "Critical kT/J  2.269", { x + 21.0f + t - gw, y + 16.0f + u, gw, juce::jmin (E - u, 23.0f) }, warm, 14.0f, true,
-                        juce::Justification::centredRight);
+                             warm.withAlpha (0.23f), 0.6f, &paintFixed });
 
         const auto lattice = latticeArea (b);
-        const float s = lattice.getWidth();
-        const auto box = lattice.expanded (8.0f);
-        g.setColour (juce::Colour (0xff151923));
-        fillRoundedRectangleTightly (g, box, 8.0f);
-        g.setColour (warm.withAlpha (0.2f));
-        g.drawRoundedRectangle (box, 8.0f, 1.0f);
+        const float s = lattice.getWidth(), t = juce::jmax (W - 42.0f, 0.0f);
         paintCells (g, view, room.state, lattice);
         paintFlashes (g, view, lattice, nowMs);
 
