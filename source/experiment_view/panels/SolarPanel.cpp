@@ -95,6 +95,23 @@ namespace solar_panel
             }
         }
 
+        // The header and the stars, under the map.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+            const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
+            drawFittedText (g, "ORBITAL MECHANICS", { x + 21.0f, y + 16.0f, juce::jmax (0.0f, w - 42.0f), titleHeight }, Colours::gold,
+                            11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Solar System",
+                            { x + 21.0f, y + 16.0f + titleHeight, juce::jmax (0.0f, w - 42.0f),
+                              juce::jmax (0.0f, juce::jmin (35.0f, h - 32.0f - titleHeight)) },
+                            Colours::ink, 26.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, juce::CharPointer_UTF8 ("M = E \xe2\x88\x92 e sin E"),
+                            { x + 20.0f, y + 20.0f, juce::jmax (0.0f, w - 40.0f), juce::jmax (0.0f, juce::jmin (22.0f, h - 40.0f)) },
+                            Colours::caption, 12.0f, false, juce::Justification::centredRight);
+            paintStars (g, b);
+        }
+
         void paintMap (juce::Graphics& g, const ExperimentView& view, const RoomSection<SolarRoom>& room, float s)
         {
             const auto& p = room.parameters;
@@ -241,19 +258,7 @@ namespace solar_panel
         const float s = view.getModelArea().getWidth() / 10.0f;
 
         view.drawFrame (g, { juce::Colour (0xff172642), juce::Colour (0xff090d1b), view.modelToScreen ({ -0.6f, 0.0f }),
-                             b.getTopLeft(), juce::Colour (0xff394062), 0.6f });
-        const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
-        drawFittedText (g, "ORBITAL MECHANICS", { x + 21.0f, y + 16.0f, juce::jmax (0.0f, w - 42.0f), titleHeight }, Colours::gold,
-                        11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Solar System",
-                        { x + 21.0f, y + 16.0f + titleHeight, juce::jmax (0.0f, w - 42.0f),
-                          juce::jmax (0.0f, juce::jmin (35.0f, h - 32.0f - titleHeight)) },
-                        Colours::ink, 26.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, juce::CharPointer_UTF8 ("M = E \xe2\x88\x92 e sin E"),
-                        { x + 20.0f, y + 20.0f, juce::jmax (0.0f, w - 40.0f), juce::jmax (0.0f, juce::jmin (22.0f, h - 40.0f)) },
-                        Colours::caption, 12.0f, false, juce::Justification::centredRight);
-
-        paintStars (g, b);
+                             b.getTopLeft(), juce::Colour (0xff394062), 0.6f, &paintFixed });
         paintMap (g, view, room, s);
         view.drawEventRings (g, nowMs);
         paintCard (g, b, room);
