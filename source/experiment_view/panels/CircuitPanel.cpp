@@ -104,7 +104,7 @@ namespace circuit_panel
             drawLineTightly (g, s.getX(), ym, s.getRight(), ym, 1.2f);
         }
 
-        // The band over the scope: the curves' names and, from `third` on, the window caption.
+        // The band over the scope: the curves' names in its first w1 + w2, the window's caption after them.
         struct CaptionBand
         {
             explicit CaptionBand (juce::Rectangle<float> s)
