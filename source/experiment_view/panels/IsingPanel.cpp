@@ -107,10 +107,6 @@ namespace ising_panel
             int arm;
         };
 
-        // The cells from the view's picture. A new place or pixel density draws every cell up into
-        // one sheet and down into another; after that a flipped cell's pixels are copied from its
-        // sheet: the squares lie 1.1 px apart, so no two share a pixel and a cell copied alone
-        // comes out as it would drawn among the others.
         const juce::Colour boxFloor { 0xff151923 };
 
         // The cells lie on the lattice box's opaque floor: composed onto it once, the picture is
@@ -140,6 +136,10 @@ namespace ising_panel
             return composed;
         }
 
+        // The cells from the view's picture. A new place or pixel density draws every cell up into
+        // one sheet and down into another; after that a flipped cell's pixels are copied from its
+        // sheet: the squares lie 1.1 px apart, so no two share a pixel and a cell copied alone
+        // comes out as it would drawn among the others.
         void paintCells (juce::Graphics& g, const ExperimentView& view, const IsingRoom::State& state, juce::Rectangle<float> lattice)
         {
             auto& picture = view.pictures();
