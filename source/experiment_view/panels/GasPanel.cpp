@@ -132,7 +132,8 @@ namespace gas_panel
             const float px = c.getX() + k * s.pistonPosition;
             const juce::Rectangle<float> gas { c.getX(), c.getY(), px - c.getX(), c.getHeight() };
             const bool bath = room.parameters.bath;
-            if (memory != nullptr)
+            // A vector device records the drawing, never a picture of it.
+            if (memory != nullptr && ! g.isVectorDevice())
                 memory->drawVolume (g, c, s.pistonPosition, bath);
             else
                 paintGasVolume (g, c, s.pistonPosition, bath);
@@ -237,7 +238,7 @@ namespace gas_panel
             const auto c = chamberArea (b);
             paintHeader (g, W, H);
 
-            g.setColour (juce::Colour (0xff111c23));
+            g.setColour (chamberFloor);
             fillRoundedRectangleTightly (g, c.expanded (7.0f), 7.0f);
             g.setColour (Colours::caption.withAlpha (0.13f));
             g.drawRoundedRectangle (c.expanded (7.0f), 7.0f, 1.0f);
