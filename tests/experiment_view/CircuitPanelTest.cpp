@@ -77,6 +77,41 @@ TEST_F (CircuitPanelTest, TheElapsedPartOfTheCurvesGlows)
     EXPECT_FALSE (samePixels (idle, half, blade));
 }
 
+// The switch is kept with the frame's picture: a view that showed it open, then closed, then
+// open again draws each as a view that never showed the other does.
+TEST_F (CircuitPanelTest, TheSwitchFollowsADischargeAndItsEnd)
+{
+    const auto idle = paintAt (-1.0);
+    const auto running = paintAt (0.5);
+    const auto idleAgain = paintAt (-1.0);
+    for (const double fraction : { -1.0, 0.5 })
+    {
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        auto m = model;
+        if (fraction >= 0.0)
+        {
+            auto& state = m.section<CircuitRoom>().state;
+            CircuitRoom::discharge (state, m.section<CircuitRoom>().parameters.V0, 0);
+            state.t = fraction * circuit_panel::scopeWindow (m.section<CircuitRoom>().parameters);
+        }
+        fresh->updateAt (*snapshotOf (m), now);
+        const auto expected = paintView (*fresh, now);
+        const auto whole = expected.getBounds();
+        if (fraction < 0.0)
+        {
+            EXPECT_TRUE (samePixels (idle, expected, whole));
+            EXPECT_TRUE (samePixels (idleAgain, expected, whole));
+        }
+        else
+        {
+            EXPECT_TRUE (samePixels (running, expected, whole));
+            // the switch's blade alone tells the two apart above the scope
+            EXPECT_FALSE (samePixels (idle, running, whole.withBottom (scope.getY() - 30)));
+        }
+    }
+}
+
 TEST_F (CircuitPanelTest, ViewsTooSmallForTheScopeStillDrawTheRest)
 {
     for (const auto size : { juce::Point<int> (80, 740), juce::Point<int> (1184, 280), juce::Point<int> (30, 30) })

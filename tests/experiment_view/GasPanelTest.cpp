@@ -85,4 +85,42 @@ TEST_F (GasPanelTest, ThePistonKeepsItsGrabOffsetAndStopsAtItsEnds)
         view->mouseUp (press (miss, left()));
     }
 }
+// The gas's glow and walls are kept between paints: after the piston moves or the wall's setting
+// changes, the view draws what a view that never showed the old ones does, at both pixel scales.
+TEST_F (GasPanelTest, TheKeptGasFollowsThePistonAndTheWall)
+{
+    const auto paintScaled = [] (ExperimentView& v, double at, float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) v.getWidth() * scale), juce::roundToInt ((float) v.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        v.paintAt (g, at);
+        return image;
+    };
+    const struct
+    {
+        float piston;
+        bool bath;
+    } steps[] { { 4.0f, false }, { 2.5f, false }, { 2.5f, true }, { 4.0f, true } };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Image last;
+        for (const auto& step : steps)
+        {
+            auto m = model;
+            m.section<GasRoom>().state.pistonPosition = step.piston;
+            m.section<GasRoom>().parameters.bath = step.bath;
+            show (m);
+            const auto shown = paintScaled (*view, now, scale);
+
+            auto fresh = makeExperimentView (link);
+            fresh->setBounds (view->getBounds());
+            fresh->updateAt (*snapshotOf (m), now);
+            const auto expected = paintScaled (*fresh, now, scale);
+            EXPECT_TRUE (samePixels (shown, expected, expected.getBounds())) << step.piston << " " << step.bath << " x" << scale;
+            if (last.isValid())
+                EXPECT_FALSE (samePixels (last, shown, (chamber * scale).getSmallestIntegerContainer()));
+            last = shown;
+        }
+    }
+}
 } // namespace kinetara::test

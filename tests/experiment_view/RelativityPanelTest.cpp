@@ -113,4 +113,21 @@ TEST_F (RelativityPanelTest, TheJourneyRedrawsTheDiagramAndSmallViewsStillDraw)
         EXPECT_GT (distinctColours (paintView (*view, now)), 2) << size.x << "x" << size.y;
     }
 }
+// The grid's labels are kept with the frame's picture: after the leg's length changes, the view
+// draws what a view that never showed the old length does.
+TEST_F (RelativityPanelTest, AChangedLegRedrawsTheKeptGrid)
+{
+    const auto before = paintView (*view, now);
+    model.section<RelativityRoom>().parameters.T = 6.5f;
+    show (model);
+    const auto after = paintView (*view, now);
+
+    auto fresh = makeExperimentView (link);
+    fresh->setBounds (view->getBounds());
+    fresh->updateAt (*snapshotOf (model), now);
+    const auto expected = paintView (*fresh, now);
+    EXPECT_TRUE (samePixels (after, expected, expected.getBounds()));
+    const auto diagram = relativity_panel::diagramArea (view->getLocalBounds().toFloat()).getSmallestIntegerContainer();
+    EXPECT_FALSE (samePixels (before, after, diagram.withX (diagram.getX() - 4).withWidth (32)));   // the time labels
+}
 } // namespace kinetara::test

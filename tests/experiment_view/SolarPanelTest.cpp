@@ -134,4 +134,27 @@ TEST_F (SolarPanelTest, MoonsOffLeaveTheMapButNotTheCard)
     // The card differs only in its gate and status line.
     EXPECT_TRUE (samePixels (on, off, { c.x - 90, c.y - 82, 180, 40 }));
 }
+// The orbits are kept with the frame's picture, the inspected one brighter: after the focus moves,
+// the view draws what a view that never showed the old focus does.
+TEST_F (SolarPanelTest, TheKeptOrbitsFollowTheFocus)
+{
+    const auto before = paintView (*view, now);
+    model.section<SolarRoom>().parameters.focus = 7;
+    show (model);
+    const auto after = paintView (*view, now);
+
+    auto fresh = makeExperimentView (link);
+    fresh->setBounds (view->getBounds());
+    fresh->updateAt (*snapshotOf (model), now);
+    const auto expected = paintView (*fresh, now);
+    EXPECT_TRUE (samePixels (after, expected, expected.getBounds()));
+    // Neptune's orbit, brighter now, at two opposite points.
+    bool same = true;
+    for (const double phase : { 0.25, 0.75 })
+    {
+        const auto at = solar_panel::mapPoint (*view, SolarRoom::orbitPoint (7, phase, SolarRoom::orbitRadius (7))).toInt();
+        same = same && samePixels (before, after, { at.x - 3, at.y - 3, 7, 7 });
+    }
+    EXPECT_FALSE (same);
+}
 } // namespace kinetara::test

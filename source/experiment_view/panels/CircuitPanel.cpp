@@ -87,14 +87,11 @@ namespace circuit_panel
                                 juce::Justification::centred);
         }
 
-        void paintScope (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<CircuitRoom>& room)
+        // The scope's box, grid and mid-line.
+        void paintScopeGrid (juce::Graphics& g, juce::Rectangle<float> s)
         {
-            const auto& p = room.parameters;
-            const bool discharging = room.state.running != 0;
-            const auto s = scopeArea (b);
             const float ws = s.getWidth(), hs = s.getHeight(), top = s.getY();
             const float ym = top + hs / 2.0f;
-
             g.setColour (juce::Colour (0xff09141d));
             fillRoundedRectangleTightly (g, s, 8.0f);
             g.setColour (Colours::teal.withAlpha (0.13f));
@@ -105,6 +102,27 @@ namespace circuit_panel
             }
             g.setColour (Colours::teal.withAlpha (0.31f));
             drawLineTightly (g, s.getX(), ym, s.getRight(), ym, 1.2f);
+        }
+
+        // The band over the scope: the curves' names in its first w1 + w2, the window's caption after them.
+        struct CaptionBand
+        {
+            explicit CaptionBand (juce::Rectangle<float> s)
+                : row (s.getX(), s.getY() - 24.0f, s.getWidth(), 19.0f), w1 (juce::jmin (s.getWidth(), 121.0f)),
+                  w2 (juce::jmin (s.getWidth() - w1, 89.0f))
+            {
+            }
+            juce::Rectangle<float> row;
+            float w1, w2;
+        };
+
+        void paintCurves (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<CircuitRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const bool discharging = room.state.running != 0;
+            const auto s = scopeArea (b);
+            const float ws = s.getWidth(), hs = s.getHeight(), top = s.getY();
+            const float ym = top + hs / 2.0f;
 
             const double window = scopeWindow (p);
             const double v0 = curveVoltage (room);
@@ -159,15 +177,49 @@ namespace circuit_panel
                 drawLineTightly (g, x, top, x, top + hs, 1.0f);
             }
 
-            const float band = top - 24.0f;
-            const float w1 = juce::jmin (ws, 121.0f);
-            const float w2 = juce::jmin (ws - w1, 89.0f);
-            drawFittedText (g, "Capacitor voltage", { s.getX(), band, w1, 19.0f }, Colours::gold, 11.5f, false,
+            const CaptionBand band { s };
+            drawFittedText (g, windowCaption (p), band.row.withTrimmedLeft (band.w1 + band.w2), Colours::caption, 11.0f, false,
+                            juce::Justification::centredRight);
+        }
+
+        juce::Rectangle<float> bottomLine (juce::Rectangle<float> b) noexcept
+        {
+            const float h = b.getHeight(), lineHeight = juce::jmin (23.0f, juce::jmax (0.0f, h - 22.0f));
+            return { b.getX() + 21.0f, b.getY() + h - 11.0f - lineHeight, juce::jmax (0.0f, b.getWidth() - 42.0f), lineHeight };
+        }
+
+        constexpr const char* hint = "Click to discharge   /   200x slowed";
+        constexpr int switchClosed = 1;
+        // The hint is drawn after the damping line; kept with the frame only while the two stay apart.
+        constexpr int hintKept = 2;
+
+        // What stays put while the switch stays as it is: the header, the schematic, the scope's
+        // grid and curve names, and the hint while the damping line keeps clear of it.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int variant)
+        {
+            const float x = b.getX(), y = b.getY(), h = b.getHeight();
+            const float innerWidth = juce::jmax (0.0f, b.getWidth() - 42.0f);
+            const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
+            drawFittedText (g, "ELECTROMAGNETISM", { x + 21.0f, y + 16.0f, innerWidth, titleHeight }, Colours::teal, 11.0f,
+                            true, juce::Justification::centredLeft);
+            drawFittedText (g, "Series RLC Circuit",
+                            { x + 21.0f, y + 16.0f + titleHeight, innerWidth,
+                              juce::jmax (0.0f, juce::jmin (36.0f, h - 32.0f - titleHeight)) },
+                            Colours::ink, 26.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, juce::CharPointer_UTF8 ("Lq\xe2\x80\xb3 + Rq\xe2\x80\xb2 + q/C = 0"),
+                            { x + 21.0f, y + 21.0f, innerWidth, juce::jmax (0.0f, juce::jmin (22.0f, h - 42.0f)) },
+                            Colours::caption, 12.0f, false, juce::Justification::centredRight);
+
+            paintSchematic (g, b, (variant & switchClosed) != 0);
+            const auto s = scopeArea (b);
+            paintScopeGrid (g, s);
+            const CaptionBand band { s };
+            drawFittedText (g, "Capacitor voltage", band.row.withWidth (band.w1), Colours::gold, 11.5f, false,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "Loop current", { s.getX() + w1, band, w2, 19.0f }, Colours::teal, 11.5f, false,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, windowCaption (p), { s.getX() + w1 + w2, band, ws - w1 - w2, 19.0f }, Colours::caption,
-                            11.0f, false, juce::Justification::centredRight);
+            drawFittedText (g, "Loop current", { band.row.getX() + band.w1, band.row.getY(), band.w2, band.row.getHeight() },
+                            Colours::teal, 11.5f, false, juce::Justification::centredLeft);
+            if ((variant & hintKept) != 0)
+                drawFittedText (g, hint, bottomLine (b), Colours::caption, 11.5f, false, juce::Justification::centredRight);
         }
     } // namespace
 
@@ -203,31 +255,19 @@ namespace circuit_panel
     {
         const auto& room = view.shownModel().section<CircuitRoom>();
         const auto b = view.getLocalBounds().toFloat();
-        const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-        const float innerWidth = juce::jmax (0.0f, w - 42.0f);
+        const auto bottom = bottomLine (b);
+        const auto damping = dampingLine (room.parameters);
+        const bool hintApart = ! fittedTextBox (damping, bottom, 12.0f, true, juce::Justification::centredLeft).expanded (2.0f)
+                                     .intersects (fittedTextBox (hint, bottom, 11.5f, false, juce::Justification::centredRight).expanded (2.0f));
+        const bool closed = room.state.running != 0;
 
         view.drawFrame (g, { juce::Colour (0xff152d35), juce::Colour (0xff0b1219), b.getCentre(), b.getTopLeft(),
-                                Colours::teal.withAlpha (0.25f), 0.6f });
-        const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
-        drawFittedText (g, "ELECTROMAGNETISM", { x + 21.0f, y + 16.0f, innerWidth, titleHeight }, Colours::teal, 11.0f,
-                        true, juce::Justification::centredLeft);
-        drawFittedText (g, "Series RLC Circuit",
-                        { x + 21.0f, y + 16.0f + titleHeight, innerWidth,
-                          juce::jmax (0.0f, juce::jmin (36.0f, h - 32.0f - titleHeight)) },
-                        Colours::ink, 26.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, juce::CharPointer_UTF8 ("Lq\xe2\x80\xb3 + Rq\xe2\x80\xb2 + q/C = 0"),
-                        { x + 21.0f, y + 21.0f, innerWidth, juce::jmax (0.0f, juce::jmin (22.0f, h - 42.0f)) },
-                        Colours::caption, 12.0f, false, juce::Justification::centredRight);
-
-        paintSchematic (g, b, room.state.running != 0);
-        paintScope (g, b, room);
-
-        const float lineHeight = juce::jmin (23.0f, juce::jmax (0.0f, h - 22.0f));
-        const juce::Rectangle<float> bottom { x + 21.0f, y + h - 11.0f - lineHeight, innerWidth, lineHeight };
-        drawFittedText (g, dampingLine (room.parameters), bottom, Colours::gold, 12.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "Click to discharge   /   200x slowed", bottom, Colours::caption, 11.5f, false,
-                        juce::Justification::centredRight);
+                             Colours::teal.withAlpha (0.25f), 0.6f, &paintFixed,
+                             (closed ? switchClosed : 0) | (hintApart ? hintKept : 0) });
+        paintCurves (g, b, room);
+        drawFittedText (g, damping, bottom, Colours::gold, 12.0f, true, juce::Justification::centredLeft);
+        if (! hintApart)
+            drawFittedText (g, hint, bottom, Colours::caption, 11.5f, false, juce::Justification::centredRight);
     }
 } // namespace circuit_panel
 

@@ -58,11 +58,14 @@ namespace gas_panel
                             juce::Justification::centredRight);
         }
 
-        void paintChamber (juce::Graphics& g, juce::Rectangle<float> c, const RoomSection<GasRoom>& room)
+        const juce::Colour chamberFloor { 0xff111c23 };
+
+        // What the piston's place and the wall's setting alone move: the gas's glow, the grid, the
+        // gas's outline and its wall. Over the chamber's opaque floor, inside it by 3 px at most.
+        void paintGasVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath)
         {
-            const auto& s = room.state;
             const float k = c.getWidth() / GasRoom::chamberWidth;
-            const float px = c.getX() + k * s.pistonPosition;
+            const float px = c.getX() + k * pistonPosition;
             const juce::Rectangle<float> gas { c.getX(), c.getY(), px - c.getX(), c.getHeight() };
 
             g.setGradientFill (juce::ColourGradient (lightBlue.withAlpha (0.15f), gas.getBottomLeft(), lightBlue.withAlpha (0.035f),
@@ -71,20 +74,69 @@ namespace gas_panel
 
             g.setColour (lightBlue.withAlpha (0.11f));
             for (int i = 0; i < 14; ++i)
-            {
-                const float x = c.getX() + k * 0.4f * (float) i;
-                g.fillRect (x, c.getY(), 1.0f, c.getHeight());
-                g.fillRect (x, c.getBottom() + 7.0f, 1.0f, 5.0f);
-            }
+                g.fillRect (c.getX() + k * 0.4f * (float) i, c.getY(), 1.0f, c.getHeight());
             g.setColour (lightBlue.withAlpha (0.12f));
             for (int i = 1; i <= 5; ++i)
                 g.fillRect (gas.getX(), c.getY() + k * 0.5f * (float) i, gas.getWidth(), 1.0f);
 
             g.setColour (lightBlue.withAlpha (0.61f));
             g.drawRect (gas, 1.15f);
-            const bool bath = room.parameters.bath;
             g.setColour (warm.withAlpha (bath ? 0.96f : 0.24f));
             drawLineTightly (g, gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
+        }
+
+        // The glow is a large translucent gradient, a third of the panel's frame, and the piston
+        // rests most of the time: the volume is kept as a picture in the view's own pixels (the
+        // gradient's rounding follows them) and drawn again only when it moves.
+        struct Memory : PanelMemory
+        {
+            static constexpr int room = GasRoom::index;
+
+            void drawVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath) const
+            {
+                const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+                const auto area = c.getSmallestIntegerContainer().expanded (3);
+                const auto pixels = (area.toFloat() * scale).toNearestInt();
+                if (area.getX() < 0 || area.getY() < 0)
+                    return paintGasVolume (g, c, pistonPosition, bath);
+                if (picture.isNull() || scale != shownScale || c != shownChamber || pistonPosition != shownPiston || bath != shownBath)
+                {
+                    if (picture.isNull() || picture.getWidth() < pixels.getRight() || picture.getHeight() < pixels.getBottom())
+                        picture = juce::Image (juce::Image::RGB, pixels.getRight(), pixels.getBottom(), false);
+                    juce::Graphics volume (picture);
+                    volume.reduceClipRegion (pixels);
+                    volume.fillAll (chamberFloor);
+                    volume.addTransform (juce::AffineTransform::scale (scale));
+                    paintGasVolume (volume, c, pistonPosition, bath);
+                    shownScale = scale;
+                    shownChamber = c;
+                    shownPiston = pistonPosition;
+                    shownBath = bath;
+                }
+                g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
+                             pixels.getWidth(), pixels.getHeight());
+            }
+
+            mutable juce::Image picture;
+            mutable juce::Rectangle<float> shownChamber;
+            mutable float shownScale = 0.0f, shownPiston = 0.0f;
+            mutable bool shownBath = false;
+        };
+
+        void record (ExperimentView& view) { view.panelMemory<Memory>(); }
+
+        void paintChamber (juce::Graphics& g, juce::Rectangle<float> c, const RoomSection<GasRoom>& room, const Memory* memory)
+        {
+            const auto& s = room.state;
+            const float k = c.getWidth() / GasRoom::chamberWidth;
+            const float px = c.getX() + k * s.pistonPosition;
+            const juce::Rectangle<float> gas { c.getX(), c.getY(), px - c.getX(), c.getHeight() };
+            const bool bath = room.parameters.bath;
+            // A vector device records the drawing, never a picture of it.
+            if (memory != nullptr && ! g.isVectorDevice())
+                memory->drawVolume (g, c, s.pistonPosition, bath);
+            else
+                paintGasVolume (g, c, s.pistonPosition, bath);
 
             const float target = s.pistonPulseTime > 0.0f ? s.pistonTarget : room.parameters.width;
             g.setColour (lightBlue.withAlpha (0.43f));
@@ -186,7 +238,7 @@ namespace gas_panel
             const auto c = chamberArea (b);
             paintHeader (g, W, H);
 
-            g.setColour (juce::Colour (0xff111c23));
+            g.setColour (chamberFloor);
             fillRoundedRectangleTightly (g, c.expanded (7.0f), 7.0f);
             g.setColour (Colours::caption.withAlpha (0.13f));
             g.drawRoundedRectangle (c.expanded (7.0f), 7.0f, 1.0f);
@@ -207,6 +259,10 @@ namespace gas_panel
             drawFittedText (g, "Thermal equilibrium", labels, warm, 10.5f, false, juce::Justification::centredRight);
             g.setColour (juce::Colour (0xff111b24));
             fillRoundedRectangleTightly (g, box, 6.0f);
+            g.setColour (lightBlue.withAlpha (0.11f));
+            for (int i = 0; i < 14; ++i)
+                g.fillRect (c.getX() + c.getWidth() / GasRoom::chamberWidth * 0.4f * (float) i, c.getBottom() + 7.0f, 1.0f, 5.0f);
+
             drawFittedText (g, "0", { box.getX(), box.getBottom() + 2.0f, box.getWidth(), 17.0f }, Colours::caption, 10.5f, false,
                             juce::Justification::centredLeft);
 
@@ -299,7 +355,7 @@ namespace gas_panel
                              lightBlue.withAlpha (0.23f), 0.6f, &paintFixed });
         if (c.getWidth() > 0.0f)
         {
-            paintChamber (g, c, room);
+            paintChamber (g, c, room, view.findPanelMemory<Memory>());
             paintFlashes (g, view, nowMs, c);
         }
         paintCardRows (g, cardArea (W, c), false, &room.state);
@@ -319,6 +375,7 @@ const PanelRow gasPanel {
     .firstDragId = gas_panel::pistonDrag,
     .lastDragId = gas_panel::pistonDrag,
     .drag = &gas_panel::drag,
+    .recordAfterCopy = &gas_panel::record,
     .tooltip = &gas_panel::tooltip,
     .parameterIds = gasParameterIds,
 };

@@ -55,14 +55,6 @@ namespace ising_panel
 
         void dragged (ExperimentView& view, const juce::MouseEvent& e) { brush (view, e.position); }
 
-        void record (ExperimentView& view)
-        {
-            const auto& room = view.shownModel().section<IsingRoom>();
-            view.histories().ising.record (room.state.restartCount, room.state.sweepCount, [&] {
-                return FieldMagnetisation { IsingRoom::externalField (room.state, room.parameters), IsingRoom::measure (room.state) };
-            });
-        }
-
         const char* tooltip (const LabModel&)
         {
             return "Paint spins up with the left mouse button or down with the right. Cycle the field to trace the magnetization loop.";
@@ -115,6 +107,35 @@ namespace ising_panel
             int arm;
         };
 
+        const juce::Colour boxFloor { 0xff151923 };
+
+        // The cells lie on the lattice box's opaque floor: composed onto it once, the picture is
+        // copied each frame rather than blended, which at the largest size costs a fifth of the panel.
+        struct Memory : PanelMemory
+        {
+            static constexpr int room = IsingRoom::index;
+            mutable juce::Image shown;
+            mutable std::array<juce::Image, 2> sheets;
+        };
+
+        void record (ExperimentView& view)
+        {
+            view.panelMemory<Memory>();
+            const auto& room = view.shownModel().section<IsingRoom>();
+            view.histories().ising.record (room.state.restartCount, room.state.sweepCount, [&] {
+                return FieldMagnetisation { IsingRoom::externalField (room.state, room.parameters), IsingRoom::measure (room.state) };
+            });
+        }
+
+        juce::Image onFloor (const juce::Image& cells)
+        {
+            juce::Image composed (juce::Image::RGB, cells.getWidth(), cells.getHeight(), false);
+            juce::Graphics g (composed);
+            g.fillAll (boxFloor);
+            g.drawImageAt (cells, 0, 0);
+            return composed;
+        }
+
         // The cells from the view's picture. A new place or pixel density draws every cell up into
         // one sheet and down into another; after that a flipped cell's pixels are copied from its
         // sheet: the squares lie 1.1 px apart, so no two share a pixel and a cell copied alone
@@ -122,12 +143,14 @@ namespace ising_panel
         void paintCells (juce::Graphics& g, const ExperimentView& view, const IsingRoom::State& state, juce::Rectangle<float> lattice)
         {
             auto& picture = view.pictures();
+            const auto* opaque = view.findPanelMemory<Memory>();
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
             const auto area = lattice.getSmallestIntegerContainer();
             if (area.isEmpty())
                 return;
             const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
             const CellLayout layout { lattice };
+            bool rebuilt = false;
             if (picture.isingCells.isNull() || picture.isingScale != scale || picture.isingLattice != lattice)
             {
                 const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
@@ -145,30 +168,43 @@ namespace ising_panel
                 picture.isingScale = scale;
                 picture.isingLattice = lattice;
                 picture.isingSpins.fill (0);   // no cell shown yet
+                rebuilt = true;
+            }
+            if (opaque != nullptr && (rebuilt || opaque->shown.getBounds() != picture.isingCells.getBounds()))
+            {
+                opaque->shown = onFloor (picture.isingCells);
+                for (size_t k = 0; k < 2; ++k)
+                    opaque->sheets[k] = onFloor (picture.isingSheets[k]);
             }
             if (picture.isingSpins != state.spins)
             {
+                // Both pictures take the same cells from their sheets, so the opaque one stays the
+                // other composed onto the floor.
+                const auto copyCell = [] (juce::Image& to, const juce::Image& from, juce::Rectangle<int> cell) {
+                    juce::Image::BitmapData shown (to, juce::Image::BitmapData::readWrite);
+                    const juce::Image::BitmapData sheet (from, juce::Image::BitmapData::readOnly);
+                    for (int y = cell.getY(); y < cell.getBottom(); ++y)
+                        std::memcpy (shown.getPixelPointer (cell.getX(), y), sheet.getPixelPointer (cell.getX(), y),
+                                     (size_t) (cell.getWidth() * shown.pixelStride));
+                };
                 const auto bounds = picture.isingCells.getBounds();
-                juce::Image::BitmapData shown (picture.isingCells, juce::Image::BitmapData::readWrite);
-                const juce::Image::BitmapData up (picture.isingSheets[0], juce::Image::BitmapData::readOnly);
-                const juce::Image::BitmapData down (picture.isingSheets[1], juce::Image::BitmapData::readOnly);
                 for (int i = 0; i < side; ++i)
                     for (int j = 0; j < side; ++j)
                     {
                         const auto n = (size_t) (i * side + j);
                         if (picture.isingSpins[n] == state.spins[n])
                             continue;
-                        const auto& sheet = state.spins[n] > 0 ? up : down;
+                        const size_t k = state.spins[n] > 0 ? 0 : 1;
                         const auto cell = layout.extent (i, j).transformedBy (toPicture).getSmallestIntegerContainer().getIntersection (bounds);
-                        for (int y = cell.getY(); y < cell.getBottom(); ++y)
-                            std::memcpy (shown.getPixelPointer (cell.getX(), y), sheet.getPixelPointer (cell.getX(), y),
-                                         (size_t) (cell.getWidth() * shown.pixelStride));
+                        copyCell (picture.isingCells, picture.isingSheets[k], cell);
+                        if (opaque != nullptr)
+                            copyCell (opaque->shown, opaque->sheets[k], cell);
                     }
                 picture.isingSpins = state.spins;
             }
             g.setOpacity (1.0f);
-            g.drawImage (picture.isingCells, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
-                         picture.isingCells.getWidth(), picture.isingCells.getHeight());
+            const auto& shown = opaque != nullptr ? opaque->shown : picture.isingCells;
+            g.drawImage (shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, shown.getWidth(), shown.getHeight());
         }
 
         void paintFlashes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> lattice, double nowMs)
@@ -251,6 +287,26 @@ namespace ising_panel
             drawFittedText (g, fixedNumber (scale, 1), labels, Colours::caption, 10.0f, false, juce::Justification::centredRight);
             drawFittedText (g, "H/J", labels, Colours::caption, 10.0f, false, juce::Justification::centred);
         }
+        // The header and the lattice's box, under everything else.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
+            const float t = juce::jmax (W - 42.0f, 0.0f), gw = juce::jmin (t, 159.0f), E = juce::jmax (H - 32.0f, 0.0f);
+            const float u = juce::jmin (E, 19.0f);
+            drawFittedText (g, "STATISTICAL MECHANICS", { x + 21.0f, y + 16.0f, t - gw, u }, warm, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Ising Magnetism", { x + 21.0f, y + 16.0f + u, t - gw, juce::jmin (E - u, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "ZERO-FIELD REFERENCE", { x + 21.0f + t - gw, y + 16.0f, gw, u }, Colours::caption, 10.0f, true,
+                            juce::Justification::centredRight);
+            drawFittedText (g, "Critical kT/J  2.269", { x + 21.0f + t - gw, y + 16.0f + u, gw, juce::jmin (E - u, 23.0f) }, warm, 14.0f, true,
+                            juce::Justification::centredRight);
+
+            const auto box = latticeArea (b).expanded (8.0f);
+            g.setColour (boxFloor);
+            fillRoundedRectangleTightly (g, box, 8.0f);
+            g.setColour (warm.withAlpha (0.2f));
+            g.drawRoundedRectangle (box, 8.0f, 1.0f);
+        }
     } // namespace
 
     juce::Rectangle<float> latticeArea (juce::Rectangle<float> b) noexcept
@@ -306,25 +362,10 @@ namespace ising_panel
         const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
 
         view.drawFrame (g, { juce::Colour (0xff2d2532), juce::Colour (0xff11151e), b.getCentre(), b.getTopRight(),
-                             warm.withAlpha (0.23f), 0.6f });
-
-        const float t = juce::jmax (W - 42.0f, 0.0f), gw = juce::jmin (t, 159.0f), E = juce::jmax (H - 32.0f, 0.0f);
-        const float u = juce::jmin (E, 19.0f);
-        drawFittedText (g, "STATISTICAL MECHANICS", { x + 21.0f, y + 16.0f, t - gw, u }, warm, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Ising Magnetism", { x + 21.0f, y + 16.0f + u, t - gw, juce::jmin (E - u, 36.0f) }, Colours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "ZERO-FIELD REFERENCE", { x + 21.0f + t - gw, y + 16.0f, gw, u }, Colours::caption, 10.0f, true,
-                        juce::Justification::centredRight);
-        drawFittedText (g, "Critical kT/J  2.269", { x + 21.0f + t - gw, y + 16.0f + u, gw, juce::jmin (E - u, 23.0f) }, warm, 14.0f, true,
-                        juce::Justification::centredRight);
+                             warm.withAlpha (0.23f), 0.6f, &paintFixed });
 
         const auto lattice = latticeArea (b);
-        const float s = lattice.getWidth();
-        const auto box = lattice.expanded (8.0f);
-        g.setColour (juce::Colour (0xff151923));
-        fillRoundedRectangleTightly (g, box, 8.0f);
-        g.setColour (warm.withAlpha (0.2f));
-        g.drawRoundedRectangle (box, 8.0f, 1.0f);
+        const float s = lattice.getWidth(), t = juce::jmax (W - 42.0f, 0.0f);
         paintCells (g, view, room.state, lattice);
         paintFlashes (g, view, lattice, nowMs);
 

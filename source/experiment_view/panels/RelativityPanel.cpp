@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
 
+#include <bit>
 #include <cmath>
 
 namespace kinetara
@@ -72,7 +73,7 @@ namespace relativity_panel
 
         constexpr const char* parameterIds[] { "relativitySpeed" };
 
-        void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void paintTitle (juce::Graphics& g, juce::Rectangle<float> b)
         {
             const float u = juce::jmax (b.getWidth() - 42.0f, 0.0f), v = juce::jmin (u, 169.0f);
             const float E = juce::jmax (b.getHeight() - 32.0f, 0.0f);
@@ -81,6 +82,12 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
             drawFittedText (g, "Relativity Clocks", { 21.0f, 16.0f + a, u - v, juce::jmin (E - a, 36.0f) }, Colours::ink, 26.0f,
                             true, juce::Justification::centredLeft);
+        }
+
+        void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        {
+            const float u = juce::jmax (b.getWidth() - 42.0f, 0.0f), v = juce::jmin (u, 169.0f);
+            const float E = juce::jmax (b.getHeight() - 32.0f, 0.0f);
             const float bh = juce::jmin (E, 19.0f);
             drawFittedText (g, phaseText (room), { 21.0f + u - v, 16.0f, v, bh }, Colours::teal, 10.5f, true,
                             juce::Justification::centredRight);
@@ -88,13 +95,13 @@ namespace relativity_panel
                             Colours::gold, 17.0f, true, juce::Justification::centredRight);
         }
 
-        void paintDiagram (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        // The diagram's names, box, grid and scales: they move only with the leg's length.
+        void paintDiagramGrid (juce::Graphics& g, juce::Rectangle<float> b, const RelativityRoom::Parameters& p)
         {
-            const auto& p = room.parameters;
-            const double t = room.state.t, T = p.T;
+            const double T = p.T;
             const auto D = diagramArea (b);
             const auto S = [&] (double x, double time) { return toScreen (b, p, x, time); };
-            const auto O = S (0.0, 0.0), U = S (Room::shipDistance (p, T), T), R = S (0.0, 2.0 * T);
+            const auto O = S (0.0, 0.0);
 
             const float m = juce::jmin (D.getWidth(), 0.46f * D.getWidth());
             const float n = juce::jmin (D.getWidth() - m, 0.45f * (D.getWidth() - m));
@@ -145,21 +152,34 @@ namespace relativity_panel
             drawFittedText (g, axisName, { D.getX(), D.getBottom() - 13.0f, juce::jmax (D.getWidth() - 8.0f, 0.0f), 13.0f },
                             Colours::caption, 9.5f, false, juce::Justification::centredRight);
 
+            // The light cones and the station's worldline, under the ship's.
+            const auto R = S (0.0, 2.0 * T);
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (D.toNearestInt());
+            g.setColour (Colours::violet.withAlpha (0.26f));
+            strokeDashed (g, O, S (2.0 * T, 2.0 * T));
+            strokeDashed (g, R, S (2.0 * T, 0.0));
+            juce::Path station;
+            station.startNewSubPath (O);
+            station.lineTo (R);
+            drawGlowStroke (g, station, Colours::teal);
+        }
+
+        void paintDiagram (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        {
+            const auto& p = room.parameters;
+            const double t = room.state.t, T = p.T;
+            const auto D = diagramArea (b);
+            const auto S = [&] (double x, double time) { return toScreen (b, p, x, time); };
+            const auto O = S (0.0, 0.0), U = S (Room::shipDistance (p, T), T), R = S (0.0, 2.0 * T);
+
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (D.toNearestInt());
-
-                g.setColour (Colours::violet.withAlpha (0.26f));
-                strokeDashed (g, O, S (2.0 * T, 2.0 * T));
-                strokeDashed (g, R, S (2.0 * T, 0.0));
-
-                juce::Path station, ship;
-                station.startNewSubPath (O);
-                station.lineTo (R);
+                juce::Path ship;
                 ship.startNewSubPath (O);
                 ship.lineTo (U);
                 ship.lineTo (R);
-                drawGlowStroke (g, station, Colours::teal);
                 drawGlowStroke (g, ship, Colours::gold);
 
                 // The six latest pulses of the ship's clock; each dims once it has reached the station.
@@ -192,22 +212,48 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
         }
 
+        // The card of clock readouts and, under it, the box of the transverse light clock.
+        struct ClockLayout
+        {
+            explicit ClockLayout (juce::Rectangle<float> b)
+            {
+                const auto D = diagramArea (b);
+                const float W = b.getWidth();
+                const float cardX = 0.6f * W + 4.0f;
+                const float cw = juce::jmax (juce::jmax (0.4f * W - 23.0f, 0.0f) - 4.0f, 0.0f);
+                const float ch = juce::jmin (0.49f * D.getHeight(), 157.0f);
+                card = { cardX, D.getY(), cw, ch };
+                const float below = D.getHeight() - ch;
+                const float g1 = juce::jmin (below, 10.0f), g2 = juce::jmin (below - g1, 21.0f);
+                const float headingY = D.getY() + ch + g1;
+                heading = { cardX, headingY, cw, g2 };
+                box = { cardX, headingY + g2, cw, juce::jmax (D.getBottom() - headingY - g2, 0.0f) };
+            }
+            juce::Rectangle<float> card, heading, box;
+        };
+
+        void paintClockBoxes (juce::Graphics& g, const ClockLayout& layout)
+        {
+            g.setColour (juce::Colour (0xff161d30));
+            fillRoundedRectangleTightly (g, layout.card, 8.0f);
+            g.setColour (Colours::violet.withAlpha (0.19f));
+            g.drawRoundedRectangle (layout.card, 8.0f, 1.0f);
+            drawFittedText (g, "TRANSVERSE SHIP CLOCK", layout.heading, Colours::violet, 10.5f, true, juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xff171f31));
+            fillRoundedRectangleTightly (g, layout.box, 8.0f);
+            g.setColour (Colours::violet.withAlpha (0.14f));
+            g.drawRoundedRectangle (layout.box, 8.0f, 1.0f);
+        }
+
         void paintClocks (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
             const double t = room.state.t;
             const double gamma = Room::lorentzFactor (p), tau = Room::travellerTime (p, t);
-            const auto D = diagramArea (b);
-            const float W = b.getWidth();
-
-            const float cardX = 0.6f * W + 4.0f;
-            const float cw = juce::jmax (juce::jmax (0.4f * W - 23.0f, 0.0f) - 4.0f, 0.0f);
-            const float ch = juce::jmin (0.49f * D.getHeight(), 157.0f);
-            const juce::Rectangle<float> card { cardX, D.getY(), cw, ch };
-            g.setColour (juce::Colour (0xff161d30));
-            fillRoundedRectangleTightly (g, card, 8.0f);
-            g.setColour (Colours::violet.withAlpha (0.19f));
-            g.drawRoundedRectangle (card, 8.0f, 1.0f);
+            const ClockLayout layout { b };
+            const auto& card = layout.card;
+            const auto& box = layout.box;
+            const float cw = card.getWidth();
 
             auto column = card.reduced (10.0f, 7.0f);
             ReadoutRowStyle style;
@@ -229,17 +275,6 @@ namespace relativity_panel
             drawReadoutCard (g, column, rows, style);
 
             // The ship's light clock as the station sees it: the photon runs a tilted path.
-            const float below = D.getHeight() - ch;
-            const float g1 = juce::jmin (below, 10.0f), g2 = juce::jmin (below - g1, 21.0f);
-            const float headingY = D.getY() + ch + g1;
-            drawFittedText (g, "TRANSVERSE SHIP CLOCK", { cardX, headingY, cw, g2 }, Colours::violet, 10.5f, true,
-                            juce::Justification::centredLeft);
-            const juce::Rectangle<float> box { cardX, headingY + g2, cw, juce::jmax (D.getBottom() - headingY - g2, 0.0f) };
-            g.setColour (juce::Colour (0xff171f31));
-            fillRoundedRectangleTightly (g, box, 8.0f);
-            g.setColour (Colours::violet.withAlpha (0.14f));
-            g.drawRoundedRectangle (box, 8.0f, 1.0f);
-
             const float q = juce::jmax (box.getHeight() - 26.0f, 0.0f), f = juce::jmin (q, 16.0f);
             const float captionY = box.getY() + 13.0f + q - f;
             const float s = juce::jmax (cw - 34.0f, 0.0f), left = box.getX() + 17.0f;
@@ -268,6 +303,24 @@ namespace relativity_panel
                             juce::Justification::centredLeft);
             drawFittedText (g, fixedNumber (p.gap, 2) + " light-s gap", { left, captionY, s, f }, Colours::gold, 10.2f, false,
                             juce::Justification::centredRight);
+        }
+        // What only the size and the leg's length (the variant's bits) move: the title, the
+        // diagram's grid, the cards' boxes and the footer.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int legBits)
+        {
+            RelativityRoom::Parameters p;
+            p.T = std::bit_cast<float> (legBits);
+            paintTitle (g, b);
+            paintDiagramGrid (g, b, p);
+            paintClockBoxes (g, ClockLayout { b });
+
+            const float W = b.getWidth(), H = b.getHeight();
+            const float u = juce::jmax (W - 42.0f, 0.0f);
+            const float z = juce::jmin (juce::jmax (H - 24.0f, 0.0f), 18.0f);
+            const juce::Rectangle<float> footer { 21.0f, 12.0f + juce::jmax (H - 24.0f, 0.0f) - z, u, z };
+            drawFittedText (g, "Drag the turnaround to change cruise speed", footer, Colours::caption, 10.5f, false,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "Ideal instantaneous turn", footer, Colours::caption, 10.5f, false, juce::Justification::centredRight);
         }
     } // namespace
 
@@ -305,18 +358,12 @@ namespace relativity_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const float W = b.getWidth(), H = b.getHeight();
+        // The leg's length, a rare change, moves the grid's labels: its bits tell the fixed layer's looks apart.
         view.drawFrame (g, { juce::Colour (0xff232c46), juce::Colour (0xff0e1320), { W / 2.0f, H / 2.0f - 22.0f }, b.getBottomLeft(),
-                             Colours::violet.withAlpha (0.24f), 0.6f });
+                             Colours::violet.withAlpha (0.24f), 0.6f, &paintFixed, std::bit_cast<int> (room.parameters.T) });
         paintHeader (g, b, room);
         paintDiagram (g, b, room);
         paintClocks (g, b, room);
-
-        const float u = juce::jmax (W - 42.0f, 0.0f);
-        const float z = juce::jmin (juce::jmax (H - 24.0f, 0.0f), 18.0f);
-        const juce::Rectangle<float> footer { 21.0f, 12.0f + juce::jmax (H - 24.0f, 0.0f) - z, u, z };
-        drawFittedText (g, "Drag the turnaround to change cruise speed", footer, Colours::caption, 10.5f, false,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "Ideal instantaneous turn", footer, Colours::caption, 10.5f, false, juce::Justification::centredRight);
     }
 } // namespace relativity_panel
 

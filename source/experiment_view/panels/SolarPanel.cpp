@@ -95,17 +95,62 @@ namespace solar_panel
             }
         }
 
-        void paintMap (juce::Graphics& g, const ExperimentView& view, const RoomSection<SolarRoom>& room, float s)
+        juce::Point<float> pointInMap (juce::Rectangle<float> modelArea, RoomPoint model) noexcept
         {
-            const auto& p = room.parameters;
+            const float unit = modelArea.getWidth() / 10.0f;
+            return modelArea.getCentre() + juce::Point<float> ((float) model.x, (float) model.y) * unit - juce::Point<float> (mapShift, 0.0f);
+        }
+
+        // The view's model area for its bounds, worked out as the view does, since the fixed layer
+        // sees only the bounds; paint leaves the orbits to the layer only while the two agree.
+        juce::Rectangle<float> modelAreaWithin (juce::Rectangle<float> b) noexcept
+        {
+            const float availableWidth = juce::jmax (0.0f, b.getWidth() - 50.0f);
+            const float availableHeight = juce::jmax (0.0f, b.getHeight() - 170.0f);
+            const float s = juce::jmin (availableHeight / 6.05f, availableWidth / 10.0f);
+            return { b.getX() + 25.0f + (availableWidth - 10.0f * s) / 2.0f, b.getY() + 94.0f + (availableHeight - 6.05f * s) / 2.0f,
+                     10.0f * s, 6.05f * s };
+        }
+
+        void paintOrbits (juce::Graphics& g, juce::Rectangle<float> modelArea, int focus)
+        {
             for (int i = 0; i < SolarRoom::planetCount; ++i)
             {
                 const double r = SolarRoom::orbitRadius (i);
-                const bool focused = inspected (p, i);
+                const bool focused = focus == i;
                 g.setColour (planetColour (i).withAlpha (focused ? 0.64f : 0.23f));
-                strokePolyline (g, 129, [&] (int j) { return mapPoint (view, SolarRoom::orbitPoint (i, j / 128.0, r)); },
+                strokePolyline (g, 129, [&] (int j) { return pointInMap (modelArea, SolarRoom::orbitPoint (i, j / 128.0, r)); },
                                 juce::PathStrokeType (focused ? 1.26f : 0.8f));
             }
+        }
+
+        // The variant: whether the orbits are kept, and then the inspected planet (+ 1, in 0..9).
+        constexpr int orbitsInLayer = 1 << 8;
+
+        // The header, the stars and, when kept, the orbits: all under the map.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int variant)
+        {
+            const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+            const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
+            drawFittedText (g, "ORBITAL MECHANICS", { x + 21.0f, y + 16.0f, juce::jmax (0.0f, w - 42.0f), titleHeight }, Colours::gold,
+                            11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Solar System",
+                            { x + 21.0f, y + 16.0f + titleHeight, juce::jmax (0.0f, w - 42.0f),
+                              juce::jmax (0.0f, juce::jmin (35.0f, h - 32.0f - titleHeight)) },
+                            Colours::ink, 26.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, juce::CharPointer_UTF8 ("M = E \xe2\x88\x92 e sin E"),
+                            { x + 20.0f, y + 20.0f, juce::jmax (0.0f, w - 40.0f), juce::jmax (0.0f, juce::jmin (22.0f, h - 40.0f)) },
+                            Colours::caption, 12.0f, false, juce::Justification::centredRight);
+            paintStars (g, b);
+            if ((variant & orbitsInLayer) != 0)
+                paintOrbits (g, modelAreaWithin (b), (variant & 0xff) - 1);
+        }
+
+        void paintMap (juce::Graphics& g, const ExperimentView& view, const RoomSection<SolarRoom>& room, float s, bool orbitsKept)
+        {
+            const auto& p = room.parameters;
+            if (! orbitsKept)
+                paintOrbits (g, view.getModelArea(), p.focus);
 
             const auto sun = mapPoint (view, {});
             drawGate (g, sun, 2.76f * s, p.gate, Colours::gold, p.bothEnds);
@@ -192,7 +237,7 @@ namespace solar_panel
 
     juce::Point<float> mapPoint (const ExperimentView& view, RoomPoint model) noexcept
     {
-        return view.modelToScreen ({ (float) model.x, (float) model.y }) - juce::Point<float> (mapShift, 0.0f);
+        return pointInMap (view.getModelArea(), model);
     }
 
     juce::Point<float> cardCentre (juce::Rectangle<float> b) noexcept
@@ -240,21 +285,11 @@ namespace solar_panel
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const float s = view.getModelArea().getWidth() / 10.0f;
 
+        const bool orbitsKept = modelAreaWithin (b) == view.getModelArea();
+        const int variant = orbitsKept ? orbitsInLayer | (juce::jlimit (-1, SolarRoom::planetCount, (int) room.parameters.focus) + 1) : 0;
         view.drawFrame (g, { juce::Colour (0xff172642), juce::Colour (0xff090d1b), view.modelToScreen ({ -0.6f, 0.0f }),
-                             b.getTopLeft(), juce::Colour (0xff394062), 0.6f });
-        const float titleHeight = juce::jmax (0.0f, juce::jmin (19.0f, h - 32.0f));
-        drawFittedText (g, "ORBITAL MECHANICS", { x + 21.0f, y + 16.0f, juce::jmax (0.0f, w - 42.0f), titleHeight }, Colours::gold,
-                        11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Solar System",
-                        { x + 21.0f, y + 16.0f + titleHeight, juce::jmax (0.0f, w - 42.0f),
-                          juce::jmax (0.0f, juce::jmin (35.0f, h - 32.0f - titleHeight)) },
-                        Colours::ink, 26.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, juce::CharPointer_UTF8 ("M = E \xe2\x88\x92 e sin E"),
-                        { x + 20.0f, y + 20.0f, juce::jmax (0.0f, w - 40.0f), juce::jmax (0.0f, juce::jmin (22.0f, h - 40.0f)) },
-                        Colours::caption, 12.0f, false, juce::Justification::centredRight);
-
-        paintStars (g, b);
-        paintMap (g, view, room, s);
+                             b.getTopLeft(), juce::Colour (0xff394062), 0.6f, &paintFixed, variant });
+        paintMap (g, view, room, s, orbitsKept);
         view.drawEventRings (g, nowMs);
         paintCard (g, b, room);
 
