@@ -163,4 +163,35 @@ TEST_F (CycloidPanelTest, ADragEndsWithTheRoom)
     view->mouseDrag (press (t.origin, left()));
     EXPECT_EQ (plain ("cycloidSpan"), span);
 }
+
+// The subtitle, the cards' names and the hint are kept in the frame's picture: switching between
+// the race and the trough shows the new mode's texts, as a view opened on it does.
+TEST_F (CycloidPanelTest, SwitchingTheModeRedrawsItsTexts)
+{
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    const auto whole = view->getLocalBounds();
+    const juce::Rectangle<int> subtitle { 0, 38, panelWidth, 22 }, hint { 0, panelHeight - 21, panelWidth / 2, 15 };
+    for (const int mode : { 1, 0 })
+    {
+        showMode (1 - mode);
+        const auto before = paintView (*view, now);
+        showMode (mode);
+        const auto after = paintView (*view, now);
+        EXPECT_GT (differingPixels (before, after, subtitle), 200) << "mode " << mode;
+        EXPECT_GT (differingPixels (before, after, hint), 200) << "mode " << mode;
+
+        RecordingLink otherLink { processor };
+        auto fresh = makeExperimentView (otherLink);
+        fresh->setBounds (whole);
+        fresh->updateAt (*snapshotOf (*model), now);
+        EXPECT_EQ (differingPixels (after, paintView (*fresh, now), whole), 0) << "mode " << mode;
+    }
+}
 } // namespace kinetara::test
