@@ -194,4 +194,32 @@ TEST_F (CycloidPanelTest, SwitchingTheModeRedrawsItsTexts)
         EXPECT_EQ (differingPixels (after, paintView (*fresh, now), whole), 0) << "mode " << mode;
     }
 }
+
+// The grid and the tracks are kept as a picture: after the custom curve's handle moves, the
+// scene shows the new curve as a view opened on it does.
+TEST_F (CycloidPanelTest, MovingTheCustomCurveRedrawsTheTracks)
+{
+    const auto before = paintView (*view, now);
+    auto& p = model->section<Room>().parameters;
+    p.curveX = juce::jlimit (0.02f, 0.98f, p.curveX + 0.2f);
+    p.curveY = juce::jlimit (0.12f, 2.5f, p.curveY + 0.3f);
+    build (model->section<Room>());
+    show (*model);
+    const auto after = paintView (*view, now);
+
+    RecordingLink otherLink { processor };
+    auto fresh = makeExperimentView (otherLink);
+    fresh->setBounds (view->getLocalBounds());
+    fresh->updateAt (*snapshotOf (*model), now);
+    const auto opened = paintView (*fresh, now);
+    int moved = 0, differing = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+        {
+            moved += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+            differing += after.getPixelAt (x, y) != opened.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (moved, 500);
+    EXPECT_EQ (differing, 0);
+}
 } // namespace kinetara::test

@@ -3,7 +3,9 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace kinetara
@@ -131,6 +133,9 @@ namespace cycloid_panel
             }
         }
 
+        // The memory the paint keeps its pictures in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
         const char* tooltip (const LabModel&)
         {
             return "Drag the gate, the custom curve handle or finish. In the trough, drag bead start markers to change the launch height.";
@@ -150,6 +155,82 @@ namespace cycloid_panel
             drawFittedText (g, label, { at.x - 52.0f, cy - 7.0f, 104.0f, 14.0f }, colour, 8.5f, true, juce::Justification::centred);
         }
 
+        struct TrackPoints
+        {
+            std::array<juce::Point<float>, 3 * Memory::trackPoints> at;
+            int tracks = 0;
+        };
+
+        TrackPoints trackPoints (const Transform& t, const RoomSection<Room>& room)
+        {
+            const auto& p = room.parameters;
+            const bool trough = bowl (room);
+            TrackPoints points;
+            points.tracks = trough ? 1 : 3;
+            for (int track = 0; track < points.tracks; ++track)
+                for (int k = 0; k < Memory::trackPoints; ++k)
+                    points.at[(size_t) (track * Memory::trackPoints + k)] =
+                        t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
+                                           : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
+            return points;
+        }
+
+        void strokeGridAndTracks (juce::Graphics& g, juce::Rectangle<float> grid, const Transform& t, const TrackPoints& points, bool trough)
+        {
+            // Half a metre a line, at least 21 px apart.
+            const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
+            g.setColour (trackColours[1].withAlpha (0.11f));
+            for (float gx = grid.getX() + std::fmod (t.origin.x - grid.getX() + 200.0f * spacing, spacing); gx < grid.getRight(); gx += spacing)
+                drawLineTightly (g, std::round (gx), grid.getY(), std::round (gx), grid.getBottom(), 1.0f);
+            for (float gy = grid.getY() + std::fmod (t.origin.y - grid.getY() + 200.0f * spacing, spacing); gy < grid.getBottom(); gy += spacing)
+                drawLineTightly (g, grid.getX(), std::round (gy), grid.getRight(), std::round (gy), 1.0f);
+
+            for (int track = 0; track < points.tracks; ++track)
+                strokePolyline (g, Memory::trackPoints, [&] (int k) { return points.at[(size_t) (track * Memory::trackPoints + k)]; },
+                                GlowStroke { trough ? Colours::gold : trackColours[(size_t) track] });
+        }
+
+        // The grid and the tracks are a quarter of a frame of strokes that change only with the
+        // settings, over the scene's opaque ground: kept as a picture of the grid's pixels (and the
+        // one around it that its lines touch) while the tracks' glow stays inside it.
+        void drawGridAndTracks (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> grid, const Transform& t,
+                                const RoomSection<Room>& room)
+        {
+            const bool trough = bowl (room);
+            const auto points = trackPoints (t, room);
+            const auto* memory = view.findPanelMemory<Memory>();
+            const auto area = grid.expanded (1.0f).getSmallestIntegerContainer();
+            juce::Rectangle<float> reach;
+            for (int i = 0; i < points.tracks * Memory::trackPoints; ++i)
+                reach = i == 0 ? juce::Rectangle<float> (points.at[0], points.at[0]) : reach.getUnion ({ points.at[(size_t) i], points.at[(size_t) i] });
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty()
+                || ! area.toFloat().contains (reach.expanded (16.0f)))
+            {
+                strokeGridAndTracks (g, grid, t, points, trough);
+                return;
+            }
+            std::array<float, std::tuple_size_v<decltype (memory->tracksKey)>> key {};
+            const float head[] { grid.getX(), grid.getY(), grid.getRight(), grid.getBottom(), t.origin.x, t.origin.y, t.scale, trough ? 1.0f : 0.0f };
+            std::copy (std::begin (head), std::end (head), key.begin());
+            for (int i = 0; i < points.tracks * Memory::trackPoints; ++i)
+            {
+                key[(size_t) (8 + 2 * i)] = points.at[(size_t) i].x;
+                key[(size_t) (9 + 2 * i)] = points.at[(size_t) i].y;
+            }
+            auto& picture = memory->tracks;
+            if (picture.getBounds() != area.withZeroOrigin() || key != memory->tracksKey)
+            {
+                if (picture.getBounds() != area.withZeroOrigin())
+                    picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                juce::Graphics cache (picture);
+                cache.fillAll (sceneFill);
+                cache.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+                strokeGridAndTracks (cache, grid, t, points, trough);
+                memory->tracksKey = key;
+            }
+            g.drawImageAt (picture, area.getX(), area.getY());
+        }
+
         void paintScene (juce::Graphics& g, juce::Rectangle<float> S, const Transform& t, const RoomSection<Room>& room, const ExperimentView& view,
                          double nowMs)
         {
@@ -160,24 +241,9 @@ namespace cycloid_panel
                                                          juce::jmax (S.getHeight() - 2.0f, 0.0f) }
                                     .getSmallestIntegerContainer());
 
-            // Half a metre a line, at least 21 px apart.
-            const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
             const juce::Rectangle<float> grid { S.getX() + 10.0f, S.getY() + 10.0f, juce::jmax (S.getWidth() - 20.0f, 0.0f),
                                                 juce::jmax (S.getHeight() - 20.0f, 0.0f) };
-            g.setColour (trackColours[1].withAlpha (0.11f));
-            for (float gx = grid.getX() + std::fmod (t.origin.x - grid.getX() + 200.0f * spacing, spacing); gx < grid.getRight(); gx += spacing)
-                drawLineTightly (g, std::round (gx), grid.getY(), std::round (gx), grid.getBottom(), 1.0f);
-            for (float gy = grid.getY() + std::fmod (t.origin.y - grid.getY() + 200.0f * spacing, spacing); gy < grid.getBottom(); gy += spacing)
-                drawLineTightly (g, grid.getX(), std::round (gy), grid.getRight(), std::round (gy), 1.0f);
-
-            for (int track = 0; track < (trough ? 1 : 3); ++track)
-            {
-                strokePolyline (g, 129, [&] (int k)
-                {
-                    return t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
-                                              : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
-                }, GlowStroke { trough ? Colours::gold : trackColours[(size_t) track] });
-            }
+            drawGridAndTracks (g, view, grid, t, room);
 
             const float q = gateReach (room);
             for (const float side : { 1.0f, -1.0f })
@@ -453,6 +519,7 @@ const PanelRow cycloidPanel {
     .firstDragId = cycloid_panel::curveDrag,
     .lastDragId = cycloid_panel::finishDrag,
     .drag = &cycloid_panel::drag,
+    .recordBeforeCopy = &cycloid_panel::recordBeforeCopy,
     .tooltip = &cycloid_panel::tooltip,
     .parameterIds = cycloid_panel::parameterIds,
 };
