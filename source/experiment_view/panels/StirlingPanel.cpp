@@ -74,6 +74,9 @@ namespace stirling_panel
                 view.postRoomCommand (49);
         }
 
+        // The memory the paint keeps its picture in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
         const char* tooltip (const LabModel&)
         {
             return "Drag inside the flywheel to turn both pistons. Drag the outer gate marker or right-drag the flywheel to move the optical gate.";
@@ -193,13 +196,86 @@ namespace stirling_panel
                             juce::Justification::centred);
         }
 
-        void drawLoop (juce::Graphics& g, const Layout& at, const RoomSection<Room>& room)
+        void drawLoopGrid (juce::Graphics& g, const Layout& at)
+        {
+            g.setColour (Colours::caption.withAlpha (0.19f));
+            for (int i = 0; i <= 4; ++i)
+            {
+                const float f = (float) i / 4.0f, x = at.px + f * at.pw, y = at.pb - f * at.ph;
+                drawLineTightly (g, x, at.pt, x, at.pb, 1.0f);
+                drawLineTightly (g, at.px, y, at.px + at.pw, y, 1.0f);
+            }
+        }
+
+        struct LoopPoints
+        {
+            std::array<juce::Point<float>, Memory::loopPoints> at;
+            std::array<bool, Memory::loopPoints> expanding;   // of the piece that ends at the point
+        };
+
+        void strokeLoop (juce::Graphics& g, const Layout& at, const LoopPoints& loop)
+        {
+            juce::Path area, expansion, compression;
+            area.startNewSubPath (loop.at[0]);
+            for (size_t k = 1; k < loop.at.size(); ++k)
+            {
+                area.lineTo (loop.at[k]);
+                auto& part = loop.expanding[k] ? expansion : compression;
+                part.startNewSubPath (loop.at[k - 1]);
+                part.lineTo (loop.at[k]);
+            }
+            area.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.24f), at.px, at.pt, hotColour.withAlpha (0.038f), at.px, at.pb, false));
+            fillPathTightly (g, area);
+            drawGlowStroke (g, compression, coldColour);
+            drawGlowStroke (g, expansion, hotColour);
+        }
+
+        // The loop's fill and glowing strokes cost a third of a frame and change only with the
+        // cycle: over the plot's opaque ground and grid they are kept as a picture of the plot's
+        // pixels while the glow stays inside it.
+        void drawKeptLoop (juce::Graphics& g, const Memory* memory, const Layout& at, const LoopPoints& loop)
+        {
+            const auto area = juce::Rectangle<float> { at.px, at.pt, at.pw, at.ph }.expanded (2.0f).getSmallestIntegerContainer();
+            juce::Rectangle<float> reach (loop.at[0], loop.at[0]);
+            for (const auto point : loop.at)
+                reach = reach.getUnion ({ point, point });
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty()
+                || ! area.toFloat().contains (reach.expanded (8.0f)))
+            {
+                strokeLoop (g, at, loop);
+                return;
+            }
+            std::array<float, std::tuple_size_v<decltype (memory->loopKey)>> key {};
+            key[0] = at.px, key[1] = at.pt, key[2] = at.pw, key[3] = at.ph;
+            for (size_t k = 0; k < loop.at.size(); ++k)
+            {
+                key[4 + 3 * k] = loop.at[k].x;
+                key[5 + 3 * k] = loop.at[k].y;
+                key[6 + 3 * k] = loop.expanding[k] ? 1.0f : 0.0f;
+            }
+            auto& picture = memory->loop;
+            if (picture.getBounds() != area.withZeroOrigin() || key != memory->loopKey)
+            {
+                if (picture.getBounds() != area.withZeroOrigin())
+                    picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                juce::Graphics cache (picture);
+                cache.fillAll (plotGround);
+                cache.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+                drawLoopGrid (cache, at);
+                strokeLoop (cache, at, loop);
+                memory->loopKey = key;
+            }
+            g.drawImageAt (picture, area.getX(), area.getY());
+        }
+
+        void drawLoop (juce::Graphics& g, const Memory* memory, const Layout& at, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
             const auto& c = p.cycle;
             const auto& live = room.view;
             const auto S = at.S;
-            const float px = at.px, pw = at.pw, pt = at.pt, ph = at.ph, pb = at.pb;
+            const float px = at.px, pw = at.pw, ph = at.ph, pb = at.pb;
             const double theta = 2.0 * juce::MathConstants<double>::pi * room.state.crankPhase;
             const double vm = live.totalVolume - (std::cos (theta + c.phaseLead) * c.halfHotSwept + std::cos (theta) * c.halfColdSwept);
             const double u = juce::jmax (1.09 * c.volumeAmplitude, 1.5);
@@ -223,32 +299,16 @@ namespace stirling_panel
             }
 
             // A model whose cycle was never made, or any point that is not a number, draws no loop.
-            juce::Path area, expansion, compression;
-            juce::Point<float> previous;
-            for (int k = 0; k <= 180; ++k)
+            LoopPoints loop;
+            for (int k = 0; k < Memory::loopPoints; ++k)
             {
                 const auto s = Room::cycleStateAt (p, c, k / 180.0);
-                const auto at = toScreen (s.totalVolume, s.pressure);
-                if (! (std::isfinite (at.x) && std::isfinite (at.y)) || c.G <= 0.0)
+                loop.at[(size_t) k] = toScreen (s.totalVolume, s.pressure);
+                loop.expanding[(size_t) k] = s.compressionRate + s.expansionRate > 0.0;
+                if (! (std::isfinite (loop.at[(size_t) k].x) && std::isfinite (loop.at[(size_t) k].y)) || c.G <= 0.0)
                     return;
-                if (k == 0)
-                {
-                    area.startNewSubPath (at);
-                }
-                else
-                {
-                    area.lineTo (at);
-                    auto& part = s.compressionRate + s.expansionRate > 0.0 ? expansion : compression;
-                    part.startNewSubPath (previous);
-                    part.lineTo (at);
-                }
-                previous = at;
             }
-            area.closeSubPath();
-            g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.24f), px, pt, hotColour.withAlpha (0.038f), px, pb, false));
-            fillPathTightly (g, area);
-            drawGlowStroke (g, compression, coldColour);
-            drawGlowStroke (g, expansion, hotColour);
+            drawKeptLoop (g, memory, at, loop);
             const auto dot = toScreen (live.totalVolume, live.pressure);
             if (std::isfinite (dot.x) && std::isfinite (dot.y))
                 drawGlowDot (g, dot, Colours::ink, 4.5f);
@@ -285,13 +345,7 @@ namespace stirling_panel
                                                   juce::jmin (juce::jmax (at.bh - 16.0f, 0.0f), 18.0f) };
             drawFittedText (g, "PRESSURE / VOLUME LOOP", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "bar  /  cc", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
-            g.setColour (Colours::caption.withAlpha (0.19f));
-            for (int i = 0; i <= 4; ++i)
-            {
-                const float f = (float) i / 4.0f, x = at.px + f * at.pw, y = at.pb - f * at.ph;
-                drawLineTightly (g, x, at.pt, x, at.pb, 1.0f);
-                drawLineTightly (g, at.px, y, at.px + at.pw, y, 1.0f);
-            }
+            drawLoopGrid (g, at);
 
             const auto boxes = readoutBoxes (b, S);
             for (int i = 0; i < readoutCount; ++i)
@@ -380,7 +434,7 @@ namespace stirling_panel
         drawGlowDot (g, outer, accent, 4.8f);
         drawFittedText (g, "GATE", gateLabelBox (wheel, p.gate), accent, 9.0f, true, juce::Justification::centred);
 
-        drawLoop (g, at, room);
+        drawLoop (g, view.findPanelMemory<Memory>(), at, room);
 
         const double n = shownNetWork (c);
         const juce::String values[] {
@@ -407,6 +461,7 @@ const PanelRow stirlingPanel {
     .lastDragId = stirling_panel::gateDrag,
     .drag = &stirling_panel::drag,
     .finish = &stirling_panel::finish,
+    .recordBeforeCopy = &stirling_panel::recordBeforeCopy,
     .tooltip = &stirling_panel::tooltip,
     .parameterIds = stirling_panel::parameterIds,
 };
