@@ -163,4 +163,63 @@ TEST_F (CycloidPanelTest, ADragEndsWithTheRoom)
     view->mouseDrag (press (t.origin, left()));
     EXPECT_EQ (plain ("cycloidSpan"), span);
 }
+
+// The subtitle, the cards' names and the hint are kept in the frame's picture: switching between
+// the race and the trough shows the new mode's texts, as a view opened on it does.
+TEST_F (CycloidPanelTest, SwitchingTheModeRedrawsItsTexts)
+{
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    const auto whole = view->getLocalBounds();
+    const juce::Rectangle<int> subtitle { 0, 38, panelWidth, 22 }, hint { 0, panelHeight - 21, panelWidth / 2, 15 };
+    for (const int mode : { 1, 0 })
+    {
+        showMode (1 - mode);
+        const auto before = paintView (*view, now);
+        showMode (mode);
+        const auto after = paintView (*view, now);
+        EXPECT_GT (differingPixels (before, after, subtitle), 200) << "mode " << mode;
+        EXPECT_GT (differingPixels (before, after, hint), 200) << "mode " << mode;
+
+        RecordingLink otherLink { processor };
+        auto fresh = makeExperimentView (otherLink);
+        fresh->setBounds (whole);
+        fresh->updateAt (*snapshotOf (*model), now);
+        EXPECT_EQ (differingPixels (after, paintView (*fresh, now), whole), 0) << "mode " << mode;
+    }
+}
+
+// The grid and the tracks are kept as a picture: after the custom curve's handle moves, the
+// scene shows the new curve as a view opened on it does.
+TEST_F (CycloidPanelTest, MovingTheCustomCurveRedrawsTheTracks)
+{
+    const auto before = paintView (*view, now);
+    auto& p = model->section<Room>().parameters;
+    p.curveX = juce::jlimit (0.02f, 0.98f, p.curveX + 0.2f);
+    p.curveY = juce::jlimit (0.12f, 2.5f, p.curveY + 0.3f);
+    build (model->section<Room>());
+    show (*model);
+    const auto after = paintView (*view, now);
+
+    RecordingLink otherLink { processor };
+    auto fresh = makeExperimentView (otherLink);
+    fresh->setBounds (view->getLocalBounds());
+    fresh->updateAt (*snapshotOf (*model), now);
+    const auto opened = paintView (*fresh, now);
+    int moved = 0, differing = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+        {
+            moved += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+            differing += after.getPixelAt (x, y) != opened.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (moved, 500);
+    EXPECT_EQ (differing, 0);
+}
 } // namespace kinetara::test

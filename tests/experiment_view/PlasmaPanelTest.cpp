@@ -153,4 +153,33 @@ TEST_F (PlasmaPanelTest, HistoryStartsAgainWithANewRunOrAfterAnotherRoom)
     EXPECT_EQ (count(), 1);
     EXPECT_EQ (view->findPanelMemory<plasma_panel::Memory>()->history.newest().time, 0.0);
 }
+
+// The readouts' captions are kept in the frame's picture: the fourth names the growth estimate of
+// the two streams and the Debye scale of the warm plasma, and follows the regime.
+TEST_F (PlasmaPanelTest, TheFourthCaptionFollowsTheRegime)
+{
+    const auto phase = plasma_panel::phaseSpaceArea (bounds());
+    const auto column = juce::Rectangle<float> { phase.getRight() + 19.0f, phase.getY(), bounds().getRight() - phase.getRight() - 43.0f, phase.getHeight() }
+                            .reduced (12.0f);
+    const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
+    const auto caption = column.withY (column.getY() + 3.0f * rowHeight).withHeight (13.0f).toNearestInt();
+    const auto captionPixels = [&] (int regime)
+    {
+        auto& room = model->section<PlasmaRoom>();
+        room.parameters.regime = regime;
+        PlasmaRoom::restart (room.heap, room.parameters);
+        show (*model);
+        return paintView (*view, now).getClippedImage (caption).createCopy();
+    };
+    const auto streams = captionPixels (0), warm = captionPixels (1), again = captionPixels (0);
+    int differing = 0, returned = 0;
+    for (int y = 0; y < caption.getHeight(); ++y)
+        for (int x = 0; x < caption.getWidth(); ++x)
+        {
+            differing += streams.getPixelAt (x, y) != warm.getPixelAt (x, y) ? 1 : 0;
+            returned += streams.getPixelAt (x, y) != again.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (differing, 100);
+    EXPECT_EQ (returned, 0);
+}
 } // namespace kinetara::test

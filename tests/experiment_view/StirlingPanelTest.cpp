@@ -117,4 +117,37 @@ TEST_F (StirlingPanelTest, AnotherRoomEndsTheCrankDrag)
     EXPECT_EQ (link.posted[0].code, 49);
     EXPECT_EQ (view->dragState().dragId, 0);
 }
+
+// The pressure-volume loop is kept as a picture: after the phase lead changes, the plot shows
+// the new loop as a view opened on it does.
+TEST_F (StirlingPanelTest, ANewCycleRedrawsTheLoop)
+{
+    LabModel model;
+    model.room = Room::index;
+    auto& room = model.section<Room>();
+    const auto showPhase = [&] (float degrees)
+    {
+        room.parameters.phase = degrees;
+        room.parameters.cycle = Room::configure (room.parameters);
+        Room::display (room.parameters, room.state, room.view);
+        show (model);
+        return paintView (*view, now);
+    };
+    const auto before = showPhase (90.0f), after = showPhase (60.0f);
+
+    RecordingLink otherLink { processor };
+    auto fresh = makeExperimentView (otherLink);
+    fresh->setBounds (view->getLocalBounds());
+    fresh->updateAt (*snapshotOf (model), now);
+    const auto opened = paintView (*fresh, now);
+    int moved = 0, differing = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+        {
+            moved += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+            differing += after.getPixelAt (x, y) != opened.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (moved, 500);
+    EXPECT_EQ (differing, 0);
+}
 } // namespace kinetara::test

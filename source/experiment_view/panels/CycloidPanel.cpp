@@ -3,7 +3,9 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace kinetara
@@ -131,6 +133,9 @@ namespace cycloid_panel
             }
         }
 
+        // The memory the paint keeps its pictures in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
         const char* tooltip (const LabModel&)
         {
             return "Drag the gate, the custom curve handle or finish. In the trough, drag bead start markers to change the launch height.";
@@ -150,39 +155,95 @@ namespace cycloid_panel
             drawFittedText (g, label, { at.x - 52.0f, cy - 7.0f, 104.0f, 14.0f }, colour, 8.5f, true, juce::Justification::centred);
         }
 
-        void paintScene (juce::Graphics& g, juce::Rectangle<float> S, const Transform& t, const RoomSection<Room>& room, const ExperimentView& view,
-                         double nowMs)
+        struct TrackPoints
+        {
+            std::array<juce::Point<float>, 3 * Memory::trackPoints> at;
+            int tracks = 0;
+        };
+
+        TrackPoints trackPoints (const Transform& t, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
             const bool trough = bowl (room);
-            g.setColour (sceneFill);
-            fillRoundedRectangleTightly (g, S, 10.0f);
-            g.setColour (trackColours[1].withAlpha (0.22f));
-            g.drawRoundedRectangle (S, 10.0f, 1.0f);
+            TrackPoints points;
+            points.tracks = trough ? 1 : 3;
+            for (int track = 0; track < points.tracks; ++track)
+                for (int k = 0; k < Memory::trackPoints; ++k)
+                    points.at[(size_t) (track * Memory::trackPoints + k)] =
+                        t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
+                                           : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
+            return points;
+        }
 
-            juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (juce::Rectangle<float> { S.getX() + 1.0f, S.getY() + 1.0f, juce::jmax (S.getWidth() - 2.0f, 0.0f),
-                                                         juce::jmax (S.getHeight() - 2.0f, 0.0f) }
-                                    .getSmallestIntegerContainer());
-
+        void strokeGridAndTracks (juce::Graphics& g, juce::Rectangle<float> grid, const Transform& t, const TrackPoints& points, bool trough)
+        {
             // Half a metre a line, at least 21 px apart.
             const float spacing = juce::jmax (21.0f, t.scale / 2.0f);
-            const juce::Rectangle<float> grid { S.getX() + 10.0f, S.getY() + 10.0f, juce::jmax (S.getWidth() - 20.0f, 0.0f),
-                                                juce::jmax (S.getHeight() - 20.0f, 0.0f) };
             g.setColour (trackColours[1].withAlpha (0.11f));
             for (float gx = grid.getX() + std::fmod (t.origin.x - grid.getX() + 200.0f * spacing, spacing); gx < grid.getRight(); gx += spacing)
                 drawLineTightly (g, std::round (gx), grid.getY(), std::round (gx), grid.getBottom(), 1.0f);
             for (float gy = grid.getY() + std::fmod (t.origin.y - grid.getY() + 200.0f * spacing, spacing); gy < grid.getBottom(); gy += spacing)
                 drawLineTightly (g, grid.getX(), std::round (gy), grid.getRight(), std::round (gy), 1.0f);
 
-            for (int track = 0; track < (trough ? 1 : 3); ++track)
+            for (int track = 0; track < points.tracks; ++track)
+                strokePolyline (g, Memory::trackPoints, [&] (int k) { return points.at[(size_t) (track * Memory::trackPoints + k)]; },
+                                GlowStroke { trough ? Colours::gold : trackColours[(size_t) track] });
+        }
+
+        // The grid and the tracks are a quarter of a frame of strokes that change only with the
+        // settings, over the scene's opaque ground: kept as a picture of the grid's pixels (and the
+        // one around it that its lines touch) while the tracks' glow stays inside it.
+        void drawGridAndTracks (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> grid, const Transform& t,
+                                const RoomSection<Room>& room)
+        {
+            const bool trough = bowl (room);
+            const auto points = trackPoints (t, room);
+            const auto* memory = view.findPanelMemory<Memory>();
+            const auto area = grid.expanded (1.0f).getSmallestIntegerContainer();
+            juce::Rectangle<float> reach;
+            for (int i = 0; i < points.tracks * Memory::trackPoints; ++i)
+                reach = i == 0 ? juce::Rectangle<float> (points.at[0], points.at[0]) : reach.getUnion ({ points.at[(size_t) i], points.at[(size_t) i] });
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty()
+                || ! area.toFloat().contains (reach.expanded (16.0f)))
             {
-                strokePolyline (g, 129, [&] (int k)
-                {
-                    return t.toScreen (trough ? Room::tautochronePoint (p, -1.0 + 2.0 * k / 128.0)
-                                              : Room::trackPoint (p, room.view.angleSpan, room.view.radius, track, k / 128.0));
-                }, GlowStroke { trough ? Colours::gold : trackColours[(size_t) track] });
+                strokeGridAndTracks (g, grid, t, points, trough);
+                return;
             }
+            std::array<float, std::tuple_size_v<decltype (memory->tracksKey)>> key {};
+            const float head[] { grid.getX(), grid.getY(), grid.getRight(), grid.getBottom(), t.origin.x, t.origin.y, t.scale, trough ? 1.0f : 0.0f };
+            std::copy (std::begin (head), std::end (head), key.begin());
+            for (int i = 0; i < points.tracks * Memory::trackPoints; ++i)
+            {
+                key[(size_t) (8 + 2 * i)] = points.at[(size_t) i].x;
+                key[(size_t) (9 + 2 * i)] = points.at[(size_t) i].y;
+            }
+            auto& picture = memory->tracks;
+            if (picture.getBounds() != area.withZeroOrigin() || key != memory->tracksKey)
+            {
+                if (picture.getBounds() != area.withZeroOrigin())
+                    picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                juce::Graphics cache (picture);
+                cache.fillAll (sceneFill);
+                cache.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+                strokeGridAndTracks (cache, grid, t, points, trough);
+                memory->tracksKey = key;
+            }
+            g.drawImageAt (picture, area.getX(), area.getY());
+        }
+
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> S, const Transform& t, const RoomSection<Room>& room, const ExperimentView& view,
+                         double nowMs)
+        {
+            const auto& p = room.parameters;
+            const bool trough = bowl (room);
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (juce::Rectangle<float> { S.getX() + 1.0f, S.getY() + 1.0f, juce::jmax (S.getWidth() - 2.0f, 0.0f),
+                                                         juce::jmax (S.getHeight() - 2.0f, 0.0f) }
+                                    .getSmallestIntegerContainer());
+
+            const juce::Rectangle<float> grid { S.getX() + 10.0f, S.getY() + 10.0f, juce::jmax (S.getWidth() - 20.0f, 0.0f),
+                                                juce::jmax (S.getHeight() - 20.0f, 0.0f) };
+            drawGridAndTracks (g, view, grid, t, room);
 
             const float q = gateReach (room);
             for (const float side : { 1.0f, -1.0f })
@@ -243,50 +304,109 @@ namespace cycloid_panel
             }
         }
 
-        void paintCards (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> S, const RoomSection<Room>& room, double fastest)
+        // The three cards beside the scene, top down.
+        std::array<juce::Rectangle<float>, 3> cardAreas (juce::Rectangle<float> b, juce::Rectangle<float> S)
         {
-            static constexpr std::array<const char*, 3> raceNames { "Cycloid", "Straight", "Custom curve" }, letters { "A", "B", "C" };
             const float cx = S.getRight() + 14.0f, cw = b.getRight() - S.getRight() - 38.0f;
             const float pitch = (S.getHeight() - 20.0f) / 3.0f;
             float top = S.getY(), remaining = S.getHeight();
-            for (int i = 0; i < 3; ++i)
+            std::array<juce::Rectangle<float>, 3> cards;
+            for (auto& card : cards)
             {
-                const auto& bead = room.view.beads[(size_t) i];
-                const auto colour = trackColours[(size_t) i];
                 const float k = juce::jmax (0.0f, juce::jmin (remaining, pitch));
-                const juce::Rectangle<float> card { cx, top, cw, k };
-                g.setColour (cardFill.withAlpha (0.92f));
-                fillRoundedRectangleTightly (g, card, 9.0f);
-                g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 0.64f : 0.23f));
-                g.drawRoundedRectangle (card, 9.0f, 1.0f);
-
-                juce::Rectangle<float> inner { cx + 10.0f, top + 6.0f, juce::jmax (cw - 20.0f, 0.0f), juce::jmax (k - 12.0f, 0.0f) };
-                const auto cut = [&inner] (float h) { return inner.removeFromTop (juce::jmin (inner.getHeight(), h)); };
-                drawFittedText (g, bowl (room) ? juce::String ("BEAD ") + letters[(size_t) i] : juce::String (raceNames[(size_t) i]), cut (15.0f),
-                                colour, 9.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, finishText (bead.finishTime), cut (23.0f), Colours::ink, 16.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, fixedNumber (bead.state.speed, 2) + " m/s", cut (13.0f), Colours::caption, 10.0f, false,
-                                juce::Justification::centredLeft);
-                if (bead.finishTime > 0.0)
-                    drawFittedText (g, cardNote (room, i, fastest), cut (13.0f), bead.finishTime - fastest < 0.0005 ? colour : Colours::caption, 9.0f,
-                                    false, juce::Justification::centredLeft);
-
+                card = { cx, top, cw, k };
                 remaining -= k;
                 const float gap = juce::jmin (remaining, 10.0f);
                 remaining -= gap;
                 top += k + gap;
             }
+            return cards;
+        }
+
+        // A card's text rows below its name.
+        juce::Rectangle<float> cardText (juce::Rectangle<float> card)
+        {
+            return { card.getX() + 10.0f, card.getY() + 6.0f, juce::jmax (card.getWidth() - 20.0f, 0.0f), juce::jmax (card.getHeight() - 12.0f, 0.0f) };
+        }
+
+        juce::Rectangle<float> cut (juce::Rectangle<float>& rows, float h) { return rows.removeFromTop (juce::jmin (rows.getHeight(), h)); }
+
+        void paintCards (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> S, const RoomSection<Room>& room, double fastest)
+        {
+            const auto cards = cardAreas (b, S);
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto& bead = room.view.beads[(size_t) i];
+                const auto colour = trackColours[(size_t) i];
+                const auto card = cards[(size_t) i];
+                g.setColour (colour.withAlpha (room.state.arrived[(size_t) i] ? 0.64f : 0.23f));
+                g.drawRoundedRectangle (card, 9.0f, 1.0f);
+
+                auto rows = cardText (card);
+                cut (rows, 15.0f);
+                drawFittedText (g, finishText (bead.finishTime), cut (rows, 23.0f), Colours::ink, 16.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, fixedNumber (bead.state.speed, 2) + " m/s", cut (rows, 13.0f), Colours::caption, 10.0f, false,
+                                juce::Justification::centredLeft);
+                if (bead.finishTime > 0.0)
+                    drawFittedText (g, cardNote (room, i, fastest), cut (rows, 13.0f), bead.finishTime - fastest < 0.0005 ? colour : Colours::caption,
+                                    9.0f, false, juce::Justification::centredLeft);
+            }
+        }
+
+        float stripLine (float base, int bead) noexcept { return base + 35.0f + ((float) bead + 0.5f) * 67.0f / 3.0f; }
+
+        // What depends only on the size and the mode (the variant, 1 for the trough): the titles, the
+        // scene's ground, the cards' grounds and names, the strip's ground and lines, the footer's hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int trough)
+        {
+            const auto S = sceneArea (b);
+            const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float hb = juce::jlimit (0.0f, 45.0f, b.getHeight() - 30.0f), th = juce::jmin (hb, 22.0f);
+            drawFittedText (g, "CYCLOID RACE", { b.getX() + 24.0f, b.getY() + 15.0f, iw, th }, Colours::gold, 14.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g,
+                            trough != 0 ? "Huygens' equal-time descent  /  Three launch heights on one curve"
+                                        : "Bernoulli's fastest descent  /  Three paths between the same endpoints",
+                            { b.getX() + 24.0f, b.getY() + 15.0f + th, iw, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill);
+            fillRoundedRectangleTightly (g, S, 10.0f);
+            g.setColour (trackColours[1].withAlpha (0.22f));
+            g.drawRoundedRectangle (S, 10.0f, 1.0f);
+
+            static constexpr std::array<const char*, 3> raceNames { "Cycloid", "Straight", "Custom curve" }, letters { "A", "B", "C" };
+            const auto cards = cardAreas (b, S);
+            for (int i = 0; i < 3; ++i)
+            {
+                g.setColour (cardFill.withAlpha (0.92f));
+                fillRoundedRectangleTightly (g, cards[(size_t) i], 9.0f);
+                auto rows = cardText (cards[(size_t) i]);
+                drawFittedText (g, trough != 0 ? juce::String ("BEAD ") + letters[(size_t) i] : juce::String (raceNames[(size_t) i]), cut (rows, 15.0f),
+                                trackColours[(size_t) i], 9.0f, true, juce::Justification::centredLeft);
+            }
+
+            const float x = b.getX() + 24.0f, base = S.getBottom();
+            drawFittedText (g, "CROSSING TIMES", { x, base + 11.0f, iw, 17.0f }, Colours::gold, 9.0f, true, juce::Justification::centredLeft);
+            g.setColour (sceneFill);
+            fillRoundedRectangleTightly (g, { x, base + 28.0f, iw, 81.0f }, 8.0f);
+            const float lx = b.getX() + 41.0f, lw = juce::jmax (iw - 34.0f, 0.0f);
+            for (int i = 0; i < 3; ++i)
+            {
+                g.setColour (trackColours[(size_t) i].withAlpha (0.18f));
+                const float ly = stripLine (base, i);
+                drawLineTightly (g, lx, ly, lx + lw, ly, 1.0f);
+            }
+
+            drawFittedText (g,
+                            trough != 0 ? "Drag the bead markers or gates  /  Release all three together"
+                                        : "Drag the custom curve, finish or gate  /  Click the start to release",
+                            { x, b.getBottom() - 21.0f, iw, 15.0f }, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
         }
 
         void paintStrip (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> S, const RoomSection<Room>& room, double longest)
         {
             const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f), x = b.getX() + 24.0f, base = S.getBottom();
-            const juce::Rectangle<float> header { x, base + 11.0f, iw, 17.0f };
-            drawFittedText (g, "CROSSING TIMES", header, Colours::gold, 9.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + fixedNumber (room.view.effectiveGravity, 2), header, Colours::caption,
-                            9.0f, false, juce::Justification::centredRight);
-            g.setColour (sceneFill);
-            fillRoundedRectangleTightly (g, { x, base + 28.0f, iw, 81.0f }, 8.0f);
+            drawFittedText (g, "Ring  Gate     Dot  Arrival   /   Effective g " + fixedNumber (room.view.effectiveGravity, 2),
+                            { x, base + 11.0f, iw, 17.0f }, Colours::caption, 9.0f, false, juce::Justification::centredRight);
 
             const float lx = b.getX() + 41.0f, lw = juce::jmax (iw - 34.0f, 0.0f);
             const auto at = [&] (double time) { return lx + (float) (time / longest) * lw; };
@@ -294,9 +414,7 @@ namespace cycloid_panel
             {
                 const auto& bead = room.view.beads[(size_t) i];
                 const auto colour = trackColours[(size_t) i];
-                const float ly = base + 35.0f + ((float) i + 0.5f) * 67.0f / 3.0f;
-                g.setColour (colour.withAlpha (0.18f));
-                drawLineTightly (g, lx, ly, lx + lw, ly, 1.0f);
+                const float ly = stripLine (base, i);
                 if (bead.gateTime > 0.0)
                 {
                     g.setColour (colour.withAlpha (room.state.gatePassed[(size_t) i] ? 1.0f : 0.46f));
@@ -369,7 +487,7 @@ namespace cycloid_panel
         const auto S = sceneArea (b);
         const auto t = transformOf (S, room);
         view.drawFrame (g, { juce::Colour (0xff282d36), juce::Colour (0xff121019), S.getCentre(), b.getBottomRight(),
-                             Colours::gold.withAlpha (0.23f), 0.5f });
+                             Colours::gold.withAlpha (0.23f), 0.5f, &paintFixed, bowl (room) ? 1 : 0 });
 
         double longest = 0.001, fastest = 0.0;
         for (const auto& bead : room.view.beads)
@@ -382,12 +500,6 @@ namespace cycloid_panel
             fastest = longest;
 
         const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const float hb = juce::jlimit (0.0f, 45.0f, b.getHeight() - 30.0f), th = juce::jmin (hb, 22.0f);
-        drawFittedText (g, "CYCLOID RACE", { b.getX() + 24.0f, b.getY() + 15.0f, iw, th }, Colours::gold, 14.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g,
-                        bowl (room) ? "Huygens' equal-time descent  /  Three launch heights on one curve"
-                                    : "Bernoulli's fastest descent  /  Three paths between the same endpoints",
-                        { b.getX() + 24.0f, b.getY() + 15.0f + th, iw, hb - th }, Colours::caption, 11.0f, false, juce::Justification::centredLeft);
         drawFittedText (g, statusText (room.state), { b.getX() + 24.0f, b.getY() + 14.0f, iw, juce::jlimit (0.0f, 19.0f, b.getHeight() - 28.0f) },
                         trackColours[0], 9.0f, true, juce::Justification::centredRight);
 
@@ -395,12 +507,8 @@ namespace cycloid_panel
         paintCards (g, b, S, room, fastest);
         paintStrip (g, b, S, room, longest);
 
-        const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 21.0f, iw, 15.0f };
-        drawFittedText (g,
-                        bowl (room) ? "Drag the bead markers or gates  /  Release all three together"
-                                    : "Drag the custom curve, finish or gate  /  Click the start to release",
-                        footer, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-        drawFittedText (g, fixedNumber (room.state.raceTime, 3) + " s elapsed", footer, Colours::gold, 10.0f, true, juce::Justification::centredRight);
+        drawFittedText (g, fixedNumber (room.state.raceTime, 3) + " s elapsed", { b.getX() + 24.0f, b.getBottom() - 21.0f, iw, 15.0f }, Colours::gold,
+                        10.0f, true, juce::Justification::centredRight);
     }
 } // namespace cycloid_panel
 
@@ -411,6 +519,7 @@ const PanelRow cycloidPanel {
     .firstDragId = cycloid_panel::curveDrag,
     .lastDragId = cycloid_panel::finishDrag,
     .drag = &cycloid_panel::drag,
+    .recordBeforeCopy = &cycloid_panel::recordBeforeCopy,
     .tooltip = &cycloid_panel::tooltip,
     .parameterIds = cycloid_panel::parameterIds,
 };

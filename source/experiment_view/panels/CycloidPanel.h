@@ -4,6 +4,8 @@
 #include "experiment_view/PanelTable.h"
 #include "rooms/CycloidRoom.h"
 
+#include <array>
+
 namespace kinetara
 {
 // Room 35: the race's three tracks (or the bowl) with gates, markers and beads, a timing card per
@@ -30,12 +32,16 @@ namespace cycloid_panel
         }
     };
 
-    // The transform a drag began with, so that the drag keeps it while the scene refits.
+    // The transform a drag began with, so that the drag keeps it while the scene refits; and the
+    // scene's grid and tracks as last drawn, with what they were drawn from.
     struct Memory : PanelMemory
     {
         static constexpr int room = CycloidRoom::index;
+        static constexpr int trackPoints = 129;
 
         Transform grab;
+        mutable juce::Image tracks;   // opaque, the grid's whole pixels
+        mutable std::array<float, 8 + 3 * 2 * trackPoints> tracksKey {};
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -80,9 +81,41 @@ namespace plasma_panel
 
         constexpr const char* parameterIds[] { "plasmaProbeA", "plasmaProbeB" };
 
+        // The readout box beside phase space and its rows, top down; the fourth row's caption
+        // depends on the regime (the variant).
+        constexpr int readoutCount = 6;
+        std::array<const char*, readoutCount> readoutCaptions (int regime) noexcept
+        {
+            return { "FUNDAMENTAL  |E1|", "CELL LENGTH", "PLASMA TIME", regime == 0 ? "COLD GROWTH EST." : "DEBYE SCALE   k x LD", "ELECTRIC ENERGY",
+                     "TOTAL ENERGY DRIFT" };
+        }
+
+        juce::Rectangle<float> readoutBox (juce::Rectangle<float> b, juce::Rectangle<float> phase) noexcept
+        {
+            return { phase.getRight() + 19.0f, phase.getY(), b.getRight() - phase.getRight() - 43.0f, phase.getHeight() };
+        }
+
+        struct ReadoutRow
+        {
+            juce::Rectangle<float> caption, value;
+        };
+
+        std::array<ReadoutRow, readoutCount> readoutRows (juce::Rectangle<float> b, juce::Rectangle<float> phase)
+        {
+            auto column = readoutBox (b, phase).reduced (12.0f);
+            const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
+            std::array<ReadoutRow, readoutCount> rows;
+            for (auto& row : rows)
+            {
+                row.value = column.removeFromTop (juce::jmin (rowHeight, column.getHeight()));
+                row.caption = row.value.removeFromTop (juce::jmin (row.value.getHeight(), 13.0f));
+            }
+            return rows;
+        }
+
         // What does not move between frames: the title, the boxes, the phase-space grid, the
-        // headings, the decade lines and the footer.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        // headings, the decade lines, the readouts' ground and captions and the footer.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int regime)
         {
             const float x = b.getX(), y = b.getY(), W = b.getWidth(), H = b.getHeight();
             const float hb = juce::jlimit (0.0f, 45.0f, H - 30.0f), th = juce::jmin (hb, 22.0f), iw = juce::jmax (W - 48.0f, 0.0f);
@@ -135,6 +168,13 @@ namespace plasma_panel
                 drawLineTightly (g, al, ly, al + aw, ly, 1.0f);
             }
 
+            g.setColour (readoutFill.withAlpha (0.86f));
+            fillRoundedRectangleTightly (g, readoutBox (b, phase), 9.0f);
+            const auto captions = readoutCaptions (regime);
+            const auto rows = readoutRows (b, phase);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, captions[(size_t) i], rows[(size_t) i].caption, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
+
             const juce::Rectangle<float> footer { x + 24.0f, y + H - 22.0f, iw, 16.0f };
             drawFittedText (g, "Click phase space to drive  /  Drag either electric probe", footer, Colours::caption, 10.0f, false,
                             juce::Justification::centredLeft);
@@ -158,33 +198,23 @@ namespace plasma_panel
             g.fillRectList (dots);
         }
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, float rowHeight, const juce::String& caption,
-                          const juce::String& value, juce::Colour colour)
-        {
-            auto row = column.removeFromTop (juce::jmin (rowHeight, column.getHeight()));
-            drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 13.0f)), Colours::caption, 9.0f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, value, row, colour, 14.0f, true, juce::Justification::centredLeft);
-        }
-
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> phase, const RoomSection<Room>& room)
         {
             const auto& r = room.heap;
             const auto& p = room.parameters;
-            const juce::Rectangle<float> box { phase.getRight() + 19.0f, phase.getY(), b.getRight() - phase.getRight() - 43.0f, phase.getHeight() };
-            g.setColour (readoutFill.withAlpha (0.86f));
-            fillRoundedRectangleTightly (g, box, 9.0f);
-            auto column = box.reduced (12.0f);
-            const float rowHeight = juce::jmin (43.0f, column.getHeight() / 6.0f);
-            drawReadout (g, column, rowHeight, "FUNDAMENTAL  |E1|", fixedNumber (r.fundamentalAmplitude, 4), fieldColour);
-            drawReadout (g, column, rowHeight, "CELL LENGTH", fixedNumber (r.cellLength, 3), Colours::ink);
-            drawReadout (g, column, rowHeight, "PLASMA TIME", fixedNumber (0.08 * (double) r.stepCount, 2), Colours::ink);
-            if (p.regime == 0)
-                drawReadout (g, column, rowHeight, "COLD GROWTH EST.", fixedNumber (Room::twoStreamGrowthRate (p.waveNumber, p.drift), 4), streamA);
-            else
-                drawReadout (g, column, rowHeight, "DEBYE SCALE   k x LD", fixedNumber ((double) p.thermalSpeed * (double) p.waveNumber, 4), plasmaBlue);
-            drawReadout (g, column, rowHeight, "ELECTRIC ENERGY", fixedNumber (r.electricEnergy, 5), fieldColour);
-            drawReadout (g, column, rowHeight, "TOTAL ENERGY DRIFT", energyDriftText (r), Colours::caption);
+            const juce::String values[] {
+                fixedNumber (r.fundamentalAmplitude, 4),
+                fixedNumber (r.cellLength, 3),
+                fixedNumber (0.08 * (double) r.stepCount, 2),
+                p.regime == 0 ? fixedNumber (Room::twoStreamGrowthRate (p.waveNumber, p.drift), 4)
+                              : fixedNumber ((double) p.thermalSpeed * (double) p.waveNumber, 4),
+                fixedNumber (r.electricEnergy, 5),
+                energyDriftText (r),
+            };
+            const juce::Colour colours[] { fieldColour, Colours::ink, Colours::ink, p.regime == 0 ? streamA : plasmaBlue, fieldColour, Colours::caption };
+            const auto rows = readoutRows (b, phase);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, values[i], rows[(size_t) i].value, colours[i], 14.0f, true, juce::Justification::centredLeft);
         }
 
         void paintField (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const RoomSection<Room>& room)
@@ -378,7 +408,7 @@ namespace plasma_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto phase = phaseSpaceArea (b), field = fieldPlotArea (b), inner = innerOf (phase);
         view.drawFrame (g, { juce::Colour (0xff202d47), juce::Colour (0xff0d1220), phase.getCentre(), b.getBottomRight(),
-                             plasmaBlue.withAlpha (0.25f), 0.5f, &paintFixed });
+                             plasmaBlue.withAlpha (0.25f), 0.5f, &paintFixed, p.regime == 0 ? 0 : 1 });
 
         for (const int probe : { 0, 1 })
         {

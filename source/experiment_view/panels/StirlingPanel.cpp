@@ -4,8 +4,11 @@
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <tuple>
 
 namespace kinetara
 {
@@ -71,6 +74,9 @@ namespace stirling_panel
                 view.postRoomCommand (49);
         }
 
+        // The memory the paint keeps its picture in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
         const char* tooltip (const LabModel&)
         {
             return "Drag inside the flywheel to turn both pistons. Drag the outer gate marker or right-drag the flywheel to move the optical gate.";
@@ -85,13 +91,45 @@ namespace stirling_panel
             return text;
         }
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value, juce::Colour colour)
+        constexpr const char* readoutCaptions[] { "NET CYCLE WORK", "HOT / COLD WORK", "POWER AT 1X",    "LIVE PRESSURE",
+                                                  "HOT-SIDE GAS",   "REGEN. MEAN TEMP.", "CRANK / TURNS" };
+        constexpr int readoutCount = (int) std::size (readoutCaptions);
+
+        struct ReadoutBox
         {
-            auto row = column.removeFromTop (juce::jmin (42.0f, column.getHeight()));
-            drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 15.0f)), Colours::caption, 10.0f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, value, row, colour, 17.0f, true, juce::Justification::centredLeft);
+            juce::Rectangle<float> caption, value;
+        };
+
+        // The column's rows, top down.
+        std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> S)
+        {
+            juce::Rectangle<float> column { S.getRight() + 17.0f, S.getY() + 2.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+            std::array<ReadoutBox, readoutCount> boxes;
+            for (auto& box : boxes)
+            {
+                box.value = column.removeFromTop (juce::jmin (42.0f, column.getHeight()));
+                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
+            }
+            return boxes;
         }
+
+        // Where the cylinders, the duct and the loop's plot sit: all from the panel's bounds.
+        struct Layout
+        {
+            juce::Rectangle<float> S, wheel;
+            float ct, ch, cx0, cx1, dt;
+            float bt, bh, px, pw, pt, ph, pb;
+
+            explicit Layout (juce::Rectangle<float> b)
+                : S (sceneArea (b)), wheel (flywheelArea (S)), ct (S.getY() + 37.0f),
+                  ch (0.54f * juce::jmax (juce::jmax (S.getHeight() - 7.0f, 0.0f) - 3.0f, 0.0f)), cx0 (S.getX() + 0.235f * S.getWidth()),
+                  cx1 (S.getX() + S.getWidth() - 0.235f * S.getWidth()), dt (S.getY() + 46.0f), bt (S.getBottom() + 8.0f),
+                  bh (b.getBottom() - S.getBottom() - 48.0f), px (S.getX() + 45.0f), pw (juce::jmax (juce::jmax (S.getWidth() - 45.0f, 0.0f) - 19.0f, 0.0f)),
+                  pt (bt + 32.0f), ph (juce::jmax (juce::jmax (bh - 32.0f, 0.0f) - 26.0f, 0.0f)), pb (pt + ph)
+            {
+            }
+        };
 
         void drawFlywheel (juce::Graphics& g, juce::Rectangle<float> wheel)
         {
@@ -120,7 +158,6 @@ namespace stirling_panel
             float stroke, temperature;
             double volume;
             juce::Point<float> pin;
-            const char* name;
         };
 
         void drawCylinder (juce::Graphics& g, juce::Rectangle<float> S, float ct, float ch, const Side& side, const RoomSection<Room>& room)
@@ -155,26 +192,90 @@ namespace stirling_panel
             g.drawRoundedRectangle (piston, 4.5f, 1.0f);
             drawGlowDot (g, side.pin, side.colour, 4.0f);
 
-            drawFittedText (g, side.name, { side.centre - 63.0f, S.getY() + 12.0f, 126.0f, 16.0f }, side.colour, 10.0f, true, juce::Justification::centred);
             drawFittedText (g, generalNumber (side.temperature) + " K", { side.centre - 63.0f, ct + ch + 7.0f, 126.0f, 18.0f }, Colours::ink, 13.0f, true,
                             juce::Justification::centred);
         }
 
-        void drawLoop (juce::Graphics& g, juce::Rectangle<float> S, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void drawLoopGrid (juce::Graphics& g, const Layout& at)
+        {
+            g.setColour (Colours::caption.withAlpha (0.19f));
+            for (int i = 0; i <= 4; ++i)
+            {
+                const float f = (float) i / 4.0f, x = at.px + f * at.pw, y = at.pb - f * at.ph;
+                drawLineTightly (g, x, at.pt, x, at.pb, 1.0f);
+                drawLineTightly (g, at.px, y, at.px + at.pw, y, 1.0f);
+            }
+        }
+
+        struct LoopPoints
+        {
+            std::array<juce::Point<float>, Memory::loopPoints> at;
+            std::array<bool, Memory::loopPoints> expanding;   // of the piece that ends at the point
+        };
+
+        void strokeLoop (juce::Graphics& g, const Layout& at, const LoopPoints& loop)
+        {
+            juce::Path area, expansion, compression;
+            area.startNewSubPath (loop.at[0]);
+            for (size_t k = 1; k < loop.at.size(); ++k)
+            {
+                area.lineTo (loop.at[k]);
+                auto& part = loop.expanding[k] ? expansion : compression;
+                part.startNewSubPath (loop.at[k - 1]);
+                part.lineTo (loop.at[k]);
+            }
+            area.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.24f), at.px, at.pt, hotColour.withAlpha (0.038f), at.px, at.pb, false));
+            fillPathTightly (g, area);
+            drawGlowStroke (g, compression, coldColour);
+            drawGlowStroke (g, expansion, hotColour);
+        }
+
+        // The loop's fill and glowing strokes cost a third of a frame and change only with the
+        // cycle: over the plot's opaque ground and grid they are kept as a picture of the plot's
+        // pixels while the glow stays inside it.
+        void drawKeptLoop (juce::Graphics& g, const Memory* memory, const Layout& at, const LoopPoints& loop)
+        {
+            const auto area = juce::Rectangle<float> { at.px, at.pt, at.pw, at.ph }.expanded (2.0f).getSmallestIntegerContainer();
+            juce::Rectangle<float> reach (loop.at[0], loop.at[0]);
+            for (const auto point : loop.at)
+                reach = reach.getUnion ({ point, point });
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty()
+                || ! area.toFloat().contains (reach.expanded (8.0f)))
+            {
+                strokeLoop (g, at, loop);
+                return;
+            }
+            std::array<float, std::tuple_size_v<decltype (memory->loopKey)>> key {};
+            key[0] = at.px, key[1] = at.pt, key[2] = at.pw, key[3] = at.ph;
+            for (size_t k = 0; k < loop.at.size(); ++k)
+            {
+                key[4 + 3 * k] = loop.at[k].x;
+                key[5 + 3 * k] = loop.at[k].y;
+                key[6 + 3 * k] = loop.expanding[k] ? 1.0f : 0.0f;
+            }
+            auto& picture = memory->loop;
+            if (picture.getBounds() != area.withZeroOrigin() || key != memory->loopKey)
+            {
+                if (picture.getBounds() != area.withZeroOrigin())
+                    picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                juce::Graphics cache (picture);
+                cache.fillAll (plotGround);
+                cache.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+                drawLoopGrid (cache, at);
+                strokeLoop (cache, at, loop);
+                memory->loopKey = key;
+            }
+            g.drawImageAt (picture, area.getX(), area.getY());
+        }
+
+        void drawLoop (juce::Graphics& g, const Memory* memory, const Layout& at, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
             const auto& c = p.cycle;
             const auto& live = room.view;
-            const float bt = S.getBottom() + 8.0f, bh = b.getBottom() - S.getBottom() - 48.0f;
-            g.setColour (plotGround);
-            fillRoundedRectangleTightly (g, { S.getX(), bt, S.getWidth(), bh }, 10.0f);
-            const juce::Rectangle<float> header { S.getX() + 12.0f, bt + 8.0f, juce::jmax (S.getWidth() - 24.0f, 0.0f),
-                                                  juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 18.0f) };
-            drawFittedText (g, "PRESSURE / VOLUME LOOP", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "bar  /  cc", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
-
-            const float px = S.getX() + 45.0f, pw = juce::jmax (juce::jmax (S.getWidth() - 45.0f, 0.0f) - 19.0f, 0.0f);
-            const float pt = bt + 32.0f, ph = juce::jmax (juce::jmax (bh - 32.0f, 0.0f) - 26.0f, 0.0f), pb = pt + ph;
+            const auto S = at.S;
+            const float px = at.px, pw = at.pw, ph = at.ph, pb = at.pb;
             const double theta = 2.0 * juce::MathConstants<double>::pi * room.state.crankPhase;
             const double vm = live.totalVolume - (std::cos (theta + c.phaseLead) * c.halfHotSwept + std::cos (theta) * c.halfColdSwept);
             const double u = juce::jmax (1.09 * c.volumeAmplitude, 1.5);
@@ -188,9 +289,6 @@ namespace stirling_panel
             for (int i = 0; i <= 4; ++i)
             {
                 const float f = (float) i / 4.0f, x = px + f * pw, y = pb - f * ph;
-                g.setColour (Colours::caption.withAlpha (0.19f));
-                drawLineTightly (g, x, pt, x, pb, 1.0f);
-                drawLineTightly (g, px, y, px + pw, y, 1.0f);
                 const double volume = (vm - u) + 2.0 * u * f, pressure = (low + span * f) / 100.0;
                 if (std::isfinite (volume))
                     drawFittedText (g, juce::String (juce::roundToInt (volume)), { x - 18.0f, pb + 3.0f, 36.0f, 14.0f }, Colours::caption, 9.5f, false,
@@ -201,35 +299,62 @@ namespace stirling_panel
             }
 
             // A model whose cycle was never made, or any point that is not a number, draws no loop.
-            juce::Path area, expansion, compression;
-            juce::Point<float> previous;
-            for (int k = 0; k <= 180; ++k)
+            LoopPoints loop;
+            for (int k = 0; k < Memory::loopPoints; ++k)
             {
                 const auto s = Room::cycleStateAt (p, c, k / 180.0);
-                const auto at = toScreen (s.totalVolume, s.pressure);
-                if (! (std::isfinite (at.x) && std::isfinite (at.y)) || c.G <= 0.0)
+                loop.at[(size_t) k] = toScreen (s.totalVolume, s.pressure);
+                loop.expanding[(size_t) k] = s.compressionRate + s.expansionRate > 0.0;
+                if (! (std::isfinite (loop.at[(size_t) k].x) && std::isfinite (loop.at[(size_t) k].y)) || c.G <= 0.0)
                     return;
-                if (k == 0)
-                {
-                    area.startNewSubPath (at);
-                }
-                else
-                {
-                    area.lineTo (at);
-                    auto& part = s.compressionRate + s.expansionRate > 0.0 ? expansion : compression;
-                    part.startNewSubPath (previous);
-                    part.lineTo (at);
-                }
-                previous = at;
             }
-            area.closeSubPath();
-            g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.24f), px, pt, hotColour.withAlpha (0.038f), px, pb, false));
-            fillPathTightly (g, area);
-            drawGlowStroke (g, compression, coldColour);
-            drawGlowStroke (g, expansion, hotColour);
+            drawKeptLoop (g, memory, at, loop);
             const auto dot = toScreen (live.totalVolume, live.pressure);
             if (std::isfinite (dot.x) && std::isfinite (dot.y))
                 drawGlowDot (g, dot, Colours::ink, 4.5f);
+        }
+
+        // What depends only on the size: the titles, the duct, the flywheel, the cylinders' names,
+        // the loop's ground and grid, the column's captions and the footer.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const Layout at (b);
+            const auto S = at.S;
+            const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float band = juce::jlimit (0.0f, 44.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
+            drawFittedText (g, "STIRLING ENGINE", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Alpha configuration  /  Schmidt isothermal cycle", { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+
+            const juce::Rectangle<float> duct { at.cx0, at.dt, at.cx1 - at.cx0, 22.0f };
+            g.setGradientFill (juce::ColourGradient (coldColour.withAlpha (0.33f), duct.getX(), duct.getY(), hotColour.withAlpha (0.44f), duct.getRight(),
+                                                     duct.getY(), false));
+            fillRoundedRectangleTightly (g, duct, 7.0f);
+            g.setColour (accent.withAlpha (0.33f));
+            g.drawRoundedRectangle (duct, 7.0f, 1.0f);
+            const float rt = at.dt - 1.5f;
+            drawFittedText (g, "REGENERATOR", { (at.cx0 + at.cx1) / 2.0f - 72.5f, rt - 23.5f, 145.0f, 18.0f }, Colours::caption, 9.5f, true,
+                            juce::Justification::centred);
+            drawFlywheel (g, at.wheel);
+            for (const auto& [centre, colour, name] : { std::tuple { at.cx0, coldColour, "COMPRESSION" }, std::tuple { at.cx1, hotColour, "EXPANSION" } })
+                drawFittedText (g, name, { centre - 63.0f, S.getY() + 12.0f, 126.0f, 16.0f }, colour, 10.0f, true, juce::Justification::centred);
+
+            g.setColour (plotGround);
+            fillRoundedRectangleTightly (g, { S.getX(), at.bt, S.getWidth(), at.bh }, 10.0f);
+            const juce::Rectangle<float> header { S.getX() + 12.0f, at.bt + 8.0f, juce::jmax (S.getWidth() - 24.0f, 0.0f),
+                                                  juce::jmin (juce::jmax (at.bh - 16.0f, 0.0f), 18.0f) };
+            drawFittedText (g, "PRESSURE / VOLUME LOOP", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "bar  /  cc", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+            drawLoopGrid (g, at);
+
+            const auto boxes = readoutBoxes (b, S);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, readoutCaptions[i], boxes[(size_t) i].caption, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+
+            const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Drag the flywheel to turn the pistons  /  Drag the outer marker to place the optical gate",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), inner, juce::jmin (e, 18.0f) }, Colours::caption, 10.5f, false,
+                            juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -275,29 +400,16 @@ namespace stirling_panel
         const auto& p = room.parameters;
         const auto& c = p.cycle;
         const auto b = view.getLocalBounds().toFloat();
-        const auto S = sceneArea (b);
-        const auto wheel = flywheelArea (S);
+        const Layout at (b);
+        const auto S = at.S;
+        const auto wheel = at.wheel;
         const auto centre = wheel.getCentre();
-        const float r = wheel.getWidth() / 2.0f, inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+        const float r = wheel.getWidth() / 2.0f;
 
-        view.drawFrame (g, { frameGlow, frameGround, S.getCentre(), b.getBottomRight(), accent.withAlpha (0.2f), 0.5f });
-        const float band = juce::jlimit (0.0f, 44.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
-        drawFittedText (g, "STIRLING ENGINE", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Alpha configuration  /  Schmidt isothermal cycle", { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t }, Colours::caption,
-                        11.0f, false, juce::Justification::centredLeft);
-
-        const float ct = S.getY() + 37.0f, ch = 0.54f * juce::jmax (juce::jmax (S.getHeight() - 7.0f, 0.0f) - 3.0f, 0.0f);
-        const float cx0 = S.getX() + 0.235f * S.getWidth(), cx1 = S.getX() + S.getWidth() - 0.235f * S.getWidth(), dt = S.getY() + 46.0f;
-
-        const juce::Rectangle<float> duct { cx0, dt, cx1 - cx0, 22.0f };
-        g.setGradientFill (juce::ColourGradient (coldColour.withAlpha (0.33f), duct.getX(), duct.getY(), hotColour.withAlpha (0.44f), duct.getRight(),
-                                                 duct.getY(), false));
-        fillRoundedRectangleTightly (g, duct, 7.0f);
-        g.setColour (accent.withAlpha (0.33f));
-        g.drawRoundedRectangle (duct, 7.0f, 1.0f);
+        view.drawFrame (g, { frameGlow, frameGround, S.getCentre(), b.getBottomRight(), accent.withAlpha (0.2f), 0.5f, &paintFixed });
 
         const float rw = juce::jmin (juce::jmax (0.16f * p.deadVolume + 0.1f * S.getWidth(), 25.0f), juce::jmax (0.26f * S.getWidth(), 25.0f));
-        const float rt = dt - 1.5f, left = (cx0 + cx1) / 2.0f - rw / 2.0f;
+        const float rt = at.dt - 1.5f, left = (at.cx0 + at.cx1) / 2.0f - rw / 2.0f;
         const juce::Rectangle<float> regen { left, rt, rw, 25.0f };
         g.setColour (regenerator);
         fillRoundedRectangleTightly (g, regen, 5.0f);
@@ -305,17 +417,14 @@ namespace stirling_panel
         g.drawRoundedRectangle (regen, 5.0f, 1.2f);
         for (float x = left + 5.0f; x < left + rw - 2.0f; x += 5.0f)
             drawLineTightly (g, x, rt + 21.0f, x + 2.5f, rt + 4.0f, 0.8f);
-        drawFittedText (g, "REGENERATOR", { regen.getCentreX() - 72.5f, rt - 23.5f, 145.0f, 18.0f }, Colours::caption, 9.5f, true, juce::Justification::centred);
-
-        drawFlywheel (g, wheel);
 
         const double theta = 2.0 * juce::MathConstants<double>::pi * room.state.crankPhase;
         const Side sides[] {
-            { coldColour, cx0, p.coldStroke, p.cold, room.view.compressionVolume, onCircle (centre, 0.67f * r, theta), "COMPRESSION" },
-            { hotColour, cx1, p.hotStroke, p.hot, room.view.expansionVolume, onCircle (centre, 0.53f * r, theta + c.phaseLead), "EXPANSION" },
+            { coldColour, at.cx0, p.coldStroke, p.cold, room.view.compressionVolume, onCircle (centre, 0.67f * r, theta) },
+            { hotColour, at.cx1, p.hotStroke, p.hot, room.view.expansionVolume, onCircle (centre, 0.53f * r, theta + c.phaseLead) },
         };
         for (const auto& side : sides)
-            drawCylinder (g, S, ct, ch, side, room);
+            drawCylinder (g, S, at.ct, at.ch, side, room);
         drawGlowDot (g, centre, accent, 4.0f);
 
         const double gate = (double) p.gate * juce::MathConstants<double>::pi / 180.0;
@@ -325,25 +434,22 @@ namespace stirling_panel
         drawGlowDot (g, outer, accent, 4.8f);
         drawFittedText (g, "GATE", gateLabelBox (wheel, p.gate), accent, 9.0f, true, juce::Justification::centred);
 
-        drawLoop (g, S, b, room);
+        drawLoop (g, view.findPanelMemory<Memory>(), at, room);
 
         const double n = shownNetWork (c);
-        juce::Rectangle<float> column { S.getRight() + 17.0f, S.getY() + 2.0f, inner, juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-        drawReadout (g, column, "NET CYCLE WORK", fixedNumber (n, 3) + " J", n < 0.0 ? coldColour : accent);
-        drawReadout (g, column, "HOT / COLD WORK", fixedNumber (c.hotWork, 2) + " / " + fixedNumber (c.coldWork, 2) + " J", Colours::ink);
-        drawReadout (g, column, "POWER AT 1X", fixedNumber ((double) p.speed * n, 2) + " W", accent);
-        drawReadout (g, column, "LIVE PRESSURE", fixedNumber (room.view.pressure / 100.0, 3) + " bar", Colours::ink);
-        drawReadout (g, column, "HOT-SIDE GAS", fixedNumber (100.0 * room.view.hotGasFraction, 1) + "%", hotColour);
-        drawReadout (g, column, "REGEN. MEAN TEMP.", fixedNumber (c.regeneratorTemperature, 1) + " K", Colours::caption);
-        drawReadout (g, column, "CRANK / TURNS",
-                     fixedNumber (360.0 * room.state.crankPhase, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0  /  "))
-                         + juce::String ((juce::int64) room.state.turnsRun),
-                     accent);
-
-        const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
-        drawFittedText (g, "Drag the flywheel to turn the pistons  /  Drag the outer marker to place the optical gate",
-                        { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), inner, juce::jmin (e, 18.0f) }, Colours::caption, 10.5f, false,
-                        juce::Justification::centredLeft);
+        const juce::String values[] {
+            fixedNumber (n, 3) + " J",
+            fixedNumber (c.hotWork, 2) + " / " + fixedNumber (c.coldWork, 2) + " J",
+            fixedNumber ((double) p.speed * n, 2) + " W",
+            fixedNumber (room.view.pressure / 100.0, 3) + " bar",
+            fixedNumber (100.0 * room.view.hotGasFraction, 1) + "%",
+            fixedNumber (c.regeneratorTemperature, 1) + " K",
+            fixedNumber (360.0 * room.state.crankPhase, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0  /  ")) + juce::String ((juce::int64) room.state.turnsRun),
+        };
+        const juce::Colour colours[] { n < 0.0 ? coldColour : accent, Colours::ink, accent, Colours::ink, hotColour, Colours::caption, accent };
+        const auto boxes = readoutBoxes (b, S);
+        for (int i = 0; i < readoutCount; ++i)
+            drawFittedText (g, values[i], boxes[(size_t) i].value, colours[i], 17.0f, true, juce::Justification::centredLeft);
     }
 } // namespace stirling_panel
 
@@ -355,6 +461,7 @@ const PanelRow stirlingPanel {
     .lastDragId = stirling_panel::gateDrag,
     .drag = &stirling_panel::drag,
     .finish = &stirling_panel::finish,
+    .recordBeforeCopy = &stirling_panel::recordBeforeCopy,
     .tooltip = &stirling_panel::tooltip,
     .parameterIds = stirling_panel::parameterIds,
 };

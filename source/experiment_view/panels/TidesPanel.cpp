@@ -4,7 +4,9 @@
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace kinetara
@@ -161,8 +163,47 @@ namespace tides_panel
             }
         }
 
-        // What depends only on the size: the ground, halo and rings of the scene, its captions and
-        // the forecast's ground. The halo's gradient alone costs a third of a frame.
+        // The forecast's plot under the scene.
+        struct Forecast
+        {
+            float ft, fh, px, pw, pt, ph, pb, ym;
+
+            Forecast (juce::Rectangle<float> b, juce::Rectangle<float> scene)
+                : ft (scene.getBottom() + 14.0f), fh (b.getBottom() - scene.getBottom() - 50.0f), px (scene.getX() + 51.0f),
+                  pw (juce::jmax (juce::jmax (scene.getWidth() - 51.0f, 0.0f) - 16.0f, 0.0f)), pt (ft + 32.0f),
+                  ph (juce::jmax (juce::jmax (fh - 32.0f, 0.0f) - 23.0f, 0.0f)), pb (pt + ph), ym (pt + ph / 2.0f)
+            {
+            }
+
+            float level (int j) const noexcept { return ym - 0.45f * (float) j * ph; }
+        };
+
+        constexpr const char* readoutCaptions[] { "MOON / SUN ANGLE", "LUNAR EQUILIBRIUM", "SOLAR EQUILIBRIUM", "GAUGE A",
+                                                  "GAUGE B",          "LUNAR TIDE PERIOD", "LUNAR BULGE SHIFT" };
+        constexpr int readoutCount = (int) std::size (readoutCaptions);
+
+        struct ReadoutBox
+        {
+            juce::Rectangle<float> caption, value;
+        };
+
+        // The column's rows beside the scene, top down.
+        std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> scene)
+        {
+            juce::Rectangle<float> column { scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+            std::array<ReadoutBox, readoutCount> boxes;
+            for (auto& box : boxes)
+            {
+                box.value = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
+                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
+            }
+            return boxes;
+        }
+
+        // What depends only on the size: the ground, halo and rings of the scene, its captions, the
+        // forecast's ground and grid, the column's captions and the footer. The halo's gradient
+        // alone costs a third of a frame.
         void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
         {
             const auto scene = sceneArea (b);
@@ -202,6 +243,24 @@ namespace tides_panel
             const juce::Rectangle<float> header { sx + 12.0f, ft + 7.0f, juce::jmax (sw - 24.0f, 0.0f), juce::jmin (juce::jmax (fh - 14.0f, 0.0f), 18.0f) };
             drawFittedText (g, "NEXT 36 ASTRONOMICAL HOURS", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Gauge A / B", header, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+            const Forecast plot (b, scene);
+            for (int i = 0; i <= 3; ++i)
+            {
+                const float x = plot.px + (float) i * plot.pw / 3.0f;
+                g.setColour (Colours::caption.withAlpha (0.16f));
+                drawLineTightly (g, x, plot.pt, x, plot.pb, 1.0f);
+                drawFittedText (g, juce::String (12 * i) + " h", { x - 21.0f, plot.pb + 3.0f, 42.0f, 15.0f }, Colours::caption, 9.7f, false,
+                                juce::Justification::centred);
+            }
+            for (int j = -1; j <= 1; ++j)
+            {
+                g.setColour (Colours::caption.withAlpha (j == 0 ? 0.3f : 0.13f));
+                drawLineTightly (g, plot.px, plot.level (j), plot.px + plot.pw, plot.level (j), 1.0f);
+            }
+
+            const auto boxes = readoutBoxes (b, scene);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, readoutCaptions[i], boxes[(size_t) i].caption, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
 
             const float hint = juce::jmax (b.getHeight() - 16.0f, 0.0f);
             drawFittedText (g, "Drag the Moon to change its orbit  /  Drag either gauge to change longitude",
@@ -213,27 +272,12 @@ namespace tides_panel
         {
             const auto& p = room.parameters;
             const auto& f = p.forcing;
-            const float sx = scene.getX(), sw = scene.getWidth();
-            const float ft = scene.getBottom() + 14.0f, fh = b.getBottom() - scene.getBottom() - 50.0f;
-            const float px = sx + 51.0f, pw = juce::jmax (juce::jmax (sw - 51.0f, 0.0f) - 16.0f, 0.0f);
-            const float pt = ft + 32.0f, ph = juce::jmax (juce::jmax (fh - 32.0f, 0.0f) - 23.0f, 0.0f), pb = pt + ph, ym = pt + ph / 2.0f;
+            const Forecast plot (b, scene);
+            const float px = plot.px, pw = plot.pw, ph = plot.ph, ym = plot.ym;
             const double K = juce::jmax (1.1 * (std::hypot (f.lunarResponse.re, f.lunarResponse.im) + std::hypot (f.solarResponse.re, f.solarResponse.im)), 0.1);
-            for (int i = 0; i <= 3; ++i)
-            {
-                const float x = px + (float) i * pw / 3.0f;
-                g.setColour (Colours::caption.withAlpha (0.16f));
-                drawLineTightly (g, x, pt, x, pb, 1.0f);
-                drawFittedText (g, juce::String (12 * i) + " h", { x - 21.0f, pb + 3.0f, 42.0f, 15.0f }, Colours::caption, 9.7f, false,
-                                juce::Justification::centred);
-            }
             for (int j = -1; j <= 1; ++j)
-            {
-                const float y = ym - 0.45f * (float) j * ph;
-                g.setColour (Colours::caption.withAlpha (j == 0 ? 0.3f : 0.13f));
-                drawLineTightly (g, px, y, px + pw, y, 1.0f);
-                drawFittedText (g, fixedNumber ((double) j * K, 2) + " m", { sx + 3.0f, y - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f, false,
-                                juce::Justification::centredRight);
-            }
+                drawFittedText (g, fixedNumber ((double) j * K, 2) + " m", { scene.getX() + 3.0f, plot.level (j) - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f,
+                                false, juce::Justification::centredRight);
             for (int gauge = 0; gauge < 2; ++gauge)
             {
                 strokePolyline (g, 193, [&] (int k)
@@ -249,26 +293,25 @@ namespace tides_panel
             }
         }
 
-        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> column, const RoomSection<TidesRoom>& room)
+        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
         {
             const auto& p = room.parameters;
             const auto& f = p.forcing;
-            const auto row = [&] (const char* caption, const juce::String& value, juce::Colour colour)
-            {
-                auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
-                const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
-                drawFittedText (g, caption, top, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
-            };
             const double elongation = std::abs (std::remainder (TidesRoom::moonAngle (p, room.state) - room.state.orbitAngle, 2.0 * pi));
-            row ("MOON / SUN ANGLE", fixedNumber (elongation * 180.0 / pi, 1) + " deg", moonColour);
-            row ("LUNAR EQUILIBRIUM", fixedNumber (f.lunarEquilibrium, 3) + " m", accent);
-            row ("SOLAR EQUILIBRIUM", fixedNumber (f.solarEquilibrium, 3) + " m", sunColour);
-            row ("GAUGE A", fixedNumber (room.view.gaugeElevationA, 3) + " m", accent);
-            row ("GAUGE B", fixedNumber (room.view.gaugeElevationB, 3) + " m", gaugeB);
-            row ("LUNAR TIDE PERIOD", tidePeriodText (f), moonColour);
             const double shift = f.lunarEquilibrium > 0.0 ? std::abs (std::atan2 (f.lunarResponse.im, f.lunarResponse.re)) * 180.0 / (2.0 * pi) : 0.0;
-            row ("LUNAR BULGE SHIFT", fixedNumber (shift, 1) + " deg", sunColour);
+            const juce::String values[] {
+                fixedNumber (elongation * 180.0 / pi, 1) + " deg",
+                fixedNumber (f.lunarEquilibrium, 3) + " m",
+                fixedNumber (f.solarEquilibrium, 3) + " m",
+                fixedNumber (room.view.gaugeElevationA, 3) + " m",
+                fixedNumber (room.view.gaugeElevationB, 3) + " m",
+                tidePeriodText (f),
+                fixedNumber (shift, 1) + " deg",
+            };
+            const juce::Colour colours[] { moonColour, accent, sunColour, accent, gaugeB, moonColour, sunColour };
+            const auto boxes = readoutBoxes (b, scene);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, values[i], boxes[(size_t) i].value, colours[i], 16.0f, true, juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -329,8 +372,7 @@ namespace tides_panel
         }
 
         paintForecast (g, b, scene, room);
-        paintReadouts (g, { scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) },
-                       room);
+        paintReadouts (g, b, scene, room);
     }
 } // namespace tides_panel
 

@@ -3,7 +3,9 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace kinetara
 {
@@ -73,13 +75,39 @@ namespace vortex_panel
 
         constexpr const char* parameterIds[] { "flowX", "flowY", "flowProbeAX", "flowProbeAY", "flowProbeBX", "flowProbeBY" };
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value, juce::Colour colour)
+        constexpr const char* readoutCaptions[] { "REYNOLDS", "STROUHAL", "DRAG C D", "LIFT C L", "CURL A  /  B", "ADVECTIVE TIME" };
+        constexpr int readoutCount = (int) std::size (readoutCaptions);
+
+        struct ReadoutBox
         {
-            auto row = column.removeFromTop (juce::jmin (43.0f, column.getHeight()));
-            drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 15.0f)), Colours::caption, 10.0f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, value, row, colour, 17.0f, true, juce::Justification::centredLeft);
+            juce::Rectangle<float> caption, value;
+        };
+
+        // The column's rows beside the field, top down.
+        std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> field)
+        {
+            juce::Rectangle<float> column { field.getRight() + 17.0f, field.getY(), juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+            std::array<ReadoutBox, readoutCount> boxes;
+            for (auto& box : boxes)
+            {
+                box.value = column.removeFromTop (juce::jmin (43.0f, column.getHeight()));
+                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
+            }
+            return boxes;
         }
+
+        // The lift chart under the field: its ground and the plot inside it.
+        struct Chart
+        {
+            float bt, bh, cw, left, ct, ch, cy;
+
+            Chart (juce::Rectangle<float> b, juce::Rectangle<float> field)
+                : bt (field.getBottom() + 15.0f), bh (b.getBottom() - field.getBottom() - 53.0f), cw (juce::jmax (field.getWidth() - 28.0f, 0.0f)),
+                  left (field.getX() + 14.0f), ct (bt + 28.0f), ch (juce::jmax (juce::jmax (bh - 24.0f, 0.0f) - 16.0f, 0.0f)), cy (ct + ch / 2.0f)
+            {
+            }
+        };
 
         // The image stretched by our own filter into a kept screen-size picture, made again only when
         // the image or the field's place changed.
@@ -121,32 +149,53 @@ namespace vortex_panel
             drawLineTightly (g, c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
         }
 
-        void drawChart (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
+        void drawLift (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
         {
-            const float bt = field.getBottom() + 15.0f, bh = b.getBottom() - field.getBottom() - 53.0f;
-            g.setColour (chartGround);
-            fillRoundedRectangleTightly (g, { field.getX(), bt, field.getWidth(), bh }, 10.0f);
-            const float cw = juce::jmax (field.getWidth() - 28.0f, 0.0f), left = field.getX() + 14.0f;
-            const juce::Rectangle<float> header { left, bt + 8.0f, cw, juce::jmin (juce::jmax (bh - 16.0f, 0.0f), 19.0f) };
-            drawFittedText (g, "LIFT HISTORY", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "C L", header, Colours::ink, 11.0f, false, juce::Justification::centredRight);
-
-            const float ct = bt + 28.0f, ch = juce::jmax (juce::jmax (bh - 24.0f, 0.0f) - 16.0f, 0.0f), cy = ct + ch / 2.0f;
-            g.setColour (Colours::caption.withAlpha (0.22f));
-            drawLineTightly (g, left, cy, left + cw, cy, 1.0f);
-            for (int i = 1; i <= 6; ++i)
-            {
-                const float x = left + (float) i * cw / 7.0f;
-                drawLineTightly (g, x, ct, x, ct + ch, 1.0f);
-            }
             if (memory == nullptr || memory->lift.empty())
                 return;
+            const Chart chart (b, field);
+            const float left = chart.left, cw = chart.cw, ch = chart.ch, cy = chart.cy;
             const auto& ring = memory->lift;
             const int n = ring.count;
             strokePolyline (g, n, [&] (int i)
             {
                 return juce::Point<float> { left + cw - (float) (n - 1 - i) * cw / 239.0f, cy - ch * juce::jlimit (-1.8f, 1.8f, ring.fromOldest (i)) / 3.6f };
             }, GlowStroke { accent });
+        }
+
+        // What depends only on the size: the titles, the chart's ground and grid, the column's
+        // captions and the footer.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto field = sceneArea (b);
+            const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
+            drawFittedText (g, "VORTEX TUNNEL", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Flow past a circular cylinder  /  Two-dimensional lattice Boltzmann model",
+                            { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t }, Colours::caption, 10.8f, false, juce::Justification::centredLeft);
+
+            const Chart chart (b, field);
+            g.setColour (chartGround);
+            fillRoundedRectangleTightly (g, { field.getX(), chart.bt, field.getWidth(), chart.bh }, 10.0f);
+            const juce::Rectangle<float> header { chart.left, chart.bt + 8.0f, chart.cw, juce::jmin (juce::jmax (chart.bh - 16.0f, 0.0f), 19.0f) };
+            drawFittedText (g, "LIFT HISTORY", header, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "C L", header, Colours::ink, 11.0f, false, juce::Justification::centredRight);
+            g.setColour (Colours::caption.withAlpha (0.22f));
+            drawLineTightly (g, chart.left, chart.cy, chart.left + chart.cw, chart.cy, 1.0f);
+            for (int i = 1; i <= 6; ++i)
+            {
+                const float x = chart.left + (float) i * chart.cw / 7.0f;
+                drawLineTightly (g, x, chart.ct, x, chart.ct + chart.ch, 1.0f);
+            }
+
+            const auto boxes = readoutBoxes (b, field);
+            for (int i = 0; i < readoutCount; ++i)
+                drawFittedText (g, readoutCaptions[i], boxes[(size_t) i].caption, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+
+            const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
+            drawFittedText (g, "Drag the cylinder or either probe  /  Click for a gust  /  Right-click reverses it",
+                            { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), inner, juce::jmin (e, 18.0f) }, Colours::caption, 10.5f, false,
+                            juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -220,7 +269,6 @@ namespace vortex_panel
         const auto* memory = view.findPanelMemory<Memory>();
         const auto b = view.getLocalBounds().toFloat();
         const auto F = sceneArea (b);
-        const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
 
         {
             // The field or its ground covers the rounded box opaquely, so the frame is not copied
@@ -228,12 +276,8 @@ namespace vortex_panel
             const juce::Graphics::ScopedSaveState saved (g);
             for (const auto box : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
                 g.excludeClipRegion (wholePixelsWithin (box));
-            view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f });
+            view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f, &paintFixed });
         }
-        const float band = juce::jlimit (0.0f, 45.0f, b.getHeight() - 26.0f), t = juce::jmin (21.0f, band);
-        drawFittedText (g, "VORTEX TUNNEL", { b.getX() + 24.0f, b.getY() + 13.0f, inner, t }, accent, 13.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Flow past a circular cylinder  /  Two-dimensional lattice Boltzmann model", { b.getX() + 24.0f, b.getY() + 13.0f + t, inner, band - t },
-                        Colours::caption, 10.8f, false, juce::Justification::centredLeft);
 
         {
             juce::Graphics::ScopedSaveState clip (g);
@@ -307,20 +351,20 @@ namespace vortex_panel
         g.setColour (accent.withAlpha (0.45f));
         g.drawRoundedRectangle (F, 11.0f, 1.0f);
 
-        drawChart (g, b, F, memory);
+        drawLift (g, b, F, memory);
 
-        juce::Rectangle<float> column { F.getRight() + 17.0f, F.getY(), inner, juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-        drawReadout (g, column, "REYNOLDS", fixedNumber (p.reynolds, 1), accent);
-        drawReadout (g, column, "STROUHAL", strouhalText (flow.strouhal), Colours::ink);
-        drawReadout (g, column, "DRAG C D", fixedNumber (flow.drag, 3), Colours::ink);
-        drawReadout (g, column, "LIFT C L", fixedNumber (flow.lift, 3), flow.lift >= 0.0f ? accent : probeB);
-        drawReadout (g, column, "CURL A  /  B", fixedNumber (flow.curlA, 2) + "  /  " + fixedNumber (flow.curlB, 2), probeB);
-        drawReadout (g, column, "ADVECTIVE TIME", fixedNumber ((double) flow.steps * 0.085 / (double) p.diameter, 1), Colours::caption);
-
-        const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
-        drawFittedText (g, "Drag the cylinder or either probe  /  Click for a gust  /  Right-click reverses it",
-                        { b.getX() + 24.0f, b.getY() + 8.0f + e - juce::jmin (e, 18.0f), inner, juce::jmin (e, 18.0f) }, Colours::caption, 10.5f, false,
-                        juce::Justification::centredLeft);
+        const juce::String values[] {
+            fixedNumber (p.reynolds, 1),
+            strouhalText (flow.strouhal),
+            fixedNumber (flow.drag, 3),
+            fixedNumber (flow.lift, 3),
+            fixedNumber (flow.curlA, 2) + "  /  " + fixedNumber (flow.curlB, 2),
+            fixedNumber ((double) flow.steps * 0.085 / (double) p.diameter, 1),
+        };
+        const juce::Colour colours[] { accent, Colours::ink, Colours::ink, flow.lift >= 0.0f ? accent : probeB, probeB, Colours::caption };
+        const auto boxes = readoutBoxes (b, F);
+        for (int i = 0; i < readoutCount; ++i)
+            drawFittedText (g, values[i], boxes[(size_t) i].value, colours[i], 17.0f, true, juce::Justification::centredLeft);
     }
 } // namespace vortex_panel
 
