@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -77,11 +78,62 @@ namespace diffusion_panel
             view.writeHeld (1, juce::jlimit (-1.8f, 1.8f, at.y));
         }
 
+        // A cell's whole pixels: the chamber cut at rounded edges, so that the cells tile it.
+        juce::Rectangle<int> cellPixels (juce::Rectangle<float> chamber, int column, int row) noexcept
+        {
+            const auto edge = [] (float from, float length, int i, int n) { return juce::roundToInt (from + length * (float) i / (float) n); };
+            const int left = edge (chamber.getX(), chamber.getWidth(), column, columns), top = edge (chamber.getY(), chamber.getHeight(), row, rows);
+            return { left, top, edge (chamber.getX(), chamber.getWidth(), column + 1, columns) - left,
+                     edge (chamber.getY(), chamber.getHeight(), row + 1, rows) - top };
+        }
+
+        juce::Rectangle<int> cellsPixels (juce::Rectangle<float> chamber) noexcept
+        {
+            return cellPixels (chamber, 0, 0).getUnion (cellPixels (chamber, columns - 1, rows - 1));
+        }
+
+        // Writing the cells' pixels once costs a fraction of filling 2,560 rectangles each frame.
+        void stretchDensity (Memory& memory, const juce::Image& cells, juce::Rectangle<float> chamber)
+        {
+            const auto area = cellsPixels (chamber);
+            memory.chamber = chamber;
+            if (area.isEmpty())
+            {
+                memory.screen = {};
+                return;
+            }
+            if (memory.screen.getWidth() != area.getWidth() || memory.screen.getHeight() != area.getHeight())
+                memory.screen = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            std::array<int, columns + 1> xs;
+            for (int column = 0; column <= columns; ++column)
+                xs[(size_t) column] = column < columns ? cellPixels (chamber, column, 0).getX() - area.getX() : area.getWidth();
+            const juce::Image::BitmapData from (cells, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (memory.screen, juce::Image::BitmapData::writeOnly);
+            for (int row = 0; row < rows; ++row)
+            {
+                const auto band = cellPixels (chamber, 0, row);
+                if (band.isEmpty())
+                    continue;
+                auto* first = to.getLinePointer (band.getY() - area.getY());
+                for (int column = 0; column < columns; ++column)
+                {
+                    const auto colour = from.getPixelColour (column, row).getPixelARGB();
+                    for (int x = xs[(size_t) column]; x < xs[(size_t) column + 1]; ++x)
+                        reinterpret_cast<juce::PixelRGB*> (first + x * to.pixelStride)->set (colour);
+                }
+                for (int y = band.getY() + 1; y < band.getBottom(); ++y)
+                    std::memcpy (to.getLinePointer (y - area.getY()), first, (size_t) (area.getWidth() * to.pixelStride));
+            }
+        }
+
         void record (ExperimentView& view)
         {
             const auto& room = view.shownModel().section<DiffusionRoom>();
             if (room.parameters.density)
+            {
                 renderDensity (view.pictures().diffusionDensity, room.state);
+                stretchDensity (view.panelMemory<Memory>(), view.pictures().diffusionDensity, chamberOf (view));
+            }
         }
 
         const char* tooltip (const LabModel&)
@@ -138,25 +190,37 @@ namespace diffusion_panel
 
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (chamber.toNearestInt());
-            g.setColour (floorColour);
-            g.fillRect (chamber);
             const auto& image = view.pictures().diffusionDensity;
-            if (p.density && image.isValid())
+            const bool cellsShown = p.density && image.isValid();
+            {
+                // The cells are opaque: the floor shows only around them.
+                juce::Graphics::ScopedSaveState floor (g);
+                if (cellsShown)
+                    g.excludeClipRegion (cellsPixels (chamber));
+                g.setColour (floorColour);
+                g.fillRect (chamber);
+            }
+            if (cellsShown)
             {
                 // Stretched cell by cell on whole pixels: solid fills cost a fraction of a resampled
                 // image over the chamber.
-                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-                const auto edge = [] (float from, float length, int i, int n) { return juce::roundToInt (from + length * (float) i / (float) n); };
-                for (int row = 0; row < rows; ++row)
+                const auto* memory = view.findPanelMemory<Memory>();
+                const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+                if (memory != nullptr && memory->chamber == chamber && memory->screen.isValid() && scale == 1.0f && ! g.isVectorDevice())
                 {
-                    const int top = edge (chamber.getY(), chamber.getHeight(), row, rows);
-                    const int bottom = edge (chamber.getY(), chamber.getHeight(), row + 1, rows);
-                    for (int column = 0; column < columns; ++column)
-                    {
-                        const int left = edge (chamber.getX(), chamber.getWidth(), column, columns);
-                        g.setColour (pixels.getPixelColour (column, row));
-                        g.fillRect (left, top, edge (chamber.getX(), chamber.getWidth(), column + 1, columns) - left, bottom - top);
-                    }
+                    const auto area = cellsPixels (chamber);
+                    g.setOpacity (1.0f);
+                    g.drawImageAt (memory->screen, area.getX(), area.getY());
+                }
+                else
+                {
+                    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+                    for (int row = 0; row < rows; ++row)
+                        for (int column = 0; column < columns; ++column)
+                        {
+                            g.setColour (pixels.getPixelColour (column, row));
+                            g.fillRect (cellPixels (chamber, column, row));
+                        }
                 }
             }
             g.setColour (Colours::teal.withAlpha (0.12f));
