@@ -409,7 +409,13 @@ namespace diffusion_panel
         const auto chamber = chamberArea (b);
         const float ct = chamber.getY(), ch = chamber.getHeight();
 
-        view.drawFrame (g, { glow, night, chamber.getCentre(), b.getTopRight(), Colours::teal.withAlpha (0.21f), 0.6f, &paintFixed });
+        {
+            // The chamber's floor is opaque: no backdrop is copied under it.
+            juce::Graphics::ScopedSaveState underFloor (g);
+            if (! chamber.isEmpty())
+                g.excludeClipRegion (wholePixelsWithin (chamber).getIntersection (chamber.toNearestInt()));
+            view.drawFrame (g, { glow, night, chamber.getCentre(), b.getTopRight(), Colours::teal.withAlpha (0.21f), 0.6f, &paintFixed });
+        }
 
         const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f);
         const float block = juce::jmin (W, 129.0f), c = juce::jmin (L, 19.0f);

@@ -229,13 +229,23 @@ namespace reaction_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto G = gridArea (b);
 
-        view.drawFrame (g, { frameGlow, night, G.getCentre(), b.getTopRight(), {}, -1.0f, &paintFixed, p.wrap ? 1 : 0 });
+        const bool fieldShown = memory != nullptr && memory->image.isValid() && ! G.isEmpty();
+        {
+            // The field is opaque: no backdrop is copied under the part of it clear of the corners.
+            juce::Graphics::ScopedSaveState underField (g);
+            if (fieldShown)
+            {
+                g.excludeClipRegion (wholePixelsWithin (G.reduced (5.0f, 0.0f)));
+                g.excludeClipRegion (wholePixelsWithin (G.reduced (0.0f, 5.0f)));
+            }
+            view.drawFrame (g, { frameGlow, night, G.getCentre(), b.getTopRight(), {}, -1.0f, &paintFixed, p.wrap ? 1 : 0 });
+        }
         {
             juce::Graphics::ScopedSaveState clip (g);
             juce::Path rounded;
             rounded.addRoundedRectangle (G, 5.0f);
             g.reduceClipRegion (rounded);
-            if (memory != nullptr && memory->image.isValid())
+            if (fieldShown)
                 drawField (g, view, *memory, G);
             g.setColour (mint.withAlpha (0.095f));
             for (int i = 1; i <= 7; ++i)
