@@ -136,3 +136,48 @@ TEST_F (ViewTest, TheCoilTraceRecordsOnlyNewStepsOfTheRunningMagnet)
     EXPECT_TRUE (view->getTooltip().contains ("magnet"));
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The mode and the turns are drawn once with the backdrop: a change of either shows at the next
+// paint as it does in a view that never showed the old setting.
+TEST_F (ViewTest, AChangedModeOrTurnCountShowsAtTheNextPaint)
+{
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    const auto scene = faraday_panel::sceneArea (*view).toNearestInt();
+    // Where the mode and the turns are written: the header's right-hand block, the scene's top left.
+    const juce::Rectangle<int> modeText { panelWidth - 175, 17, 154, 18 }, turnsText { scene.getX() + 10, scene.getY() + 10, 120, 16 };
+    struct Case
+    {
+        const char* what;
+        void (*change) (FaradayRoom::Parameters&);
+        juce::Rectangle<int> text;
+    };
+    const Case cases[] { { "open circuit", [] (FaradayRoom::Parameters& p) { p.open = true; }, modeText },
+                         { "motor drive", [] (FaradayRoom::Parameters& p) { p.drive = true; }, modeText },
+                         { "turns", [] (FaradayRoom::Parameters& p) { p.turns = 300; }, turnsText } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto model = coilModel();
+        show (model);
+        const auto before = paintView (*view, now);
+        c.change (model.section<FaradayRoom>().parameters);
+        show (model);
+        const auto after = paintView (*view, now);
+
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        fresh->updateAt (*snapshotOf (model), now);
+        EXPECT_GT (differing (before, after, c.text), 0);
+        EXPECT_EQ (differing (after, paintView (*fresh, now), after.getBounds()), 0);
+    }
+}
+} // namespace kinetara::test

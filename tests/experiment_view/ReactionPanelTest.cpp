@@ -121,3 +121,38 @@ TEST_F (ReactionPanelTest, TheFieldImageIsOpaque)
     EXPECT_NEAR (pixel.getBlue(), top.getBlue(), 3);
 }
 } // namespace kinetara::test
+
+namespace kinetara::test
+{
+// The edges' caption is drawn once with the backdrop: switching the wrapping shows at the next
+// paint as it does in a view that never showed the old setting.
+TEST_F (ViewTest, SwitchingTheEdgesShowsTheirCaptionAtTheNextPaint)
+{
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    for (const bool wrap : { false, true })
+    {
+        SCOPED_TRACE (wrap ? "to wrapped" : "to reflecting");
+        LabModel model;
+        model.room = ReactionRoom::index;
+        model.section<ReactionRoom>().parameters.wrap = ! wrap;
+        show (model);
+        const auto before = paintView (*view, now);
+        model.section<ReactionRoom>().parameters.wrap = wrap;
+        show (model);
+        const auto after = paintView (*view, now);
+
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        fresh->updateAt (*snapshotOf (model), now);
+        EXPECT_GT (differing (before, after), 0);
+        EXPECT_EQ (differing (after, paintView (*fresh, now)), 0);
+    }
+}
+} // namespace kinetara::test

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
 
 namespace kinetara
@@ -97,33 +98,106 @@ namespace blackbody_panel
 
         constexpr const char* parameterIds[] { "blackbodyTemperature", "blackbodyFilterLow", "blackbodyFilterHigh", "blackbodyProbe" };
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, float ph, const juce::String& caption, const juce::String& value,
-                          juce::Colour captionColour)
+        // The column beside the plot: the swatch, the band bar, its caption and three readout cards.
+        struct Column
         {
-            const float row = juce::jmin (0.161f * ph, 48.0f, column.getHeight());
-            const auto card = column.removeFromTop (row);
+            juce::Rectangle<float> swatch, bar, visible;
+            struct Card
+            {
+                juce::Rectangle<float> card, caption, value;
+            };
+            std::array<Card, 3> cards;
+        };
+        Column columnLayout (juce::Rectangle<float> b, juce::Rectangle<float> P) noexcept
+        {
+            Column layout;
+            const float cx = P.getRight() + 23.0f, cw = juce::jmax (b.getRight() - cx - 22.0f, 0.0f), U = juce::jmax (P.getHeight() + 34.0f, 0.0f);
+            juce::Rectangle<float> column { cx, P.getY(), cw, U };
+            layout.swatch = column.removeFromTop (juce::jmin (U, 0.4f * U, 119.0f));
+            layout.bar = column.removeFromTop (juce::jmin (column.getHeight(), 8.0f));
+            layout.visible = column.removeFromTop (juce::jmin (column.getHeight(), 20.0f));
+            column.removeFromTop (juce::jmin (column.getHeight(), 3.0f));
+            for (auto& readout : layout.cards)
+            {
+                const float row = juce::jmin (0.161f * P.getHeight(), 48.0f, column.getHeight());
+                const auto card = column.removeFromTop (row);
+                const float inner = juce::jmax (row - 10.0f, 0.0f), k = juce::jmin (inner, 15.0f);
+                const float width = juce::jmax (card.getWidth() - 18.0f, 0.0f);
+                readout = { card.withHeight (juce::jmax (row - 4.0f, 0.0f)), { card.getX() + 9.0f, card.getY() + 3.0f, width, k },
+                            { card.getX() + 9.0f, card.getY() + 3.0f + k, width, inner - k } };
+            }
+            return layout;
+        }
+
+        struct Header
+        {
+            juce::Rectangle<float> overline, title, caption, value;
+        };
+        Header headerLayout (juce::Rectangle<float> b) noexcept
+        {
+            const float left = b.getX() + 21.0f, W = juce::jmax (b.getWidth() - 42.0f, 0.0f), top = b.getY() + 17.0f;
+            const float L = juce::jmax (b.getHeight() - 34.0f, 0.0f), r = juce::jmin (L, 18.0f), block = juce::jmin (W, 153.0f);
+            const float c = juce::jmin (L, 19.0f);
+            return { { left, top, W - block, r }, { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, { left + W - block, top, block, c },
+                     { left + W - block, top + c, block, juce::jmin (L - c, 25.0f) } };
+        }
+
+        // The plot's card and its ultraviolet and infrared bands, the spectrum strip, the captions,
+        // the readout cards and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto header = headerLayout (b);
+            drawFittedText (g, "Blackbody Spectrum", header.title, Colours::ink, 26.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "EMITTER TEMPERATURE", header.caption, Colours::caption, 10.4f, true, juce::Justification::centredRight);
+
+            const auto P = plotArea (b);
+            drawFittedText (g, juce::CharPointer_UTF8 ("B\xce\xbb \xc2\xb7 W m\xe2\x81\xbb\xc2\xb2 sr\xe2\x81\xbb\xc2\xb9 nm\xe2\x81\xbb\xc2\xb9"),
+                            { P.getX(), P.getY() - 24.0f, 0.52f * P.getWidth(), 18.0f }, Colours::caption, 10.5f, true,
+                            juce::Justification::centredLeft);
+            g.setColour (night.withAlpha (0.69f));
+            fillRoundedRectangleTightly (g, P, 8.0f);
+            const auto band = [&] (double from, double to, juce::Colour colour)
+            {
+                const float x0 = wavelengthToX (P, from), x1 = wavelengthToX (P, to);
+                g.setColour (colour);
+                g.fillRect (juce::Rectangle<float> (juce::jmin (x0, x1), P.getY(), std::abs (x1 - x0), P.getHeight()));
+            };
+            band (100.0, 380.0, lavender.withAlpha (0.08f));
+            band (780.0, 16000.0, salmon.withAlpha (0.085f));
+
+            const auto S = colourBar (b);
+            g.setColour (lavender.withAlpha (0.21f));
+            fillRoundedRectangleTightly (g, S, 3.0f);
+            for (int lambda = 380; lambda <= 772; lambda += 8)
+            {
+                const float x0 = wavelengthToX (P, lambda), x1 = wavelengthToX (P, lambda + 8);
+                g.setColour (wavelengthToColour (lambda).withAlpha (0.9f));
+                g.fillRect (juce::Rectangle<float> (x0, S.getY(), x1 - x0, S.getHeight()));
+            }
+            // Under the filter's handles, which stop short of these captions.
+            const float row = S.getY() + 16.0f, a = juce::jmin (P.getWidth(), 76.0f), c = juce::jmin (P.getWidth() - a, 76.0f);
+            drawFittedText (g, "100 nm", { P.getX(), row, a, 16.0f }, Colours::caption, 10.1f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "16 000 nm", { P.getRight() - c, row, c, 16.0f }, Colours::caption, 10.1f, false, juce::Justification::centredRight);
+            drawFittedText (g, "LOG WAVELENGTH", { P.getX() + a, row, juce::jmax (P.getWidth() - a - c, 0.0f), 16.0f }, Colours::caption, 10.1f,
+                            true, juce::Justification::centred);
+
+            const auto column = columnLayout (b, P);
             g.setColour (night.withAlpha (0.72f));
-            fillRoundedRectangleTightly (g, card.withHeight (juce::jmax (row - 4.0f, 0.0f)), 5.0f);
-            const float inner = juce::jmax (row - 10.0f, 0.0f), k = juce::jmin (inner, 15.0f);
-            const float width = juce::jmax (card.getWidth() - 18.0f, 0.0f);
-            drawFittedText (g, caption, { card.getX() + 9.0f, card.getY() + 3.0f, width, k }, captionColour, 10.3f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, value, { card.getX() + 9.0f, card.getY() + 3.0f + k, width, inner - k }, Colours::ink, 14.0f, true,
-                            juce::Justification::centredLeft);
+            for (const auto& card : column.cards)
+                fillRoundedRectangleTightly (g, card.card, 5.0f);
+            drawFittedText (g, "PASSBAND POWER", column.cards[2].caption, lavender, 10.3f, true, juce::Justification::centredLeft);
+
+            const float Lh = juce::jmax (b.getHeight() - 32.0f, 0.0f), z = juce::jmin (Lh, 20.0f);
+            drawFittedText (g, "Drag the peak or filter handles  /  Click the spectrum to measure it",
+                            { b.getX() + 22.0f, b.getY() + 16.0f + Lh - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
         }
 
         void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& p, juce::Colour hot)
         {
-            const float left = b.getX() + 21.0f, W = juce::jmax (b.getWidth() - 42.0f, 0.0f), top = b.getY() + 17.0f;
-            const float L = juce::jmax (b.getHeight() - 34.0f, 0.0f), r = juce::jmin (L, 18.0f), block = juce::jmin (W, 153.0f);
-            drawFittedText (g, "THERMAL RADIATION", { left, top, W - block, r }, hot, 11.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Blackbody Spectrum", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, Colours::ink, 26.0f, true,
-                            juce::Justification::centredLeft);
-            const float c = juce::jmin (L, 19.0f);
-            drawFittedText (g, "EMITTER TEMPERATURE", { left + W - block, top, block, c }, Colours::caption, 10.4f, true,
-                            juce::Justification::centredRight);
-            drawFittedText (g, juce::String ((int) p.temperature) + " K", { left + W - block, top + c, block, juce::jmin (L - c, 25.0f) }, hot,
-                            19.0f, true, juce::Justification::centredRight);
+            const auto header = headerLayout (b);
+            drawFittedText (g, "THERMAL RADIATION", header.overline, hot, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, juce::String ((int) p.temperature) + " K", header.value, hot, 19.0f, true, juce::Justification::centredRight);
         }
 
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> P, const RoomSection<Room>& room, juce::Colour hot, double Bmax)
@@ -132,25 +206,16 @@ namespace blackbody_panel
             const double T = p.temperature, lambdaPeak = Room::peakWavelength (T);
             const auto x = [&] (double lambda) { return wavelengthToX (P, lambda); };
 
-            drawFittedText (g, juce::CharPointer_UTF8 ("B\xce\xbb \xc2\xb7 W m\xe2\x81\xbb\xc2\xb2 sr\xe2\x81\xbb\xc2\xb9 nm\xe2\x81\xbb\xc2\xb9"),
-                            { P.getX(), P.getY() - 24.0f, 0.52f * P.getWidth(), 18.0f }, Colours::caption, 10.5f, true,
-                            juce::Justification::centredLeft);
             drawFittedText (g, "WIEN PEAK  " + fixedNumber (lambdaPeak, 1) + " nm",
                             { P.getX() + 0.52f * P.getWidth(), P.getY() - 24.0f, 0.48f * P.getWidth(), 18.0f }, hot, 10.6f, true,
                             juce::Justification::centredRight);
 
-            g.setColour (night.withAlpha (0.69f));
-            fillRoundedRectangleTightly (g, P, 8.0f);
-            const auto band = [&] (double from, double to, juce::Colour colour)
-            {
-                const float x0 = x (from), x1 = x (to);
-                g.setColour (colour);
-                g.fillRect (juce::Rectangle<float> (juce::jmin (x0, x1), P.getY(), std::abs (x1 - x0), P.getHeight()));
-            };
-            band (100.0, 380.0, lavender.withAlpha (0.08f));
-            band (780.0, 16000.0, salmon.withAlpha (0.085f));
             if (p.filter)
-                band (p.filterLow, p.filterHigh, Colours::teal.withAlpha (0.13f));
+            {
+                const float x0 = x (p.filterLow), x1 = x (p.filterHigh);
+                g.setColour (Colours::teal.withAlpha (0.13f));
+                g.fillRect (juce::Rectangle<float> (juce::jmin (x0, x1), P.getY(), std::abs (x1 - x0), P.getHeight()));
+            }
 
             for (int i = 1; i <= 4; ++i)
             {
@@ -202,16 +267,8 @@ namespace blackbody_panel
             }
         }
 
-        void paintStrip (juce::Graphics& g, juce::Rectangle<float> P, juce::Rectangle<float> S, const Room::Parameters& p)
+        void paintFilterHandles (juce::Graphics& g, juce::Rectangle<float> P, juce::Rectangle<float> S, const Room::Parameters& p)
         {
-            g.setColour (lavender.withAlpha (0.21f));
-            fillRoundedRectangleTightly (g, S, 3.0f);
-            for (int lambda = 380; lambda <= 772; lambda += 8)
-            {
-                const float x0 = wavelengthToX (P, lambda), x1 = wavelengthToX (P, lambda + 8);
-                g.setColour (wavelengthToColour (lambda).withAlpha (0.9f));
-                g.fillRect (juce::Rectangle<float> (x0, S.getY(), x1 - x0, S.getHeight()));
-            }
             if (p.filter)
                 for (const float edge : { p.filterLow, p.filterHigh })
                 {
@@ -221,21 +278,14 @@ namespace blackbody_panel
                     g.setColour (Colours::teal);
                     g.drawRoundedRectangle (handle, 2.0f, 1.5f);
                 }
-
-            const float row = S.getY() + 16.0f, a = juce::jmin (P.getWidth(), 76.0f), c = juce::jmin (P.getWidth() - a, 76.0f);
-            drawFittedText (g, "100 nm", { P.getX(), row, a, 16.0f }, Colours::caption, 10.1f, false, juce::Justification::centredLeft);
-            drawFittedText (g, "16 000 nm", { P.getRight() - c, row, c, 16.0f }, Colours::caption, 10.1f, false, juce::Justification::centredRight);
-            drawFittedText (g, "LOG WAVELENGTH", { P.getX() + a, row, juce::jmax (P.getWidth() - a - c, 0.0f), 16.0f }, Colours::caption, 10.1f,
-                            true, juce::Justification::centred);
         }
 
         void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> P, const Room::Parameters& p, const Memory* memory,
                           juce::Colour hot)
         {
-            const float cx = P.getRight() + 23.0f, cw = juce::jmax (b.getRight() - cx - 22.0f, 0.0f), U = juce::jmax (P.getHeight() + 34.0f, 0.0f);
-            juce::Rectangle<float> column { cx, P.getY(), cw, U };
-            const float V = juce::jmin (U, 0.4f * U, 119.0f);
-            const auto swatch = column.removeFromTop (V);
+            const auto column = columnLayout (b, P);
+            const auto& swatch = column.swatch;
+            const float cx = swatch.getX(), cw = swatch.getWidth(), V = swatch.getHeight();
             const juce::Point<float> centre { cx + cw / 2.0f, P.getY() + V / 2.0f - 6.0f };
             const float q = juce::jmin (0.28f * V, 34.5f);
             if (p.emissivity > 0.0f)
@@ -253,7 +303,7 @@ namespace blackbody_panel
             const float label = juce::jmin (V, 16.0f);
             drawFittedText (g, "NORMALIZED COLOUR", swatch.withTrimmedTop (V - label), Colours::caption, 10.1f, true, juce::Justification::centred);
 
-            const auto bar = column.removeFromTop (juce::jmin (column.getHeight(), 8.0f));
+            const auto& bar = column.bar;
             const double uv = memory != nullptr ? memory->uv : 0.0, visible = memory != nullptr ? memory->visible : 0.0,
                          ir = memory != nullptr ? memory->ir : 0.0;
             float at = bar.getX();
@@ -264,16 +314,18 @@ namespace blackbody_panel
                 g.fillRect (juce::Rectangle<float> (at, bar.getY(), juce::jmax (width, 0.0f), bar.getHeight()));
                 at += juce::jmax (width, 0.0f);
             }
-            drawFittedText (g, fixedNumber (visible * 100.0, 1) + "% visible power", column.removeFromTop (juce::jmin (column.getHeight(), 20.0f)),
-                            hot, 11.2f, true, juce::Justification::centred);
-            column.removeFromTop (juce::jmin (column.getHeight(), 3.0f));
+            drawFittedText (g, fixedNumber (visible * 100.0, 1) + "% visible power", column.visible, hot, 11.2f, true, juce::Justification::centred);
 
             const double T = p.temperature;
-            drawReadout (g, column, P.getHeight(), "TOTAL EXITANCE", fixedNumber (Room::totalExitance (T, p.emissivity) * 0.001, 1) + juce::String (juce::CharPointer_UTF8 (" kW/m\xc2\xb2")), hot);
-            drawReadout (g, column, P.getHeight(), "PROBE  " + juce::String ((int) p.probe) + " nm",
-                         fixedNumber (Room::spectralRadiance (p.probe, T, p.emissivity), 4), Colours::teal);
+            const auto left = juce::Justification::centredLeft;
+            const auto& cards = column.cards;
+            drawFittedText (g, "TOTAL EXITANCE", cards[0].caption, hot, 10.3f, true, left);
+            drawFittedText (g, "PROBE  " + juce::String ((int) p.probe) + " nm", cards[1].caption, Colours::teal, 10.3f, true, left);
             const double passband = p.filter ? Room::bandFraction (T, p.filterLow, p.filterHigh) : 1.0;
-            drawReadout (g, column, P.getHeight(), "PASSBAND POWER", fixedNumber (passband * 100.0, 1) + "%", lavender);
+            const juce::String values[] { fixedNumber (Room::totalExitance (T, p.emissivity) * 0.001, 1) + juce::String (juce::CharPointer_UTF8 (" kW/m\xc2\xb2")),
+                                          fixedNumber (Room::spectralRadiance (p.probe, T, p.emissivity), 4), fixedNumber (passband * 100.0, 1) + "%" };
+            for (size_t i = 0; i < cards.size(); ++i)
+                drawFittedText (g, values[i], cards[i].value, Colours::ink, 14.0f, true, left);
         }
     } // namespace
 
@@ -327,11 +379,11 @@ namespace blackbody_panel
         if (p.reference)
             Bmax = juce::jmax (Bmax, Room::spectralRadiance (Room::peakWavelength (p.referenceTemp), p.referenceTemp, 1.0));
 
-        view.drawFrame (g, { frameGlow, night, P.getCentre(), b.getTopRight(), Colours::gold.withAlpha (0.23f), 0.6f });
+        view.drawFrame (g, { frameGlow, night, P.getCentre(), b.getTopRight(), Colours::gold.withAlpha (0.23f), 0.6f, &paintFixed });
         paintHeader (g, b, p, hot);
         paintPlot (g, P, room, hot, Bmax);
         const auto S = colourBar (b);
-        paintStrip (g, P, S, p);
+        paintFilterHandles (g, P, S, p);
         paintColumn (g, b, P, p, memory, hot);
 
         const float talliesWidth = 0.67f * juce::jmax (b.getWidth() - 44.0f, 0.0f);
@@ -342,11 +394,6 @@ namespace blackbody_panel
             drawFittedText (g, "LAST PHOTON  " + fixedNumber (room.state.lastWavelength, 1) + " nm",
                             { b.getX() + 22.0f + talliesWidth, S.getY() + 40.0f, talliesWidth * 0.33f / 0.67f, 20.0f }, hot, 10.5f, true,
                             juce::Justification::centredRight);
-
-        const float Lh = juce::jmax (b.getHeight() - 32.0f, 0.0f), z = juce::jmin (Lh, 20.0f);
-        drawFittedText (g, "Drag the peak or filter handles  /  Click the spectrum to measure it",
-                        { b.getX() + 22.0f, b.getY() + 16.0f + Lh - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
     }
 } // namespace blackbody_panel
 

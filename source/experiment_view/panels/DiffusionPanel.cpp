@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -77,11 +78,62 @@ namespace diffusion_panel
             view.writeHeld (1, juce::jlimit (-1.8f, 1.8f, at.y));
         }
 
+        // A cell's whole pixels: the chamber cut at rounded edges, so that the cells tile it.
+        juce::Rectangle<int> cellPixels (juce::Rectangle<float> chamber, int column, int row) noexcept
+        {
+            const auto edge = [] (float from, float length, int i, int n) { return juce::roundToInt (from + length * (float) i / (float) n); };
+            const int left = edge (chamber.getX(), chamber.getWidth(), column, columns), top = edge (chamber.getY(), chamber.getHeight(), row, rows);
+            return { left, top, edge (chamber.getX(), chamber.getWidth(), column + 1, columns) - left,
+                     edge (chamber.getY(), chamber.getHeight(), row + 1, rows) - top };
+        }
+
+        juce::Rectangle<int> cellsPixels (juce::Rectangle<float> chamber) noexcept
+        {
+            return cellPixels (chamber, 0, 0).getUnion (cellPixels (chamber, columns - 1, rows - 1));
+        }
+
+        // Writing the cells' pixels once costs a fraction of filling 2,560 rectangles each frame.
+        void stretchDensity (Memory& memory, const juce::Image& cells, juce::Rectangle<float> chamber)
+        {
+            const auto area = cellsPixels (chamber);
+            memory.chamber = chamber;
+            if (area.isEmpty())
+            {
+                memory.screen = {};
+                return;
+            }
+            if (memory.screen.getWidth() != area.getWidth() || memory.screen.getHeight() != area.getHeight())
+                memory.screen = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            std::array<int, columns + 1> xs;
+            for (int column = 0; column <= columns; ++column)
+                xs[(size_t) column] = column < columns ? cellPixels (chamber, column, 0).getX() - area.getX() : area.getWidth();
+            const juce::Image::BitmapData from (cells, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (memory.screen, juce::Image::BitmapData::writeOnly);
+            for (int row = 0; row < rows; ++row)
+            {
+                const auto band = cellPixels (chamber, 0, row);
+                if (band.isEmpty())
+                    continue;
+                auto* first = to.getLinePointer (band.getY() - area.getY());
+                for (int column = 0; column < columns; ++column)
+                {
+                    const auto colour = from.getPixelColour (column, row).getPixelARGB();
+                    for (int x = xs[(size_t) column]; x < xs[(size_t) column + 1]; ++x)
+                        reinterpret_cast<juce::PixelRGB*> (first + x * to.pixelStride)->set (colour);
+                }
+                for (int y = band.getY() + 1; y < band.getBottom(); ++y)
+                    std::memcpy (to.getLinePointer (y - area.getY()), first, (size_t) (area.getWidth() * to.pixelStride));
+            }
+        }
+
         void record (ExperimentView& view)
         {
             const auto& room = view.shownModel().section<DiffusionRoom>();
             if (room.parameters.density)
+            {
                 renderDensity (view.pictures().diffusionDensity, room.state);
+                stretchDensity (view.panelMemory<Memory>(), view.pictures().diffusionDensity, chamberOf (view));
+            }
         }
 
         const char* tooltip (const LabModel&)
@@ -138,25 +190,37 @@ namespace diffusion_panel
 
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (chamber.toNearestInt());
-            g.setColour (floorColour);
-            g.fillRect (chamber);
             const auto& image = view.pictures().diffusionDensity;
-            if (p.density && image.isValid())
+            const bool cellsShown = p.density && image.isValid();
+            {
+                // The cells are opaque: the floor shows only around them.
+                juce::Graphics::ScopedSaveState floor (g);
+                if (cellsShown)
+                    g.excludeClipRegion (cellsPixels (chamber));
+                g.setColour (floorColour);
+                g.fillRect (chamber);
+            }
+            if (cellsShown)
             {
                 // Stretched cell by cell on whole pixels: solid fills cost a fraction of a resampled
                 // image over the chamber.
-                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-                const auto edge = [] (float from, float length, int i, int n) { return juce::roundToInt (from + length * (float) i / (float) n); };
-                for (int row = 0; row < rows; ++row)
+                const auto* memory = view.findPanelMemory<Memory>();
+                const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+                if (memory != nullptr && memory->chamber == chamber && memory->screen.isValid() && scale == 1.0f && ! g.isVectorDevice())
                 {
-                    const int top = edge (chamber.getY(), chamber.getHeight(), row, rows);
-                    const int bottom = edge (chamber.getY(), chamber.getHeight(), row + 1, rows);
-                    for (int column = 0; column < columns; ++column)
-                    {
-                        const int left = edge (chamber.getX(), chamber.getWidth(), column, columns);
-                        g.setColour (pixels.getPixelColour (column, row));
-                        g.fillRect (left, top, edge (chamber.getX(), chamber.getWidth(), column + 1, columns) - left, bottom - top);
-                    }
+                    const auto area = cellsPixels (chamber);
+                    g.setOpacity (1.0f);
+                    g.drawImageAt (memory->screen, area.getX(), area.getY());
+                }
+                else
+                {
+                    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+                    for (int row = 0; row < rows; ++row)
+                        for (int column = 0; column < columns; ++column)
+                        {
+                            g.setColour (pixels.getPixelColour (column, row));
+                            g.fillRect (cellPixels (chamber, column, row));
+                        }
                 }
             }
             g.setColour (Colours::teal.withAlpha (0.12f));
@@ -202,25 +266,77 @@ namespace diffusion_panel
             }
         }
 
-        void paintCard (juce::Graphics& g, juce::Rectangle<float> card, int species, const DiffusionRoom::SpeciesStatistics& s)
+        // A species' card beside the chamber and its five lines.
+        struct Card
+        {
+            juce::Rectangle<float> card;
+            std::array<juce::Rectangle<float>, 5> rows;
+        };
+        std::array<Card, 2> cardLayout (juce::Rectangle<float> b) noexcept
+        {
+            const auto chamber = chamberArea (b);
+            const float cr = chamber.getRight() + 19.0f, C = juce::jmax (b.getRight() - cr - 22.0f, 0.0f);
+            const float ch = chamber.getHeight(), H = juce::jmin (ch, (ch - 10.0f) / 2.0f);
+            std::array<Card, 2> cards;
+            for (size_t i = 0; i < cards.size(); ++i)
+            {
+                const juce::Rectangle<float> card { cr, chamber.getY() + (float) i * (H + juce::jmin (10.0f, ch - 2.0f * H)), C, H };
+                juce::Rectangle<float> column { card.getX() + 10.0f, card.getY() + 7.0f, juce::jmax (card.getWidth() - 20.0f, 0.0f),
+                                                juce::jmax (card.getHeight() - 14.0f, 0.0f) };
+                cards[i].card = card;
+                const float heights[] { 18.0f, 21.0f, 16.0f, 20.0f, 16.0f };
+                for (size_t k = 0; k < cards[i].rows.size(); ++k)
+                    cards[i].rows[k] = column.removeFromTop (juce::jmin (column.getHeight(), heights[k]));
+            }
+            return cards;
+        }
+
+        // The titles, the cards with their captions and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+            const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f);
+            const float r = juce::jmin (L, 18.0f), block = juce::jmin (W, 129.0f), c = juce::jmin (L, 19.0f);
+            const float left = x + 21.0f, top = y + 17.0f;
+            drawFittedText (g, "STATISTICAL PHYSICS", { left, top, W - block, r }, Colours::teal, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Brownian Diffusion", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "WALKERS IN CHAMBER", { left + W - block, top, block, c }, Colours::caption, 10.4f, true,
+                            juce::Justification::centredRight);
+            const auto chamber = chamberArea (b);
+            drawFittedText (g, juce::CharPointer_UTF8 ("6.4 \xc3\x97 4.0 \xc2\xb5m Chamber"), { chamber.getX(), chamber.getY() - 23.0f, chamber.getWidth(), 19.0f },
+                            Colours::caption, 11.1f, true, juce::Justification::centredLeft);
+
+            const auto cards = cardLayout (b);
+            if (chamber.getHeight() > 10.0f)
+                for (int species = 0; species < 2; ++species)
+                {
+                    const auto& card = cards[(size_t) species];
+                    const auto colour = Colours::speciesColours[(size_t) species];
+                    g.setColour (night.withAlpha (0.66f));
+                    fillRoundedRectangleTightly (g, card.card, 8.5f);
+                    g.setColour (colour.withAlpha (0.26f));
+                    g.drawRoundedRectangle (card.card, 8.5f, 1.0f);
+                    const auto left = juce::Justification::centredLeft;
+                    drawFittedText (g, species == 0 ? "SPECIES A" : "SPECIES B", card.rows[0], colour, 11.0f, true, left);
+                    drawFittedText (g, juce::CharPointer_UTF8 ("MEASURED \xe2\x9f\xa8r\xc2\xb2\xe2\x9f\xa9"), card.rows[2], Colours::caption,
+                                    10.2f, true, left);
+                }
+
+            const float hint = juce::jmax (h - 32.0f, 0.0f), hintRow = juce::jmin (hint, 20.0f);
+            drawFittedText (g, "Left-click A  /  Right-click B  /  Drag the probes or the membrane handle",
+                            { x + 22.0f, y + 16.0f + hint - hintRow, juce::jmax (w - 44.0f, 0.0f), hintRow }, Colours::caption, 11.0f, false,
+                            juce::Justification::centredLeft);
+        }
+
+        void paintCard (juce::Graphics& g, const Card& card, int species, const DiffusionRoom::SpeciesStatistics& s)
         {
             const auto colour = Colours::speciesColours[(size_t) species];
-            g.setColour (night.withAlpha (0.66f));
-            fillRoundedRectangleTightly (g, card, 8.5f);
-            g.setColour (colour.withAlpha (0.26f));
-            g.drawRoundedRectangle (card, 8.5f, 1.0f);
-
-            juce::Rectangle<float> column { card.getX() + 10.0f, card.getY() + 7.0f, juce::jmax (card.getWidth() - 20.0f, 0.0f),
-                                            juce::jmax (card.getHeight() - 14.0f, 0.0f) };
-            const auto row = [&] (float height) { return column.removeFromTop (juce::jmin (column.getHeight(), height)); };
             const auto left = juce::Justification::centredLeft;
-            drawFittedText (g, species == 0 ? "SPECIES A" : "SPECIES B", row (18.0f), colour, 11.0f, true, left);
-            drawFittedText (g, juce::String (s.left) + " left  /  " + juce::String (s.count - s.left) + " right", row (21.0f), Colours::ink,
+            drawFittedText (g, juce::String (s.left) + " left  /  " + juce::String (s.count - s.left) + " right", card.rows[1], Colours::ink,
                             12.6f, false, left);
-            drawFittedText (g, juce::CharPointer_UTF8 ("MEASURED \xe2\x9f\xa8r\xc2\xb2\xe2\x9f\xa9"), row (16.0f), Colours::caption, 10.2f,
-                            true, left);
-            drawFittedText (g, micrometres (s.msd), row (20.0f), colour, 15.0f, true, left);
-            drawFittedText (g, "FREE " + micrometres (s.predicted), row (16.0f), Colours::caption, 10.3f, true, left);
+            drawFittedText (g, micrometres (s.msd), card.rows[3], colour, 15.0f, true, left);
+            drawFittedText (g, "FREE " + micrometres (s.predicted), card.rows[4], Colours::caption, 10.3f, true, left);
         }
 
         // Takes a cell off the row's left: the row shared by the cells still to come.
@@ -291,23 +407,22 @@ namespace diffusion_panel
         const auto b = view.getLocalBounds().toFloat();
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const auto chamber = chamberArea (b);
-        const float cl = chamber.getX(), ct = chamber.getY(), cw = chamber.getWidth(), ch = chamber.getHeight();
+        const float ct = chamber.getY(), ch = chamber.getHeight();
 
-        view.drawFrame (g, { glow, night, chamber.getCentre(), b.getTopRight(), Colours::teal.withAlpha (0.21f), 0.6f });
+        {
+            // The chamber's floor is opaque: no backdrop is copied under it.
+            juce::Graphics::ScopedSaveState underFloor (g);
+            if (! chamber.isEmpty())
+                g.excludeClipRegion (wholePixelsWithin (chamber).getIntersection (chamber.toNearestInt()));
+            view.drawFrame (g, { glow, night, chamber.getCentre(), b.getTopRight(), Colours::teal.withAlpha (0.21f), 0.6f, &paintFixed });
+        }
 
         const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f);
-        const float r = juce::jmin (L, 18.0f), block = juce::jmin (W, 129.0f), c = juce::jmin (L, 19.0f);
+        const float block = juce::jmin (W, 129.0f), c = juce::jmin (L, 19.0f);
         const float left = x + 21.0f, top = y + 17.0f;
-        drawFittedText (g, "STATISTICAL PHYSICS", { left, top, W - block, r }, Colours::teal, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Brownian Diffusion", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, Colours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "WALKERS IN CHAMBER", { left + W - block, top, block, c }, Colours::caption, 10.4f, true,
-                        juce::Justification::centredRight);
         drawFittedText (g, juce::String (room.state.count) + " / " + juce::String (DiffusionRoom::capacity),
                         { left + W - block, top + c, block, juce::jmin (L - c, 25.0f) }, Colours::ink, 18.1f, true,
                         juce::Justification::centredRight);
-        drawFittedText (g, juce::CharPointer_UTF8 ("6.4 \xc3\x97 4.0 \xc2\xb5m Chamber"), { cl, ct - 23.0f, cw, 19.0f }, Colours::caption,
-                        11.1f, true, juce::Justification::centredLeft);
 
         if (! chamber.isEmpty())
             paintChamber (g, view, chamber, nowMs);
@@ -324,10 +439,12 @@ namespace diffusion_panel
         }
 
         const auto stats = DiffusionRoom::tracerStatistics (room.state, p);
-        const float cr = cl + cw + 19.0f, C = juce::jmax (x + w - cr - 22.0f, 0.0f), H = juce::jmin (ch, (ch - 10.0f) / 2.0f);
-        if (H > 0.0f)
+        if (ch > 10.0f)
+        {
+            const auto cards = cardLayout (b);
             for (int i = 0; i < 2; ++i)
-                paintCard (g, { cr, ct + (float) i * (H + juce::jmin (10.0f, ch - 2.0f * H)), C, H }, i, stats[(size_t) i]);
+                paintCard (g, cards[(size_t) i], i, stats[(size_t) i]);
+        }
 
         const auto& tally = room.state.accumulators;
         juce::Rectangle<float> row { x + 22.0f, ct + ch + 16.0f, juce::jmax (w - 44.0f, 0.0f), 29.0f };
@@ -336,11 +453,6 @@ namespace diffusion_panel
         drawDiffusionTally (g, row, "PROBE A", tally[DiffusionRoom::probeA].total, lavender, 3);
         drawDiffusionTally (g, row, "PROBE B", tally[DiffusionRoom::probeB].total, lavender, 2);
         drawDiffusionTally (g, row, "ABSORBED", tally[DiffusionRoom::absorbed].total, pink, 1);
-
-        const float hint = juce::jmax (h - 32.0f, 0.0f), hintRow = juce::jmin (hint, 20.0f);
-        drawFittedText (g, "Left-click A  /  Right-click B  /  Drag the probes or the membrane handle",
-                        { x + 22.0f, y + 16.0f + hint - hintRow, juce::jmax (w - 44.0f, 0.0f), hintRow }, Colours::caption, 11.0f, false,
-                        juce::Justification::centredLeft);
     }
 } // namespace diffusion_panel
 

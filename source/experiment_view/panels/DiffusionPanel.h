@@ -1,5 +1,6 @@
 #pragma once
 
+#include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/DiffusionRoom.h"
 
@@ -13,6 +14,16 @@ extern const PanelRow diffusionPanel;
 namespace diffusion_panel
 {
     inline constexpr std::int32_t probeDrag = 26, membraneDrag = 27;
+
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = DiffusionRoom::index;
+
+        // The concentration image stretched cell by cell over `chamber`'s whole pixels at one
+        // pixel per unit, rebuilt with the image.
+        juce::Image screen;
+        juce::Rectangle<float> chamber;
+    };
 
     // The 6.4 by 4 µm chamber in the view; empty in a view shorter than 187 px.
     juce::Rectangle<float> chamberArea (juce::Rectangle<float> bounds) noexcept;

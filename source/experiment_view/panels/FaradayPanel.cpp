@@ -19,6 +19,10 @@ namespace faraday_panel
 
         float halfRail (juce::Rectangle<float> scene) noexcept { return 0.43f * scene.getWidth(); }
         float railY (juce::Rectangle<float> scene) noexcept { return scene.getY() + scene.getHeight() / 2.0f - 6.0f; }
+        float railX (juce::Rectangle<float> scene, double millimetres) noexcept
+        {
+            return scene.getCentreX() + (float) (millimetres / 200.0) * halfRail (scene);
+        }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)
         {
@@ -72,18 +76,91 @@ namespace faraday_panel
             g.drawRoundedRectangle (card, 9.0f, 1.0f);
         }
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& row, const juce::String& caption, const juce::String& value,
-                          juce::Colour captionColour, int cardsLeft)
+        // The four readout cards under the scene, each with its caption's and its value's line.
+        struct ReadoutCard
         {
-            const float c = juce::jmin (row.getWidth(), row.getWidth() / (float) cardsLeft);
-            const auto card = row.removeFromLeft (c);
-            drawCard (g, card.withWidth (juce::jmax (c - 5.0f, 0.0f)));
-            const float inner = juce::jmax (card.getHeight() - 6.0f, 0.0f), k = juce::jmin (inner, 15.0f);
-            const float width = juce::jmax (c - 23.0f, 0.0f);
-            drawFittedText (g, caption, { card.getX() + 9.0f, card.getY() + 3.0f, width, k }, captionColour, 10.4f, true,
+            juce::Rectangle<float> card, caption, value;
+        };
+        std::array<ReadoutCard, 4> readoutCards (juce::Rectangle<float> scene) noexcept
+        {
+            std::array<ReadoutCard, 4> cards;
+            juce::Rectangle<float> row { scene.getX(), scene.getBottom() + 9.0f, scene.getWidth(), 43.0f };
+            for (int i = 0; i < 4; ++i)
+            {
+                const float c = juce::jmin (row.getWidth(), row.getWidth() / (float) (4 - i));
+                const auto card = row.removeFromLeft (c);
+                const float inner = juce::jmax (card.getHeight() - 6.0f, 0.0f), k = juce::jmin (inner, 15.0f);
+                const float width = juce::jmax (c - 23.0f, 0.0f);
+                cards[(size_t) i] = { card.withWidth (juce::jmax (c - 5.0f, 0.0f)), { card.getX() + 9.0f, card.getY() + 3.0f, width, k },
+                                      { card.getX() + 9.0f, card.getY() + 3.0f + k, width, inner - k } };
+            }
+            return cards;
+        }
+
+        juce::Rectangle<float> traceCard (juce::Rectangle<float> b) noexcept
+        {
+            const auto scene = sceneArea (b);
+            const float bottom = b.getBottom() - 52.0f, top = juce::jmin (bottom, scene.getBottom() + 75.0f);
+            return { scene.getX(), top, scene.getWidth(), bottom - top };
+        }
+
+        int modeOf (const FaradayRoom::Parameters& p) noexcept { return p.open ? 0 : p.drive ? 1 : 2; }
+
+        // The cards, rail, scales, captions and hint: the variant is the mode and the turns.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int variant)
+        {
+            const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+            const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f), block = juce::jmin (W, 154.0f);
+            const float left = x + 21.0f, top = y + 17.0f, r = juce::jmin (L, 18.0f);
+            drawFittedText (g, "ELECTROMAGNETIC INDUCTION", { left, top, W - block, r }, accent, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Faraday Coil", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, ExperimentColours::ink, 26.0f, true,
                             juce::Justification::centredLeft);
-            drawFittedText (g, value, { card.getX() + 9.0f, card.getY() + 3.0f + k, width, inner - k }, ExperimentColours::ink, 14.8f,
-                            true, juce::Justification::centredLeft);
+            const int mode = variant % 3;
+            drawFittedText (g, mode == 0 ? "OPEN CIRCUIT" : mode == 1 ? "MOTOR DRIVE" : "PASSIVE FEEDBACK", { left + W - block, top, block, r },
+                            ExperimentColours::caption, 10.6f, true, juce::Justification::centredRight);
+
+            const auto scene = sceneArea (b);
+            const float cx = scene.getCentreX(), yr = railY (scene), hl = halfRail (scene);
+            drawCard (g, scene);
+            g.setColour (cyan.withAlpha (0.23f));
+            drawLineTightly (g, cx - hl, yr, cx + hl, yr, 1.0f);
+            for (int mm = -200; mm <= 200; mm += 50)
+            {
+                const float tx = railX (scene, mm);
+                drawLineTightly (g, tx, yr + 20.0f, tx, yr + (mm % 100 == 0 ? 31.0f : 25.0f), 1.0f);
+            }
+            drawFittedText (g, juce::String (variant / 3) + " TURNS",
+                            { scene.getX() + 10.0f, scene.getY() + 10.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f),
+                              juce::jmin (juce::jmax (scene.getHeight() - 20.0f, 0.0f), 16.0f) },
+                            accent, 10.4f, true, juce::Justification::centredLeft);
+
+            const std::array<std::pair<const char*, juce::Colour>, 4> captions { { { "INDUCED VOLTAGE", accent }, { "COIL CURRENT", cyan },
+                                                                                    { "FLUX LINKAGE", ExperimentColours::caption },
+                                                                                    { "RESISTIVE HEAT", red } } };
+            const auto cards = readoutCards (scene);
+            for (size_t i = 0; i < cards.size(); ++i)
+            {
+                drawCard (g, cards[i].card);
+                drawFittedText (g, captions[i].first, cards[i].caption, captions[i].second, 10.4f, true, juce::Justification::centredLeft);
+            }
+
+            const auto panel = traceCard (b);
+            drawCard (g, panel);
+            const float px = scene.getX() + 6.0f, pw = juce::jmax (scene.getWidth() - 12.0f, 0.0f);
+            const float plotTop = panel.getY() + 5.0f, ph = juce::jmax (panel.getHeight() - 10.0f, 0.0f), ym = plotTop + ph / 2.0f;
+            g.setColour (ExperimentColours::caption.withAlpha (0.21f));
+            drawLineTightly (g, px, ym, px + pw, ym, 1.0f);
+            for (int k = 1; k <= 3; ++k)
+                drawLineTightly (g, px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
+            juce::Rectangle<float> labels { scene.getX(), panel.getY() - 20.0f, scene.getWidth(), 18.0f };
+            labels.removeFromLeft (0.34f * labels.getWidth());
+            labels.removeFromLeft (0.55f * labels.getWidth());
+            drawFittedText (g, "WINDOW  4.0 s", labels, ExperimentColours::caption, 10.4f, true, juce::Justification::centredRight);
+
+            const float hintArea = juce::jmax (h - 32.0f, 0.0f), hint = juce::jmin (hintArea, 20.0f);
+            drawFittedText (g, "Pull and release the magnet  /  Compare the closed winding with the open circuit",
+                            { x + 22.0f, y + 16.0f + hintArea - hint, juce::jmax (w - 44.0f, 0.0f), hint }, ExperimentColours::caption, 11.0f,
+                            false, juce::Justification::centredLeft);
         }
 
         // One decimal, and 0 for what would read as -0.0 or 0.0.
@@ -99,14 +176,6 @@ namespace faraday_panel
             const auto scene = sceneArea (view);
             const float cx = scene.getCentreX(), yr = railY (scene), hl = halfRail (scene);
 
-            drawCard (g, scene);
-            g.setColour (cyan.withAlpha (0.23f));
-            drawLineTightly (g, cx - hl, yr, cx + hl, yr, 1.0f);
-            for (int mm = -200; mm <= 200; mm += 50)
-            {
-                const float tx = railToScreen (view, mm);
-                drawLineTightly (g, tx, yr + 20.0f, tx, yr + (mm % 100 == 0 ? 31.0f : 25.0f), 1.0f);
-            }
             const float mx = juce::jlimit (cx - hl, cx + hl, railToScreen (view, shown.state.x * 1000.0));
 
             const float c = 0.4f * p.radius + 22.0f;
@@ -164,31 +233,20 @@ namespace faraday_panel
                 drawEllipseTightly (g, centredSquare ({ ex, yr }, 28.0f * f + 7.0f), 1.2f);
             }
 
-            drawFittedText (g, juce::String (p.turns) + " TURNS",
-                            { scene.getX() + 10.0f, scene.getY() + 10.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f),
-                              juce::jmin (juce::jmax (scene.getHeight() - 20.0f, 0.0f), 16.0f) },
-                            accent, 10.4f, true, juce::Justification::centredLeft);
-
-            juce::Rectangle<float> row { scene.getX(), scene.getBottom() + 9.0f, scene.getWidth(), 43.0f };
-            drawReadout (g, row, "INDUCED VOLTAGE", oneDecimal (shown.emf, " mV"), accent, 4);
-            drawReadout (g, row, "COIL CURRENT", oneDecimal (shown.current, " mA"), cyan, 3);
-            drawReadout (g, row, "FLUX LINKAGE", fixedNumber (shown.flux, 2) + " mWb", ExperimentColours::caption, 2);
-            drawReadout (g, row, "RESISTIVE HEAT", fixedNumber (shown.state.Q * 1000.0, 2) + " mJ", red, 1);
+            const auto cards = readoutCards (scene);
+            const juce::String values[] { oneDecimal (shown.emf, " mV"), oneDecimal (shown.current, " mA"), fixedNumber (shown.flux, 2) + " mWb",
+                                          fixedNumber (shown.state.Q * 1000.0, 2) + " mJ" };
+            for (size_t i = 0; i < cards.size(); ++i)
+                drawFittedText (g, values[i], cards[i].value, ExperimentColours::ink, 14.8f, true, juce::Justification::centredLeft);
         }
 
         void paintTrace (juce::Graphics& g, const ExperimentView& view, const RoomSection<FaradayRoom>& room)
         {
-            const auto b = view.getLocalBounds().toFloat();
             const auto scene = sceneArea (view);
-            const float bottom = b.getBottom() - 52.0f, top = juce::jmin (bottom, scene.getBottom() + 75.0f);
-            const juce::Rectangle<float> panel { scene.getX(), top, scene.getWidth(), bottom - top };
-            drawCard (g, panel);
+            const auto panel = traceCard (view.getLocalBounds().toFloat());
+            const float top = panel.getY();
             const float px = scene.getX() + 6.0f, pw = juce::jmax (scene.getWidth() - 12.0f, 0.0f);
             const float plotTop = top + 5.0f, ph = juce::jmax (panel.getHeight() - 10.0f, 0.0f), ym = plotTop + ph / 2.0f;
-            g.setColour (ExperimentColours::caption.withAlpha (0.21f));
-            drawLineTightly (g, px, ym, px + pw, ym, 1.0f);
-            for (int k = 1; k <= 3; ++k)
-                drawLineTightly (g, px + pw * (float) k / 4.0f, plotTop, px + pw * (float) k / 4.0f, plotTop + ph, 1.0f);
 
             const double now = std::max ((double) room.state.steps / 360.0, windowSeconds);
             const auto scales = traceScales (view, now);
@@ -199,7 +257,6 @@ namespace faraday_panel
                             labels.removeFromLeft (0.34f * labels.getWidth()), accent, 10.4f, true, juce::Justification::centredLeft);
             drawFittedText (g, "CURRENT " + plusMinus + juce::String (juce::roundToInt (is)) + " mA",
                             labels.removeFromLeft (0.55f * labels.getWidth()), cyan, 10.4f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "WINDOW  4.0 s", labels, ExperimentColours::caption, 10.4f, true, juce::Justification::centredRight);
 
             // The samples in the window, oldest first.
             const auto& trace = view.histories().faradayTrace;
@@ -217,17 +274,17 @@ namespace faraday_panel
         }
     } // namespace
 
-    juce::Rectangle<float> sceneArea (const ExperimentView& view) noexcept
+    juce::Rectangle<float> sceneArea (const ExperimentView& view) noexcept { return sceneArea (view.getLocalBounds().toFloat()); }
+
+    juce::Rectangle<float> sceneArea (juce::Rectangle<float> b) noexcept
     {
-        const auto b = view.getLocalBounds().toFloat();
         const float top = juce::jmin (b.getY() + 95.0f, 0.53f * b.getHeight());
         return { b.getX() + 22.0f, top, juce::jmax (b.getWidth() - 44.0f, 0.0f), juce::jmax (0.53f * b.getHeight() - (b.getY() + 95.0f), 0.0f) };
     }
 
     float railToScreen (const ExperimentView& view, double millimetres) noexcept
     {
-        const auto scene = sceneArea (view);
-        return scene.getCentreX() + (float) (millimetres / 200.0) * halfRail (scene);
+        return railX (sceneArea (view), millimetres);
     }
 
     double screenToRail (const ExperimentView& view, float x) noexcept
@@ -277,25 +334,16 @@ namespace faraday_panel
         const auto b = view.getLocalBounds().toFloat();
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
 
-        view.drawFrame (g, { juce::Colour (0xff333447), ground, sceneArea (view).getCentre(), b.getTopRight(), accent.withAlpha (0.2f), 0.6f });
+        view.drawFrame (g, { juce::Colour (0xff333447), ground, sceneArea (view).getCentre(), b.getTopRight(), accent.withAlpha (0.2f), 0.6f,
+                             &paintFixed, modeOf (p) + 3 * p.turns });
 
         const float W = juce::jmax (w - 42.0f, 0.0f), L = juce::jmax (h - 34.0f, 0.0f), block = juce::jmin (W, 154.0f);
         const float left = x + 21.0f, top = y + 17.0f, r = juce::jmin (L, 18.0f);
-        drawFittedText (g, "ELECTROMAGNETIC INDUCTION", { left, top, W - block, r }, accent, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Faraday Coil", { left, top + r, W - block, juce::jmin (L - r, 36.0f) }, ExperimentColours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, p.open ? "OPEN CIRCUIT" : p.drive ? "MOTOR DRIVE" : "PASSIVE FEEDBACK", { left + W - block, top, block, r },
-                        ExperimentColours::caption, 10.6f, true, juce::Justification::centredRight);
         drawFittedText (g, fixedNumber (shown.state.x * 1000.0, 1) + " mm", { left + W - block, top + r, block, juce::jmin (L - r, 25.0f) },
                         cyan, 18.5f, true, juce::Justification::centredRight);
 
         paintScene (g, view, room, shown, nowMs);
         paintTrace (g, view, room);
-
-        const float hintArea = juce::jmax (h - 32.0f, 0.0f), hint = juce::jmin (hintArea, 20.0f);
-        drawFittedText (g, "Pull and release the magnet  /  Compare the closed winding with the open circuit",
-                        { x + 22.0f, y + 16.0f + hintArea - hint, juce::jmax (w - 44.0f, 0.0f), hint }, ExperimentColours::caption, 11.0f,
-                        false, juce::Justification::centredLeft);
     }
 } // namespace faraday_panel
 

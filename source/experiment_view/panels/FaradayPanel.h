@@ -16,6 +16,7 @@ namespace faraday_panel
     inline constexpr double windowSeconds = 4.0;
 
     juce::Rectangle<float> sceneArea (const ExperimentView& view) noexcept;
+    juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     // A rail position in mm to the screen's x and back.
     float railToScreen (const ExperimentView& view, double millimetres) noexcept;
     double screenToRail (const ExperimentView& view, float x) noexcept;

@@ -109,13 +109,70 @@ namespace reaction_panel
                          picture.reactionField.getHeight());
         }
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, float q, const juce::String& caption, const juce::String& value,
-                          juce::Colour colour)
+        // The column beside the grid: its caption, the legend and its scale, four readouts (caption
+        // and value), the iteration and the edges.
+        struct Column
         {
-            auto row = column.removeFromTop (juce::jmin (column.getHeight(), q));
-            drawFittedText (g, caption, row.removeFromTop (juce::jmin (row.getHeight(), 14.0f)), Colours::caption, 10.0f, true,
+            juce::Rectangle<float> caption, legend, scale;
+            std::array<std::pair<juce::Rectangle<float>, juce::Rectangle<float>>, 4> readouts;
+            juce::Rectangle<float> iteration, edges;
+        };
+        Column columnLayout (juce::Rectangle<float> b, juce::Rectangle<float> G) noexcept
+        {
+            const float c = juce::jmin (G.getRight() + 20.0f, b.getRight() - 24.0f);
+            juce::Rectangle<float> column { c, G.getY(), juce::jmax (b.getRight() - 24.0f - (G.getRight() + 20.0f), 0.0f), G.getHeight() };
+            const auto take = [&] (float height) { return column.removeFromTop (juce::jmin (column.getHeight(), height)); };
+            Column layout;
+            layout.caption = take (21.0f);
+            layout.legend = take (10.0f);
+            layout.scale = take (17.0f);
+            const float q = juce::jlimit (32.0f, 51.0f, (column.getHeight() - 65.0f) / 4.0f);
+            for (auto& readout : layout.readouts)
+            {
+                auto row = take (q);
+                readout.first = row.removeFromTop (juce::jmin (row.getHeight(), 14.0f));
+                readout.second = row;
+            }
+            layout.iteration = take (16.0f);
+            layout.edges = take (16.0f);
+            return layout;
+        }
+
+        // The titles, the grid's mat, the legend, the captions and the hint; the variant is the
+        // wrapping of the edges.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int wrap)
+        {
+            const auto G = gridArea (b);
+            const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f), o = juce::jmax (b.getHeight() - 28.0f, 0.0f), t = juce::jmin (o, 22.0f);
+            drawFittedText (g, "REACTION-DIFFUSION", { b.getX() + 24.0f, b.getY() + 14.0f, inner, t }, mint, 13.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, juce::CharPointer_UTF8 ("Gray\xe2\x80\x93Scott kinetics   /   U + 2V \xe2\x86\x92 3V   \xc2\xb7   V \xe2\x86\x92 P"),
+                            { b.getX() + 24.0f, b.getY() + 14.0f + t, inner, juce::jmin (o - t, 23.0f) }, Colours::caption, 12.0f, false,
                             juce::Justification::centredLeft);
-            drawFittedText (g, value, row, colour, 16.0f, true, juce::Justification::centredLeft);
+
+            g.setColour (mint.withAlpha (0.15f));
+            fillRoundedRectangleTightly (g, G.expanded (5.0f), 9.0f);
+
+            const auto column = columnLayout (b, G);
+            drawFittedText (g, "PRODUCT V", column.caption, mint, 11.0f, true, juce::Justification::centredLeft);
+            if (column.legend.getWidth() > 0.0f)
+            {
+                juce::ColourGradient gradient (ramp[0], column.legend.getTopLeft(), ramp[3], column.legend.getTopRight(), false);
+                gradient.addColour (0.24615384615384614, ramp[1]);
+                gradient.addColour (0.6461538461538461, ramp[2]);
+                g.setGradientFill (gradient);
+                fillRoundedRectangleTightly (g, column.legend, 3.0f);
+            }
+            drawFittedText (g, "0.00", column.scale, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "0.65+", column.scale, Colours::caption, 10.0f, false, juce::Justification::centredRight);
+            const char* captions[] { "PROBE A", "PROBE B", "ISLANDS", "COVERAGE" };
+            for (size_t i = 0; i < column.readouts.size(); ++i)
+                drawFittedText (g, captions[i], column.readouts[i].first, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, wrap != 0 ? "WRAPPED EDGES" : "REFLECTING EDGES", column.edges, Colours::caption, 10.0f, true,
+                            juce::Justification::centredLeft);
+
+            const float U = juce::jmax (b.getHeight() - 26.0f, 0.0f), z = juce::jmin (U, 21.0f);
+            drawFittedText (g, "Left-drag to seed  /  Right-drag to wash  /  Move probe A or B", { b.getX() + 24.0f, b.getY() + 13.0f + U - z, inner, z },
+                            Colours::caption, 11.0f, false, juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -172,22 +229,23 @@ namespace reaction_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto G = gridArea (b);
 
-        view.drawFrame (g, { frameGlow, night, G.getCentre(), b.getTopRight(), {}, -1.0f });
-
-        const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f), o = juce::jmax (b.getHeight() - 28.0f, 0.0f), t = juce::jmin (o, 22.0f);
-        drawFittedText (g, "REACTION-DIFFUSION", { b.getX() + 24.0f, b.getY() + 14.0f, inner, t }, mint, 13.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, juce::CharPointer_UTF8 ("Gray\xe2\x80\x93Scott kinetics   /   U + 2V \xe2\x86\x92 3V   \xc2\xb7   V \xe2\x86\x92 P"),
-                        { b.getX() + 24.0f, b.getY() + 14.0f + t, inner, juce::jmin (o - t, 23.0f) }, Colours::caption, 12.0f, false,
-                        juce::Justification::centredLeft);
-
-        g.setColour (mint.withAlpha (0.15f));
-        fillRoundedRectangleTightly (g, G.expanded (5.0f), 9.0f);
+        const bool fieldShown = memory != nullptr && memory->image.isValid() && ! G.isEmpty();
+        {
+            // The field is opaque: no backdrop is copied under the part of it clear of the corners.
+            juce::Graphics::ScopedSaveState underField (g);
+            if (fieldShown)
+            {
+                g.excludeClipRegion (wholePixelsWithin (G.reduced (5.0f, 0.0f)));
+                g.excludeClipRegion (wholePixelsWithin (G.reduced (0.0f, 5.0f)));
+            }
+            view.drawFrame (g, { frameGlow, night, G.getCentre(), b.getTopRight(), {}, -1.0f, &paintFixed, p.wrap ? 1 : 0 });
+        }
         {
             juce::Graphics::ScopedSaveState clip (g);
             juce::Path rounded;
             rounded.addRoundedRectangle (G, 5.0f);
             g.reduceClipRegion (rounded);
-            if (memory != nullptr && memory->image.isValid())
+            if (fieldShown)
                 drawField (g, view, *memory, G);
             g.setColour (mint.withAlpha (0.095f));
             for (int i = 1; i <= 7; ++i)
@@ -209,23 +267,7 @@ namespace reaction_panel
         g.setColour (mint.withAlpha (0.4f));
         g.drawRoundedRectangle (G, 5.0f, 1.0f);
 
-        const float c = juce::jmin (G.getRight() + 20.0f, b.getRight() - 24.0f);
-        juce::Rectangle<float> column { c, G.getY(), juce::jmax (b.getRight() - 24.0f - (G.getRight() + 20.0f), 0.0f), G.getHeight() };
-        drawFittedText (g, "PRODUCT V", column.removeFromTop (juce::jmin (column.getHeight(), 21.0f)), mint, 11.0f, true,
-                        juce::Justification::centredLeft);
-        const auto legend = column.removeFromTop (juce::jmin (column.getHeight(), 10.0f));
-        if (legend.getWidth() > 0.0f)
-        {
-            juce::ColourGradient gradient (ramp[0], legend.getTopLeft(), ramp[3], legend.getTopRight(), false);
-            gradient.addColour (0.24615384615384614, ramp[1]);
-            gradient.addColour (0.6461538461538461, ramp[2]);
-            g.setGradientFill (gradient);
-            fillRoundedRectangleTightly (g, legend, 3.0f);
-        }
-        const auto scale = column.removeFromTop (juce::jmin (column.getHeight(), 17.0f));
-        drawFittedText (g, "0.00", scale, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
-        drawFittedText (g, "0.65+", scale, Colours::caption, 10.0f, false, juce::Justification::centredRight);
-        const float q = juce::jlimit (32.0f, 51.0f, (column.getHeight() - 65.0f) / 4.0f);
+        const auto column = columnLayout (b, G);
 
         for (size_t i = 0; i < 2; ++i)
         {
@@ -237,18 +279,14 @@ namespace reaction_panel
             g.setColour (colour);
             drawEllipseTightly (g, centredSquare (at, 9.0f), 1.15f);
             drawFittedText (g, letter, centredSquare (at, 8.0f), colour, 10.0f, true, juce::Justification::centred);
-            drawReadout (g, column, q, "PROBE " + letter, fixedNumber (room.view.probeSamples[i], 3), colour);
+            drawFittedText (g, fixedNumber (room.view.probeSamples[i], 3), column.readouts[i].second, colour, 16.0f, true,
+                            juce::Justification::centredLeft);
         }
-        drawReadout (g, column, q, "ISLANDS", juce::String (room.view.islands), amber);
-        drawReadout (g, column, q, "COVERAGE", fixedNumber ((double) room.view.cellsAbove * 100.0 / Room::cells, 1) + " %", Colours::ink);
-        drawFittedText (g, "ITERATION " + juce::String ((juce::int64) room.view.iterations), column.removeFromTop (juce::jmin (column.getHeight(), 16.0f)),
-                        Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, p.wrap ? "WRAPPED EDGES" : "REFLECTING EDGES", column.removeFromTop (juce::jmin (column.getHeight(), 16.0f)),
-                        Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-
-        const float U = juce::jmax (b.getHeight() - 26.0f, 0.0f), z = juce::jmin (U, 21.0f);
-        drawFittedText (g, "Left-drag to seed  /  Right-drag to wash  /  Move probe A or B", { b.getX() + 24.0f, b.getY() + 13.0f + U - z, inner, z },
-                        Colours::caption, 11.0f, false, juce::Justification::centredLeft);
+        drawFittedText (g, juce::String (room.view.islands), column.readouts[2].second, amber, 16.0f, true, juce::Justification::centredLeft);
+        drawFittedText (g, fixedNumber ((double) room.view.cellsAbove * 100.0 / Room::cells, 1) + " %", column.readouts[3].second, Colours::ink,
+                        16.0f, true, juce::Justification::centredLeft);
+        drawFittedText (g, "ITERATION " + juce::String ((juce::int64) room.view.iterations), column.iteration, Colours::caption, 10.0f, true,
+                        juce::Justification::centredLeft);
     }
 } // namespace reaction_panel
 

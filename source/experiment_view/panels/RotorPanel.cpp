@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -120,46 +121,111 @@ namespace rotor_panel
             }
         }
 
-        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> column, const RoomSection<RotorRoom>& room, const Vector& I)
+        // The readouts right of the scene: five rows of caption and value, then the moments' ratio
+        // under its caption.
+        struct Readouts
         {
-            const auto& s = room.state;
-            const auto row = [&] (const juce::String& caption, const juce::String& value, juce::Colour colour)
+            std::array<std::pair<juce::Rectangle<float>, juce::Rectangle<float>>, 5> rows;
+            juce::Rectangle<float> ratioCaption, ratio;
+        };
+        Readouts readoutLayout (juce::Rectangle<float> b) noexcept
+        {
+            const auto area = sceneArea (b);
+            const float left = juce::jmin (b.getRight() - 24.0f, area.getRight() + 19.0f);
+            juce::Rectangle<float> column { left, area.getY(), juce::jmax (b.getRight() - 24.0f - left, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+            Readouts layout;
+            for (auto& row : layout.rows)
             {
                 auto r = column.removeFromTop (juce::jmin (column.getHeight(), 44.0f));
-                const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
-                drawFittedText (g, caption, top, Colours::caption, 10.2f, true, juce::Justification::centredLeft);
-                drawFittedText (g, value, r, colour, 15.7f, true, juce::Justification::centredLeft);
-            };
-            const int axis = juce::jlimit (0, 2, s.running ? s.axis : room.parameters.axis);
-            row ("RELEASE AXIS", axisNames[axis], Colours::gold);
-            row ("HALF-TURN FLIPS", juce::String (s.flips), Colours::gold);
-            row ("ROTATION ENERGY", fixedNumber (RotorRoom::measure (s), 3), Colours::ink);
-            row ("MOMENTUM MAGNITUDE", fixedNumber (lengthOf (RotorRoom::bodyAngularMomentum (s)), 3), Colours::ink);
-            row ("ELAPSED", fixedNumber (s.elapsed, 2) + " s", Colours::teal);
-            drawFittedText (g, "I1 : I2 : I3", column.removeFromTop (juce::jmin (column.getHeight(), 18.0f)), Colours::caption, 10.2f, true,
+                row.first = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
+                row.second = r;
+            }
+            layout.ratioCaption = column.removeFromTop (juce::jmin (column.getHeight(), 18.0f));
+            layout.ratio = column.removeFromTop (juce::jmin (column.getHeight(), 23.0f));
+            return layout;
+        }
+
+        // The momentum strip under the scene and the line its trail is plotted about.
+        struct Strip
+        {
+            juce::Rectangle<float> panel, caption;
+            float px, pw, ph, ym;
+        };
+        Strip stripLayout (juce::Rectangle<float> b) noexcept
+        {
+            const auto area = sceneArea (b);
+            const float top = juce::jmin (b.getBottom() - 35.0f, area.getBottom() + 16.0f);
+            const juce::Rectangle<float> panel { area.getX(), top, area.getWidth(), juce::jmax (0.0f, b.getBottom() - 35.0f - top) };
+            const float ph = juce::jmax (juce::jmax (panel.getHeight() - 6.0f, 0.0f) - 16.0f, 0.0f);
+            return { panel,
+                     { area.getX() + 10.0f, top + 1.0f, juce::jmax (area.getWidth() - 20.0f, 0.0f), juce::jmin (juce::jmax (panel.getHeight() - 2.0f, 0.0f), 19.0f) },
+                     area.getX() + 10.0f, juce::jmax (area.getWidth() - 20.0f, 0.0f), ph, top + 19.0f + ph / 2.0f };
+        }
+
+        // The titles, the scene's well and grid, the captions, the strip and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto area = sceneArea (b);
+            const auto c = area.getCentre();
+            const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
+            const float gh = juce::jmin (juce::jmax (b.getHeight() - 28.0f, 0.0f), 44.0f), uh = juce::jmin (gh, 20.0f);
+            drawFittedText (g, "TORQUE-FREE ROTATION", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, uh }, Colours::gold, 12.5f, true,
                             juce::Justification::centredLeft);
-            drawFittedText (g, "1 : " + fixedNumber (I[1], 2) + " : " + fixedNumber (I[2], 2),
-                            column.removeFromTop (juce::jmin (column.getHeight(), 23.0f)), Colours::ink, 12.0f, false,
+            drawFittedText (g, "Euler dynamics  /  Intermediate-axis instability", { b.getX() + 24.0f, b.getY() + 14.0f + uh, innerWidth, gh - uh },
+                            Colours::caption, 12.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (well.withAlpha (0.69f));
+            fillRoundedRectangleTightly (g, area, 11.0f);
+            g.setColour (Colours::violet.withAlpha (0.13f));
+            g.drawRoundedRectangle (area, 11.0f, 1.0f);
+            for (int i = -4; i <= 4; ++i)
+            {
+                g.setColour (Colours::caption.withAlpha (i == 0 ? 0.12f : 0.046f));
+                const float x = c.x + area.getWidth() * (float) i / 10.0f, y = c.y + area.getHeight() * (float) i / 10.0f;
+                drawLineTightly (g, x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
+                drawLineTightly (g, area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
+            }
+
+            const auto readouts = readoutLayout (b);
+            const char* captions[] { "RELEASE AXIS", "HALF-TURN FLIPS", "ROTATION ENERGY", "MOMENTUM MAGNITUDE", "ELAPSED" };
+            for (size_t i = 0; i < readouts.rows.size(); ++i)
+                drawFittedText (g, captions[i], readouts.rows[i].first, Colours::caption, 10.2f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "I1 : I2 : I3", readouts.ratioCaption, Colours::caption, 10.2f, true, juce::Justification::centredLeft);
+
+            const auto strip = stripLayout (b);
+            g.setColour (well);
+            fillRoundedRectangleTightly (g, strip.panel, 8.0f);
+            drawFittedText (g, "BODY MOMENTUM  /  L1, L2, L3", strip.caption, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
+            g.setColour (Colours::caption.withAlpha (0.23f));
+            g.drawHorizontalLine ((int) std::round (strip.ym), strip.px, strip.px + strip.pw);
+
+            const float r = juce::jmax (b.getHeight() - 18.0f, 0.0f);
+            drawFittedText (g, "Drag and release the body  /  Move the optical gate",
+                            { b.getX() + 24.0f, b.getY() + 9.0f + r - juce::jmin (r, 20.0f), innerWidth, juce::jmin (r, 20.0f) }, Colours::caption,
+                            11.0f, false, juce::Justification::centredLeft);
+        }
+
+        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<RotorRoom>& room, const Vector& I)
+        {
+            const auto& s = room.state;
+            const auto layout = readoutLayout (b);
+            const int axis = juce::jlimit (0, 2, s.running ? s.axis : room.parameters.axis);
+            const std::pair<juce::String, juce::Colour> values[] { { axisNames[axis], Colours::gold },
+                                                                   { juce::String (s.flips), Colours::gold },
+                                                                   { fixedNumber (RotorRoom::measure (s), 3), Colours::ink },
+                                                                   { fixedNumber (lengthOf (RotorRoom::bodyAngularMomentum (s)), 3), Colours::ink },
+                                                                   { fixedNumber (s.elapsed, 2) + " s", Colours::teal } };
+            for (size_t i = 0; i < layout.rows.size(); ++i)
+                drawFittedText (g, values[i].first, layout.rows[i].second, values[i].second, 15.7f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "1 : " + fixedNumber (I[1], 2) + " : " + fixedNumber (I[2], 2), layout.ratio, Colours::ink, 12.0f, false,
                             juce::Justification::centredLeft);
         }
 
-        void paintStrip (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> area, const Memory* memory)
+        void paintStrip (juce::Graphics& g, juce::Rectangle<float> b, const Memory* memory)
         {
-            const float top = juce::jmin (b.getBottom() - 35.0f, area.getBottom() + 16.0f);
-            const juce::Rectangle<float> panel { area.getX(), top, area.getWidth(), juce::jmax (0.0f, b.getBottom() - 35.0f - top) };
-            g.setColour (well);
-            fillRoundedRectangleTightly (g, panel, 8.0f);
-            drawFittedText (g, "BODY MOMENTUM  /  L1, L2, L3",
-                            { area.getX() + 10.0f, top + 1.0f, juce::jmax (area.getWidth() - 20.0f, 0.0f),
-                              juce::jmin (juce::jmax (panel.getHeight() - 2.0f, 0.0f), 19.0f) },
-                            Colours::caption, 10.3f, true, juce::Justification::centredLeft);
-            const float px = area.getX() + 10.0f, pw = juce::jmax (area.getWidth() - 20.0f, 0.0f);
-            const float ph = juce::jmax (juce::jmax (panel.getHeight() - 6.0f, 0.0f) - 16.0f, 0.0f);
-            const float ym = top + 19.0f + ph / 2.0f;
-            g.setColour (Colours::caption.withAlpha (0.23f));
-            g.drawHorizontalLine ((int) std::round (ym), px, px + pw);
             if (memory == nullptr || memory->trail.count < 2)
                 return;
+            const auto [panel, caption, px, pw, ph, ym] = stripLayout (b);
             const int n = memory->trail.count;
             for (size_t k = 0; k < 3; ++k)
             {
@@ -238,26 +304,7 @@ namespace rotor_panel
         const auto c = area.getCentre();
         const auto I = s.running ? s.moments : RotorRoom::principalMoments (p);
 
-        view.drawFrame (g, { frameGlow, night, c, b.getBottomRight(), juce::Colours::transparentBlack, -1.0f });
-
-        const float innerWidth = juce::jmax (b.getWidth() - 48.0f, 0.0f);
-        const float gh = juce::jmin (juce::jmax (b.getHeight() - 28.0f, 0.0f), 44.0f), uh = juce::jmin (gh, 20.0f);
-        drawFittedText (g, "TORQUE-FREE ROTATION", { b.getX() + 24.0f, b.getY() + 14.0f, innerWidth, uh }, Colours::gold, 12.5f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "Euler dynamics  /  Intermediate-axis instability", { b.getX() + 24.0f, b.getY() + 14.0f + uh, innerWidth, gh - uh },
-                        Colours::caption, 12.0f, false, juce::Justification::centredLeft);
-
-        g.setColour (well.withAlpha (0.69f));
-        fillRoundedRectangleTightly (g, area, 11.0f);
-        g.setColour (Colours::violet.withAlpha (0.13f));
-        g.drawRoundedRectangle (area, 11.0f, 1.0f);
-        for (int i = -4; i <= 4; ++i)
-        {
-            g.setColour (Colours::caption.withAlpha (i == 0 ? 0.12f : 0.046f));
-            const float x = c.x + area.getWidth() * (float) i / 10.0f, y = c.y + area.getHeight() * (float) i / 10.0f;
-            drawLineTightly (g, x, area.getY() + 10.0f, x, area.getBottom() - 10.0f, 1.0f);
-            drawLineTightly (g, area.getX() + 10.0f, y, area.getRight() - 10.0f, y, 1.0f);
-        }
+        view.drawFrame (g, { frameGlow, night, c, b.getBottomRight(), juce::Colours::transparentBlack, -1.0f, &paintFixed });
 
         if (p.showGate)
         {
@@ -320,14 +367,8 @@ namespace rotor_panel
                               juce::jmax (area.getWidth() - 12.0f, 0.0f), juce::jmin (area.getHeight(), 24.0f) },
                             Colours::caption, 10.0f, true, juce::Justification::centredLeft);
 
-        const float left = juce::jmin (b.getRight() - 24.0f, area.getRight() + 19.0f);
-        paintReadouts (g, { left, area.getY(), juce::jmax (b.getRight() - 24.0f - left, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room, I);
-        paintStrip (g, b, area, view.findPanelMemory<Memory>());
-
-        const float r = juce::jmax (b.getHeight() - 18.0f, 0.0f);
-        drawFittedText (g, "Drag and release the body  /  Move the optical gate",
-                        { b.getX() + 24.0f, b.getY() + 9.0f + r - juce::jmin (r, 20.0f), innerWidth, juce::jmin (r, 20.0f) }, Colours::caption,
-                        11.0f, false, juce::Justification::centredLeft);
+        paintReadouts (g, b, room, I);
+        paintStrip (g, b, view.findPanelMemory<Memory>());
     }
 } // namespace rotor_panel
 
