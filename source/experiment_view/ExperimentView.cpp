@@ -78,9 +78,8 @@ juce::Rectangle<int> ExperimentView::opaqueInterior (float pixelScale) const noe
     return paintedBackdrop && paintedRoom == model.room ? backdrop.opaqueArea (getLocalBounds(), pixelScale) : juce::Rectangle<int>();
 }
 
-juce::Rectangle<float> ExperimentView::getModelArea() const noexcept
+juce::Rectangle<float> ExperimentView::modelAreaWithin (juce::Rectangle<float> b) noexcept
 {
-    const auto b = getLocalBounds().toFloat();
     const float availableWidth = juce::jmax (0.0f, b.getWidth() - 50.0f);
     const float availableHeight = juce::jmax (0.0f, b.getHeight() - 170.0f);
     const float s = juce::jmin (availableHeight / 6.05f, availableWidth / 10.0f);

@@ -135,7 +135,9 @@ public:
 
     // The model rectangle of the rooms drawn in model units, and the mapping to and from it: one
     // unit is a tenth of its width, the origin its centre, y downwards.
-    juce::Rectangle<float> getModelArea() const noexcept;
+    juce::Rectangle<float> getModelArea() const noexcept { return modelAreaWithin (getLocalBounds().toFloat()); }
+    // The model area of a view with these bounds, for what is drawn knowing only the bounds.
+    static juce::Rectangle<float> modelAreaWithin (juce::Rectangle<float> bounds) noexcept;
     juce::Point<float> modelToScreen (juce::Point<float> model) const noexcept;
     juce::Point<float> screenToModel (juce::Point<float> view) const noexcept;
 

@@ -101,17 +101,6 @@ namespace solar_panel
             return modelArea.getCentre() + juce::Point<float> ((float) model.x, (float) model.y) * unit - juce::Point<float> (mapShift, 0.0f);
         }
 
-        // The view's model area for its bounds, worked out as the view does, since the fixed layer
-        // sees only the bounds; paint leaves the orbits to the layer only while the two agree.
-        juce::Rectangle<float> modelAreaWithin (juce::Rectangle<float> b) noexcept
-        {
-            const float availableWidth = juce::jmax (0.0f, b.getWidth() - 50.0f);
-            const float availableHeight = juce::jmax (0.0f, b.getHeight() - 170.0f);
-            const float s = juce::jmin (availableHeight / 6.05f, availableWidth / 10.0f);
-            return { b.getX() + 25.0f + (availableWidth - 10.0f * s) / 2.0f, b.getY() + 94.0f + (availableHeight - 6.05f * s) / 2.0f,
-                     10.0f * s, 6.05f * s };
-        }
-
         void paintOrbits (juce::Graphics& g, juce::Rectangle<float> modelArea, int focus)
         {
             for (int i = 0; i < SolarRoom::planetCount; ++i)
@@ -124,10 +113,8 @@ namespace solar_panel
             }
         }
 
-        // The variant: whether the orbits are kept, and then the inspected planet (+ 1, in 0..9).
-        constexpr int orbitsInLayer = 1 << 8;
-
-        // The header, the stars and, when kept, the orbits: all under the map.
+        // The header, the stars and the orbits, all under the map; the variant is the inspected
+        // planet + 1.
         void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int variant)
         {
             const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
@@ -142,16 +129,12 @@ namespace solar_panel
                             { x + 20.0f, y + 20.0f, juce::jmax (0.0f, w - 40.0f), juce::jmax (0.0f, juce::jmin (22.0f, h - 40.0f)) },
                             Colours::caption, 12.0f, false, juce::Justification::centredRight);
             paintStars (g, b);
-            if ((variant & orbitsInLayer) != 0)
-                paintOrbits (g, modelAreaWithin (b), (variant & 0xff) - 1);
+            paintOrbits (g, ExperimentView::modelAreaWithin (b), variant - 1);
         }
 
-        void paintMap (juce::Graphics& g, const ExperimentView& view, const RoomSection<SolarRoom>& room, float s, bool orbitsKept)
+        void paintMap (juce::Graphics& g, const ExperimentView& view, const RoomSection<SolarRoom>& room, float s)
         {
             const auto& p = room.parameters;
-            if (! orbitsKept)
-                paintOrbits (g, view.getModelArea(), p.focus);
-
             const auto sun = mapPoint (view, {});
             drawGate (g, sun, 2.76f * s, p.gate, Colours::gold, p.bothEnds);
             drawGlowDot (g, sun, juce::Colour (0xffffa446), 12.0f);
@@ -285,11 +268,10 @@ namespace solar_panel
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const float s = view.getModelArea().getWidth() / 10.0f;
 
-        const bool orbitsKept = modelAreaWithin (b) == view.getModelArea();
-        const int variant = orbitsKept ? orbitsInLayer | (juce::jlimit (-1, SolarRoom::planetCount, (int) room.parameters.focus) + 1) : 0;
+        const int variant = juce::jlimit (-1, SolarRoom::planetCount, (int) room.parameters.focus) + 1;
         view.drawFrame (g, { juce::Colour (0xff172642), juce::Colour (0xff090d1b), view.modelToScreen ({ -0.6f, 0.0f }),
                              b.getTopLeft(), juce::Colour (0xff394062), 0.6f, &paintFixed, variant });
-        paintMap (g, view, room, s, orbitsKept);
+        paintMap (g, view, room, s);
         view.drawEventRings (g, nowMs);
         paintCard (g, b, room);
 
