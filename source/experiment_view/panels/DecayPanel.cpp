@@ -98,8 +98,37 @@ namespace decay_panel
             fillPathTightly (g, dots[3]);
         }
 
+        // The history plot's box: left, width, top and height.
+        struct Plot
+        {
+            float px, pw, pt, ph;
+        };
+        Plot plotIn (juce::Rectangle<float> b, juce::Rectangle<float> scene) noexcept
+        {
+            const float ht = scene.getBottom() + 15.0f, hh = b.getBottom() - scene.getBottom() - 51.0f;
+            return { scene.getX() + 31.0f, juce::jmax (juce::jmax (scene.getWidth() - 31.0f, 0.0f) - 15.0f, 0.0f), ht + 44.0f,
+                     juce::jmax (juce::jmax (hh - 44.0f, 0.0f) - 25.0f, 0.0f) };
+        }
+
+        juce::Rectangle<float> readoutColumn (juce::Rectangle<float> b, juce::Rectangle<float> scene) noexcept
+        {
+            const float left = scene.getRight() + 17.0f;
+            return { left, scene.getY(), juce::jmax (b.getRight() - 24.0f - left, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+        }
+
+        // The next readout row off the column: its caption's strip, then the value's.
+        std::pair<juce::Rectangle<float>, juce::Rectangle<float>> nextReadout (juce::Rectangle<float>& column) noexcept
+        {
+            auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
+            const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
+            return { top, r };
+        }
+
+        constexpr const char* readoutCaptions[] { "GAMMA LINE", "LAB DAUGHTER HALF-LIFE", "EST. DETECTION", "DETECTOR DISTANCE", "GAMMAS / COUNTS",
+                                                  "SHIELDED / BUSY", "LAB CLOCK" };
+
         // What depends only on the size and the chain: the titles, the grounds of the scene and the
-        // history, its header and the hint.
+        // history, its header and grid, the readouts' captions and the hint.
         void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int chainIndex)
         {
             const auto& chain = DecayRoom::chains[(size_t) juce::jlimit (0, 2, chainIndex)];
@@ -122,6 +151,20 @@ namespace decay_panel
             drawFittedText (g, "NUCLEI OVER TIME", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Points = expected populations", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.0f, false,
                             juce::Justification::centredRight);
+            const auto [px, pw, pt, ph] = plotIn (b, scene);
+            g.setColour (Colours::caption.withAlpha (0.18f));
+            for (int j = 0; j <= 4; ++j)
+            {
+                const float f = (float) j / 4.0f;
+                const float ly = pt + ph - f * ph, lx = px + f * pw;
+                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
+                drawLineTightly (g, lx, pt, lx, pt + ph, 1.0f);
+            }
+
+            // Right of the scene, clear of all it draws.
+            auto column = readoutColumn (b, scene);
+            for (const auto* caption : readoutCaptions)
+                drawFittedText (g, caption, nextReadout (column).first, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
 
             const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
             drawFittedText (g, "Click the sample to load parents  /  Right-click clears products  /  Drag the detector",
@@ -142,8 +185,8 @@ namespace decay_panel
                                 { sx + 12.0f + 0.29f * R * (float) i, ht + 26.0f, 0.29f * R, r }, speciesColours[(size_t) i], 10.3f, true,
                                 juce::Justification::centredLeft);
 
-            const float px = sx + 31.0f, pw = juce::jmax (juce::jmax (sw - 31.0f, 0.0f) - 15.0f, 0.0f);
-            const float pt = ht + 44.0f, ph = juce::jmax (juce::jmax (hh - 44.0f, 0.0f) - 25.0f, 0.0f), pb = pt + ph;
+            const auto [px, pw, pt, ph] = plotIn (b, scene);
+            const float pb = pt + ph;
             const double t0 = juce::jmax (s.labClock, window) - window;
             double vmax = juce::jmax (32.0, (double) (now.parentCount + now.daughterCount + now.stableCount));
             if (memory != nullptr)
@@ -161,10 +204,7 @@ namespace decay_panel
             {
                 const float f = (float) j / 4.0f;
                 const float ly = pb - f * ph, lx = px + f * pw;
-                g.setColour (Colours::caption.withAlpha (0.18f));
-                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
-                drawLineTightly (g, lx, pt, lx, pb, 1.0f);
-                // The top count drops a little below its line, clear of the legend over the plot.
+                // Clear of the grid lines. The top count drops a little below its line, clear of the legend over the plot.
                 drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, juce::jmax (ly - 6.0f, pt - 3.0f), 25.0f, 12.0f },
                                 Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
@@ -196,20 +236,18 @@ namespace decay_panel
         {
             const auto& p = room.parameters;
             const auto& s = room.state;
-            const auto row = [&] (const char* caption, const juce::String& value, juce::Colour colour)
+            // The captions are the fixed layer's.
+            const auto row = [&] (const juce::String& value, juce::Colour colour)
             {
-                auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
-                const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
-                drawFittedText (g, caption, top, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, value, nextReadout (column).second, colour, 16.0f, true, juce::Justification::centredLeft);
             };
-            row ("GAMMA LINE", fixedNumber (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
-            row ("LAB DAUGHTER HALF-LIFE", halfLifeText (p.counting.daughterHalfLife), speciesColours[1]);
-            row ("EST. DETECTION", fixedNumber (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
-            row ("DETECTOR DISTANCE", fixedNumber (p.distance, 2) + " cm", Colours::ink);
-            row ("GAMMAS / COUNTS", juce::String ((juce::int64) s.gammaCount) + "  /  " + juce::String ((juce::int64) s.detectedCount), gammaColour);
-            row ("SHIELDED / BUSY", juce::String ((juce::int64) s.shieldedCount) + "  /  " + juce::String ((juce::int64) s.busyCount), lossColour);
-            row ("LAB CLOCK", fixedNumber (s.labClock, 2) + " s", Colours::caption);
+            row (fixedNumber (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
+            row (halfLifeText (p.counting.daughterHalfLife), speciesColours[1]);
+            row (fixedNumber (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
+            row (fixedNumber (p.distance, 2) + " cm", Colours::ink);
+            row (juce::String ((juce::int64) s.gammaCount) + "  /  " + juce::String ((juce::int64) s.detectedCount), gammaColour);
+            row (juce::String ((juce::int64) s.shieldedCount) + "  /  " + juce::String ((juce::int64) s.busyCount), lossColour);
+            row (fixedNumber (s.labClock, 2) + " s", Colours::caption);
         }
     } // namespace
 
@@ -351,9 +389,7 @@ namespace decay_panel
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());
-        // As wide as the footer's margin leaves: a long caption is squeezed rather than run to the frame.
-        const float readoutsX = sx + sw + 17.0f;
-        paintReadouts (g, { readoutsX, sy, juce::jmax (b.getRight() - 24.0f - readoutsX, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
+        paintReadouts (g, readoutColumn (b, scene), room);
 
     }
 } // namespace decay_panel
