@@ -72,7 +72,11 @@ namespace michelson_panel
                 view.postRoomCommand (0);
         }
 
-        void record (ExperimentView& view) { renderFringes (view); }
+        void record (ExperimentView& view)
+        {
+            view.panelMemory<Memory>();
+            renderFringes (view);
+        }
 
         const char* tooltip (const LabModel&)
         {
@@ -133,6 +137,38 @@ namespace michelson_panel
                 return juce::Point<float> { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
             }, GlowStroke { c });
             drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
+        }
+
+        // The image stretched over the fringe frame's ground. Into the view's own picture without
+        // alpha it comes from the kept stretch: drawn there at the same place over the same
+        // ground, its pixels are those of a stretch in place.
+        void drawFringes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> f)
+        {
+            const auto& pictures = view.pictures();
+            const auto* memory = view.findPanelMemory<Memory>();
+            if (memory == nullptr || ! ScopedOpaqueTarget::active() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                g.drawImage (pictures.michelsonFringes, f, juce::RectanglePlacement::stretchToFit);
+                return;
+            }
+            const auto whole = f.getSmallestIntegerContainer();
+            auto& screen = memory->screen;
+            if (! screen.isValid() || memory->area != f || memory->key != pictures.michelsonKey || memory->switches != pictures.michelsonSwitches)
+            {
+                if (screen.getWidth() < whole.getRight() || screen.getHeight() < whole.getBottom())
+                    screen = juce::Image (juce::Image::RGB, whole.getRight(), whole.getBottom(), false);
+                juce::Graphics kept (screen);
+                kept.reduceClipRegion (whole);
+                kept.setColour (benchColour);
+                kept.fillRect (whole);
+                kept.drawImage (pictures.michelsonFringes, f, juce::RectanglePlacement::stretchToFit);
+                memory->area = f;
+                memory->key = pictures.michelsonKey;
+                memory->switches = pictures.michelsonSwitches;
+            }
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (whole);
+            g.drawImageAt (screen, 0, 0);
         }
 
         // What depends only on the size, drawn once into the frame's picture: the headings, the
@@ -317,7 +353,7 @@ namespace michelson_panel
         if (image.isValid() && f.getWidth() > 0.0f)
         {
             g.setOpacity (1.0f);
-            g.drawImage (image, f, juce::RectanglePlacement::stretchToFit);
+            drawFringes (g, view, f);
         }
         const auto diode = imageToView (f, { p.probeX, p.probeY });
         g.setColour (Colours::ink);
