@@ -73,11 +73,20 @@ namespace decay_panel
 
         constexpr const char* parameterIds[] { "decayDistance" };
 
-        void paintNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s)
+        // The sample's 24 x 16 grid: the column pitch, the grid's height and top, the dot radius.
+        struct NucleusGrid
+        {
+            float c, gh, gt, r;
+        };
+        NucleusGrid nucleusGrid (juce::Rectangle<float> box) noexcept
         {
             const float c = juce::jmax (box.getWidth() - 20.0f, 0.0f) / 24.0f;
-            const float gh = juce::jmax (box.getHeight() - 14.0f - 19.0f, 0.0f), gt = box.getY() + 26.0f;
-            const float r = juce::jlimit (1.15f, 3.6f, 0.29f * c);
+            return { c, juce::jmax (box.getHeight() - 14.0f - 19.0f, 0.0f), box.getY() + 26.0f, juce::jlimit (1.15f, 3.6f, 0.29f * c) };
+        }
+
+        void paintNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s)
+        {
+            const auto [c, gh, gt, r] = nucleusGrid (box);
             // One path per species: 384 separate fills cost more than the rest of the panel.
             std::array<juce::Path, 4> dots;
             const int bounds[] { s.parentCount, s.parentCount + s.daughterCount, s.parentCount + s.daughterCount + s.stableCount };
@@ -96,6 +105,45 @@ namespace decay_panel
             }
             g.setColour (speciesColours[2].withAlpha (0.12f));
             fillPathTightly (g, dots[3]);
+        }
+
+        // Into the view's own picture without alpha the dots come from the kept picture: drawn there
+        // at the same place over the same cabinet, its pixels are those of the dots in place. Its
+        // area is the cabinet's inside below the caption, clear of the rim and the corners, where
+        // nothing but the cabinet lies under the dots.
+        void drawNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s, const Memory* memory)
+        {
+            const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (box.getX() + 9.0f), (int) std::ceil (box.getY() + 21.0f),
+                                                                          (int) std::floor (box.getRight() - 9.0f),
+                                                                          (int) std::floor (box.getBottom() - 0.5f));
+            const auto [c, gh, gt, r] = nucleusGrid (box);
+            // The outermost dots' centres, out by the larger radius and a pixel of shading.
+            const auto dots = juce::Rectangle<float>::leftTopRightBottom (box.getX() + 10.0f + 0.5f * c, gt + 0.5f * gh / 16.0f,
+                                                                          box.getX() + 10.0f + 23.5f * c, gt + 15.5f * gh / 16.0f)
+                                  .expanded (juce::jmax (r, 1.1f) + 1.0f);
+            if (memory == nullptr || ! ScopedOpaqueTarget::active() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f
+                || ! inside.toFloat().contains (dots))
+            {
+                paintNuclei (g, box, s);
+                return;
+            }
+            const std::array<std::int32_t, 3> counts { s.parentCount, s.daughterCount, s.stableCount };
+            auto& picture = memory->nuclei;
+            if (! picture.isValid() || memory->nucleiBox != box || memory->nucleiCounts != counts)
+            {
+                if (picture.getWidth() < inside.getRight() || picture.getHeight() < inside.getBottom())
+                    picture = juce::Image (juce::Image::RGB, inside.getRight(), inside.getBottom(), false);
+                juce::Graphics kept (picture);
+                kept.reduceClipRegion (inside);
+                kept.setColour (cabinet);
+                kept.fillRect (inside);
+                paintNuclei (kept, box, s);
+                memory->nucleiBox = box;
+                memory->nucleiCounts = counts;
+            }
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (inside);
+            g.drawImageAt (picture, 0, 0);
         }
 
         // The history plot's box: left, width, top and height.
@@ -341,7 +389,7 @@ namespace decay_panel
                         { box.getX() + 8.0f, box.getY() + 4.0f, juce::jmax (box.getWidth() - 16.0f, 0.0f),
                           juce::jmin (juce::jmax (box.getHeight() - 8.0f, 0.0f), 16.0f) },
                         parentColour, 9.5f, true, juce::Justification::centredLeft);
-        paintNuclei (g, box, s);
+        drawNuclei (g, box, s, view.findPanelMemory<Memory>());
 
         if (p.material != DecayRoom::clearPath && p.thickness > 0.0f)
         {
