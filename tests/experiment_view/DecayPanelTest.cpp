@@ -137,4 +137,31 @@ TEST_F (DecayPanelTest, ShieldEmptySampleAndSmallViews)
         EXPECT_GT (distinctColours (paintView (*view, now)), 2) << size.x << "x" << size.y;
     }
 }
+// Into the view's own picture the sample's dots come from a kept picture: after the counts change
+// the view shows what a view opened on them shows.
+TEST_F (DecayPanelTest, KeptNucleiFollowTheCounts)
+{
+    const auto paintOwn = [this] (ExperimentView& v)
+    {
+        juce::Image image (juce::Image::RGB, v.getWidth(), v.getHeight(), true);
+        const ScopedOpaqueTarget target;
+        juce::Graphics g (image);
+        v.paintAt (g, now);
+        return image;
+    };
+    const auto sample = decay_panel::sampleArea (scene()).toNearestInt();
+    const auto before = paintOwn (*view);
+    auto& s = model.section<DecayRoom>().state;
+    ASSERT_GT (s.parentCount, 40);
+    s.parentCount -= 40;
+    s.daughterCount += 40;
+    show (model);
+    const auto after = paintOwn (*view);
+
+    auto fresh = makeExperimentView (link);
+    fresh->setBounds (view->getBounds());
+    fresh->updateAt (*snapshotOf (model), now);
+    EXPECT_TRUE (samePixels (after, paintOwn (*fresh), sample));
+    EXPECT_FALSE (samePixels (before, after, sample));
+}
 } // namespace kinetara::test

@@ -185,4 +185,37 @@ TEST_F (RochePanelTest, HistoryClearsOnANewRunAndOnReturningToTheRoom)
     EXPECT_EQ (memory->history.count, 1);
     EXPECT_EQ (memory->grainFrames.count, 1);
 }
+
+// The grid is kept with the frame's picture; after a zoom its lines stand where the new zoom puts
+// them: a line's pixel brighter than those two to either side, near the foot of the scene.
+TEST_F (RochePanelTest, AZoomRespacesTheKeptGrid)
+{
+    const auto gridAt = [&] (const juce::Image& image, float spacing)
+    {
+        const auto scene = roche_panel::sceneArea (bounds());
+        const int row = (int) (scene.getBottom() - 14.0f);
+        const float gates = (float) Room::gateDistance (model.section<Room>().parameters) * transform().scale;
+        for (const int k : { -2, -1, 1, 2 })
+        {
+            const float at = scene.getCentreX() + (float) k * spacing;
+            if (std::abs (std::abs (at - scene.getCentreX()) - gates) < 8.0f)
+                continue;   // a gate's band
+            const int x = (int) std::floor (at);
+            const auto level = [&] (int column) { return image.getPixelAt (column, row).getBrightness(); };
+            if (! (level (x) > level (x - 3) + 0.01f && level (x) > level (x + 3) + 0.01f))
+                return false;
+        }
+        return true;
+    };
+    const float unzoomed = juce::jmax (21.0f, transform().scale / 2.0f);
+    EXPECT_TRUE (gridAt (paintView (*view, now), unzoomed));
+
+    model.section<Room>().parameters.zoom = 1.6f;
+    show (model);
+    const float zoomed = juce::jmax (21.0f, transform().scale / 2.0f);
+    ASSERT_GT (std::abs (zoomed - unzoomed), 6.0f);
+    const auto image = paintView (*view, now);
+    EXPECT_TRUE (gridAt (image, zoomed));
+    EXPECT_FALSE (gridAt (image, unzoomed));
+}
 } // namespace kinetara::test

@@ -57,13 +57,43 @@ namespace crystal_panel
             drawLineTightly (g, line, 1.9f * s + 1.3f);
         }
 
-        void drawReadout (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value,
-                          juce::Colour colour)
+        // The scene's fixed geometry: the beam axis and the crystal block's corners.
+        struct Block
+        {
+            float ya, cl, cr, ct;
+            juce::Rectangle<float> front;
+        };
+        Block blockIn (juce::Rectangle<float> S) noexcept
+        {
+            const float sx = S.getX(), sy = S.getY(), sw = S.getWidth(), sh = S.getHeight();
+            const float ya = sy + 0.52f * sh, cl = sx + 0.18f * sw, cr = sx + 0.76f * sw, ct = ya - 0.28f * sh;
+            return { ya, cl, cr, ct, { cl, ct, cr - cl, 0.56f * sh } };
+        }
+
+        // The plot's inner box: its left edge, width, height and baseline.
+        struct PlotBox
+        {
+            float ix, iw, ih, yb;
+        };
+        PlotBox plotBoxIn (juce::Rectangle<float> area) noexcept
+        {
+            const float ih = juce::jmax (area.getHeight() - 45.0f, 0.0f);
+            return { area.getX() + 31.0f, juce::jmax (area.getWidth() - 37.0f, 0.0f), ih, area.getY() + 24.0f + ih };
+        }
+
+        juce::Rectangle<float> readoutColumn (juce::Rectangle<float> b, juce::Rectangle<float> S) noexcept
+        {
+            const float x = b.getX(), w = b.getWidth(), sx = S.getX(), sw = S.getWidth();
+            return { juce::jmin (x + w - 24.0f, sx + sw + 19.0f), S.getY(), juce::jmax (x + w - 24.0f - (sx + sw + 19.0f), 0.0f),
+                     juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+        }
+
+        // The next readout row off the column: its caption's strip, then the value's.
+        std::pair<juce::Rectangle<float>, juce::Rectangle<float>> nextReadout (juce::Rectangle<float>& column) noexcept
         {
             auto row = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
             const auto top = row.removeFromTop (juce::jmin (row.getHeight(), 13.0f));
-            drawFittedText (g, caption, top, Colours::caption, 10.2f, true, juce::Justification::centredLeft);
-            drawFittedText (g, value, row, colour, 15.0f, true, juce::Justification::centredLeft);
+            return { top, row };
         }
 
         void drag (ExperimentView& view, const juce::MouseEvent& e)
@@ -108,28 +138,18 @@ namespace crystal_panel
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> area, const Room::Parameters& p, const Room::Conversion& c, double E,
                         juce::Colour harmonic)
         {
-            const float px = area.getX(), py = area.getY(), pw = area.getWidth(), ph = area.getHeight();
-            g.setColour (plotWell);
-            fillRoundedRectangleTightly (g, { px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
-            drawFittedText (g, "SECOND-HARMONIC POWER (%)", { px, py, pw, 20.0f }, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
-
-            const float ix = px + 31.0f, iw = juce::jmax (pw - 37.0f, 0.0f), ih = juce::jmax (ph - 45.0f, 0.0f), yb = py + 24.0f + ih;
+            const float py = area.getY();
+            const auto [ix, iw, ih, yb] = plotBoxIn (area);
             const double L = p.length, halfPeriod = 2.0 * c.quarterLength;
             const double R = halfPeriod > 0.0 && halfPeriod < L ? c.maximum : E;
             const double Q = juce::jlimit (0.002, 1.0, 1.1 * R);
             const auto toY = [&] (double v) { return yb - (float) juce::jlimit (0.0, 1.0, v / Q) * ih; };
             const auto toX = [&] (double z) { return ix + iw * (float) (z / L); };
 
-            for (int i = 0; i <= 4; ++i)
-            {
-                const float y = yb - ih * (float) i / 4.0f;
-                g.setColour (Colours::caption.withAlpha (0.16f));
-                drawLineTightly (g, ix, y, ix + iw, y, 1.0f);
-                if (i % 2 == 0)
-                    drawFittedText (g, scaleLabel (i * Q / 4.0 * 100.0, Q < 0.02), { ix - 37.0f, y - 7.5f, 32.0f, 15.0f }, Colours::caption,
-                                    9.0f, false, juce::Justification::centredRight);
-            }
-            drawFittedText (g, "0 mm", { ix, yb, 70.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
+            // Left of the grid lines, which stay put.
+            for (int i = 0; i <= 4; i += 2)
+                drawFittedText (g, scaleLabel (i * Q / 4.0 * 100.0, Q < 0.02), { ix - 37.0f, yb - ih * (float) i / 4.0f - 7.5f, 32.0f, 15.0f },
+                                Colours::caption, 9.0f, false, juce::Justification::centredRight);
             drawFittedText (g, fixedNumber (L, 2) + " mm", { ix + iw - 87.0f, yb, 87.0f, 20.0f }, Colours::caption, 10.0f, false,
                             juce::Justification::centredRight);
 
@@ -167,6 +187,71 @@ namespace crystal_panel
             g.setColour (Colours::violet.withAlpha (0.59f));
             drawLineTightly (g, x, py + 24.0f, x, yb, 1.0f);
             drawGlowDot (g, { x, toY (Room::harmonicFraction (c, zp)) }, Colours::violet, 4.3f);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // scene's ground and the crystal block, the plot's well with its caption and grid, the
+        // readouts' captions and the hint. Nothing a frame draws before them reaches them.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto S = sceneArea (b);
+            const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+            const float u = juce::jmin (juce::jmax (h - 28.0f, 0.0f), 43.0f), r = juce::jmin (u, 21.0f);
+            drawFittedText (g, "NONLINEAR CRYSTAL", { x + 24.0f, y + 14.0f, juce::jmax (w - 48.0f, 0.0f), r }, Colours::teal, 13.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, utf8 ("\xce\xb2-BBO  /  Type I second-harmonic generation"), { x + 24.0f, y + 14.0f + r, juce::jmax (w - 48.0f, 0.0f), u - r },
+                            Colours::caption, 12.0f, false, juce::Justification::centredLeft);
+
+            g.setColour (sceneFill.withAlpha (0.89f));
+            fillRoundedRectangleTightly (g, S, 11.0f);
+            g.setColour (sceneRim.withAlpha (0.23f));
+            g.drawRoundedRectangle (S, 11.0f, 1.0f);
+
+            // The crystal block: top face, then the front face with its faint planes.
+            const auto [ya, cl, cr, ct, front] = blockIn (S);
+            juce::Path top;
+            top.startNewSubPath (cl, ct);
+            top.lineTo (cl + 9.0f, ct - 9.0f);
+            top.lineTo (cr + 9.0f, ct - 9.0f);
+            top.lineTo (cr, ct);
+            top.closeSubPath();
+            g.setColour (body.brighter (0.38f));
+            fillPathTightly (g, top);
+            g.setGradientFill (juce::ColourGradient (body.brighter (0.2f), { cl, ct }, body.darker (0.64f), { cl, front.getBottom() }, false));
+            fillRoundedRectangleTightly (g, front, 3.0f);
+            g.setColour (Colours::teal.withAlpha (0.36f));
+            g.drawRoundedRectangle (front, 3.0f, 1.2f);
+            g.setColour (Colours::teal.withAlpha (0.068f));
+            for (int i = 1; i < 8; ++i)
+            {
+                const float lx = cl + front.getWidth() * (float) i / 8.0f;
+                drawLineTightly (g, lx, ct, lx, front.getBottom(), 1.0f);
+            }
+
+            const auto area = plotArea (b);
+            const float px = area.getX(), py = area.getY(), pw = area.getWidth(), ph = area.getHeight();
+            g.setColour (plotWell);
+            fillRoundedRectangleTightly (g, { px - 10.0f, py - 7.0f, pw + 20.0f, ph + 14.0f }, 9.0f);
+            drawFittedText (g, "SECOND-HARMONIC POWER (%)", { px, py, pw, 20.0f }, Colours::caption, 10.3f, true, juce::Justification::centredLeft);
+            const auto [ix, iw, ih, yb] = plotBoxIn (area);
+            g.setColour (Colours::caption.withAlpha (0.16f));
+            for (int i = 0; i <= 4; ++i)
+            {
+                const float gy = yb - ih * (float) i / 4.0f;
+                drawLineTightly (g, ix, gy, ix + iw, gy, 1.0f);
+            }
+            drawFittedText (g, "0 mm", { ix, yb, 70.0f, 20.0f }, Colours::caption, 10.0f, false, juce::Justification::centredLeft);
+
+            auto column = readoutColumn (b, S);
+            for (const auto& caption : { juce::String ("FUNDAMENTAL"), juce::String ("SECOND HARMONIC"), juce::String ("OUTPUT CONVERSION"),
+                                         juce::String ("PROBE CONVERSION"), juce::String ("PHASE MATCH"), utf8 ("MISMATCH  \xce\x94k"),
+                                         juce::String ("COHERENCE LENGTH") })
+                drawFittedText (g, caption, nextReadout (column).first, Colours::caption, 10.2f, true, juce::Justification::centredLeft);
+
+            const float rr = juce::jmax (h - 22.0f, 0.0f);
+            drawFittedText (g, "Drag the optic axis or the probe  /  Click the pump or play MIDI",
+                            { x + 24.0f, y + 11.0f + rr - juce::jmin (rr, 19.0f), juce::jmax (w - 48.0f, 0.0f), juce::jmin (rr, 19.0f) }, Colours::caption,
+                            11.0f, false, juce::Justification::centredLeft);
         }
     } // namespace
 
@@ -211,9 +296,8 @@ namespace crystal_panel
         const auto& p = room.parameters;
         const auto b = view.getLocalBounds().toFloat();
         const auto S = sceneArea (b);
-        const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
         const float sx = S.getX(), sy = S.getY(), sw = S.getWidth(), sh = S.getHeight();
-        const float ya = sy + 0.52f * sh, cl = sx + 0.18f * sw, cr = sx + 0.76f * sw, ct = ya - 0.28f * sh;
+        const auto [ya, cl, cr, ct, front] = blockIn (S);
         const juce::Point<float> source { sx + 0.075f * sw, ya }, upperExit { sx + 0.91f * sw, sy + 0.4f * sh },
             lowerExit { sx + 0.91f * sw, sy + 0.64f * sh };
 
@@ -222,39 +306,7 @@ namespace crystal_panel
         const double E = juce::jlimit (0.0, 1.0, Room::harmonicFraction (c, L));
         const auto fundamental = fundamentalColour (p.wavelength), harmonic = harmonicColour (p.wavelength);
 
-        view.drawFrame (g, { frameGlow, night, S.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f });
-
-        const float u = juce::jmin (juce::jmax (h - 28.0f, 0.0f), 43.0f), r = juce::jmin (u, 21.0f);
-        drawFittedText (g, "NONLINEAR CRYSTAL", { x + 24.0f, y + 14.0f, juce::jmax (w - 48.0f, 0.0f), r }, Colours::teal, 13.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, utf8 ("\xce\xb2-BBO  /  Type I second-harmonic generation"), { x + 24.0f, y + 14.0f + r, juce::jmax (w - 48.0f, 0.0f), u - r },
-                        Colours::caption, 12.0f, false, juce::Justification::centredLeft);
-
-        g.setColour (sceneFill.withAlpha (0.89f));
-        fillRoundedRectangleTightly (g, S, 11.0f);
-        g.setColour (sceneRim.withAlpha (0.23f));
-        g.drawRoundedRectangle (S, 11.0f, 1.0f);
-
-        // The crystal block: top face, then the front face with its faint planes.
-        juce::Path top;
-        top.startNewSubPath (cl, ct);
-        top.lineTo (cl + 9.0f, ct - 9.0f);
-        top.lineTo (cr + 9.0f, ct - 9.0f);
-        top.lineTo (cr, ct);
-        top.closeSubPath();
-        g.setColour (body.brighter (0.38f));
-        fillPathTightly (g, top);
-        const juce::Rectangle<float> front { cl, ct, cr - cl, 0.56f * sh };
-        g.setGradientFill (juce::ColourGradient (body.brighter (0.2f), { cl, ct }, body.darker (0.64f), { cl, front.getBottom() }, false));
-        fillRoundedRectangleTightly (g, front, 3.0f);
-        g.setColour (Colours::teal.withAlpha (0.36f));
-        g.drawRoundedRectangle (front, 3.0f, 1.2f);
-        g.setColour (Colours::teal.withAlpha (0.068f));
-        for (int i = 1; i < 8; ++i)
-        {
-            const float lx = cl + front.getWidth() * (float) i / 8.0f;
-            drawLineTightly (g, lx, ct, lx, front.getBottom(), 1.0f);
-        }
+        view.drawFrame (g, { frameGlow, night, S.getCentre(), b.getBottomRight(), juce::Colours::transparentBlack, -1.0f, &paintFixed });
 
         if (p.irradiance > 0.0f)
         {
@@ -304,23 +356,19 @@ namespace crystal_panel
 
         paintPlot (g, plotArea (b), p, c, E, harmonic);
 
-        const float left = juce::jmin (x + w - 24.0f, sx + sw + 19.0f);
-        juce::Rectangle<float> column { left, sy, juce::jmax (x + w - 24.0f - (sx + sw + 19.0f), 0.0f), juce::jmax (h - 48.0f, 0.0f) };
+        auto column = readoutColumn (b, S);
         const double coherence = Room::coherenceLength (c.dk);
-        drawReadout (g, column, "FUNDAMENTAL", wavelengthText (p.wavelength), fundamental);
-        drawReadout (g, column, "SECOND HARMONIC", wavelengthText (p.wavelength / 2.0), harmonic);
-        drawReadout (g, column, "OUTPUT CONVERSION", fixedNumber (E * 100.0, 2) + " %", harmonic);
-        drawReadout (g, column, "PROBE CONVERSION", fixedNumber (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %",
-                     Colours::violet);
-        drawReadout (g, column, "PHASE MATCH", fixedNumber (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink);
-        drawReadout (g, column, utf8 ("MISMATCH  \xce\x94k"), fixedNumber (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink);
-        drawReadout (g, column, "COHERENCE LENGTH", std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : fixedNumber (coherence, 3) + " mm",
-                     Colours::caption);
-
-        const float rr = juce::jmax (h - 22.0f, 0.0f);
-        drawFittedText (g, "Drag the optic axis or the probe  /  Click the pump or play MIDI",
-                        { x + 24.0f, y + 11.0f + rr - juce::jmin (rr, 19.0f), juce::jmax (w - 48.0f, 0.0f), juce::jmin (rr, 19.0f) }, Colours::caption,
-                        11.0f, false, juce::Justification::centredLeft);
+        const std::pair<juce::String, juce::Colour> values[] {
+            { wavelengthText (p.wavelength), fundamental },
+            { wavelengthText (p.wavelength / 2.0), harmonic },
+            { fixedNumber (E * 100.0, 2) + " %", harmonic },
+            { fixedNumber (Room::harmonicFraction (c, (double) p.position * L) * 100.0, 2) + " %", Colours::violet },
+            { fixedNumber (Room::phaseMatchingAngle (p.wavelength), 3) + utf8 (degreeSign), Colours::ink },
+            { fixedNumber (c.dk, 3) + utf8 (" mm\xe2\x81\xbb\xc2\xb9"), Colours::ink },
+            { std::isinf (coherence) ? utf8 ("\xe2\x88\x9e") : fixedNumber (coherence, 3) + " mm", Colours::caption },
+        };
+        for (const auto& [value, colour] : values)
+            drawFittedText (g, value, nextReadout (column).second, colour, 15.0f, true, juce::Justification::centredLeft);
     }
 } // namespace crystal_panel
 

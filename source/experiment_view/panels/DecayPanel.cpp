@@ -73,11 +73,20 @@ namespace decay_panel
 
         constexpr const char* parameterIds[] { "decayDistance" };
 
-        void paintNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s)
+        // The sample's 24 x 16 grid: the column pitch, the grid's height and top, the dot radius.
+        struct NucleusGrid
+        {
+            float c, gh, gt, r;
+        };
+        NucleusGrid nucleusGrid (juce::Rectangle<float> box) noexcept
         {
             const float c = juce::jmax (box.getWidth() - 20.0f, 0.0f) / 24.0f;
-            const float gh = juce::jmax (box.getHeight() - 14.0f - 19.0f, 0.0f), gt = box.getY() + 26.0f;
-            const float r = juce::jlimit (1.15f, 3.6f, 0.29f * c);
+            return { c, juce::jmax (box.getHeight() - 14.0f - 19.0f, 0.0f), box.getY() + 26.0f, juce::jlimit (1.15f, 3.6f, 0.29f * c) };
+        }
+
+        void paintNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s)
+        {
+            const auto [c, gh, gt, r] = nucleusGrid (box);
             // One path per species: 384 separate fills cost more than the rest of the panel.
             std::array<juce::Path, 4> dots;
             const int bounds[] { s.parentCount, s.parentCount + s.daughterCount, s.parentCount + s.daughterCount + s.stableCount };
@@ -98,8 +107,76 @@ namespace decay_panel
             fillPathTightly (g, dots[3]);
         }
 
+        // Into the view's own picture without alpha the dots come from the kept picture: drawn there
+        // at the same place over the same cabinet, its pixels are those of the dots in place. Its
+        // area is the cabinet's inside below the caption, clear of the rim and the corners, where
+        // nothing but the cabinet lies under the dots.
+        void drawNuclei (juce::Graphics& g, juce::Rectangle<float> box, const DecayRoom::State& s, const Memory* memory)
+        {
+            const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (box.getX() + 9.0f), (int) std::ceil (box.getY() + 21.0f),
+                                                                          (int) std::floor (box.getRight() - 9.0f),
+                                                                          (int) std::floor (box.getBottom() - 0.5f));
+            const auto [c, gh, gt, r] = nucleusGrid (box);
+            // The outermost dots' centres, out by the larger radius and a pixel of shading.
+            const auto dots = juce::Rectangle<float>::leftTopRightBottom (box.getX() + 10.0f + 0.5f * c, gt + 0.5f * gh / 16.0f,
+                                                                          box.getX() + 10.0f + 23.5f * c, gt + 15.5f * gh / 16.0f)
+                                  .expanded (juce::jmax (r, 1.1f) + 1.0f);
+            if (memory == nullptr || ! ScopedOpaqueTarget::active() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f
+                || ! inside.toFloat().contains (dots))
+            {
+                paintNuclei (g, box, s);
+                return;
+            }
+            const std::array<std::int32_t, 3> counts { s.parentCount, s.daughterCount, s.stableCount };
+            auto& picture = memory->nuclei;
+            if (! picture.isValid() || memory->nucleiBox != box || memory->nucleiCounts != counts)
+            {
+                if (picture.getWidth() < inside.getRight() || picture.getHeight() < inside.getBottom())
+                    picture = juce::Image (juce::Image::RGB, inside.getRight(), inside.getBottom(), false);
+                juce::Graphics kept (picture);
+                kept.reduceClipRegion (inside);
+                kept.setColour (cabinet);
+                kept.fillRect (inside);
+                paintNuclei (kept, box, s);
+                memory->nucleiBox = box;
+                memory->nucleiCounts = counts;
+            }
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (inside);
+            g.drawImageAt (picture, 0, 0);
+        }
+
+        // The history plot's box: left, width, top and height.
+        struct Plot
+        {
+            float px, pw, pt, ph;
+        };
+        Plot plotIn (juce::Rectangle<float> b, juce::Rectangle<float> scene) noexcept
+        {
+            const float ht = scene.getBottom() + 15.0f, hh = b.getBottom() - scene.getBottom() - 51.0f;
+            return { scene.getX() + 31.0f, juce::jmax (juce::jmax (scene.getWidth() - 31.0f, 0.0f) - 15.0f, 0.0f), ht + 44.0f,
+                     juce::jmax (juce::jmax (hh - 44.0f, 0.0f) - 25.0f, 0.0f) };
+        }
+
+        juce::Rectangle<float> readoutColumn (juce::Rectangle<float> b, juce::Rectangle<float> scene) noexcept
+        {
+            const float left = scene.getRight() + 17.0f;
+            return { left, scene.getY(), juce::jmax (b.getRight() - 24.0f - left, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) };
+        }
+
+        // The next readout row off the column: its caption's strip, then the value's.
+        std::pair<juce::Rectangle<float>, juce::Rectangle<float>> nextReadout (juce::Rectangle<float>& column) noexcept
+        {
+            auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
+            const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
+            return { top, r };
+        }
+
+        constexpr const char* readoutCaptions[] { "GAMMA LINE", "LAB DAUGHTER HALF-LIFE", "EST. DETECTION", "DETECTOR DISTANCE", "GAMMAS / COUNTS",
+                                                  "SHIELDED / BUSY", "LAB CLOCK" };
+
         // What depends only on the size and the chain: the titles, the grounds of the scene and the
-        // history, its header and the hint.
+        // history, its header and grid, the readouts' captions and the hint.
         void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int chainIndex)
         {
             const auto& chain = DecayRoom::chains[(size_t) juce::jlimit (0, 2, chainIndex)];
@@ -122,6 +199,20 @@ namespace decay_panel
             drawFittedText (g, "NUCLEI OVER TIME", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.4f, true, juce::Justification::centredLeft);
             drawFittedText (g, "Points = expected populations", { sx + 12.0f, ht + 7.0f, R, r }, Colours::caption, 10.0f, false,
                             juce::Justification::centredRight);
+            const auto [px, pw, pt, ph] = plotIn (b, scene);
+            g.setColour (Colours::caption.withAlpha (0.18f));
+            for (int j = 0; j <= 4; ++j)
+            {
+                const float f = (float) j / 4.0f;
+                const float ly = pt + ph - f * ph, lx = px + f * pw;
+                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
+                drawLineTightly (g, lx, pt, lx, pt + ph, 1.0f);
+            }
+
+            // Right of the scene, clear of all it draws.
+            auto column = readoutColumn (b, scene);
+            for (const auto* caption : readoutCaptions)
+                drawFittedText (g, caption, nextReadout (column).first, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
 
             const float e = juce::jmax (b.getHeight() - 16.0f, 0.0f);
             drawFittedText (g, "Click the sample to load parents  /  Right-click clears products  /  Drag the detector",
@@ -142,8 +233,8 @@ namespace decay_panel
                                 { sx + 12.0f + 0.29f * R * (float) i, ht + 26.0f, 0.29f * R, r }, speciesColours[(size_t) i], 10.3f, true,
                                 juce::Justification::centredLeft);
 
-            const float px = sx + 31.0f, pw = juce::jmax (juce::jmax (sw - 31.0f, 0.0f) - 15.0f, 0.0f);
-            const float pt = ht + 44.0f, ph = juce::jmax (juce::jmax (hh - 44.0f, 0.0f) - 25.0f, 0.0f), pb = pt + ph;
+            const auto [px, pw, pt, ph] = plotIn (b, scene);
+            const float pb = pt + ph;
             const double t0 = juce::jmax (s.labClock, window) - window;
             double vmax = juce::jmax (32.0, (double) (now.parentCount + now.daughterCount + now.stableCount));
             if (memory != nullptr)
@@ -161,10 +252,7 @@ namespace decay_panel
             {
                 const float f = (float) j / 4.0f;
                 const float ly = pb - f * ph, lx = px + f * pw;
-                g.setColour (Colours::caption.withAlpha (0.18f));
-                drawLineTightly (g, px, ly, px + pw, ly, 1.0f);
-                drawLineTightly (g, lx, pt, lx, pb, 1.0f);
-                // The top count drops a little below its line, clear of the legend over the plot.
+                // Clear of the grid lines. The top count drops a little below its line, clear of the legend over the plot.
                 drawFittedText (g, juce::String (juce::roundToInt (vmax * f)), { px - 30.0f, juce::jmax (ly - 6.0f, pt - 3.0f), 25.0f, 12.0f },
                                 Colours::caption, 9.5f, false,
                                 juce::Justification::centredRight);
@@ -196,20 +284,18 @@ namespace decay_panel
         {
             const auto& p = room.parameters;
             const auto& s = room.state;
-            const auto row = [&] (const char* caption, const juce::String& value, juce::Colour colour)
+            // The captions are the fixed layer's.
+            const auto row = [&] (const juce::String& value, juce::Colour colour)
             {
-                auto r = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
-                const auto top = r.removeFromTop (juce::jmin (r.getHeight(), 15.0f));
-                drawFittedText (g, caption, top, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
-                drawFittedText (g, value, r, colour, 16.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, value, nextReadout (column).second, colour, 16.0f, true, juce::Justification::centredLeft);
             };
-            row ("GAMMA LINE", fixedNumber (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
-            row ("LAB DAUGHTER HALF-LIFE", halfLifeText (p.counting.daughterHalfLife), speciesColours[1]);
-            row ("EST. DETECTION", fixedNumber (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
-            row ("DETECTOR DISTANCE", fixedNumber (p.distance, 2) + " cm", Colours::ink);
-            row ("GAMMAS / COUNTS", juce::String ((juce::int64) s.gammaCount) + "  /  " + juce::String ((juce::int64) s.detectedCount), gammaColour);
-            row ("SHIELDED / BUSY", juce::String ((juce::int64) s.shieldedCount) + "  /  " + juce::String ((juce::int64) s.busyCount), lossColour);
-            row ("LAB CLOCK", fixedNumber (s.labClock, 2) + " s", Colours::caption);
+            row (fixedNumber (DecayRoom::chainOf (p).gammaEnergy, 2) + " keV", gammaColour);
+            row (halfLifeText (p.counting.daughterHalfLife), speciesColours[1]);
+            row (fixedNumber (100.0 * p.counting.detectionFraction, 2) + "%", parentColour);
+            row (fixedNumber (p.distance, 2) + " cm", Colours::ink);
+            row (juce::String ((juce::int64) s.gammaCount) + "  /  " + juce::String ((juce::int64) s.detectedCount), gammaColour);
+            row (juce::String ((juce::int64) s.shieldedCount) + "  /  " + juce::String ((juce::int64) s.busyCount), lossColour);
+            row (fixedNumber (s.labClock, 2) + " s", Colours::caption);
         }
     } // namespace
 
@@ -303,7 +389,7 @@ namespace decay_panel
                         { box.getX() + 8.0f, box.getY() + 4.0f, juce::jmax (box.getWidth() - 16.0f, 0.0f),
                           juce::jmin (juce::jmax (box.getHeight() - 8.0f, 0.0f), 16.0f) },
                         parentColour, 9.5f, true, juce::Justification::centredLeft);
-        paintNuclei (g, box, s);
+        drawNuclei (g, box, s, view.findPanelMemory<Memory>());
 
         if (p.material != DecayRoom::clearPath && p.thickness > 0.0f)
         {
@@ -351,9 +437,7 @@ namespace decay_panel
         }
 
         paintHistory (g, b, scene, chain, s, view.findPanelMemory<Memory>());
-        // As wide as the footer's margin leaves: a long caption is squeezed rather than run to the frame.
-        const float readoutsX = sx + sw + 17.0f;
-        paintReadouts (g, { readoutsX, sy, juce::jmax (b.getRight() - 24.0f - readoutsX, 0.0f), juce::jmax (b.getHeight() - 48.0f, 0.0f) }, room);
+        paintReadouts (g, readoutColumn (b, scene), room);
 
     }
 } // namespace decay_panel

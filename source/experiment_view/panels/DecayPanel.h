@@ -30,6 +30,13 @@ namespace decay_panel
 
         HistoryRing<Sample, 320> history;
         std::int64_t runs = 0;
+
+        // The sample's nuclei as the screen shows them, kept while the counts and the sample's
+        // place stay: its hundreds of dots cost more than the rest of the scene. A picture at the
+        // view's own coordinates, so that each dot's edge shades as it does in place.
+        mutable juce::Image nuclei;
+        mutable juce::Rectangle<float> nucleiBox;
+        mutable std::array<std::int32_t, 3> nucleiCounts { -1, -1, -1 };
     };
 
     // A new run, a clock that went back or entering the room empties the ring; a sample is taken

@@ -5,6 +5,8 @@
 #include "ui/NumberText.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace kinetara
 {
@@ -72,7 +74,11 @@ namespace michelson_panel
                 view.postRoomCommand (0);
         }
 
-        void record (ExperimentView& view) { renderFringes (view); }
+        void record (ExperimentView& view)
+        {
+            view.panelMemory<Memory>();
+            renderFringes (view);
+        }
 
         const char* tooltip (const LabModel&)
         {
@@ -133,6 +139,38 @@ namespace michelson_panel
                 return juce::Point<float> { x + ws * (float) i / 184.0f, y + hs - 6.0f - (hs - 12.0f) * (float) I };
             }, GlowStroke { c });
             drawGlowDot (g, { x + ws / 2.0f, y + hs - 6.0f - (hs - 12.0f) * (float) reading.intensity }, Colours::teal, 4.2f);
+        }
+
+        // The image stretched over the fringe frame's ground. Into the view's own picture without
+        // alpha it comes from the kept stretch: drawn there at the same place over the same
+        // ground, its pixels are those of a stretch in place.
+        void drawFringes (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> f)
+        {
+            const auto& pictures = view.pictures();
+            const auto* memory = view.findPanelMemory<Memory>();
+            if (memory == nullptr || ! ScopedOpaqueTarget::active() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                g.drawImage (pictures.michelsonFringes, f, juce::RectanglePlacement::stretchToFit);
+                return;
+            }
+            const auto whole = f.getSmallestIntegerContainer();
+            auto& screen = memory->screen;
+            if (! screen.isValid() || memory->area != f || memory->key != pictures.michelsonKey || memory->switches != pictures.michelsonSwitches)
+            {
+                if (screen.getWidth() < whole.getRight() || screen.getHeight() < whole.getBottom())
+                    screen = juce::Image (juce::Image::RGB, whole.getRight(), whole.getBottom(), false);
+                juce::Graphics kept (screen);
+                kept.reduceClipRegion (whole);
+                kept.setColour (benchColour);
+                kept.fillRect (whole);
+                kept.drawImage (pictures.michelsonFringes, f, juce::RectanglePlacement::stretchToFit);
+                memory->area = f;
+                memory->key = pictures.michelsonKey;
+                memory->switches = pictures.michelsonSwitches;
+            }
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (whole);
+            g.drawImageAt (screen, 0, 0);
         }
 
         // What depends only on the size, drawn once into the frame's picture: the headings, the
@@ -240,24 +278,44 @@ namespace michelson_panel
         const auto fringe = wavelengthToColour (p.wavelength).interpolatedWith (juce::Colour (0xffffebd9), 0.42f);
         const juce::Image::BitmapData pixels (picture.michelsonFringes, juce::Image::BitmapData::writeOnly);
         // The pixel centres mirror exactly about the image's centre, and the pattern and the
-        // vignette are even in y (rings in x too): the lower half is worked out, the upper copied.
+        // vignette are even in y: the lower half is worked out, the upper copied. Rings are even
+        // in x too and the same across the diagonal; straight fringes change only across.
         constexpr int half = imageSide / 2;
-        const auto shade = [&] (int i, int j)
+        const auto centreOf = [] (int i) { return (2.0 * i + 1.0) / imageSide - 1.0; };
+        const auto level = [&] (int i, int j)
         {
-            const double x = (2.0 * i + 1.0) / imageSide - 1.0, y = (2.0 * j + 1.0) / imageSide - 1.0;
-            const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
-            const double I = Room::intensityAt (p, room.state, x, y).intensity;
-            return dark.interpolatedWith (fringe, (float) (std::pow (std::max (I, 0.0), 0.85) * m));
+            return std::pow (std::max (Room::intensityAt (p, room.state, centreOf (i), centreOf (j)).intensity, 0.0), 0.85);
         };
-        for (int j = half; j < imageSide; ++j)
-            for (int i = half; i < imageSide; ++i)
-            {
-                pixels.setPixelColour (i, j, shade (i, j));
-                pixels.setPixelColour (imageSide - 1 - i, j, p.rings ? pixels.getPixelColour (i, j) : shade (imageSide - 1 - i, j));
-            }
-        for (int j = half; j < imageSide; ++j)
+        const auto shade = [&] (double lit, int i, int j)
+        {
+            const double x = centreOf (i), y = centreOf (j);
+            const double m = 1.0 - 0.28 * juce::jlimit (0.0, 1.0, 0.8 * (x * x + y * y));
+            return dark.interpolatedWith (fringe, (float) (lit * m));
+        };
+        if (p.rings)
+        {
+            for (int j = half; j < imageSide; ++j)
+                for (int i = half; i <= j; ++i)
+                {
+                    const auto c = shade (level (i, j), i, j);
+                    for (const auto& [x, y] : { std::pair { i, j }, std::pair { j, i } })
+                    {
+                        pixels.setPixelColour (x, y, c);
+                        pixels.setPixelColour (imageSide - 1 - x, y, c);
+                    }
+                }
+        }
+        else
+        {
+            std::array<double, imageSide> across;
             for (int i = 0; i < imageSide; ++i)
-                pixels.setPixelColour (i, imageSide - 1 - j, pixels.getPixelColour (i, j));
+                across[(size_t) i] = level (i, half);
+            for (int j = half; j < imageSide; ++j)
+                for (int i = 0; i < imageSide; ++i)
+                    pixels.setPixelColour (i, j, shade (across[(size_t) i], i, j));
+        }
+        for (int j = half; j < imageSide; ++j)
+            std::memcpy (pixels.getLinePointer (imageSide - 1 - j), pixels.getLinePointer (j), (size_t) (imageSide * pixels.pixelStride));
         picture.michelsonKey = key;
         picture.michelsonSwitches = switches;
     }
@@ -317,7 +375,7 @@ namespace michelson_panel
         if (image.isValid() && f.getWidth() > 0.0f)
         {
             g.setOpacity (1.0f);
-            g.drawImage (image, f, juce::RectanglePlacement::stretchToFit);
+            drawFringes (g, view, f);
         }
         const auto diode = imageToView (f, { p.probeX, p.probeY });
         g.setColour (Colours::ink);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/MichelsonRoom.h"
 
@@ -17,6 +18,19 @@ namespace michelson_panel
     inline constexpr std::int32_t mirrorADrag = 17;
     inline constexpr std::int32_t mirrorBDrag = 18;
     inline constexpr int imageSide = 128;
+
+    // The interference image as the screen shows it, kept while neither the image nor its place
+    // changes: its stretch costs more than the rest of the panel. A picture at the view's own
+    // coordinates, since its resampling depends on where it lands.
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = MichelsonRoom::index;
+
+        mutable juce::Image screen;
+        mutable juce::Rectangle<float> area;
+        mutable std::array<double, 5> key {};
+        mutable std::array<bool, 2> switches {};
+    };
 
     juce::Rectangle<float> benchArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> fringeArea (juce::Rectangle<float> bounds) noexcept;

@@ -4,6 +4,7 @@
 #include "ui/NumberText.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -186,10 +187,29 @@ namespace roche_panel
 
         constexpr const char* readoutCaptions[] { "LARGEST FRAGMENT", "NEAR / FAR GATE", "HILL RADIUS", "PRIMARY CAPTURE" };
 
-        // What depends only on the size, drawn once into the frame's picture: headings, the
-        // scene's ground, the dial's and the readouts' grounds with their captions, the history's
+        float sceneScale (juce::Rectangle<float> scene, float zoom) noexcept
+        {
+            return juce::jmax (1.0f, juce::jmin (scene.getHeight() / 3.8f, scene.getWidth() / 6.7f) * zoom);
+        }
+
+        // The grid, half a satellite radius apart about the scene's centre, inside the scene's clip.
+        void paintGrid (juce::Graphics& g, juce::Rectangle<float> scene, float scale)
+        {
+            const float sx = scene.getX(), sy = scene.getY(), sw = scene.getWidth(), sh = scene.getHeight();
+            const auto centre = scene.getCentre();
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
+            const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
+            const float spacing = juce::jmax (21.0f, scale / 2.0f);
+            g.setColour (accent.withAlpha (0.072f));
+            gridLines (centre.x, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
+            gridLines (centre.y, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
+        }
+
+        // What depends only on the size and the zoom (the variant holds its bits), drawn once into
+        // the frame's picture: headings, the scene's ground and grid, the dial's and the readouts' grounds with their captions, the history's
         // heading and ground, and the footer's hint.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int zoomBits)
         {
             const float x = b.getX(), y = b.getY(), H = b.getHeight();
             const float iw = juce::jmax (b.getWidth() - 48.0f, 0.0f);
@@ -204,6 +224,8 @@ namespace roche_panel
             fillRoundedRectangleTightly (g, scene, 10.0f);
             g.setColour (accent.withAlpha (0.21f));
             g.drawRoundedRectangle (scene, 10.0f, 1.0f);
+            // Nothing a frame draws before the grid reaches the scene.
+            paintGrid (g, scene, sceneScale (scene, std::bit_cast<float> (zoomBits)));
 
             const auto dial = dialArea (b);
             g.setColour (dialFill);
@@ -253,7 +275,7 @@ namespace roche_panel
     Transform transform (juce::Rectangle<float> b, const Room::Parameters& p) noexcept
     {
         const auto s = sceneArea (b);
-        return { s.getCentre(), juce::jmax (1.0f, juce::jmin (s.getHeight() / 3.8f, s.getWidth() / 6.7f) * p.zoom) };
+        return { s.getCentre(), sceneScale (s, p.zoom) };
     }
 
     juce::Point<float> moonHandle (juce::Rectangle<float> b, const Room::Parameters& p, double orbitPhase) noexcept
@@ -321,7 +343,8 @@ namespace roche_panel
         const auto toScreen = [&] (float gx, float gy) { return juce::Point<float> { cx + s * (gx - core.x), cy + s * (gy - core.y) }; };
 
         // 1. Frame with what stays put, and the status.
-        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed });
+        view.drawFrame (g, { frameInner, frameOuter, scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.23f), 0.5f, &paintFixed,
+                             std::bit_cast<int> (p.zoom) });
         drawFittedText (g, statusText (report), { x + 24.0f, y + 14.0f, iw, juce::jmin (juce::jmax (H - 28.0f, 0.0f), 21.0f) },
                         report.clusters < 2 ? accent : nearColour, 9.0f, true, juce::Justification::centredRight);
 
@@ -330,13 +353,7 @@ namespace roche_panel
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (juce::Rectangle<float> (sx + 2.0f, sy + 2.0f, juce::jmax (sw - 4.0f, 0.0f), juce::jmax (sh - 4.0f, 0.0f)).toNearestIntEdges());
 
-            // 3. Grid, half a satellite radius apart.
-            const juce::Rectangle<float> inner { sx + 9.0f, sy + 9.0f, juce::jmax (sw - 18.0f, 0.0f), juce::jmax (sh - 18.0f, 0.0f) };
-            const float spacing = juce::jmax (21.0f, s / 2.0f);
-            g.setColour (accent.withAlpha (0.072f));
-            gridLines (cx, spacing, inner.getX(), inner.getRight(), [&] (float at) { drawLineTightly (g, at, inner.getY(), at, inner.getBottom(), 1.0f); });
-            gridLines (cy, spacing, inner.getY(), inner.getBottom(), [&] (float at) { drawLineTightly (g, inner.getX(), at, inner.getRight(), at, 1.0f); });
-
+            // 3. The grid is the fixed layer's.
             // 4. The primary, when any of it is in view.
             const juce::Point<float> primary { cx + s * ((float) (-p.distance / Room::satelliteRadius) - core.x), cy - s * core.y };
             const float radius = (float) (s / Room::satelliteRadius);

@@ -72,14 +72,21 @@ namespace seismic_panel
             return known ? fixedNumber (seconds, 2) : juce::String ("-");
         }
 
-        void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& shown)
+        // The header's widths: the right-hand column's and the height left under the top margin.
+        struct Header
         {
-            const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f), a = juce::jmin (o, 152.0f), E = juce::jmax (b.getHeight() - 32.0f, 0.0f);
-            const float bh = juce::jmin (E, 18.0f), c = juce::jmin (E, 19.0f);
-            drawFittedText (g, "GEOPHYSICS", { 21.0f, 16.0f, o - a, bh }, warm, 11.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Seismic Array", { 21.0f, 16.0f + bh, o - a, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
-                            juce::Justification::centredLeft);
-            drawFittedText (g, "HOMOGENEOUS CRUST", { 21.0f + o - a, 16.0f, a, c }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
+            float o, a, E;
+        };
+        Header headerIn (juce::Rectangle<float> b) noexcept
+        {
+            const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f);
+            return { o, juce::jmin (o, 152.0f), juce::jmax (b.getHeight() - 32.0f, 0.0f) };
+        }
+
+        void paintSpeeds (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& shown)
+        {
+            const auto [o, a, E] = headerIn (b);
+            const float c = juce::jmin (E, 19.0f);
             drawFittedText (g, "P " + fixedNumber (shown.vP, 2) + "  /  S " + fixedNumber (Room::sWaveSpeed (shown), 2) + " km/s",
                             { 21.0f + o - a, 16.0f + c, a, juce::jmin (E - c, 23.0f) }, cyan, 12.3f, true, juce::Justification::centredRight);
         }
@@ -92,30 +99,8 @@ namespace seismic_panel
             const float q = M.getWidth() / 36.0f;
             const auto at = [&] (double x, double y) { return mapToScreen (M, x, y); };
 
-            const float m1 = juce::jmin (M.getWidth(), 0.38f * M.getWidth()), m2 = juce::jmin (M.getWidth() - m1, 0.48f * (M.getWidth() - m1));
-            drawFittedText (g, "STATION MAP", { M.getX(), M.getY() - 22.0f, m1, 16.0f }, cyan, 10.7f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "P compression", { M.getX() + m1, M.getY() - 22.0f, m2, 16.0f }, cyan, 10.2f, false, juce::Justification::centredLeft);
-            drawFittedText (g, "S shear", { M.getX() + m1 + m2, M.getY() - 22.0f, M.getWidth() - m1 - m2, 16.0f }, warm, 10.2f, false,
-                            juce::Justification::centredLeft);
-
-            g.setColour (juce::Colour (0xff122421));
-            fillRoundedRectangleTightly (g, M, 8.0f);
-            g.setColour (cyan.withAlpha (0.23f));
-            g.drawRoundedRectangle (M, 8.0f, 1.0f);
-
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (M.getSmallestIntegerContainer());
-            for (int x = -16; x <= 16; x += 4)
-            {
-                g.setColour (cyan.withAlpha (x == 0 ? 0.2f : 0.09f));
-                drawLineTightly (g, at (x, 0).x, M.getY(), at (x, 0).x, M.getBottom(), 1.0f);
-            }
-            for (int y = -8; y <= 8; y += 4)
-            {
-                g.setColour (cyan.withAlpha (y == 0 ? 0.2f : 0.09f));
-                drawLineTightly (g, M.getX(), at (0, y).y, M.getRight(), at (0, y).y, 1.0f);
-            }
-
             const auto centre = at (shown.sourceX, shown.sourceY);
             if (quake.started)
             {
@@ -208,53 +193,70 @@ namespace seismic_panel
             drawFittedText (g, "4 km", { x, M.getBottom() - 27.0f, 48.0f, 15.0f }, Colours::caption, 9.4f, false, juce::Justification::centredLeft);
         }
 
-        void paintCard (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> M, const Room::State& quake)
+        // The card of first arrivals right of the map, cut into its lines.
+        struct Card
+        {
+            juce::Rectangle<float> area, title, header;
+            std::array<juce::Rectangle<float>, 3> rows;
+            juce::Rectangle<float> status, position, depth;
+            float j, column;   // the letters' width and each time column's
+
+            juce::Rectangle<float> cell (juce::Rectangle<float> row, int k) const noexcept
+            {
+                return { row.getX() + j + column * (float) k, row.getY(), column, row.getHeight() };
+            }
+        };
+        Card cardIn (juce::Rectangle<float> b, juce::Rectangle<float> M) noexcept
         {
             const float W = b.getWidth();
-            const juce::Rectangle<float> card { 0.68f * W + 8.0f, M.getY(), juce::jmax (juce::jmax (0.32f * W - 21.0f, 0.0f) - 8.0f, 0.0f), M.getHeight() };
-            g.setColour (juce::Colour (0xff172521));
-            fillRoundedRectangleTightly (g, card, 9.0f);
-            g.setColour (cyan.withAlpha (0.18f));
-            g.drawRoundedRectangle (card, 9.0f, 1.0f);
-
-            auto inner = card.reduced (9.0f);
+            Card card;
+            card.area = { 0.68f * W + 8.0f, M.getY(), juce::jmax (juce::jmax (0.32f * W - 21.0f, 0.0f) - 8.0f, 0.0f), M.getHeight() };
+            auto inner = card.area.reduced (9.0f);
             const auto cut = [&] (float height) { return inner.removeFromTop (juce::jmin (inner.getHeight(), height)); };
-            drawFittedText (g, "FIRST ARRIVALS", cut (18.0f), cyan, 10.4f, true, juce::Justification::centredLeft);
-            const float j = juce::jmin (inner.getWidth(), 20.0f), column = (inner.getWidth() - j) / 3.0f;
-            const auto cells = [&] (juce::Rectangle<float> row, int k) { return juce::Rectangle<float> { row.getX() + j + column * (float) k, row.getY(), column, row.getHeight() }; };
-            const auto header = cut (18.0f);
-            drawFittedText (g, "P (s)", cells (header, 0), cyan, 10.1f, true, juce::Justification::centred);
-            drawFittedText (g, "S (s)", cells (header, 1), warm, 10.1f, true, juce::Justification::centred);
-            drawFittedText (g, "S - P", cells (header, 2), Colours::ink, 10.1f, true, juce::Justification::centred);
+            card.title = cut (18.0f);
+            card.j = juce::jmin (inner.getWidth(), 20.0f);
+            card.column = (inner.getWidth() - card.j) / 3.0f;
+            card.header = cut (18.0f);
+            for (auto& row : card.rows)
+                row = cut (24.0f);
+            cut (7.0f);
+            card.status = cut (20.0f);
+            card.position = cut (23.0f);
+            card.depth = cut (20.0f);
+            return card;
+        }
+
+        void paintCard (juce::Graphics& g, const Card& card, const Room::State& quake)
+        {
             for (size_t i = 0; i < 3; ++i)
             {
                 const auto& a = quake.arrivals[i];
-                const auto row = cut (24.0f);
-                drawFittedText (g, letters[i], row.withWidth (j), Colours::ink, 10.1f, true, juce::Justification::centredLeft);
-                drawFittedText (g, timeOr (a.pPicked, a.pTime), cells (row, 0), cyan, 11.1f, true, juce::Justification::centred);
-                drawFittedText (g, timeOr (a.sPicked, a.sTime), cells (row, 1), warm, 11.1f, true, juce::Justification::centred);
-                drawFittedText (g, timeOr (a.sPicked, a.sTime - a.pTime), cells (row, 2), Colours::ink, 11.1f, true, juce::Justification::centred);
+                const auto row = card.rows[i];
+                drawFittedText (g, timeOr (a.pPicked, a.pTime), card.cell (row, 0), cyan, 11.1f, true, juce::Justification::centred);
+                drawFittedText (g, timeOr (a.sPicked, a.sTime), card.cell (row, 1), warm, 11.1f, true, juce::Justification::centred);
+                drawFittedText (g, timeOr (a.sPicked, a.sTime - a.pTime), card.cell (row, 2), Colours::ink, 11.1f, true, juce::Justification::centred);
             }
-            cut (7.0f);
-            drawFittedText (g, statusText (quake), cut (20.0f), Colours::violet, 10.6f, true, juce::Justification::centredLeft);
+            drawFittedText (g, statusText (quake), card.status, Colours::violet, 10.6f, true, juce::Justification::centredLeft);
             const auto& fix = quake.fix;
             if (fix.valid)
             {
-                drawFittedText (g, "X " + fixedNumber (fix.x, 2) + "  Y " + fixedNumber (fix.y, 2) + " km", cut (23.0f), Colours::ink, 13.7f, true,
+                drawFittedText (g, "X " + fixedNumber (fix.x, 2) + "  Y " + fixedNumber (fix.y, 2) + " km", card.position, Colours::ink, 13.7f, true,
                                 juce::Justification::centredLeft);
                 drawFittedText (g, fix.consistent ? "Depth  " + fixedNumber (fix.depth, 2) + " km" : "Range error " + fixedNumber (fix.rms, 2) + " km",
-                                cut (20.0f), Colours::violet, 11.1f, false, juce::Justification::centredLeft);
+                                card.depth, Colours::violet, 11.1f, false, juce::Justification::centredLeft);
             }
+        }
+
+        juce::Rectangle<float> seismogramBox (juce::Rectangle<float> b, juce::Rectangle<float> M) noexcept
+        {
+            const float y0 = M.getBottom() + 31.0f;
+            return { 35.0f, y0, juce::jmax (b.getWidth() - 70.0f, 0.0f), juce::jmax (b.getHeight() - y0 - 51.0f, 0.0f) };
         }
 
         void paintSeismograms (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> M, const Room::State& quake)
         {
-            const float y0 = M.getBottom() + 31.0f, w0 = juce::jmax (b.getWidth() - 70.0f, 0.0f), h0 = juce::jmax (b.getHeight() - y0 - 51.0f, 0.0f);
-            drawFittedText (g, "ILLUSTRATIVE SEISMOGRAMS", { 35.0f, y0 - 20.0f, w0, 16.0f }, cyan, 10.6f, true, juce::Justification::centredLeft);
-            const juce::Rectangle<float> box { 35.0f, y0, w0, h0 };
-            g.setColour (juce::Colour (0xff13211f));
-            fillRoundedRectangleTightly (g, box, 7.0f);
-
+            const auto box = seismogramBox (b, M);
+            const float y0 = box.getY(), w0 = box.getWidth(), h0 = box.getHeight();
             const double U = std::max (quake.end, 6.0);
             const auto xOf = [&] (double t) { return 35.0f + 22.0f + (float) (t / U) * (w0 - 26.0f); };
             const float r = h0 / 3.0f;
@@ -263,7 +265,6 @@ namespace seismic_panel
                 const float base = y0 + ((float) i + 0.5f) * r;
                 g.setColour (Colours::caption.withAlpha (0.24f));
                 drawLineTightly (g, xOf (0.0), base, box.getRight() - 4.0f, base, 1.0f);
-                drawFittedText (g, letters[i], { 39.0f, base - 7.0f, 14.0f, 14.0f }, Colours::caption, 10.0f, true, juce::Justification::centredLeft);
                 if (! quake.started)
                     continue;
                 const auto& a = quake.arrivals[i];
@@ -286,15 +287,87 @@ namespace seismic_panel
             }
         }
 
+        juce::Rectangle<float> footerRow (juce::Rectangle<float> b) noexcept
+        {
+            const float rest = juce::jmax (b.getHeight() - 24.0f, 0.0f), z = juce::jmin (rest, 18.0f);
+            return { 21.0f, 12.0f + rest - z, juce::jmax (b.getWidth() - 42.0f, 0.0f), z };
+        }
+
         void paintFooter (juce::Graphics& g, juce::Rectangle<float> b, const Room::State& quake)
         {
-            const float o = juce::jmax (b.getWidth() - 42.0f, 0.0f), rest = juce::jmax (b.getHeight() - 24.0f, 0.0f), z = juce::jmin (rest, 18.0f);
-            auto row = juce::Rectangle<float> { 21.0f, 12.0f + rest - z, o, z };
-            drawFittedText (g, fixedNumber (quake.clock, 2) + " s", row.removeFromRight (juce::jmin (o, 68.0f)), cyan, 10.8f, true,
+            auto row = footerRow (b);
+            drawFittedText (g, fixedNumber (quake.clock, 2) + " s", row.removeFromRight (juce::jmin (row.getWidth(), 68.0f)), cyan, 10.8f, true,
                             juce::Justification::centredRight);
             if (quake.note >= 0)
                 drawFittedText (g, "MIDI " + midiNoteName (quake.note), row.removeFromRight (juce::jmin (row.getWidth(), 76.0f)), Colours::violet,
                                 10.8f, true, juce::Justification::centredRight);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // map's captions, ground and grid, the card with its headings, the seismograms' caption,
+        // ground and letters, and the hint. Nothing a frame draws before them reaches them.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto [o, a, E] = headerIn (b);
+            const float bh = juce::jmin (E, 18.0f), c = juce::jmin (E, 19.0f);
+            drawFittedText (g, "GEOPHYSICS", { 21.0f, 16.0f, o - a, bh }, warm, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Seismic Array", { 21.0f, 16.0f + bh, o - a, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "HOMOGENEOUS CRUST", { 21.0f + o - a, 16.0f, a, c }, Colours::caption, 10.4f, true, juce::Justification::centredRight);
+
+            const auto M = mapArea (b);
+            const float m1 = juce::jmin (M.getWidth(), 0.38f * M.getWidth()), m2 = juce::jmin (M.getWidth() - m1, 0.48f * (M.getWidth() - m1));
+            drawFittedText (g, "STATION MAP", { M.getX(), M.getY() - 22.0f, m1, 16.0f }, cyan, 10.7f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "P compression", { M.getX() + m1, M.getY() - 22.0f, m2, 16.0f }, cyan, 10.2f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "S shear", { M.getX() + m1 + m2, M.getY() - 22.0f, M.getWidth() - m1 - m2, 16.0f }, warm, 10.2f, false,
+                            juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xff122421));
+            fillRoundedRectangleTightly (g, M, 8.0f);
+            g.setColour (cyan.withAlpha (0.23f));
+            g.drawRoundedRectangle (M, 8.0f, 1.0f);
+            {
+                const auto at = [&] (double x, double y) { return mapToScreen (M, x, y); };
+                juce::Graphics::ScopedSaveState clip (g);
+                g.reduceClipRegion (M.getSmallestIntegerContainer());
+                for (int x = -16; x <= 16; x += 4)
+                {
+                    g.setColour (cyan.withAlpha (x == 0 ? 0.2f : 0.09f));
+                    drawLineTightly (g, at (x, 0).x, M.getY(), at (x, 0).x, M.getBottom(), 1.0f);
+                }
+                for (int y = -8; y <= 8; y += 4)
+                {
+                    g.setColour (cyan.withAlpha (y == 0 ? 0.2f : 0.09f));
+                    drawLineTightly (g, M.getX(), at (0, y).y, M.getRight(), at (0, y).y, 1.0f);
+                }
+            }
+
+            const auto card = cardIn (b, M);
+            g.setColour (juce::Colour (0xff172521));
+            fillRoundedRectangleTightly (g, card.area, 9.0f);
+            g.setColour (cyan.withAlpha (0.18f));
+            g.drawRoundedRectangle (card.area, 9.0f, 1.0f);
+            drawFittedText (g, "FIRST ARRIVALS", card.title, cyan, 10.4f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "P (s)", card.cell (card.header, 0), cyan, 10.1f, true, juce::Justification::centred);
+            drawFittedText (g, "S (s)", card.cell (card.header, 1), warm, 10.1f, true, juce::Justification::centred);
+            drawFittedText (g, "S - P", card.cell (card.header, 2), Colours::ink, 10.1f, true, juce::Justification::centred);
+            for (size_t i = 0; i < 3; ++i)
+                drawFittedText (g, letters[i], card.rows[i].withWidth (card.j), Colours::ink, 10.1f, true, juce::Justification::centredLeft);
+
+            // The letters sit left of where the traces start.
+            const auto box = seismogramBox (b, M);
+            drawFittedText (g, "ILLUSTRATIVE SEISMOGRAMS", { 35.0f, box.getY() - 20.0f, box.getWidth(), 16.0f }, cyan, 10.6f, true,
+                            juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xff13211f));
+            fillRoundedRectangleTightly (g, box, 7.0f);
+            const float r = box.getHeight() / 3.0f;
+            for (size_t i = 0; i < 3; ++i)
+                drawFittedText (g, letters[i], { 39.0f, box.getY() + ((float) i + 0.5f) * r - 7.0f, 14.0f, 14.0f }, Colours::caption, 10.0f, true,
+                                juce::Justification::centredLeft);
+
+            // Clear of the clock and the note at the row's right end.
+            auto row = footerRow (b);
+            row.removeFromRight (juce::jmin (row.getWidth(), 68.0f));
+            row.removeFromRight (juce::jmin (row.getWidth(), 76.0f));
             drawFittedText (g, "Click or play MIDI to trigger a quake  /  Drag a station", row, Colours::caption, 10.5f, false,
                             juce::Justification::centredLeft);
         }
@@ -336,11 +409,12 @@ namespace seismic_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const auto M = mapArea (b);
-        view.drawFrame (g, { juce::Colour (0xff243732), juce::Colour (0xff0d1518), M.getCentre(), b.getTopRight(), cyan.withAlpha (0.22f), 0.6f });
-        paintHeader (g, b, room.state.started ? room.state.snapshot : room.parameters);
+        view.drawFrame (g, { juce::Colour (0xff243732), juce::Colour (0xff0d1518), M.getCentre(), b.getTopRight(), cyan.withAlpha (0.22f), 0.6f,
+                             &paintFixed });
+        paintSpeeds (g, b, room.state.started ? room.state.snapshot : room.parameters);
         paintMap (g, M, room, view.recentEvents(), nowMs);
         paintScale (g, M);
-        paintCard (g, b, M, room.state);
+        paintCard (g, cardIn (b, M), room.state);
         paintSeismograms (g, b, M, room.state);
         paintFooter (g, b, room.state);
     }
