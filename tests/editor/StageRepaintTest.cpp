@@ -99,8 +99,10 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 askedPixels += r.getWidth() * r.getHeight();
             partial += askedPixels < 639 * 515 / 2 ? 1 : 0;
             ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, now)), 0) << "frame " << frame;
+            // Before the barriers come, and the last one in the other chamber.
+            if (frame == 29 || frame == 89)
+                writeCapture (screen, ("stage-repainted-" + juce::String (c.name).replaceCharacter (' ', '-') + "-" + juce::String (frame) + ".png").toRawUTF8());
         }
-        writeCapture (screen, "stage-repainted.png");
         // Or the test would hold for a Stage that repaints everything.
         if (c.scene == 0)
         {
