@@ -10,7 +10,6 @@ using namespace stage;
 
 namespace
 {
-    constexpr float gateRingRadii[] { 0.85f, 1.58f, 2.31f };
     // A barrier kind (not an event kind): peg bars of this kind bounce like a trampoline.
     constexpr int trampolineBarrier = 2;
 
@@ -223,8 +222,27 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
 bool Stage::onlyStillAfterFields() const noexcept
 {
     const auto& snap = snapshot;
-    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && snap.scene != escapeArenaScene
+    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && (snap.scene != escapeArenaScene || gatesClearOfRim())
            && ! (snap.scene == coupledSpringsScene && snap.sphereCount >= 2);
+}
+
+bool Stage::gatesClearOfRim() const noexcept
+{
+    // Turning, the gates sweep the circle of the outer ring; their glow, the rim's and the pixels
+    // at their edges must not meet, or drawing the rim first would change where they do.
+    const float s = worldScale();
+    if (! (s > 0.0f))
+        return false;
+    const float reach = gateRingRadii[2] + 12.0f / s;
+    const auto chamber = currentChamber();
+    if (chamber.isCircle())
+        return chamber.radius >= reach;
+    if (chamber.vertexCount < 3)
+        return false;
+    for (int i = 0; i < juce::jmin (chamber.vertexCount, ChamberShape::maxVertices); ++i)
+        if (dot (-chamber.vertices[(size_t) i], chamber.normals[(size_t) i]) < reach)
+            return false;
+    return true;
 }
 
 void Stage::paintPortals (juce::Graphics& g) const

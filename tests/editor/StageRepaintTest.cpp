@@ -42,16 +42,21 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
         int scene;
         bool thin;
         const char* name;
+        float chamberRadius = 0.0f;
+        int partly = 0;   // frames at least that are asked for less than half of
     };
-    // Long trails (9), portals (11); turning gates (13) and pegs (5), which are drawn live.
-    const Case cases[] { { 0, true, "few spheres" }, { 9, true, "long trails" }, { 11, true, "portals" },
-                         { 13, true, "turning gates" }, { 5, false, "busy, pegs and barriers" } };
+    // Long trails (9), portals (11); turning gates (13), which keep clear of the rim unless the
+    // chamber is small, and pegs (5), which are drawn live.
+    const Case cases[] { { 0, true, "few spheres", 0.0f, 20 }, { 9, true, "long trails" }, { 11, true, "portals" },
+                         { 13, true, "turning gates", 0.0f, 5 },
+                         { 5, false, "busy, pegs and barriers" }, { 13, true, "gates by the rim", 2.45f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         stage = makeStage (link);
         stage->setBounds (0, 0, 639, 515);
         fillBusyScene (*snap, c.scene);
+        snap->chamberRadius = c.chamberRadius;
         double now = 1.0e6;
         juce::Image screen (juce::Image::ARGB, 639, 515, true);
         int partial = 0;
@@ -104,10 +109,7 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 writeCapture (screen, ("stage-repainted-" + juce::String (c.name).replaceCharacter (' ', '-') + "-" + juce::String (frame) + ".png").toRawUTF8());
         }
         // Or the test would hold for a Stage that repaints everything.
-        if (c.scene == 0)
-        {
-            EXPECT_GT (partial, 20);
-        }
+        EXPECT_GE (partial, c.partly);
     }
 }
 
@@ -155,5 +157,32 @@ TEST_F (StageTest, TheCachedFloorFollowsWhatIsDrawnBetweenItAndTheRim)
     const auto after = paintedAlone (*used, 1.0e6);
     EXPECT_GT (differingPixels (before, after), 100);
     EXPECT_EQ (differingPixels (after, paintedAlone (*fresh, 1.0e6)), 0);
+}
+
+TEST_F (StageTest, TheRimJoinsTheCachedFloorOnlyWhereTheGatesKeepClearOfIt)
+{
+    // A new Stage draws the rim live over the gates, its fields not yet known to hold still; from
+    // the second frame the rim may lie under them in the floor, which must not show.
+    struct Case
+    {
+        int shape;
+        float radius;
+        const char* name;
+    };
+    for (const auto& c : { Case { 0, 0.0f, "rectangle" }, Case { 4, 0.0f, "circle" }, Case { 5, 0.0f, "small circle" },
+                           Case { 4, 2.45f, "the outer gate by the rim" }, Case { 7, 0.0f, "pentagon" }, Case { 2, 0.0f, "hexagon" } })
+    {
+        SCOPED_TRACE (c.name);
+        fillBusyScene (*snap, 13);
+        moveBusyScene (*snap, 7);
+        thinOut (*snap);
+        snap->shape = c.shape;
+        snap->chamberRadius = c.radius;
+        auto view = makeStage (link);
+        view->setBounds (0, 0, 639, 515);
+        view->updateAt (*snap, 1.0e6);
+        const auto live = paintedAlone (*view, 1.0e6);
+        EXPECT_EQ (differingPixels (live, paintedAlone (*view, 1.0e6)), 0);
+    }
 }
 } // namespace kinetara::test
