@@ -3,21 +3,12 @@
 
 #include "editor/BusyStageScene.h"
 #include "editor/StageFixture.h"
+#include "support/PixelProbe.h"
 
 namespace kinetara::test
 {
 namespace
 {
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
-        return count;
-    }
-
     juce::Image paintedAlone (Stage& stage, double now)
     {
         juce::Image image (juce::Image::ARGB, stage.getWidth(), stage.getHeight(), true);
