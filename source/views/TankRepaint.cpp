@@ -96,8 +96,9 @@ juce::RectangleList<int> Tank::repaintChangedAt (double now)
         asked.add (getLocalBounds());
     else
     {
-        for (const auto& r : area)
-            asked.add (r.getIntersection (getLocalBounds()));
+        // Their bounds: every rectangle of the clip costs each fill more than the few pixels
+        // between the parts.
+        asked.add (area.getBounds().getIntersection (getLocalBounds()));
         // JUCE shades a shape cut by the clip's side a level short there: every shape drawn live
         // lies wholly in one part, and the texts are repainted whole. It flattens a shape within
         // the clip's bounds, which the first and last rows keep the same as a whole paint's.
