@@ -182,8 +182,8 @@ private:
     // True when what is drawn between the fields and the portals and the rim stands still or
     // keeps clear of them: they then join the cached picture.
     bool onlyStillAfterFields() const noexcept;
-    // True when the escape arena's turning gates cannot touch the rim's pixels.
-    bool gatesClearOfRim() const noexcept;
+    // True when the turning gates, the rotating pegs and the spring cannot touch the rim's pixels.
+    bool movingPartsClearOfRim() const noexcept;
     void paintPortals (juce::Graphics& g) const;
     void paintRim (juce::Graphics& g) const;
     void drawBodies (juce::Graphics& g, double now, int strip) const;

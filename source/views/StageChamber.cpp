@@ -222,19 +222,37 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
 bool Stage::onlyStillAfterFields() const noexcept
 {
     const auto& snap = snapshot;
-    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && (snap.scene != escapeArenaScene || gatesClearOfRim())
-           && ! (snap.scene == coupledSpringsScene && snap.sphereCount >= 2);
+    return barrierLayerCount == 0 && ! stroke.active && movingPartsClearOfRim();
 }
 
-bool Stage::gatesClearOfRim() const noexcept
+bool Stage::movingPartsClearOfRim() const noexcept
 {
-    // Turning, the gates sweep the circle of the outer ring; their glow, the rim's and the pixels
-    // at their edges must not meet, or drawing the rim first would change where they do.
+    // What moves must keep its pixels, with the rim's glow and the pixels at both edges, apart
+    // from the rim's, or drawing the rim first would change where they meet.
+    const auto& snap = snapshot;
     const float s = worldScale();
     if (! (s > 0.0f))
         return false;
-    const float reach = gateRingRadii[2] + 12.0f / s;
+    const float apart = 12.0f / s;
     const auto chamber = currentChamber();
+    if (snap.pegsOn != 0)
+    {
+        for (const auto& peg : pegPositions())
+            if (chamber.contains (peg, 0.145f) && ! chamber.contains (peg, 0.145f + 3.0f / s + apart))
+                return false;
+        for (const auto& segment : snap.pegSegments)
+            if (! chamber.contains (segment.start(), 1.1f / s + apart) || ! chamber.contains (segment.end(), 1.1f / s + apart))
+                return false;
+    }
+    if (snap.scene == coupledSpringsScene && snap.sphereCount >= 2)
+        for (int i = 0; i < 2; ++i)
+            if (! chamber.contains (snap.spheres[(size_t) i].position(), 9.0f / s + apart))
+                return false;
+    if (snap.scene != escapeArenaScene)
+        return true;
+
+    // Turning, the gates sweep the circle of the outer ring.
+    const float reach = gateRingRadii[2] + apart;
     if (chamber.isCircle())
         return chamber.radius >= reach;
     if (chamber.vertexCount < 3)

@@ -58,8 +58,6 @@ void Stage::makeLayerKey (LayerKey& key, const juce::String& formula, const juce
         makeFieldKey (group, fields);
         key.append (fields);
     }
-    for (const auto& segment : snap.pegSegments)
-        key.appendDrawn (segment);
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
     key.append (barrierCount);
     for (int j = 0; j < barrierCount; ++j)
@@ -90,9 +88,14 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
     };
     const auto around = [] (juce::Point<float> p, float reach) { return juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (p); };
 
-    // The gates at every angle they turn through.
+    // The gates at every angle they turn through, the pegs' rotating bars and the spring.
     if (snap.scene == escapeArenaScene)
         add (around (worldToView ({}), gateRingRadii[2] * s + 6.0f));
+    if (snap.pegsOn != 0)
+        for (const auto& segment : snap.pegSegments)
+            add (juce::Rectangle<float> (worldToView (segment.start()), worldToView (segment.end())).expanded (4.0f));
+    if (snap.scene == coupledSpringsScene && snap.sphereCount >= 2)
+        add (juce::Rectangle<float> (worldToView (snap.spheres[0].position()), worldToView (snap.spheres[1].position())).expanded (10.0f));
 
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
     for (int i = 0; i < count; ++i)
