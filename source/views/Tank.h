@@ -19,7 +19,7 @@ namespace kinetara
 // simulation: it draws the last snapshot it was handed and turns mouse gestures into drops,
 // wall strokes, pickup placements and parameter gestures of dragged pickups and oscillators.
 //
-// Display members the editor writes (then it repaints the view):
+// Display members the editor writes (then it asks the view to repaint what changed):
 //   drawingWalls, droppingSpheres, beadsView, grainsShown, pickupMode, oscillatorMode (mode flags),
 //   selectedPickup (0..3, ringed in pickup mode), tilt (degrees), relief, contrast, contours, and
 //   fieldDirty (set it when contrast or contours changed, so the field picture is made again).
