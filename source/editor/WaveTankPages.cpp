@@ -482,8 +482,7 @@ void WaveTankPages::sync()
     tank.grainsShown = grainsButton.getToggleState() && plate;
     grainCountLabel.setText (tank.grainsShown ? juce::String (tank.grainsAtNodes) + " grains at nodes" : juce::String(),
                              juce::dontSendNotification);
-    if (tank.needsRepaint (juce::Time::getMillisecondCounterHiRes()))
-        tank.repaint();
+    tank.repaintChanged();
 
     auto& scope = *e.waveScope;
     if (scope.isVisible())

@@ -179,9 +179,11 @@ private:
     void paintFloor (juce::Graphics& g) const;
     void paintFieldGroups (juce::Graphics& g, int first, int end) const;
     void drawChamberAndFields (juce::Graphics& g) const;
-    // True when what is drawn after the fields, the portals and the rim, stands still: they then
-    // join the cached picture.
+    // True when what is drawn between the fields and the portals and the rim stands still or
+    // keeps clear of them: they then join the cached picture.
     bool onlyStillAfterFields() const noexcept;
+    // True when the turning gates, the rotating pegs and the spring cannot touch the rim's pixels.
+    bool movingPartsClearOfRim() const noexcept;
     void paintPortals (juce::Graphics& g) const;
     void paintRim (juce::Graphics& g) const;
     void drawBodies (juce::Graphics& g, double now, int strip) const;
@@ -218,6 +220,9 @@ private:
         LayerKey key;
     } shown;
     LayerKey scratchLayerKey;
+    // Moving parts kept apart until they are merged, beyond which their bounds are kept.
+    static constexpr int maxMovingParts = 64;
+    std::array<juce::Rectangle<int>, maxMovingParts + 1> mergedParts {};
 
     // The frame being drawn.
     ChamberShape frameChamber {};

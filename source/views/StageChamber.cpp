@@ -10,7 +10,6 @@ using namespace stage;
 
 namespace
 {
-    constexpr float gateRingRadii[] { 0.85f, 1.58f, 2.31f };
     // A barrier kind (not an event kind): peg bars of this kind bounce like a trampoline.
     constexpr int trampolineBarrier = 2;
 
@@ -223,8 +222,45 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
 bool Stage::onlyStillAfterFields() const noexcept
 {
     const auto& snap = snapshot;
-    return barrierLayerCount == 0 && ! stroke.active && snap.pegsOn == 0 && snap.scene != escapeArenaScene
-           && ! (snap.scene == coupledSpringsScene && snap.sphereCount >= 2);
+    return barrierLayerCount == 0 && ! stroke.active && movingPartsClearOfRim();
+}
+
+bool Stage::movingPartsClearOfRim() const noexcept
+{
+    // What moves must keep its pixels, with the rim's glow and the pixels at both edges, apart
+    // from the rim's, or drawing the rim first would change where they meet.
+    const auto& snap = snapshot;
+    const float s = worldScale();
+    if (! (s > 0.0f))
+        return false;
+    const float apart = 12.0f / s;
+    const auto chamber = currentChamber();
+    if (snap.pegsOn != 0)
+    {
+        for (const auto& peg : pegPositions())
+            if (chamber.contains (peg, 0.145f) && ! chamber.contains (peg, 0.145f + 3.0f / s + apart))
+                return false;
+        for (const auto& segment : snap.pegSegments)
+            if (! chamber.contains (segment.start(), 1.1f / s + apart) || ! chamber.contains (segment.end(), 1.1f / s + apart))
+                return false;
+    }
+    if (snap.scene == coupledSpringsScene && snap.sphereCount >= 2)
+        for (int i = 0; i < 2; ++i)
+            if (! chamber.contains (snap.spheres[(size_t) i].position(), 9.0f / s + apart))
+                return false;
+    if (snap.scene != escapeArenaScene)
+        return true;
+
+    // Turning, the gates sweep the circle of the outer ring.
+    const float reach = gateRingRadii[2] + apart;
+    if (chamber.isCircle())
+        return chamber.radius >= reach;
+    if (chamber.vertexCount < 3)
+        return false;
+    for (int i = 0; i < juce::jmin (chamber.vertexCount, ChamberShape::maxVertices); ++i)
+        if (dot (-chamber.vertices[(size_t) i], chamber.normals[(size_t) i]) < reach)
+            return false;
+    return true;
 }
 
 void Stage::paintPortals (juce::Graphics& g) const

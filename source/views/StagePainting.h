@@ -18,6 +18,8 @@ inline constexpr float pi = juce::MathConstants<float>::pi;
 inline constexpr int panelCorner = 12;
 
 inline constexpr int harmonographScene = 9, wormholeScene = 11, escapeArenaScene = 13, coupledSpringsScene = 15;
+// The escape arena's gate rings, in world units.
+inline constexpr float gateRingRadii[] { 0.85f, 1.58f, 2.31f };
 inline constexpr int gravityField = 0, springField = 1, orbitalField = 2, chargeField = 3, magneticField = 4;
 
 inline const juce::Colour barrierColours[] { EditorPalette::peach, EditorPalette::lavender, EditorPalette::cyan,

@@ -15,8 +15,6 @@ namespace
     // Areas asked for separately, beyond which their bounds are asked for: every fill pays for
     // each rectangle of the clip.
     constexpr int maxRepaintRectangles = 12;
-    // Moving parts kept apart until they are merged, beyond which their bounds are kept.
-    constexpr int maxMovingParts = 64;
     // The header's and the hint's rows.
     constexpr int textRows = 36;
 } // namespace
@@ -60,8 +58,6 @@ void Stage::makeLayerKey (LayerKey& key, const juce::String& formula, const juce
         makeFieldKey (group, fields);
         key.append (fields);
     }
-    for (const auto& segment : snap.pegSegments)
-        key.appendDrawn (segment);
     const int barrierCount = juce::jlimit (0, SphereWorld::maxBarriers, snap.barrierCount);
     key.append (barrierCount);
     for (int j = 0; j < barrierCount; ++j)
@@ -91,6 +87,15 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
         }
     };
     const auto around = [] (juce::Point<float> p, float reach) { return juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (p); };
+
+    // The gates at every angle they turn through, the pegs' rotating bars and the spring.
+    if (snap.scene == escapeArenaScene)
+        add (around (worldToView ({}), gateRingRadii[2] * s + 6.0f));
+    if (snap.pegsOn != 0)
+        for (const auto& segment : snap.pegSegments)
+            add (juce::Rectangle<float> (worldToView (segment.start()), worldToView (segment.end())).expanded (4.0f));
+    if (snap.scene == coupledSpringsScene && snap.sphereCount >= 2)
+        add (juce::Rectangle<float> (worldToView (snap.spheres[0].position()), worldToView (snap.spheres[1].position())).expanded (10.0f));
 
     const int count = juce::jlimit (0, SphereWorld::maxSpheres, snap.sphereCount);
     for (int i = 0; i < count; ++i)
@@ -158,9 +163,35 @@ juce::RectangleList<int> Stage::repaintChangedAt (double now)
         asked.add (getLocalBounds());
     else
     {
+        // The two parts whose bounds add the fewest pixels are merged until few are left; what
+        // they still overlap JUCE cuts into pieces, and too many of those take their bounds.
+        int n = 0;
         for (const auto& r : area)
-            asked.add (r.getIntersection (getLocalBounds()));
-        if (asked.getNumRectangles() > maxRepaintRectangles)
+            if (const auto part = r.getIntersection (getLocalBounds()); ! part.isEmpty() && n < (int) mergedParts.size())
+                mergedParts[(size_t) n++] = part;
+        const auto pixels = [] (juce::Rectangle<int> r) { return (std::int64_t) r.getWidth() * r.getHeight(); };
+        while (n > maxRepaintRectangles)
+        {
+            int first = 0, second = 1;
+            std::int64_t leastAdded = 0;
+            for (int i = 0; i < n; ++i)
+                for (int j = i + 1; j < n; ++j)
+                {
+                    const auto a = mergedParts[(size_t) i], b = mergedParts[(size_t) j];
+                    const auto added = pixels (a.getUnion (b)) - pixels (a) - pixels (b) + pixels (a.getIntersection (b));
+                    if ((i == 0 && j == 1) || added < leastAdded)
+                    {
+                        first = i;
+                        second = j;
+                        leastAdded = added;
+                    }
+                }
+            mergedParts[(size_t) first] = mergedParts[(size_t) first].getUnion (mergedParts[(size_t) second]);
+            mergedParts[(size_t) second] = mergedParts[(size_t) --n];
+        }
+        for (int i = 0; i < n; ++i)
+            asked.add (mergedParts[(size_t) i]);
+        if (asked.getNumRectangles() > 2 * maxRepaintRectangles)
         {
             const auto bounds = asked.getBounds();
             asked.clear();

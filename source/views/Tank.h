@@ -19,7 +19,7 @@ namespace kinetara
 // simulation: it draws the last snapshot it was handed and turns mouse gestures into drops,
 // wall strokes, pickup placements and parameter gestures of dragged pickups and oscillators.
 //
-// Display members the editor writes (then it repaints the view):
+// Display members the editor writes (then it asks the view to repaint what changed):
 //   drawingWalls, droppingSpheres, beadsView, grainsShown, pickupMode, oscillatorMode (mode flags),
 //   selectedPickup (0..3, ringed in pickup mode), tilt (degrees), relief, contrast, contours, and
 //   fieldDirty (set it when contrast or contours changed, so the field picture is made again).
@@ -62,6 +62,12 @@ public:
     // Whether a paint at nowMs would differ from the last one: a snapshot that changed what is
     // shown, a display member or an oscillator parameter written since, or an event ring fading.
     bool needsRepaint (double nowMs) const;
+    // Asks to repaint what the next paint changes against the frames on screen, when anything
+    // does: in the planar view the water, the pickups, the rings and the falling spheres, or all
+    // of it when more changed. Returns the region asked for (the clock as for updateAt).
+    void repaintChanged();
+    juce::RectangleList<int> repaintChangedAt (double nowMs);
+    void visibilityChanged() override;
     // The same with the clock given (ms on the juce::Time::getMillisecondCounterHiRes scale), for
     // tests and measurements that need a steady frame rate.
     void updateAt (const LabSnapshot& snapshot, double nowMs);
@@ -208,6 +214,28 @@ private:
     Shown painted {};
     bool snapshotChanged = true;
     bool ringsPainted = false;
+
+    // What the frames on screen were drawn from, apart from their moving parts.
+    struct StillKey
+    {
+        juce::Rectangle<int> size;
+        int shape = -1, geometry = -1;
+        float slitWidth = 0.0f;
+        std::array<std::uint8_t, cellCount> blocked {};
+        Shown shown {};
+        juce::String heading, note, hint;
+        bool operator== (const StillKey&) const = default;
+    };
+    void makeStillKey (StillKey& key) const;
+    // Adds the areas of what moves at `now`; false when that cannot be told apart from the rest.
+    bool addMovingParts (double now, juce::RectangleList<int>& area) const;
+    struct ShownFrames
+    {
+        juce::RectangleList<int> painted;   // moving parts of the frames painted since the last ask
+        bool unknown = true;                // the next ask takes the whole Tank
+        StillKey key;
+    } shownFrames;
+    StillKey scratchStillKey;
 
     // The panel, and in the beads view the tank under the beads with their shadows, as last drawn
     // and what for. At 1:1 it is copied as its rounded ends and the opaque rows between them.

@@ -61,6 +61,12 @@ void Tank::paint (juce::Graphics& g)
 
 void Tank::paintAt (juce::Graphics& g, double now)
 {
+    // What this frame puts on screen, for the next ask to repaint.
+    makeStillKey (scratchStillKey);
+    if (! (scratchStillKey == shownFrames.key))
+        shownFrames.unknown = true;
+    addMovingParts (now, shownFrames.painted);
+
     const auto b = getLocalBounds().toFloat();
     const auto area = getTankArea();
 

@@ -110,18 +110,12 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         auto& view = shownView();
         const auto viewArea = editor->getLocalArea (&view, view.getLocalBounds());
         EXPECT_TRUE (view.isVisible());
-        if (access.waveTank())
-            EXPECT_TRUE (recorder.asked().containsRectangle (viewArea))
-                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
-        else
-        {
-            // The Stage and the rooms ask for what moved, inside their view; room 13 shows nothing
-            // that moves on its own.
-            if (area != 5)
-                EXPECT_FALSE (recorder.asked().isEmpty());
-            EXPECT_TRUE (recorder.asked().isEmpty() || viewArea.contains (recorder.asked().getBounds()))
-                << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
-        }
+        // The Stage, the Tank and the rooms ask for what moved, inside their view; room 13 shows
+        // nothing that moves on its own.
+        if (area != 5)
+            EXPECT_FALSE (recorder.asked().isEmpty());
+        EXPECT_TRUE (recorder.asked().isEmpty() || viewArea.contains (recorder.asked().getBounds()))
+            << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
     }
     processor.releaseResources();
 }

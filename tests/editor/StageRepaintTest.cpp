@@ -3,21 +3,12 @@
 
 #include "editor/BusyStageScene.h"
 #include "editor/StageFixture.h"
+#include "support/PixelProbe.h"
 
 namespace kinetara::test
 {
 namespace
 {
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
-        return count;
-    }
-
     juce::Image paintedAlone (Stage& stage, double now)
     {
         juce::Image image (juce::Image::ARGB, stage.getWidth(), stage.getHeight(), true);
@@ -33,6 +24,19 @@ namespace
         s.barrierCount = 0;
         s.pegsOn = 0;
     }
+
+    // The pegs with eight bars turning about every other one.
+    void turnPegBars (LabSnapshot& s, int frame)
+    {
+        s.pegsOn = 1;
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto peg = pegPositions()[(size_t) (2 * k + 1)];
+            const float a = 0.08f * (float) frame + (float) k;
+            const Vec2 arm { 0.45f * std::cos (a), 0.45f * std::sin (a) };
+            s.pegSegments[(size_t) k] = { peg.x - arm.x, peg.y - arm.y, peg.x + arm.x, peg.y + arm.y, k % 3, 1.0f, 0.0f, 0.0f };
+        }
+    }
 } // namespace
 
 TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
@@ -42,16 +46,24 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
         int scene;
         bool thin;
         const char* name;
+        float chamberRadius = 0.0f;
+        int partly = 0;   // frames at least that are asked for less than half of
+        bool bars = false;
     };
-    // Long trails (9), portals (11); turning gates (13) and pegs (5), which are drawn live.
-    const Case cases[] { { 0, true, "few spheres" }, { 9, true, "long trails" }, { 11, true, "portals" },
-                         { 13, true, "turning gates" }, { 5, false, "busy, pegs and barriers" } };
+    // Long trails (9), portals (11); turning gates (13), peg bars (5) and the spring (15), which
+    // keep clear of the rim unless the chamber is small; pegs among barriers, which are drawn live.
+    const Case cases[] { { 0, true, "few spheres", 0.0f, 20 }, { 9, true, "long trails" }, { 11, true, "portals" },
+                         { 13, true, "turning gates", 0.0f, 5 }, { 5, true, "turning peg bars", 0.0f, 5, true },
+                         { 15, true, "spring", 0.0f, 5 }, { 5, false, "busy, pegs and barriers" },
+                         { 13, true, "gates by the rim", 2.45f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         stage = makeStage (link);
         stage->setBounds (0, 0, 639, 515);
         fillBusyScene (*snap, c.scene);
+        snap->shape = 0;
+        snap->chamberRadius = c.chamberRadius;
         double now = 1.0e6;
         juce::Image screen (juce::Image::ARGB, 639, 515, true);
         int partial = 0;
@@ -62,6 +74,8 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
             if (c.thin)
             {
                 thinOut (*snap);
+                if (c.bars)
+                    turnPegBars (*snap, frame);
                 if (frame % 20 != 5)
                     snap->eventCounter = events;   // a contact now and then
             }
@@ -99,13 +113,12 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 askedPixels += r.getWidth() * r.getHeight();
             partial += askedPixels < 639 * 515 / 2 ? 1 : 0;
             ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, now)), 0) << "frame " << frame;
+            // Before the barriers come, and the last one in the other chamber.
+            if (frame == 29 || frame == 89)
+                writeCapture (screen, ("stage-repainted-" + juce::String (c.name).replaceCharacter (' ', '-') + "-" + juce::String (frame) + ".png").toRawUTF8());
         }
-        writeCapture (screen, "stage-repainted.png");
         // Or the test would hold for a Stage that repaints everything.
-        if (c.scene == 0)
-        {
-            EXPECT_GT (partial, 20);
-        }
+        EXPECT_GE (partial, c.partly);
     }
 }
 
@@ -153,5 +166,45 @@ TEST_F (StageTest, TheCachedFloorFollowsWhatIsDrawnBetweenItAndTheRim)
     const auto after = paintedAlone (*used, 1.0e6);
     EXPECT_GT (differingPixels (before, after), 100);
     EXPECT_EQ (differingPixels (after, paintedAlone (*fresh, 1.0e6)), 0);
+}
+
+TEST_F (StageTest, TheRimJoinsTheCachedFloorOnlyWhereWhatMovesKeepsClearOfIt)
+{
+    // A new Stage draws the rim live over the gates, the peg bars and the spring, its fields not
+    // yet known to hold still; from the second frame the rim may lie under them in the floor,
+    // which must not show.
+    struct Case
+    {
+        int scene, shape;
+        float radius;
+        const char* name;
+        Vec2 reaching {};   // where the spring's spheres go (mirrored), if anywhere
+    };
+    for (const auto& c : { Case { 13, 0, 0.0f, "gates in the rectangle" }, Case { 13, 4, 0.0f, "gates in the circle" },
+                           Case { 13, 5, 0.0f, "gates beyond the small circle" }, Case { 13, 4, 2.45f, "the outer gate by the rim" },
+                           Case { 13, 7, 0.0f, "gates in the pentagon" }, Case { 13, 2, 0.0f, "gates in the hexagon" },
+                           Case { 5, 0, 0.0f, "peg bars" },
+                           Case { 15, 0, 0.0f, "the spring" }, Case { 15, 0, 0.0f, "the spring along the rim", { 4.72f, 1.2f } } })
+    {
+        SCOPED_TRACE (c.name);
+        fillBusyScene (*snap, c.scene);
+        moveBusyScene (*snap, 7);
+        thinOut (*snap);
+        if (c.scene == 5)
+            turnPegBars (*snap, 7);
+        if (c.reaching.x != 0.0f)
+        {
+            snap->spheres[0].x = snap->spheres[1].x = c.reaching.x;
+            snap->spheres[0].y = -c.reaching.y;
+            snap->spheres[1].y = c.reaching.y;
+        }
+        snap->shape = c.shape;
+        snap->chamberRadius = c.radius;
+        auto view = makeStage (link);
+        view->setBounds (0, 0, 639, 515);
+        view->updateAt (*snap, 1.0e6);
+        const auto live = paintedAlone (*view, 1.0e6);
+        EXPECT_EQ (differingPixels (live, paintedAlone (*view, 1.0e6)), 0);
+    }
 }
 } // namespace kinetara::test

@@ -25,4 +25,15 @@ inline int pixelsNear (const juce::Image& image, juce::Rectangle<int> box, juce:
         }
     return found;
 }
+
+// The pixels that differ between two pictures of the same size.
+inline int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
+    return count;
+}
 } // namespace kinetara::test
