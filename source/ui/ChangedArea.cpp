@@ -1,8 +1,7 @@
 #include "ui/ChangedArea.h"
 
-#include "ui/WindowContext.h"
-
 #include "ui/DrawingHelpers.h"
+#include "ui/WindowContext.h"
 
 #include <cstring>
 

@@ -1,10 +1,9 @@
 #include "ui/DrawingHelpers.h"
 
-#include "ui/WindowContext.h"
-
 #include "core/EventKind.h"
 #include "ui/CarriedTypeface.h"
 #include "ui/EditorPalette.h"
+#include "ui/WindowContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -3,107 +3,96 @@
 #include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define KINETARA_ROW_SHUFFLE 1
+ #include <immintrin.h>
+ #define KINETARA_ROW_SHUFFLE 1
 #endif
 
-namespace kinetara {
-namespace {
-#if JUCE_MAC || JUCE_ANDROID
-constexpr bool ownLayouts = false;
-#else
-constexpr bool ownLayouts = true;
-#endif
+namespace kinetara
+{
+namespace
+{
+   #if JUCE_MAC || JUCE_ANDROID
+    constexpr bool ownLayouts = false;
+   #else
+    constexpr bool ownLayouts = true;
+   #endif
 
-// JUCE's own layouts on every platform but the Mac: B, G, R for a pixel without
-// alpha and B, G, R, A for one with it.
-void widenRowPlain(juce::uint32 *dest, const juce::uint8 *source,
-                   int count) noexcept {
-  for (int i = 0; i < count; ++i, source += 3)
-    dest[i] = 0xff000000u | (juce::uint32)source[0] |
-              (juce::uint32)source[1] << 8 | (juce::uint32)source[2] << 16;
-}
+    // JUCE's own layouts on every platform but the Mac: B, G, R for a pixel without alpha and
+    // B, G, R, A for one with it.
+    void widenRowPlain (juce::uint32* dest, const juce::uint8* source, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i, source += 3)
+            dest[i] = 0xff000000u | (juce::uint32) source[0] | (juce::uint32) source[1] << 8 | (juce::uint32) source[2] << 16;
+    }
 
-#if KINETARA_ROW_SHUFFLE
-__attribute__((target("ssse3"))) void
-widenRowShuffled(juce::uint32 *dest, const juce::uint8 *source,
-                 int count) noexcept {
-  const __m128i spread =
-      _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i alpha = _mm_set1_epi32((int)0xff000000u);
-  int i = 0;
-  // Each load reads 16 bytes for 4 pixels' 12, so the last pixels go the plain
-  // way.
-  for (; i + 6 <= count; i += 4) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 3 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
-                     _mm_or_si128(_mm_shuffle_epi8(bytes, spread), alpha));
-  }
-  widenRowPlain(dest + i, source + 3 * i, count - i);
-}
+   #if KINETARA_ROW_SHUFFLE
+    __attribute__ ((target ("ssse3"))) void widenRowShuffled (juce::uint32* dest, const juce::uint8* source, int count) noexcept
+    {
+        const __m128i spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+        const __m128i alpha = _mm_set1_epi32 ((int) 0xff000000u);
+        int i = 0;
+        // Each load reads 16 bytes for 4 pixels' 12, so the last pixels go the plain way.
+        for (; i + 6 <= count; i += 4)
+        {
+            const __m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 3 * i));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (_mm_shuffle_epi8 (bytes, spread), alpha));
+        }
+        widenRowPlain (dest + i, source + 3 * i, count - i);
+    }
 
-bool canShuffle() noexcept {
-  static const bool can = __builtin_cpu_supports("ssse3");
-  return can;
-}
-#endif
+    bool canShuffle() noexcept
+    {
+        static const bool can = __builtin_cpu_supports ("ssse3");
+        return can;
+    }
+   #endif
 
-void widenRow(juce::uint32 *dest, const juce::uint8 *source,
-              int count) noexcept {
-#if KINETARA_ROW_SHUFFLE
-  if (canShuffle())
-    return widenRowShuffled(dest, source, count);
-#endif
-  widenRowPlain(dest, source, count);
-}
-
+    void widenRow (juce::uint32* dest, const juce::uint8* source, int count) noexcept
+    {
+       #if KINETARA_ROW_SHUFFLE
+        if (canShuffle())
+            return widenRowShuffled (dest, source, count);
+       #endif
+        widenRowPlain (dest, source, count);
+    }
 } // namespace
 
-bool WindowContext::copyOpaque(juce::Graphics &g, const juce::Image &picture,
-                               juce::Rectangle<int> source,
-                               juce::Point<int> at) {
-  auto *context = dynamic_cast<WindowContext *>(&g.getInternalContext());
-  if (context == nullptr || picture.getFormat() != juce::Image::RGB ||
-      !ownLayouts)
-    return false;
-  source = source.getIntersection(picture.getBounds());
-  auto &state = *context->stack;
-  if (!state.transform.isOnlyTranslated ||
-      state.fillType.colour.getAlpha() != 255)
-    return false;
-  if (state.clip == nullptr || source.isEmpty())
-    return true;
-  using Rows = juce::RenderingHelpers::SoftwareRendererSavedState::
-      RectangleListRegionType;
-  const auto *rows = dynamic_cast<const Rows *>(state.clip.get());
-  const auto format = state.image.getFormat();
-  if (rows == nullptr ||
-      (format != juce::Image::ARGB && format != juce::Image::RGB))
-    return false;
+bool WindowContext::copyOpaque (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> source, juce::Point<int> at)
+{
+    auto* context = dynamic_cast<WindowContext*> (&g.getInternalContext());
+    if (context == nullptr || picture.getFormat() != juce::Image::RGB || ! ownLayouts)
+        return false;
+    source = source.getIntersection (picture.getBounds());
+    auto& state = *context->stack;
+    if (! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 255)
+        return false;
+    if (state.clip == nullptr || source.isEmpty())
+        return true;
+    using Rows = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+    const auto* rows = dynamic_cast<const Rows*> (state.clip.get());
+    const auto format = state.image.getFormat();
+    if (rows == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
+        return false;
 
-  const auto placed = source.withPosition(at + state.transform.offset);
-  const juce::Image::BitmapData from(picture,
-                                     juce::Image::BitmapData::readOnly);
-  const juce::Image::BitmapData to(state.image,
-                                   juce::Image::BitmapData::readWrite);
-  if (from.pixelStride != 3 ||
-      to.pixelStride != (format == juce::Image::ARGB ? 4 : 3))
-    return false;
-  for (const auto &r : rows->clip) {
-    const auto area =
-        r.getIntersection(placed).getIntersection(state.image.getBounds());
+    const auto placed = source.withPosition (at + state.transform.offset);
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    if (from.pixelStride != 3 || to.pixelStride != (format == juce::Image::ARGB ? 4 : 3))
+        return false;
     const auto offset = source.getPosition() - placed.getPosition();
-    for (int y = area.getY(); y < area.getBottom(); ++y) {
-      const auto *s =
-          from.getPixelPointer(area.getX() + offset.x, y + offset.y);
-      auto *d = to.getPixelPointer(area.getX(), y);
-      if (format == juce::Image::RGB)
-        std::memcpy(d, s, (size_t)area.getWidth() * 3);
-      else
-        widenRow(reinterpret_cast<juce::uint32 *>(d), s, area.getWidth());
+    for (const auto& r : rows->clip)
+    {
+        const auto area = r.getIntersection (placed).getIntersection (state.image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto* s = from.getPixelPointer (area.getX() + offset.x, y + offset.y);
+            auto* d = to.getPixelPointer (area.getX(), y);
+            if (format == juce::Image::RGB)
+                std::memcpy (d, s, (size_t) area.getWidth() * 3);
+            else
+                widenRow (reinterpret_cast<juce::uint32*> (d), s, area.getWidth());
+        }
     }
-  }
-  return true;
+    return true;
 }
 } // namespace kinetara

@@ -2,22 +2,20 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace kinetara {
-// The context a window is painted with. JUCE copies a picture without alpha
-// into a window's image (which has alpha) one pixel at a time, which at the
-// editor's sizes costs a tenth of a core; through this context such copies go a
-// row at a time instead.
-class WindowContext final : public juce::LowLevelGraphicsSoftwareRenderer {
+namespace kinetara
+{
+// The context a window is painted with. JUCE copies a picture without alpha into a window's
+// image (which has alpha) one pixel at a time, which at the editor's sizes costs a tenth of a
+// core; through this context such copies go a row at a time instead.
+class WindowContext final : public juce::LowLevelGraphicsSoftwareRenderer
+{
 public:
-  using juce::LowLevelGraphicsSoftwareRenderer::
-      LowLevelGraphicsSoftwareRenderer;
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
 
-  // What `g.drawImageAt (picture.getClippedImage (source), at.x, at.y)` draws,
-  // for a picture without alpha. False, having drawn nothing, when `g` is not
-  // painting through this context or its state needs JUCE's own drawing: a
-  // transform beyond whole-pixel moves, a clip that is not made of rectangles,
-  // an opacity, or pixel formats it does not copy.
-  static bool copyOpaque(juce::Graphics &g, const juce::Image &picture,
-                         juce::Rectangle<int> source, juce::Point<int> at);
+    // What `g.drawImageAt (picture.getClippedImage (source), at.x, at.y)` draws, for a picture
+    // without alpha. False, having drawn nothing, when `g` is not painting through this context
+    // or its state needs JUCE's own drawing: a transform beyond whole-pixel moves, a clip that
+    // is not made of rectangles, an opacity, or pixel formats it does not copy.
+    static bool copyOpaque (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> source, juce::Point<int> at);
 };
 } // namespace kinetara
