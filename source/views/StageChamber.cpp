@@ -221,7 +221,6 @@ void Stage::drawChamberAndFields (juce::Graphics& g) const
 
 bool Stage::onlyStillAfterFields() const noexcept
 {
-    const auto& snap = snapshot;
     return barrierLayerCount == 0 && ! stroke.active && movingPartsClearOfRim();
 }
 
