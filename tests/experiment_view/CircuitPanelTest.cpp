@@ -86,8 +86,6 @@ TEST_F (CircuitPanelTest, TheSwitchFollowsADischargeAndItsEnd)
     const auto idleAgain = paintAt (-1.0);
     for (const double fraction : { -1.0, 0.5 })
     {
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
         auto m = model;
         if (fraction >= 0.0)
         {
@@ -95,8 +93,7 @@ TEST_F (CircuitPanelTest, TheSwitchFollowsADischargeAndItsEnd)
             CircuitRoom::discharge (state, m.section<CircuitRoom>().parameters.V0, 0);
             state.t = fraction * circuit_panel::scopeWindow (m.section<CircuitRoom>().parameters);
         }
-        fresh->updateAt (*snapshotOf (m), now);
-        const auto expected = paintView (*fresh, now);
+        const auto expected = paintedFresh (m);
         const auto whole = expected.getBounds();
         if (fraction < 0.0)
         {

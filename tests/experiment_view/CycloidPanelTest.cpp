@@ -187,11 +187,7 @@ TEST_F (CycloidPanelTest, SwitchingTheModeRedrawsItsTexts)
         EXPECT_GT (differingPixels (before, after, subtitle), 200) << "mode " << mode;
         EXPECT_GT (differingPixels (before, after, hint), 200) << "mode " << mode;
 
-        RecordingLink otherLink { processor };
-        auto fresh = makeExperimentView (otherLink);
-        fresh->setBounds (whole);
-        fresh->updateAt (*snapshotOf (*model), now);
-        EXPECT_EQ (differingPixels (after, paintView (*fresh, now), whole), 0) << "mode " << mode;
+        EXPECT_EQ (differingPixels (after, paintedFresh (*model), whole), 0) << "mode " << mode;
     }
 }
 
@@ -207,11 +203,7 @@ TEST_F (CycloidPanelTest, MovingTheCustomCurveRedrawsTheTracks)
     show (*model);
     const auto after = paintView (*view, now);
 
-    RecordingLink otherLink { processor };
-    auto fresh = makeExperimentView (otherLink);
-    fresh->setBounds (view->getLocalBounds());
-    fresh->updateAt (*snapshotOf (*model), now);
-    const auto opened = paintView (*fresh, now);
+    const auto opened = paintedFresh (*model);
     int moved = 0, differing = 0;
     for (int y = 0; y < after.getHeight(); ++y)
         for (int x = 0; x < after.getWidth(); ++x)

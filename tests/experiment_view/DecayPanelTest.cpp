@@ -141,27 +141,16 @@ TEST_F (DecayPanelTest, ShieldEmptySampleAndSmallViews)
 // the view shows what a view opened on them shows.
 TEST_F (DecayPanelTest, KeptNucleiFollowTheCounts)
 {
-    const auto paintOwn = [this] (ExperimentView& v)
-    {
-        juce::Image image (juce::Image::RGB, v.getWidth(), v.getHeight(), true);
-        const ScopedOpaqueTarget target;
-        juce::Graphics g (image);
-        v.paintAt (g, now);
-        return image;
-    };
     const auto sample = decay_panel::sampleArea (scene()).toNearestInt();
-    const auto before = paintOwn (*view);
+    const auto before = paintOwnPicture (*view, now);
     auto& s = model.section<DecayRoom>().state;
     ASSERT_GT (s.parentCount, 40);
     s.parentCount -= 40;
     s.daughterCount += 40;
     show (model);
-    const auto after = paintOwn (*view);
+    const auto after = paintOwnPicture (*view, now);
 
-    auto fresh = makeExperimentView (link);
-    fresh->setBounds (view->getBounds());
-    fresh->updateAt (*snapshotOf (model), now);
-    EXPECT_TRUE (samePixels (after, paintOwn (*fresh), sample));
+    EXPECT_TRUE (samePixels (after, paintOwnPicture (*freshView (model), now), sample));
     EXPECT_FALSE (samePixels (before, after, sample));
 }
 } // namespace kinetara::test

@@ -173,11 +173,8 @@ TEST_F (ViewTest, AChangedModeOrTurnCountShowsAtTheNextPaint)
         show (model);
         const auto after = paintView (*view, now);
 
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
-        fresh->updateAt (*snapshotOf (model), now);
         EXPECT_GT (differing (before, after, c.text), 0);
-        EXPECT_EQ (differing (after, paintView (*fresh, now), after.getBounds()), 0);
+        EXPECT_EQ (differing (after, paintedFresh (model), after.getBounds()), 0);
     }
 }
 } // namespace kinetara::test

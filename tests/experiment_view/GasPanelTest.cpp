@@ -112,13 +112,12 @@ TEST_F (GasPanelTest, TheKeptGasFollowsThePistonAndTheWall)
             show (m);
             const auto shown = paintScaled (*view, now, scale);
 
-            auto fresh = makeExperimentView (link);
-            fresh->setBounds (view->getBounds());
-            fresh->updateAt (*snapshotOf (m), now);
-            const auto expected = paintScaled (*fresh, now, scale);
+            const auto expected = paintScaled (*freshView (m), now, scale);
             EXPECT_TRUE (samePixels (shown, expected, expected.getBounds())) << step.piston << " " << step.bath << " x" << scale;
             if (last.isValid())
+            {
                 EXPECT_FALSE (samePixels (last, shown, (chamber * scale).getSmallestIntegerContainer()));
+            }
             last = shown;
         }
     }

@@ -131,10 +131,7 @@ TEST_F (GravlensPanelTest, SwitchingTheGuidesRedrawsTheKeptSky)
         show (model);
         const auto switched = paintView (*view, now);
 
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
-        fresh->updateAt (*snapshotOf (model), now);
-        EXPECT_TRUE (samePixels (switched, paintView (*fresh, now), switched.getBounds()));
+        EXPECT_TRUE (samePixels (switched, paintedFresh (model), switched.getBounds()));
     }
 }
 } // namespace kinetara::test

@@ -126,10 +126,7 @@ TEST_F (IsingPanelTest, FlippedCellsDrawnAloneMatchTheWholeLattice)
         show (model);
         const auto kept = paintAtScale (*view);
 
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
-        fresh->updateAt (*snapshotOf (model), now);
-        const auto whole = paintAtScale (*fresh);
+        const auto whole = paintAtScale (*freshView (model));
         EXPECT_TRUE (samePixels (kept, whole, kept.getBounds()));
     }
 }

@@ -134,24 +134,13 @@ TEST_F (MichelsonPanelTest, EachPixelShowsTheIntensityAtItsPoint)
 // moves the view shows what a view opened there shows.
 TEST_F (MichelsonPanelTest, KeptImageFollowsTheMirror)
 {
-    const auto paintOwn = [this] (ExperimentView& v)
-    {
-        juce::Image image (juce::Image::RGB, v.getWidth(), v.getHeight(), true);
-        const ScopedOpaqueTarget target;
-        juce::Graphics g (image);
-        v.paintAt (g, now);
-        return image;
-    };
     const auto image = michelson_panel::fringeArea (bounds()).toNearestInt();
-    const auto before = paintOwn (*view);
+    const auto before = paintOwnPicture (*view, now);
     shown().mirrorB = 0.13f;
     show (model);
-    const auto after = paintOwn (*view);
+    const auto after = paintOwnPicture (*view, now);
 
-    auto fresh = makeExperimentView (link);
-    fresh->setBounds (view->getBounds());
-    fresh->updateAt (*snapshotOf (model), now);
-    EXPECT_TRUE (samePixels (after, paintOwn (*fresh), image));
+    EXPECT_TRUE (samePixels (after, paintOwnPicture (*freshView (model), now), image));
     EXPECT_FALSE (samePixels (before, after, image));
 }
 } // namespace kinetara::test

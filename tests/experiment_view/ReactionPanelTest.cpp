@@ -148,11 +148,8 @@ TEST_F (ViewTest, SwitchingTheEdgesShowsTheirCaptionAtTheNextPaint)
         show (model);
         const auto after = paintView (*view, now);
 
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
-        fresh->updateAt (*snapshotOf (model), now);
         EXPECT_GT (differing (before, after), 0);
-        EXPECT_EQ (differing (after, paintView (*fresh, now)), 0);
+        EXPECT_EQ (differing (after, paintedFresh (model)), 0);
     }
 }
 } // namespace kinetara::test

@@ -122,10 +122,7 @@ TEST_F (RelativityPanelTest, AChangedLegRedrawsTheKeptGrid)
     show (model);
     const auto after = paintView (*view, now);
 
-    auto fresh = makeExperimentView (link);
-    fresh->setBounds (view->getBounds());
-    fresh->updateAt (*snapshotOf (model), now);
-    const auto expected = paintView (*fresh, now);
+    const auto expected = paintedFresh (model);
     EXPECT_TRUE (samePixels (after, expected, expected.getBounds()));
     const auto diagram = relativity_panel::diagramArea (view->getLocalBounds().toFloat()).getSmallestIntegerContainer();
     EXPECT_FALSE (samePixels (before, after, diagram.withX (diagram.getX() - 4).withWidth (32)));   // the time labels

@@ -143,10 +143,7 @@ TEST_F (SolarPanelTest, TheKeptOrbitsFollowTheFocus)
     show (model);
     const auto after = paintView (*view, now);
 
-    auto fresh = makeExperimentView (link);
-    fresh->setBounds (view->getBounds());
-    fresh->updateAt (*snapshotOf (model), now);
-    const auto expected = paintView (*fresh, now);
+    const auto expected = paintedFresh (model);
     EXPECT_TRUE (samePixels (after, expected, expected.getBounds()));
     // Neptune's orbit, brighter now, at two opposite points.
     bool same = true;

@@ -135,11 +135,7 @@ TEST_F (StirlingPanelTest, ANewCycleRedrawsTheLoop)
     };
     const auto before = showPhase (90.0f), after = showPhase (60.0f);
 
-    RecordingLink otherLink { processor };
-    auto fresh = makeExperimentView (otherLink);
-    fresh->setBounds (view->getLocalBounds());
-    fresh->updateAt (*snapshotOf (model), now);
-    const auto opened = paintView (*fresh, now);
+    const auto opened = paintedFresh (model);
     int moved = 0, differing = 0;
     for (int y = 0; y < after.getHeight(); ++y)
         for (int x = 0; x < after.getWidth(); ++x)

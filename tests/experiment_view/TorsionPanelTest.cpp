@@ -200,12 +200,8 @@ TEST_F (TorsionPanelTest, TextsFollowTheStateOverTheKeptPicture)
         shown.push_back (model);
         const auto kept = paintView (*view, now);
 
-        auto fresh = makeExperimentView (link);
-        fresh->setBounds (view->getBounds());
-        for (const auto& m : shown)
-            fresh->updateAt (*snapshotOf (m), now);
         EXPECT_GT (differingPixels (kept, before, c.where), 20);
-        EXPECT_EQ (differingPixels (kept, paintView (*fresh, now), kept.getBounds()), 0);
+        EXPECT_EQ (differingPixels (kept, paintedFresh (shown), kept.getBounds()), 0);
     }
 }
 } // namespace kinetara::test

@@ -51,11 +51,13 @@
 #include "rooms/VortexTunnelRoom.h"
 #include "rooms/ZeemanRoom.h"
 #include "support/PixelProbe.h"
+#include "ui/DrawingHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kinetara::test
@@ -799,6 +801,17 @@ inline juce::Image paintView (ExperimentView& view, double nowMs)
     return image;
 }
 
+// As the editor's window paints the view: into a picture of its own without alpha, where kept
+// pictures are copied rather than blended.
+inline juce::Image paintOwnPicture (ExperimentView& view, double nowMs)
+{
+    juce::Image image (juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+    const ScopedOpaqueTarget target;
+    juce::Graphics g (image);
+    view.paintAt (g, nowMs);
+    return image;
+}
+
 // With KINETARA_CAPTURE_DIR set, keeps a picture for a person to look at.
 inline void writeCapture (const juce::Image& image, const juce::String& name)
 {
@@ -850,6 +863,20 @@ protected:
     ViewTest() { view->setBounds (0, 0, panelWidth, panelHeight); }
 
     void show (const LabModel& model) { view->updateAt (*snapshotOf (model), now); }
+
+    // A view of the same size that was shown only these models, in turn, and so kept no picture
+    // of what `view` showed before: what `view` must look like after the same models.
+    std::unique_ptr<ExperimentView> freshView (std::span<const LabModel> shown)
+    {
+        auto fresh = makeExperimentView (link);
+        fresh->setBounds (view->getBounds());
+        for (const auto& model : shown)
+            fresh->updateAt (*snapshotOf (model), now);
+        return fresh;
+    }
+    std::unique_ptr<ExperimentView> freshView (const LabModel& model) { return freshView ({ &model, 1 }); }
+    juce::Image paintedFresh (std::span<const LabModel> shown) { return paintView (*freshView (shown), now); }
+    juce::Image paintedFresh (const LabModel& model) { return paintedFresh ({ &model, 1 }); }
 
     // A parameter's value in its own units, as the view's gestures left it.
     float plain (const char* id)
