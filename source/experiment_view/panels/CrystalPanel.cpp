@@ -139,7 +139,9 @@ namespace crystal_panel
                         juce::Colour harmonic)
         {
             const float py = area.getY();
-            const auto [ix, iw, ih, yb] = plotBoxIn (area);
+            // Named, not bound: the lambdas below take them, which clang refuses for bindings.
+            const auto box = plotBoxIn (area);
+            const float ix = box.ix, iw = box.iw, ih = box.ih, yb = box.yb;
             const double L = p.length, halfPeriod = 2.0 * c.quarterLength;
             const double R = halfPeriod > 0.0 && halfPeriod < L ? c.maximum : E;
             const double Q = juce::jlimit (0.002, 1.0, 1.1 * R);

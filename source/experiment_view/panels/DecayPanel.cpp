@@ -233,7 +233,9 @@ namespace decay_panel
                                 { sx + 12.0f + 0.29f * R * (float) i, ht + 26.0f, 0.29f * R, r }, speciesColours[(size_t) i], 10.3f, true,
                                 juce::Justification::centredLeft);
 
-            const auto [px, pw, pt, ph] = plotIn (b, scene);
+            // Named, not bound: the lambdas below take them, which clang refuses for bindings.
+            const auto plot = plotIn (b, scene);
+            const float px = plot.px, pw = plot.pw, pt = plot.pt, ph = plot.ph;
             const float pb = pt + ph;
             const double t0 = juce::jmax (s.labClock, window) - window;
             double vmax = juce::jmax (32.0, (double) (now.parentCount + now.daughterCount + now.stableCount));
