@@ -225,7 +225,9 @@ namespace rotor_panel
         {
             if (memory == nullptr || memory->trail.count < 2)
                 return;
-            const auto [panel, caption, px, pw, ph, ym] = stripLayout (b);
+            // Named, not bound: the lambda below takes them, which clang refuses for bindings.
+            const auto strip = stripLayout (b);
+            const float px = strip.px, pw = strip.pw, ph = strip.ph, ym = strip.ym;
             const int n = memory->trail.count;
             for (size_t k = 0; k < 3; ++k)
             {
