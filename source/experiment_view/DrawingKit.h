@@ -102,6 +102,24 @@ inline juce::Rectangle<float> centredSquare (juce::Point<float> centre, float ra
 // "C4" for 60, with sharps; empty outside 0..127.
 juce::String midiNoteName (int note);
 
+// A column of readouts, top down: each row `rowHeight` high while the column lasts, its caption
+// the row's top 15 points and its value the rest.
+struct ReadoutBox
+{
+    juce::Rectangle<float> caption, value;
+};
+template <std::size_t count>
+std::array<ReadoutBox, count> readoutRows (juce::Rectangle<float> column, float rowHeight)
+{
+    std::array<ReadoutBox, count> boxes;
+    for (auto& box : boxes)
+    {
+        box.value = column.removeFromTop (juce::jmin (rowHeight, column.getHeight()));
+        box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
+    }
+    return boxes;
+}
+
 // The frame every panel starts with: a radial glow, an optional border and the rounded corners.
 struct PanelFrame
 {

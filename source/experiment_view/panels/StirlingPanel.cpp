@@ -95,23 +95,11 @@ namespace stirling_panel
                                                   "HOT-SIDE GAS",   "REGEN. MEAN TEMP.", "CRANK / TURNS" };
         constexpr int readoutCount = (int) std::size (readoutCaptions);
 
-        struct ReadoutBox
-        {
-            juce::Rectangle<float> caption, value;
-        };
-
         // The column's rows, top down.
         std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> S)
         {
-            juce::Rectangle<float> column { S.getRight() + 17.0f, S.getY() + 2.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
-                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-            std::array<ReadoutBox, readoutCount> boxes;
-            for (auto& box : boxes)
-            {
-                box.value = column.removeFromTop (juce::jmin (42.0f, column.getHeight()));
-                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
-            }
-            return boxes;
+            return readoutRows<readoutCount> ({ S.getRight() + 17.0f, S.getY() + 2.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                                juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 42.0f);
         }
 
         // Where the cylinders, the duct and the loop's plot sit: all from the panel's bounds.

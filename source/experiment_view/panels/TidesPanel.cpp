@@ -182,23 +182,11 @@ namespace tides_panel
                                                   "GAUGE B",          "LUNAR TIDE PERIOD", "LUNAR BULGE SHIFT" };
         constexpr int readoutCount = (int) std::size (readoutCaptions);
 
-        struct ReadoutBox
-        {
-            juce::Rectangle<float> caption, value;
-        };
-
         // The column's rows beside the scene, top down.
         std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> scene)
         {
-            juce::Rectangle<float> column { scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
-                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-            std::array<ReadoutBox, readoutCount> boxes;
-            for (auto& box : boxes)
-            {
-                box.value = column.removeFromTop (juce::jmin (column.getHeight(), 40.0f));
-                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
-            }
-            return boxes;
+            return readoutRows<readoutCount> ({ scene.getRight() + 18.0f, scene.getY() + 3.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                                juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 40.0f);
         }
 
         // What depends only on the size: the ground, halo and rings of the scene, its captions, the

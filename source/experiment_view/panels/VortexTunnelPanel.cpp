@@ -78,23 +78,11 @@ namespace vortex_panel
         constexpr const char* readoutCaptions[] { "REYNOLDS", "STROUHAL", "DRAG C D", "LIFT C L", "CURL A  /  B", "ADVECTIVE TIME" };
         constexpr int readoutCount = (int) std::size (readoutCaptions);
 
-        struct ReadoutBox
-        {
-            juce::Rectangle<float> caption, value;
-        };
-
         // The column's rows beside the field, top down.
         std::array<ReadoutBox, readoutCount> readoutBoxes (juce::Rectangle<float> b, juce::Rectangle<float> field)
         {
-            juce::Rectangle<float> column { field.getRight() + 17.0f, field.getY(), juce::jmax (b.getWidth() - 48.0f, 0.0f),
-                                            juce::jmax (b.getHeight() - 48.0f, 0.0f) };
-            std::array<ReadoutBox, readoutCount> boxes;
-            for (auto& box : boxes)
-            {
-                box.value = column.removeFromTop (juce::jmin (43.0f, column.getHeight()));
-                box.caption = box.value.removeFromTop (juce::jmin (box.value.getHeight(), 15.0f));
-            }
-            return boxes;
+            return readoutRows<readoutCount> ({ field.getRight() + 17.0f, field.getY(), juce::jmax (b.getWidth() - 48.0f, 0.0f),
+                                                juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 43.0f);
         }
 
         // The lift chart under the field: its ground and the plot inside it.
