@@ -22,6 +22,16 @@ namespace
     constexpr int framesWithoutPicture = 60;
 } // namespace
 
+void addTextRowsAndEdges (juce::RectangleList<int>& asked, juce::Rectangle<int> bounds, int textRows)
+{
+    const int rows = juce::jmin (bounds.getHeight(), textRows);
+    for (const auto& strip : { bounds.withHeight (rows), bounds.withTop (bounds.getBottom() - rows) })
+        if (asked.intersects (strip))
+            asked.add (strip);
+    asked.add (bounds.withHeight (1));
+    asked.add (bounds.withTop (bounds.getBottom() - 1));
+}
+
 juce::RectangleList<int> ChangedArea::changedRectangles (const juce::Image& before, const juce::Image& after)
 {
     juce::RectangleList<int> changed;

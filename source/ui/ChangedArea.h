@@ -6,6 +6,11 @@
 
 namespace kinetara
 {
+// Adds to what a view asks to repaint its top and bottom `textRows` whole where they are reached,
+// and its first and last rows: the texts there are drawn live, and JUCE flattens a shape within
+// the clip's bounds, which those rows keep the same as a whole paint's.
+void addTextRowsAndEdges (juce::RectangleList<int>& asked, juce::Rectangle<int> bounds, int textRows);
+
 // A view drawn anew every frame mostly shows the pixels it showed before, yet the window clears
 // and fills every pixel it repaints, pixel by pixel, which costs more than most of the drawing.
 // So the view paints into a picture first; the window repaints only the rectangles whose pixels

@@ -1,5 +1,6 @@
 #include "views/Stage.h"
 
+#include "ui/ChangedArea.h"
 #include "views/StagePainting.h"
 
 #include <cmath>
@@ -197,18 +198,8 @@ juce::RectangleList<int> Stage::repaintChangedAt (double now)
             asked.clear();
             asked.add (bounds);
         }
-        // The panel's outline and the texts are drawn live: they are repainted whole. JUCE
-        // flattens a shape within the clip's bounds, which the first and last rows keep the same.
         if (! asked.isEmpty())
-        {
-            const auto header = getLocalBounds().withHeight (textRows);
-            const auto hint = getLocalBounds().withTop (getHeight() - textRows);
-            for (const auto& strip : { header, hint })
-                if (asked.intersects (strip))
-                    asked.add (strip);
-            asked.add (header.withHeight (1));
-            asked.add (hint.withTop (getHeight() - 1));
-        }
+            addTextRowsAndEdges (asked, getLocalBounds(), textRows);
     }
     shown.painted.clear();
     for (const auto& r : asked)

@@ -1,5 +1,6 @@
 #include "views/Tank.h"
 
+#include "ui/ChangedArea.h"
 #include "views/TankPainting.h"
 
 namespace kinetara
@@ -100,15 +101,8 @@ juce::RectangleList<int> Tank::repaintChangedAt (double now)
         // between the parts.
         asked.add (area.getBounds().getIntersection (getLocalBounds()));
         // JUCE shades a shape cut by the clip's side a level short there: every shape drawn live
-        // lies wholly in one part, and the texts are repainted whole. It flattens a shape within
-        // the clip's bounds, which the first and last rows keep the same as a whole paint's.
-        const auto header = getLocalBounds().withHeight (juce::jmin (getHeight(), textRows));
-        const auto hint = getLocalBounds().withTop (getHeight() - juce::jmin (getHeight(), textRows));
-        for (const auto& strip : { header, hint })
-            if (asked.intersects (strip))
-                asked.add (strip);
-        asked.add (getLocalBounds().withHeight (1));
-        asked.add (getLocalBounds().withTop (getHeight() - 1));
+        // lies wholly in one part.
+        addTextRowsAndEdges (asked, getLocalBounds(), textRows);
     }
     shownFrames.painted.clear();
     for (const auto& r : asked)

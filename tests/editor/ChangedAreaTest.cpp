@@ -1,3 +1,4 @@
+#include "support/PixelProbe.h"
 #include "support/RepaintRecorder.h"
 #include "ui/ChangedArea.h"
 
@@ -60,7 +61,7 @@ namespace
         return image;
     }
 
-    juce::RectangleList<int> differingPixels (const juce::Image& a, const juce::Image& b)
+    juce::RectangleList<int> differingArea (const juce::Image& a, const juce::Image& b)
     {
         juce::RectangleList<int> differing;
         for (int y = 0; y < a.getHeight(); ++y)
@@ -84,11 +85,7 @@ TEST (ChangedArea, TheWindowShowsWhatAWholePaintShowsWhileOnlyWhatChangedIsRepai
         recorder.clear();
         window.view.nextFrame();
         const auto asked = recorder.asked();
-        for (const auto& r : asked)
-            shown.clear (r);
-        juce::Graphics g (shown);
-        g.reduceClipRegion (asked);
-        window.paintEntireComponent (g, true);
+        paintAsTheWindowDoes (shown, asked, [&] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
         return asked;
     };
 
@@ -98,12 +95,12 @@ TEST (ChangedArea, TheWindowShowsWhatAWholePaintShowsWhileOnlyWhatChangedIsRepai
     }
     const auto viewArea = window.view.getBounds();
     EXPECT_TRUE (frame().containsRectangle (viewArea)) << "the first frame has nothing to compare with";
-    EXPECT_TRUE (differingPixels (shown, paintedWhole (window)).isEmpty());
+    EXPECT_TRUE (differingArea (shown, paintedWhole (window)).isEmpty());
     for (int i = 0; i < 11; ++i)
     {
         SCOPED_TRACE ("frame " + juce::String (window.view.frame + 1));
         const auto asked = frame();
-        const auto differing = differingPixels (shown, paintedWhole (window));
+        const auto differing = differingArea (shown, paintedWhole (window));
         EXPECT_TRUE (differing.isEmpty()) << differing.getBounds().toString();
         EXPECT_FALSE (asked.isEmpty());
         if (window.view.frame == 9 || window.view.frame == 10)
@@ -124,7 +121,7 @@ TEST (ChangedArea, TheWindowShowsWhatAWholePaintShowsWhileOnlyWhatChangedIsRepai
         window.paintEntireComponent (g, true);
     }
     EXPECT_TRUE (frame().containsRectangle (viewArea));
-    EXPECT_TRUE (differingPixels (shown, paintedWhole (window)).isEmpty());
+    EXPECT_TRUE (differingArea (shown, paintedWhole (window)).isEmpty());
 }
 
 TEST (ChangedArea, FindsTheChangedRowBandsAndNothingWhenNothingChanged)

@@ -99,18 +99,8 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 snap->shape = 4;
             stage->updateAt (*snap, now);
 
-            // As the window does it: clear what was asked for, then paint it.
-            const auto asked = stage->repaintChangedAt (now);
-            for (const auto& r : asked)
-                screen.clear (r);
-            {
-                juce::Graphics g (screen);
-                g.reduceClipRegion (asked);
-                stage->paintAt (g, now);
-            }
-            int askedPixels = 0;
-            for (const auto& r : asked)
-                askedPixels += r.getWidth() * r.getHeight();
+            const int askedPixels = paintAsTheWindowDoes (screen, stage->repaintChangedAt (now),
+                                                          [&] (juce::Graphics& g) { stage->paintAt (g, now); });
             partial += askedPixels < 639 * 515 / 2 ? 1 : 0;
             ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, now)), 0) << "frame " << frame;
             // Before the barriers come, and the last one in the other chamber.

@@ -46,18 +46,8 @@ TEST_F (TankTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
             snap->tank.outline = frame >= 50 ? 1 : 2;
             tank->updateAt (*snap, now);
 
-            // As the window does it: clear what was asked for, then paint it.
-            const auto asked = tank->repaintChangedAt (now);
-            for (const auto& r : asked)
-                screen.clear (r);
-            {
-                juce::Graphics g (screen);
-                g.reduceClipRegion (asked);
-                tank->paintAt (g, now);
-            }
-            int askedPixels = 0;
-            for (const auto& r : asked)
-                askedPixels += r.getWidth() * r.getHeight();
+            const int askedPixels = paintAsTheWindowDoes (screen, tank->repaintChangedAt (now),
+                                                          [&] (juce::Graphics& g) { tank->paintAt (g, now); });
             partial += askedPixels < tank->getWidth() * tank->getHeight() * 2 / 3 ? 1 : 0;
             ASSERT_EQ (differingPixels (screen, paintImage (now)), 0) << "frame " << frame;
         }

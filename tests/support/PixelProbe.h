@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace kinetara::test
 {
@@ -35,5 +36,22 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
             count += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
     return count;
+}
+
+// Paints what was asked for into `screen` as a window's peer does: each asked rectangle cleared,
+// then the paint clipped to them. Returns how many pixels were asked for.
+inline int paintAsTheWindowDoes (juce::Image& screen, const juce::RectangleList<int>& asked,
+                                 const std::function<void (juce::Graphics&)>& paint)
+{
+    int pixels = 0;
+    for (const auto& r : asked)
+    {
+        screen.clear (r);
+        pixels += r.getWidth() * r.getHeight();
+    }
+    juce::Graphics g (screen);
+    g.reduceClipRegion (asked);
+    paint (g);
+    return pixels;
 }
 } // namespace kinetara::test
