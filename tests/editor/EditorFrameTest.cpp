@@ -113,7 +113,9 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
         // The Stage, the Tank and the rooms ask for what moved, inside their view; room 13 shows
         // nothing that moves on its own.
         if (area != 5)
+        {
             EXPECT_FALSE (recorder.asked().isEmpty());
+        }
         EXPECT_TRUE (recorder.asked().isEmpty() || viewArea.contains (recorder.asked().getBounds()))
             << "asked " << recorder.asked().getBounds().toString() << ", view " << viewArea.toString();
     }

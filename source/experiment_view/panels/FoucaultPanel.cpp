@@ -14,7 +14,6 @@ namespace foucault_panel
     namespace
     {
         const juce::Colour accent { 0xffffd292 }, aqua { 0xff94ece4 }, slate { 0xff9bacbd }, night { 0xff101821 };
-        constexpr double twoPi = juce::MathConstants<double>::twoPi;
         constexpr double flashLifetimeMs = 740.0;
         constexpr float gateReach = 0.925f, pegRing = 0.625f;
         constexpr std::array<float, 2> dashes { 4.0f, 5.0f };
