@@ -152,6 +152,12 @@ void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const flo
     const double totalLength = delta.getDistanceFromOrigin();
     if (totalLength < 0.1)
         return;
+    // Dashes at least two pixels apart share no pixel, so one fill of them all blends each pixel
+    // as a fill per dash would, for one edge table instead of hundreds.
+    bool apart = numDashLengths % 2 == 0;
+    for (int i = 1; i < numDashLengths; i += 2)
+        apart = apart && dashLengths[i] >= 2.0f;
+    juce::Path dashes;
     const double perPixel = 1.0 / totalLength;
     int n = 0;
     for (double alpha = 0.0; alpha < 1.0;)
@@ -162,10 +168,17 @@ void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const flo
         if ((n & 1) == 0)
             continue;
         const juce::Line<float> dash (line.getStart() + (delta * lastAlpha).toFloat(), line.getStart() + (delta * juce::jmin (1.0, alpha)).toFloat());
-        if (thickness != 1.0f)
+        if (apart)
+            dashes.addLineSegment (dash, thickness);
+        else if (thickness != 1.0f)
             drawLineTightly (g, dash, thickness);
         else
             drawLineTightly (g, dash);
+    }
+    if (apart)
+    {
+        const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (juce::jmax (1.0f, thickness)));
+        g.fillPath (dashes);
     }
 }
 
