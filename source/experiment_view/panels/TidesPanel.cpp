@@ -163,6 +163,21 @@ namespace tides_panel
             }
         }
 
+        // Where paintScene may touch pixels, with a margin for the edges of its shapes and texts.
+        juce::Rectangle<float> sceneReach (juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto c = scene.getCentre();
+            const float er = earthRadius (scene), ro = moonOrbitRadius (scene, p.distance);
+            auto reach = centredSquare (c, juce::jmax (ro + 5.0f, ro + 2.25f * (p.moonMass + 7.0f), er + 33.0f) + 3.0f);
+            if (p.forcing.solarEquilibrium > 0.0)
+            {
+                const auto tip = pointAt (scene, room.state.orbitAngle, ro + 21.0f);
+                reach = reach.getUnion (centredSquare (tip, 9.0f)).getUnion (juce::Rectangle<float> { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }.expanded (3.0f));
+            }
+            return reach;
+        }
+
         // The forecast's plot under the scene.
         struct Forecast
         {
@@ -352,10 +367,21 @@ namespace tides_panel
         view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
                              &paintFixed });
         {
+            // Under the rounded clip every line and stroke pays for its shape again: while all the
+            // scene draws keeps clear of the corners and the edges' partial pixels, a rectangle
+            // where the rounded clip is whole clips the same pixels.
             juce::Graphics::ScopedSaveState saved (g);
-            juce::Path clip;
-            clip.addRoundedRectangle (scene, 11.0f);
-            g.reduceClipRegion (clip);
+            const auto whole = wholePixelsWithin (scene.reduced (12.0f, 1.0f));
+            if (whole.contains (sceneReach (scene, room).getSmallestIntegerContainer()))
+            {
+                g.reduceClipRegion (whole);
+            }
+            else
+            {
+                juce::Path clip;
+                clip.addRoundedRectangle (scene, 11.0f);
+                g.reduceClipRegion (clip);
+            }
             paintScene (g, scene, room);
         }
 
