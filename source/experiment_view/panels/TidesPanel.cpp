@@ -77,7 +77,39 @@ namespace tides_panel
 
         constexpr const char* parameterIds[] { "tideMoonOffset", "tideDistance", "tideGaugeA", "tideGaugeB" };
 
-        void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        // The memory the paint keeps the Earth's picture in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
+        void fillEarth (juce::Graphics& g, juce::Rectangle<float> scene, juce::Rectangle<float> earth)
+        {
+            g.setGradientFill ({ juce::Colour (0xff3f92b3), pointAt (scene, 0.9, 0.52f * earthRadius (scene)), juce::Colour (0xff112844), earth.getBottomLeft(), true });
+            fillEllipseTightly (g, earth);
+        }
+
+        void drawEarth (juce::Graphics& g, const Memory* memory, juce::Rectangle<float> scene, juce::Rectangle<float> earth)
+        {
+            const auto area = earth.getSmallestIntegerContainer().expanded (2);
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty())
+            {
+                fillEarth (g, scene, earth);
+                return;
+            }
+            // Drawn where it is shown: moved by whole pixels, the gradient comes out a level apart
+            // at a few pixels.
+            if (memory->earthFor != earth || memory->earth.getWidth() != area.getRight() || memory->earth.getHeight() != area.getBottom())
+            {
+                memory->earth = juce::Image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+                juce::Graphics picture (memory->earth);
+                fillEarth (picture, scene, earth);
+                memory->earthFor = earth;
+            }
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (area);
+            g.setOpacity (1.0f);
+            g.drawImageAt (memory->earth, 0, 0);
+        }
+
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const auto& s = room.state;
@@ -114,8 +146,7 @@ namespace tides_panel
             drawLineTightly (g, { c, moon }, 1.0f);
 
             const auto earth = centredSquare (c, er);
-            g.setGradientFill ({ juce::Colour (0xff3f92b3), at (0.9, 0.52f * er), juce::Colour (0xff112844), earth.getBottomLeft(), true });
-            fillEllipseTightly (g, earth);
+            drawEarth (g, memory, scene, earth);
             g.setColour (accent.withAlpha (0.63f));
             drawEllipseTightly (g, earth, 1.3f);
             g.setColour (moonColour.withAlpha (0.18f));
@@ -382,7 +413,7 @@ namespace tides_panel
                 clip.addRoundedRectangle (scene, 11.0f);
                 g.reduceClipRegion (clip);
             }
-            paintScene (g, scene, room);
+            paintScene (g, scene, room, view.findPanelMemory<Memory>());
         }
 
         paintForecast (g, b, scene, room);
@@ -397,6 +428,7 @@ const PanelRow tidesPanel {
     .firstDragId = tides_panel::moonDrag,
     .lastDragId = tides_panel::gaugeDrag,
     .drag = &tides_panel::drag,
+    .recordBeforeCopy = &tides_panel::recordBeforeCopy,
     .tooltip = &tides_panel::tooltip,
     .parameterIds = tides_panel::parameterIds,
 };
