@@ -86,13 +86,6 @@ namespace vortex_panel
                                                 juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 43.0f);
         }
 
-        juce::Path roundedField (juce::Rectangle<float> field)
-        {
-            juce::Path rounded;
-            rounded.addRoundedRectangle (field, 11.0f);
-            return rounded;
-        }
-
         // The lift chart under the field: its ground and the plot inside it.
         struct Chart
         {
@@ -187,13 +180,11 @@ namespace vortex_panel
 
         // The image stretched by our own filter into a kept screen-size picture, made again only when
         // the image or the field's place changed. At one pixel a point the picture holds the outlet
-        // too where the box covers it whole, and is copied there: only the box's edge is drawn.
-        void drawField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> field)
+        // too where the box covers it whole, and is copied there: true when it was.
+        bool copyField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> field)
         {
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
             const auto area = field.getSmallestIntegerContainer();
-            if (area.isEmpty())
-                return;
             auto& picture = view.pictures();
             const bool kept = scale == 1.0f;
             if (picture.vortexField.isNull() || picture.vortexScale != scale || picture.vortexGrid != field || picture.vortexRenders != memory.renders)
@@ -208,20 +199,9 @@ namespace vortex_panel
                 picture.vortexGrid = field;
                 picture.vortexRenders = memory.renders;
             }
-            const auto& image = picture.vortexField;
-            const auto drawImage = [&]
-            {
-                g.setOpacity (1.0f);
-                g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(), image.getHeight());
-            };
             if (! kept)
-            {
-                juce::Graphics::ScopedSaveState clip (g);
-                g.reduceClipRegion (roundedField (field));
-                drawImage();
-                drawOutlet (g, field);
-                return;
-            }
+                return false;
+            const auto& image = picture.vortexField;
             const auto whole = wholeInField (field);
             const auto copy = [&] (juce::Rectangle<int> r)
             {
@@ -234,11 +214,29 @@ namespace vortex_panel
             copy (whole[1]);
             copy (whole[0].withBottom (juce::jmax (whole[0].getY(), whole[1].getY())));
             copy (whole[0].withTop (juce::jmin (whole[0].getBottom(), whole[1].getBottom())));
-            juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (roundedField (field));
-            for (const auto r : whole)
-                g.excludeClipRegion (r);
-            drawImage();
+            return true;
+        }
+
+        // The kept picture, or the ground before the first image, and the outlet, under the rounded
+        // box's clip; only outside the copied pixels when they were.
+        void drawField (juce::Graphics& g, const ExperimentView& view, bool shown, bool copied, juce::Rectangle<float> field)
+        {
+            const juce::Graphics::ScopedSaveState edge (g);
+            if (copied)
+                for (const auto r : wholeInField (field))
+                    g.excludeClipRegion (r);
+            if (shown)
+            {
+                const auto area = field.getSmallestIntegerContainer();
+                const auto& image = view.pictures().vortexField;
+                g.setOpacity (1.0f);
+                g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(), image.getHeight());
+            }
+            else
+            {
+                g.setColour (fieldGround);
+                g.fillRect (field);
+            }
             drawOutlet (g, field);
         }
 
@@ -388,18 +386,15 @@ namespace vortex_panel
             view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f, &paintFixed });
         }
 
-        if (memory != nullptr && memory->image.isValid() && ! F.getSmallestIntegerContainer().isEmpty())
-            drawField (g, view, *memory, F);
+        // The opaque image covers the ground wherever it is drawn.
+        const bool shown = memory != nullptr && memory->image.isValid() && ! F.getSmallestIntegerContainer().isEmpty();
+        const bool copied = shown && copyField (g, view, *memory, F);
         {
             juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (roundedField (F));
-            // The opaque image covers the ground wherever it is drawn.
-            if (memory == nullptr || ! memory->image.isValid() || F.getSmallestIntegerContainer().isEmpty())
-            {
-                g.setColour (fieldGround);
-                g.fillRect (F);
-                drawOutlet (g, F);
-            }
+            juce::Path rounded;
+            rounded.addRoundedRectangle (F, 11.0f);
+            g.reduceClipRegion (rounded);
+            drawField (g, view, shown, copied, F);
 
             const juce::Rectangle<float> labels { F.getX() + 11.0f, F.getY() + 7.0f, juce::jmax (F.getWidth() - 22.0f, 0.0f),
                                                   juce::jmin (juce::jmax (F.getHeight() - 14.0f, 0.0f), 18.0f) };
