@@ -100,14 +100,25 @@ namespace vortex_panel
 
         float outletX (juce::Rectangle<float> field) noexcept { return field.getX() + 0.796875f * field.getWidth(); }
 
-        // The shade over the outlet sponge and the line at its start.
-        void drawOutlet (juce::Graphics& g, juce::Rectangle<float> field)
+        // The shade over the outlet sponge, and the line at its start.
+        void shadeOutletArea (juce::Graphics& g, juce::Rectangle<float> field)
         {
             const float sx = outletX (field);
             g.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, field.getY(), juce::Colour (0xb9151e2e), field.getRight(), field.getY(), false));
             g.fillRect (juce::Rectangle<float> { sx, field.getY(), field.getRight() - sx, field.getHeight() });
+        }
+
+        void drawOutletLine (juce::Graphics& g, juce::Rectangle<float> field)
+        {
+            const float sx = outletX (field);
             g.setColour (Colours::caption.withAlpha (0.19f));
             drawLineTightly (g, sx, field.getY(), sx, field.getBottom(), 1.0f);
+        }
+
+        void drawOutlet (juce::Graphics& g, juce::Rectangle<float> field)
+        {
+            shadeOutletArea (g, field);
+            drawOutletLine (g, field);
         }
 
         // The pixels the rounded field box covers whole; the frame is not drawn under them.
@@ -129,35 +140,32 @@ namespace vortex_panel
                     juce::Graphics shadeRow (shade), lineRow (line);
                     for (auto* g : { &shadeRow, &lineRow })
                         g->addTransform (juce::AffineTransform::translation (0.0f, (float) -whole[1].getY()));
-                    const float sx = outletX (field);
-                    shadeRow.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, field.getY(), juce::Colour (0xb9151e2e), field.getRight(),
-                                                                    field.getY(), false));
-                    shadeRow.fillRect (juce::Rectangle<float> { sx, field.getY(), field.getRight() - sx, field.getHeight() });
-                    lineRow.setColour (Colours::caption.withAlpha (0.19f));
-                    drawLineTightly (lineRow, sx, field.getY(), sx, field.getBottom(), 1.0f);
+                    shadeOutletArea (shadeRow, field);
+                    drawOutletLine (lineRow, field);
                 }
-                const auto from = [] (const juce::Image& strip)
+                const juce::Image::BitmapData shadeData (shade, juce::Image::BitmapData::readOnly), lineData (line, juce::Image::BitmapData::readOnly);
+                const auto* shadeAt = reinterpret_cast<const juce::PixelARGB*> (shadeData.getLinePointer (0));
+                const auto* lineAt = reinterpret_cast<const juce::PixelARGB*> (lineData.getLinePointer (0));
+                const int width = area.getRight();
+                memory.shadeFrom = 0;
+                while (memory.shadeFrom < width && shadeAt[memory.shadeFrom].getNativeARGB() == 0)
+                    ++memory.shadeFrom;
+                memory.outletShade.assign ((size_t) (3 * (width - memory.shadeFrom)), {});
+                for (int x = memory.shadeFrom; x < width; ++x)
                 {
-                    int x = 0;
-                    while (x < strip.getWidth() && strip.getPixelAt (x, 0).getARGB() == 0)
-                        ++x;
-                    return x;
-                };
-                memory.shadeFrom = from (shade);
-                memory.outletShade.assign ((size_t) (3 * (area.getRight() - memory.shadeFrom)), {});
-                for (int x = memory.shadeFrom; x < area.getRight(); ++x)
-                {
-                    const auto pixel = reinterpret_cast<const juce::PixelARGB*> (juce::Image::BitmapData (shade, x, 0, 1, 1).data)[0];
+                    const auto pixel = shadeAt[x];
                     const auto keep = (std::uint16_t) (256 - pixel.getAlpha());
                     auto* bytes = memory.outletShade.data() + 3 * (x - memory.shadeFrom);
                     bytes[juce::PixelRGB::indexR] = { pixel.getRed(), keep };
                     bytes[juce::PixelRGB::indexG] = { pixel.getGreen(), keep };
                     bytes[juce::PixelRGB::indexB] = { pixel.getBlue(), keep };
                 }
-                memory.lineFrom = from (line);
+                memory.lineFrom = 0;
+                while (memory.lineFrom < width && lineAt[memory.lineFrom].getNativeARGB() == 0)
+                    ++memory.lineFrom;
                 memory.outletLine.clear();
-                for (int x = memory.lineFrom; x < area.getRight() && line.getPixelAt (x, 0).getARGB() != 0; ++x)
-                    memory.outletLine.push_back (reinterpret_cast<const juce::PixelARGB*> (juce::Image::BitmapData (line, x, 0, 1, 1).data)[0]);
+                for (int x = memory.lineFrom; x < width && lineAt[x].getNativeARGB() != 0; ++x)
+                    memory.outletLine.push_back (lineAt[x]);
                 memory.outletFor = field;
             }
             const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
@@ -186,7 +194,9 @@ namespace vortex_panel
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
             const auto area = field.getSmallestIntegerContainer();
             auto& picture = view.pictures();
-            const bool kept = scale == 1.0f;
+            const auto whole = wholeInField (field);
+            // The outlet's row is taken inside the box's middle band.
+            const bool kept = scale == 1.0f && ! whole[1].isEmpty();
             if (picture.vortexField.isNull() || picture.vortexScale != scale || picture.vortexGrid != field || picture.vortexRenders != memory.renders)
             {
                 const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
@@ -202,7 +212,6 @@ namespace vortex_panel
             if (! kept)
                 return false;
             const auto& image = picture.vortexField;
-            const auto whole = wholeInField (field);
             const auto copy = [&] (juce::Rectangle<int> r)
             {
                 if (r.isEmpty() || WindowContext::copyOpaque (g, image, r - area.getPosition(), r.getPosition()))
