@@ -109,6 +109,8 @@ namespace tides_panel
             g.drawImageAt (memory->earth, 0, 0);
         }
 
+        juce::Rectangle<float> sunLabelBox (juce::Point<float> tip) noexcept { return { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }; }
+
         void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
@@ -138,7 +140,7 @@ namespace tides_panel
                 arrow.addArrow ({ end, tip }, 1.5f, 6.0f, 7.0f);
                 g.setColour (sunColour.withAlpha (0.84f));
                 fillPathTightly (g, arrow);
-                drawFittedText (g, "SUN", { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }, sunColour, 9.5f, true, juce::Justification::centred);
+                drawFittedText (g, "SUN", sunLabelBox (tip), sunColour, 9.5f, true, juce::Justification::centred);
             }
 
             const auto moon = at (mu, ro);
@@ -204,7 +206,7 @@ namespace tides_panel
             if (p.forcing.solarEquilibrium > 0.0)
             {
                 const auto tip = pointAt (scene, room.state.orbitAngle, ro + 21.0f);
-                reach = reach.getUnion (centredSquare (tip, 9.0f)).getUnion (juce::Rectangle<float> { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }.expanded (3.0f));
+                reach = reach.getUnion (centredSquare (tip, 9.0f)).getUnion (fittedTextBox ("SUN", sunLabelBox (tip), 9.5f, true, juce::Justification::centred).expanded (3.0f));
             }
             return reach;
         }
