@@ -112,4 +112,18 @@ TEST_F (TidesPanelTest, SunArrowOnlyWithTheSolarTide)
         EXPECT_GT (distinctColours (paintView (*view, now)), 2) << size.x << "x" << size.y;
     }
 }
+
+// The Earth's disc comes from a kept picture made for the scene's place: after a resize the view
+// shows what a view opened at that size shows.
+TEST_F (TidesPanelTest, KeptEarthFollowsTheScenesPlace)
+{
+    paintView (*view, now);
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (panelWidth, panelHeight) })
+    {
+        SCOPED_TRACE (size.toString());
+        view->setSize (size.x, size.y);
+        const auto earth = juce::Rectangle<float> (2.0f, 2.0f).withCentre (scene().getCentre()).expanded (tides_panel::earthRadius (scene()) + 2.0f);
+        EXPECT_TRUE (samePixels (paintView (*view, now), paintView (*freshView (model), now), earth.getSmallestIntegerContainer()));
+    }
+}
 } // namespace kinetara::test

@@ -1,6 +1,7 @@
 #include "experiment_view/ViewFixture.h"
 
 #include "experiment_view/panels/VortexTunnelPanel.h"
+#include "ui/WindowContext.h"
 
 namespace kinetara::test
 {
@@ -172,5 +173,33 @@ TEST_F (VortexTunnelPanelTest, PointerRules)
         }
     }
     EXPECT_TRUE (view->getTooltip().startsWith ("Drag the cylinder or the vorticity probes."));
+}
+
+// The field's picture keeps the outlet's shade where the box covers it whole, made for the field's
+// place: after a resize the view shows what a view opened at that size shows, and the window's
+// copy of the picture shows what a plain paint shows.
+TEST_F (VortexTunnelPanelTest, KeptOutletFollowsTheFieldsPlace)
+{
+    const auto paintInWindow = [this] (ExperimentView& v)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+        WindowContext context (image);
+        juce::Graphics g (context);
+        v.paintAt (g, now);
+        return image;
+    };
+    paintView (*view, now);
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (1184, 740) })
+    {
+        SCOPED_TRACE (size.toString());
+        view->setSize (size.x, size.y);
+        const auto box = field().getSmallestIntegerContainer().expanded (1);
+        const auto painted = paintView (*view, now);
+        LabModel model;
+        model.room = Room::index;
+        auto fresh = freshView (model);
+        EXPECT_TRUE (samePixels (painted, paintView (*fresh, now), box));
+        EXPECT_TRUE (samePixels (paintInWindow (*view), painted, box));
+    }
 }
 } // namespace kinetara::test

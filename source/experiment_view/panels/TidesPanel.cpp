@@ -77,7 +77,41 @@ namespace tides_panel
 
         constexpr const char* parameterIds[] { "tideMoonOffset", "tideDistance", "tideGaugeA", "tideGaugeB" };
 
-        void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        // The memory the paint keeps the Earth's picture in.
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
+        void fillEarth (juce::Graphics& g, juce::Rectangle<float> scene, juce::Rectangle<float> earth)
+        {
+            g.setGradientFill ({ juce::Colour (0xff3f92b3), pointAt (scene, 0.9, 0.52f * earthRadius (scene)), juce::Colour (0xff112844), earth.getBottomLeft(), true });
+            fillEllipseTightly (g, earth);
+        }
+
+        void drawEarth (juce::Graphics& g, const Memory* memory, juce::Rectangle<float> scene, juce::Rectangle<float> earth)
+        {
+            const auto area = earth.getSmallestIntegerContainer().expanded (2);
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty())
+            {
+                fillEarth (g, scene, earth);
+                return;
+            }
+            // Drawn where it is shown: moved by whole pixels, the gradient comes out a level apart
+            // at a few pixels.
+            if (memory->earthFor != earth || memory->earth.getWidth() != area.getRight() || memory->earth.getHeight() != area.getBottom())
+            {
+                memory->earth = juce::Image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+                juce::Graphics picture (memory->earth);
+                fillEarth (picture, scene, earth);
+                memory->earthFor = earth;
+            }
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (area);
+            g.setOpacity (1.0f);
+            g.drawImageAt (memory->earth, 0, 0);
+        }
+
+        juce::Rectangle<float> sunLabelBox (juce::Point<float> tip) noexcept { return { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }; }
+
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const auto& s = room.state;
@@ -106,7 +140,7 @@ namespace tides_panel
                 arrow.addArrow ({ end, tip }, 1.5f, 6.0f, 7.0f);
                 g.setColour (sunColour.withAlpha (0.84f));
                 fillPathTightly (g, arrow);
-                drawFittedText (g, "SUN", { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }, sunColour, 9.5f, true, juce::Justification::centred);
+                drawFittedText (g, "SUN", sunLabelBox (tip), sunColour, 9.5f, true, juce::Justification::centred);
             }
 
             const auto moon = at (mu, ro);
@@ -114,8 +148,7 @@ namespace tides_panel
             drawLineTightly (g, { c, moon }, 1.0f);
 
             const auto earth = centredSquare (c, er);
-            g.setGradientFill ({ juce::Colour (0xff3f92b3), at (0.9, 0.52f * er), juce::Colour (0xff112844), earth.getBottomLeft(), true });
-            fillEllipseTightly (g, earth);
+            drawEarth (g, memory, scene, earth);
             g.setColour (accent.withAlpha (0.63f));
             drawEllipseTightly (g, earth, 1.3f);
             g.setColour (moonColour.withAlpha (0.18f));
@@ -161,6 +194,21 @@ namespace tides_panel
                 drawFittedText (g, gauge == 0 ? "A" : "B", juce::Rectangle<float> (20.0f, 20.0f).withCentre (at (lambda, er + 23.0f)), colour, 12.0f,
                                 true, juce::Justification::centred);
             }
+        }
+
+        // Where paintScene may touch pixels, with a margin for the edges of its shapes and texts.
+        juce::Rectangle<float> sceneReach (juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        {
+            const auto& p = room.parameters;
+            const auto c = scene.getCentre();
+            const float er = earthRadius (scene), ro = moonOrbitRadius (scene, p.distance);
+            auto reach = centredSquare (c, juce::jmax (ro + 5.0f, ro + 2.25f * (p.moonMass + 7.0f), er + 33.0f) + 3.0f);
+            if (p.forcing.solarEquilibrium > 0.0)
+            {
+                const auto tip = pointAt (scene, room.state.orbitAngle, ro + 21.0f);
+                reach = reach.getUnion (centredSquare (tip, 9.0f)).getUnion (fittedTextBox ("SUN", sunLabelBox (tip), 9.5f, true, juce::Justification::centred).expanded (3.0f));
+            }
+            return reach;
         }
 
         // The forecast's plot under the scene.
@@ -352,11 +400,22 @@ namespace tides_panel
         view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
                              &paintFixed });
         {
+            // Under the rounded clip every line and stroke pays for its shape again: while all the
+            // scene draws keeps clear of the corners and the edges' partial pixels, a rectangle
+            // where the rounded clip is whole clips the same pixels.
             juce::Graphics::ScopedSaveState saved (g);
-            juce::Path clip;
-            clip.addRoundedRectangle (scene, 11.0f);
-            g.reduceClipRegion (clip);
-            paintScene (g, scene, room);
+            const auto whole = wholePixelsWithin (scene.reduced (12.0f, 1.0f));
+            if (whole.contains (sceneReach (scene, room).getSmallestIntegerContainer()))
+            {
+                g.reduceClipRegion (whole);
+            }
+            else
+            {
+                juce::Path clip;
+                clip.addRoundedRectangle (scene, 11.0f);
+                g.reduceClipRegion (clip);
+            }
+            paintScene (g, scene, room, view.findPanelMemory<Memory>());
         }
 
         paintForecast (g, b, scene, room);
@@ -371,6 +430,7 @@ const PanelRow tidesPanel {
     .firstDragId = tides_panel::moonDrag,
     .lastDragId = tides_panel::gaugeDrag,
     .drag = &tides_panel::drag,
+    .recordBeforeCopy = &tides_panel::recordBeforeCopy,
     .tooltip = &tides_panel::tooltip,
     .parameterIds = tides_panel::parameterIds,
 };

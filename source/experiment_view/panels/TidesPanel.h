@@ -1,5 +1,6 @@
 #pragma once
 
+#include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/TidesRoom.h"
 
@@ -7,13 +8,23 @@ namespace kinetara
 {
 // Room 32: the Earth from above its pole with its rotation ticks, the exaggerated equatorial
 // ocean, the Moon on its scaled orbit, the Sun's direction, the two gauges, a 36-hour forecast at
-// both gauges and a readout column. The Moon drags its orbit, a gauge its longitude. Stateless.
+// both gauges and a readout column. The Moon drags its orbit, a gauge its longitude.
 extern const PanelRow tidesPanel;
 
 namespace tides_panel
 {
     inline constexpr std::int32_t moonDrag = 48;
     inline constexpr std::int32_t gaugeDrag = 49;
+
+    // The Earth's disc filled alone over a clear picture, for `earthFor`: blended in, it gives the
+    // pixels the fill itself gives, without working out its radial gradient each frame.
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = TidesRoom::index;
+
+        mutable juce::Image earth;
+        mutable juce::Rectangle<float> earthFor;
+    };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
     float earthRadius (juce::Rectangle<float> scene) noexcept;

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <array>
 #include <cmath>
@@ -97,28 +98,155 @@ namespace vortex_panel
             }
         };
 
+        float outletX (juce::Rectangle<float> field) noexcept { return field.getX() + 0.796875f * field.getWidth(); }
+
+        // The shade over the outlet sponge, and the line at its start.
+        void shadeOutletArea (juce::Graphics& g, juce::Rectangle<float> field)
+        {
+            const float sx = outletX (field);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, field.getY(), juce::Colour (0xb9151e2e), field.getRight(), field.getY(), false));
+            g.fillRect (juce::Rectangle<float> { sx, field.getY(), field.getRight() - sx, field.getHeight() });
+        }
+
+        void drawOutletLine (juce::Graphics& g, juce::Rectangle<float> field)
+        {
+            const float sx = outletX (field);
+            g.setColour (Colours::caption.withAlpha (0.19f));
+            drawLineTightly (g, sx, field.getY(), sx, field.getBottom(), 1.0f);
+        }
+
+        void drawOutlet (juce::Graphics& g, juce::Rectangle<float> field)
+        {
+            shadeOutletArea (g, field);
+            drawOutletLine (g, field);
+        }
+
+        // The pixels the rounded field box covers whole; the frame is not drawn under them.
+        std::array<juce::Rectangle<int>, 2> wholeInField (juce::Rectangle<float> field) noexcept
+        {
+            return { wholePixelsWithin (field.reduced (12.0f, 1.0f)), wholePixelsWithin (field.reduced (1.0f, 12.0f)) };
+        }
+
+        // Inside the box the outlet is the same on every row: what it adds to a pixel there is
+        // taken once from the graphics context, drawn into a clear row, and blended into the kept
+        // picture's whole pixels each time the field is stretched, as JUCE blends it.
+        void shadeOutlet (const Memory& memory, juce::Image& picture, juce::Rectangle<float> field, juce::Rectangle<int> area)
+        {
+            const auto whole = wholeInField (field);
+            if (memory.outletFor != field)
+            {
+                juce::Image shade (juce::Image::ARGB, area.getRight(), 1, true), line (juce::Image::ARGB, area.getRight(), 1, true);
+                {
+                    juce::Graphics shadeRow (shade), lineRow (line);
+                    for (auto* g : { &shadeRow, &lineRow })
+                        g->addTransform (juce::AffineTransform::translation (0.0f, (float) -whole[1].getY()));
+                    shadeOutletArea (shadeRow, field);
+                    drawOutletLine (lineRow, field);
+                }
+                const juce::Image::BitmapData shadeData (shade, juce::Image::BitmapData::readOnly), lineData (line, juce::Image::BitmapData::readOnly);
+                const auto* shadeAt = reinterpret_cast<const juce::PixelARGB*> (shadeData.getLinePointer (0));
+                const auto* lineAt = reinterpret_cast<const juce::PixelARGB*> (lineData.getLinePointer (0));
+                const int width = area.getRight();
+                memory.shadeFrom = 0;
+                while (memory.shadeFrom < width && shadeAt[memory.shadeFrom].getNativeARGB() == 0)
+                    ++memory.shadeFrom;
+                memory.outletShade.assign ((size_t) (3 * (width - memory.shadeFrom)), {});
+                for (int x = memory.shadeFrom; x < width; ++x)
+                {
+                    const auto pixel = shadeAt[x];
+                    const auto keep = (std::uint16_t) (256 - pixel.getAlpha());
+                    auto* bytes = memory.outletShade.data() + 3 * (x - memory.shadeFrom);
+                    bytes[juce::PixelRGB::indexR] = { pixel.getRed(), keep };
+                    bytes[juce::PixelRGB::indexG] = { pixel.getGreen(), keep };
+                    bytes[juce::PixelRGB::indexB] = { pixel.getBlue(), keep };
+                }
+                memory.lineFrom = 0;
+                while (memory.lineFrom < width && lineAt[memory.lineFrom].getNativeARGB() == 0)
+                    ++memory.lineFrom;
+                memory.outletLine.clear();
+                for (int x = memory.lineFrom; x < width && lineAt[x].getNativeARGB() != 0; ++x)
+                    memory.outletLine.push_back (lineAt[x]);
+                memory.outletFor = field;
+            }
+            const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+            const auto* shade = memory.outletShade.data();
+            for (int y = whole[0].getY(); y < whole[0].getBottom(); ++y)
+            {
+                const auto& span = whole[1].getY() <= y && y < whole[1].getBottom() ? whole[1] : whole[0];
+                auto* row = pixels.getLinePointer (y - area.getY());
+                // PixelRGB::blend, in a loop the compiler can widen.
+                const int first = juce::jmax (memory.shadeFrom, span.getX());
+                auto* bytes = row + 3 * (first - area.getX());
+                const auto* with = shade + 3 * (first - memory.shadeFrom);
+                for (int k = 0, n = 3 * (span.getRight() - first); k < n; ++k)
+                    bytes[k] = (juce::uint8) juce::jmin (255, with[k][0] + ((bytes[k] * with[k][1]) >> 8));
+                auto* line = reinterpret_cast<juce::PixelRGB*> (row) - area.getX();
+                for (int x = juce::jmax (memory.lineFrom, span.getX()), end = juce::jmin (memory.lineFrom + (int) memory.outletLine.size(), span.getRight()); x < end; ++x)
+                    line[x].blend (memory.outletLine[(size_t) (x - memory.lineFrom)]);
+            }
+        }
+
         // The image stretched by our own filter into a kept screen-size picture, made again only when
-        // the image or the field's place changed.
-        void drawField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> field)
+        // the image or the field's place changed. At one pixel a point the picture holds the outlet
+        // too where the box covers it whole, and is copied there: true when it was.
+        bool copyField (juce::Graphics& g, const ExperimentView& view, const Memory& memory, juce::Rectangle<float> field)
         {
             const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
             const auto area = field.getSmallestIntegerContainer();
-            if (area.isEmpty())
-                return;
             auto& picture = view.pictures();
+            const auto whole = wholeInField (field);
+            // The outlet's row is taken inside the box's middle band.
+            const bool kept = scale == 1.0f && ! whole[1].isEmpty();
             if (picture.vortexField.isNull() || picture.vortexScale != scale || picture.vortexGrid != field || picture.vortexRenders != memory.renders)
             {
                 const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
                 if (picture.vortexField.getWidth() != w || picture.vortexField.getHeight() != h)
                     picture.vortexField = juce::Image (juce::Image::RGB, w, h, false);
                 stretchCellImage (memory.image, picture.vortexField, field, area, scale);
+                if (kept)
+                    shadeOutlet (memory, picture.vortexField, field, area);
                 picture.vortexScale = scale;
                 picture.vortexGrid = field;
                 picture.vortexRenders = memory.renders;
             }
-            g.setOpacity (1.0f);
-            g.drawImage (picture.vortexField, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, picture.vortexField.getWidth(),
-                         picture.vortexField.getHeight());
+            if (! kept)
+                return false;
+            const auto& image = picture.vortexField;
+            const auto copy = [&] (juce::Rectangle<int> r)
+            {
+                if (r.isEmpty() || WindowContext::copyOpaque (g, image, r - area.getPosition(), r.getPosition()))
+                    return;
+                juce::Graphics::ScopedSaveState clip (g);
+                g.reduceClipRegion (r);
+                g.drawImageAt (image, area.getX(), area.getY());
+            };
+            copy (whole[1]);
+            copy (whole[0].withBottom (juce::jmax (whole[0].getY(), whole[1].getY())));
+            copy (whole[0].withTop (juce::jmin (whole[0].getBottom(), whole[1].getBottom())));
+            return true;
+        }
+
+        // The kept picture, or the ground before the first image, and the outlet, under the rounded
+        // box's clip; only outside the copied pixels when they were.
+        void drawField (juce::Graphics& g, const ExperimentView& view, bool shown, bool copied, juce::Rectangle<float> field)
+        {
+            const juce::Graphics::ScopedSaveState edge (g);
+            if (copied)
+                for (const auto r : wholeInField (field))
+                    g.excludeClipRegion (r);
+            if (shown)
+            {
+                const auto area = field.getSmallestIntegerContainer();
+                const auto& image = view.pictures().vortexField;
+                g.setOpacity (1.0f);
+                g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(), image.getHeight());
+            }
+            else
+            {
+                g.setColour (fieldGround);
+                g.fillRect (field);
+            }
+            drawOutlet (g, field);
         }
 
         void drawCylinder (juce::Graphics& g, juce::Rectangle<float> field, const Room::Parameters& p)
@@ -262,32 +390,20 @@ namespace vortex_panel
             // The field or its ground covers the rounded box opaquely, so the frame is not copied
             // under the box's whole pixels away from its corners.
             const juce::Graphics::ScopedSaveState saved (g);
-            for (const auto box : { F.reduced (12.0f, 1.0f), F.reduced (1.0f, 12.0f) })
-                g.excludeClipRegion (wholePixelsWithin (box));
+            for (const auto box : wholeInField (F))
+                g.excludeClipRegion (box);
             view.drawFrame (g, { frameGlow, frameGround, F.getTopLeft(), b.getBottomRight(), accent.withAlpha (0.22f), 0.5f, &paintFixed });
         }
 
+        // The opaque image covers the ground wherever it is drawn.
+        const bool shown = memory != nullptr && memory->image.isValid() && ! F.getSmallestIntegerContainer().isEmpty();
+        const bool copied = shown && copyField (g, view, *memory, F);
         {
             juce::Graphics::ScopedSaveState clip (g);
             juce::Path rounded;
             rounded.addRoundedRectangle (F, 11.0f);
             g.reduceClipRegion (rounded);
-            // The opaque image covers the ground wherever it is drawn.
-            if (memory != nullptr && memory->image.isValid() && ! F.getSmallestIntegerContainer().isEmpty())
-            {
-                drawField (g, view, *memory, F);
-            }
-            else
-            {
-                g.setColour (fieldGround);
-                g.fillRect (F);
-            }
-
-            const float sx = F.getX() + 0.796875f * F.getWidth();
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0x000e1722), sx, F.getY(), juce::Colour (0xb9151e2e), F.getRight(), F.getY(), false));
-            g.fillRect (juce::Rectangle<float> { sx, F.getY(), F.getRight() - sx, F.getHeight() });
-            g.setColour (Colours::caption.withAlpha (0.19f));
-            drawLineTightly (g, sx, F.getY(), sx, F.getBottom(), 1.0f);
+            drawField (g, view, shown, copied, F);
 
             const juce::Rectangle<float> labels { F.getX() + 11.0f, F.getY() + 7.0f, juce::jmax (F.getWidth() - 22.0f, 0.0f),
                                                   juce::jmin (juce::jmax (F.getHeight() - 14.0f, 0.0f), 18.0f) };

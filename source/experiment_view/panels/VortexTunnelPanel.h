@@ -5,6 +5,9 @@
 #include "experiment_view/PanelTable.h"
 #include "rooms/VortexTunnelRoom.h"
 
+#include <array>
+#include <vector>
+
 namespace kinetara
 {
 // Room 29: the tunnel's flow as a cached 128 x 64 image (vorticity or speed), optional velocity
@@ -25,6 +28,13 @@ namespace vortex_panel
         juce::Image image;   // invalid until first rendered
         HistoryRing<float, 240> lift;
         int renders = 0;
+        // What the outlet's shade and line add to a row of the field's whole pixels, as the
+        // graphics context would blend them, made for `outletFor`: the shade byte by byte from
+        // column `shadeFrom` (what it adds and the share of the pixel it keeps), the line's pixels.
+        mutable std::vector<std::array<std::uint16_t, 2>> outletShade;
+        mutable std::vector<juce::PixelARGB> outletLine;
+        mutable int shadeFrom = 0, lineFrom = 0;
+        mutable juce::Rectangle<float> outletFor;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
