@@ -17,6 +17,9 @@ namespace paul_panel
         static constexpr int room = PaulRoom::index;
         std::array<HistoryRing<TrailPoint, 144>, PaulRoom::speciesCount> trails;
         std::array<HistoryRing<juce::Point<float>, 76>, PaulRoom::speciesCount> strobes;
+        // The field lines follow the aperture alone: built once for its place and size.
+        mutable std::array<juce::Path, 2> fieldLines;   // the x family, then the y family
+        mutable Circle fieldCircle {};
     };
 
     namespace
@@ -187,9 +190,8 @@ namespace paul_panel
         }
 
         // Each branch only inside the aperture: on x^2 - y^2 = L the radius reaches 1 at |t| = sqrt ((1 - L) / 2).
-        void paintFieldLines (juce::Graphics& g, Circle c, bool xFamily, juce::Colour colour)
+        void addFieldLines (juce::Path& path, Circle c, bool xFamily)
         {
-            juce::Path path;
             for (const double L : { 0.19, 0.46, 0.74 })
             {
                 const double edge = std::sqrt ((1.0 - L) / 2.0);
@@ -212,8 +214,26 @@ namespace paul_panel
                     add (edge);
                 }
             }
+        }
+
+        void paintFieldLines (juce::Graphics& g, const ExperimentView& view, Circle c, bool xFamily, juce::Colour colour)
+        {
+            juce::Path own;
+            const auto* memory = findMemory (view);
+            if (memory != nullptr && (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r))
+            {
+                for (const bool x : { true, false })
+                {
+                    auto& path = memory->fieldLines[x ? 0 : 1];
+                    path.clear();
+                    addFieldLines (path, c, x);
+                }
+                memory->fieldCircle = c;
+            }
+            if (memory == nullptr)
+                addFieldLines (own, c, xFamily);
             g.setColour (colour);
-            strokePathTightly (g, path, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, memory != nullptr ? memory->fieldLines[xFamily ? 0 : 1] : own, juce::PathStrokeType (1.0f));
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -252,8 +272,8 @@ namespace paul_panel
             const auto disc = centredSquare ({ c.cx, c.cy }, c.r);
             {
                 const float strength = (float) std::min (0.19 * std::abs (k), 0.26);
-                paintFieldLines (g, c, xFocus, Colours::teal.withAlpha (0.95f * strength + 0.035f));
-                paintFieldLines (g, c, ! xFocus, Colours::gold.withAlpha (0.66f * strength + 0.035f));
+                paintFieldLines (g, view, c, xFocus, Colours::teal.withAlpha (0.95f * strength + 0.035f));
+                paintFieldLines (g, view, c, ! xFocus, Colours::gold.withAlpha (0.66f * strength + 0.035f));
 
                 // The detectors as the disc shows them: the chords of the aperture.
                 const float dashes[] { 4.0f, 5.0f };

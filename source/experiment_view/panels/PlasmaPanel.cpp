@@ -181,10 +181,11 @@ namespace plasma_panel
             drawFittedText (g, "4,096 samples  /  Periodic x", footer, Colours::caption, 9.0f, false, juce::Justification::centredRight);
         }
 
-        void drawParticles (juce::Graphics& g, const Room& r, juce::Rectangle<float> inner, float V, int first, int last, juce::Colour colour)
+        void drawParticles (juce::Graphics& g, const Room& r, juce::Rectangle<float> inner, float V, int first, int last, juce::Colour colour,
+                            juce::RectangleList<float>& dots)
         {
             const float ix = inner.getX(), iw = inner.getWidth(), mid = inner.getCentreY(), half = inner.getHeight() / 2.0f;
-            juce::RectangleList<float> dots;
+            dots.clear();
             dots.ensureStorageAllocated (Room::cells * (last - first));
             for (int c = 0; c < Room::cells; ++c)
                 for (int i = first; i < last; ++i)
@@ -425,17 +426,20 @@ namespace plasma_panel
         {
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (wholePixels (inner).toNearestInt());
+            juce::RectangleList<float> ownDots;
+            const auto* memory = view.findPanelMemory<Memory>();
+            auto& dots = memory != nullptr ? memory->dots : ownDots;
             if (p.regime == 0)
             {
-                drawParticles (g, r, inner, V, 0, 16, streamA);
-                drawParticles (g, r, inner, V, 16, 32, streamB);
+                drawParticles (g, r, inner, V, 0, 16, streamA, dots);
+                drawParticles (g, r, inner, V, 16, 32, streamB, dots);
             }
             else
             {
                 const auto brightened = juce::Colour ((juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getRed())),
                                                       (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getGreen())),
                                                       (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getBlue())), plasmaBlue.getAlpha());
-                drawParticles (g, r, inner, V, 0, 32, brightened);
+                drawParticles (g, r, inner, V, 0, 32, brightened, dots);
             }
         }
 

@@ -30,6 +30,8 @@ namespace plasma_panel
         HistoryRing<AmplitudeSample, 900> history;
         std::int64_t restarts = 0;
         std::uint64_t steps = 0;
+        // The phase-space dots' list, kept so that a frame allocates none.
+        mutable juce::RectangleList<float> dots;
     };
 
     // Empties the ring when the view comes from another room, on a new run or a step count that
