@@ -661,7 +661,7 @@ namespace plasma_panel
         const std::array<Stream, 2> streams { p.regime == 0 ? Stream { 0, 16, streamA } : Stream { 0, 32, brightened }, Stream { 16, 32, streamB } };
         const int streamCount = p.regime == 0 ? 2 : 1;
         if (dotsShown && memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f
-            && plotArea.getX() >= 0 && plotArea.getY() >= 0)
+            && ! dotArea.isEmpty() && plotArea.getX() >= 0 && plotArea.getY() >= 0)
         {
             // The dots go straight into the pixels of a picture of the plot's inside, over the
             // frame's pixels and the columns; the picture then goes in whole.
