@@ -385,12 +385,12 @@ namespace plasma_panel
         for (const auto& span : spans)
             for (int y = juce::jmax (span.first, top), end = juce::jmin (span.last, bottom - 1); y <= end; ++y)
                 rowCount[(size_t) (y - top)] += 2;
-        // Room for the points clipping adds to a row.
+        // Room for the points clipping adds to a row: each of its two cuts adds three at most.
         int total = 0;
         for (int i = 0; i < rows; ++i)
         {
             rowStart[(size_t) i] = total;
-            total += rowCount[(size_t) i] + 4;
+            total += rowCount[(size_t) i] + 6;
         }
         rowStart[(size_t) rows] = total;
         if ((int) edges.size() < total)

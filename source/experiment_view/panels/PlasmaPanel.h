@@ -30,7 +30,6 @@ namespace plasma_panel
         struct Edge
         {
             int x, level;
-            bool operator< (const Edge& other) const noexcept { return x < other.x; }
         };
         struct Span
         {
