@@ -132,6 +132,27 @@ TEST_F (ViewTest, PaulTrailsClearPerIonOnARelaunch)
 }
 
 // The panel's status texts as one table.
+// The cards' texts are kept as a picture: a changed mass, an escaped ion and a new size show as a
+// view that only ever showed those models shows them.
+TEST_F (ViewTest, PaulCardsFollowTheirTextsAndSize)
+{
+    std::vector<LabModel> shown { paulModel() };
+    show (shown.back());
+    paintView (*view, now);
+    const auto showNext = [&] (LabModel next) {
+        shown.push_back (next);
+        show (next);
+        return samePixels (paintView (*view, now), paintedFresh (shown), view->getLocalBounds());
+    };
+    auto model = paulModel();
+    model.section<PaulRoom>().parameters.mass[1] = 120.0;
+    EXPECT_TRUE (showNext (model)) << "mass";
+    model.section<PaulRoom>().state.ions[2].active = 0;
+    EXPECT_TRUE (showNext (model)) << "escaped";
+    view->setBounds (0, 0, panelWidth - 140, panelHeight - 60);
+    EXPECT_TRUE (showNext (model)) << "size";
+}
+
 TEST (PaulPanel, StatusTexts)
 {
     EXPECT_EQ (paul_panel::focusText (0.0), "FIELD NEUTRAL");

@@ -182,4 +182,75 @@ TEST_F (PlasmaPanelTest, TheFourthCaptionFollowsTheRegime)
     EXPECT_GT (differing, 100);
     EXPECT_EQ (returned, 0);
 }
+
+// The phase space is kept as a picture over a copy of the frame's pixels: after a new size, a
+// probe moved or a run gone on, the view shows what a view that only ever showed that does.
+TEST_F (PlasmaPanelTest, ThePhaseSpaceFollowsItsSizeProbesAndDots)
+{
+    RoomRun run (PlasmaRoom::index);
+    run.advance (90);
+    show (run.model);
+    paintView (*view, now);
+    view->setBounds (0, 0, panelWidth - 130, panelHeight - 90);
+    std::vector<LabModel> shown { *model, run.model };
+    EXPECT_TRUE (samePixels (paintView (*view, now), paintedFresh (shown), view->getLocalBounds()));
+    run.model.section<PlasmaRoom>().parameters.probeA = 0.01f;
+    run.advance (30);
+    show (run.model);
+    shown.push_back (run.model);
+    EXPECT_TRUE (samePixels (paintView (*view, now), paintedFresh (shown), view->getLocalBounds()));
+}
+
+// The dots' own filler must leave the pixels JUCE's fillRectList leaves, in either picture kind:
+// overlaps that saturate, dots cut by the clip on each side (which merges a row's points),
+// edges on whole and half pixels, and a field of random dots.
+TEST (PlasmaDotFill, FillsAsTheSoftwareRendererDoes)
+{
+    const juce::Rectangle<int> clip { 20, 15, 90, 60 };
+    juce::Random random (55);
+    const auto randomDots = [&] (int count, juce::Rectangle<float> area) {
+        juce::RectangleList<float> dots;
+        for (int i = 0; i < count; ++i)
+            dots.addWithoutMerging ({ area.getX() + random.nextFloat() * area.getWidth(), area.getY() + random.nextFloat() * area.getHeight(), 1.4f, 1.4f });
+        return dots;
+    };
+    const auto listOf = [] (std::initializer_list<juce::Rectangle<float>> rects) {
+        juce::RectangleList<float> dots;
+        for (const auto& r : rects)
+            dots.addWithoutMerging (r);
+        return dots;
+    };
+    const struct
+    {
+        const char* name;
+        juce::RectangleList<float> dots;
+    } cases[] {
+        { "field", randomDots (900, clip.toFloat().expanded (2.0f)) },
+        { "inside", randomDots (300, clip.toFloat().reduced (3.0f)) },
+        { "stacked", listOf ({ { 40.3f, 30.3f, 1.4f, 1.4f }, { 40.3f, 30.3f, 1.4f, 1.4f }, { 40.5f, 30.1f, 1.4f, 1.4f }, { 40.9f, 30.6f, 1.4f, 1.4f } }) },
+        { "cut", listOf ({ { 19.3f, 40.2f, 1.4f, 1.4f }, { 109.4f, 41.7f, 1.4f, 1.4f }, { 60.2f, 14.5f, 1.4f, 1.4f }, { 61.7f, 74.3f, 1.4f, 1.4f } }) },
+        { "pixel edges", listOf ({ { 30.0f, 20.0f, 1.4f, 1.4f }, { 31.0f, 20.5f, 1.4f, 1.4f }, { 32.5f, 21.0f, 2.0f, 1.0f }, { 30.0f, 20.0f, 3.0f, 3.0f } }) },
+    };
+    plasma_panel::DotFill fill;
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : cases)
+        {
+            juce::Image expected (format, 130, 90, false), filled (format, 130, 90, false);
+            for (auto* image : { &expected, &filled })
+            {
+                juce::Graphics g (*image);
+                g.setGradientFill (juce::ColourGradient (juce::Colour (0xff081422), 0.0f, 0.0f, juce::Colour (0xff6a3050), 130.0f, 90.0f, false));
+                g.fillAll();
+            }
+            const auto colour = juce::Colour (0xff7cf5d8).withAlpha (0.53f);
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (clip);
+                g.setColour (colour);
+                g.fillRectList (c.dots);
+            }
+            fill.fill (juce::Image::BitmapData (filled, juce::Image::BitmapData::readWrite), clip, c.dots, colour);
+            EXPECT_TRUE (samePixels (expected, filled, expected.getBounds())) << c.name << (format == juce::Image::RGB ? " in RGB" : " in ARGB");
+        }
+}
 } // namespace kinetara::test

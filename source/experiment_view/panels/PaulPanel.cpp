@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,15 @@ namespace paul_panel
         static constexpr int room = PaulRoom::index;
         std::array<HistoryRing<TrailPoint, 144>, PaulRoom::speciesCount> trails;
         std::array<HistoryRing<juce::Point<float>, 76>, PaulRoom::speciesCount> strobes;
+        // The field lines follow the aperture alone: built once for its place and size.
+        mutable std::array<juce::Path, 2> fieldLines;   // the x family, then the y family
+        mutable Circle fieldCircle {};
+        // The species cards' texts change only with a setting or an ion's state: kept as a picture
+        // over a copy of the frame's pixels and drawn again when one of them changes.
+        mutable juce::Image cardsPicture;
+        mutable juce::Rectangle<float> cardsBounds;
+        mutable std::array<juce::String, 15> cardTexts;
+        mutable std::array<juce::uint32, 15> cardColours {};
     };
 
     namespace
@@ -187,9 +197,8 @@ namespace paul_panel
         }
 
         // Each branch only inside the aperture: on x^2 - y^2 = L the radius reaches 1 at |t| = sqrt ((1 - L) / 2).
-        void paintFieldLines (juce::Graphics& g, Circle c, bool xFamily, juce::Colour colour)
+        void addFieldLines (juce::Path& path, Circle c, bool xFamily)
         {
-            juce::Path path;
             for (const double L : { 0.19, 0.46, 0.74 })
             {
                 const double edge = std::sqrt ((1.0 - L) / 2.0);
@@ -212,8 +221,26 @@ namespace paul_panel
                     add (edge);
                 }
             }
+        }
+
+        void paintFieldLines (juce::Graphics& g, const ExperimentView& view, Circle c, bool xFamily, juce::Colour colour)
+        {
+            juce::Path own;
+            const auto* memory = findMemory (view);
+            if (memory != nullptr && (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r))
+            {
+                for (const bool x : { true, false })
+                {
+                    auto& path = memory->fieldLines[x ? 0 : 1];
+                    path.clear();
+                    addFieldLines (path, c, x);
+                }
+                memory->fieldCircle = c;
+            }
+            if (memory == nullptr)
+                addFieldLines (own, c, xFamily);
             g.setColour (colour);
-            strokePathTightly (g, path, juce::PathStrokeType (1.0f));
+            strokePathTightly (g, memory != nullptr ? memory->fieldLines[xFamily ? 0 : 1] : own, juce::PathStrokeType (1.0f));
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -252,8 +279,8 @@ namespace paul_panel
             const auto disc = centredSquare ({ c.cx, c.cy }, c.r);
             {
                 const float strength = (float) std::min (0.19 * std::abs (k), 0.26);
-                paintFieldLines (g, c, xFocus, Colours::teal.withAlpha (0.95f * strength + 0.035f));
-                paintFieldLines (g, c, ! xFocus, Colours::gold.withAlpha (0.66f * strength + 0.035f));
+                paintFieldLines (g, view, c, xFocus, Colours::teal.withAlpha (0.95f * strength + 0.035f));
+                paintFieldLines (g, view, c, ! xFocus, Colours::gold.withAlpha (0.66f * strength + 0.035f));
 
                 // The detectors as the disc shows them: the chords of the aperture.
                 const float dashes[] { 4.0f, 5.0f };
@@ -347,15 +374,103 @@ namespace paul_panel
             drawFittedText (g, juce::String (s.rfCycles) + " cycles", foot, Colours::caption, 9.0f, true, juce::Justification::centredRight);
         }
 
-        void paintColumn (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> scene)
+        struct CardText
+        {
+            juce::String text;
+            juce::Colour colour;
+        };
+
+        // Each card's lines: the mass and its state, a and q with the stability, the Floquet text.
+        std::array<CardText, 15> cardTexts (const RoomSection<Room>& sec)
+        {
+            static constexpr const char* letters[] { "A", "B", "C" };
+            const auto& p = sec.parameters;
+            std::array<CardText, 15> texts;
+            for (int j = 0; j < Room::speciesCount; ++j)
+            {
+                const auto colour = Colours::ionColours[(size_t) j];
+                const auto& sp = sec.state.stability.species[(size_t) j];
+                const bool active = sec.state.ions[(size_t) j].active != 0;
+                auto* t = texts.data() + 5 * j;
+                t[0] = { juce::String (letters[j]) + "   " + fixedNumber (p.mass[(size_t) j], 1) + " u", colour };
+                t[1] = { active ? "IN APERTURE" : "ESCAPED", active ? Colours::caption : warning };
+                t[2] = { "a " + fixedNumber (sp.mathieuA, 3) + "    q " + fixedNumber (sp.mathieuQ, 3), Colours::caption };
+                t[3] = { sp.confined() ? "CONFINED" : "UNSTABLE", sp.confined() ? Colours::teal : warning };
+                t[4] = { speciesFloquetText (p, sp), Colours::caption };
+            }
+            return texts;
+        }
+
+        void drawCardTexts (juce::Graphics& g, const std::array<CardText, 15>& texts, const std::array<juce::Rectangle<float>, 3>& cards)
+        {
+            for (int j = 0; j < Room::speciesCount; ++j)
+            {
+                const auto& r = cards[(size_t) j];
+                const float a = std::max (r.getHeight() - 8.0f, 0.0f);
+                const float tx = r.getX() + 10.0f, tw = std::max (r.getWidth() - 20.0f, 0.0f);
+                const juce::Rectangle<float> l1 { tx, r.getY() + 4.0f, tw, 0.34f * a };
+                const juce::Rectangle<float> l2 { tx, l1.getBottom(), tw, 0.33f * a };
+                const juce::Rectangle<float> l3 { tx, l2.getBottom(), tw, 0.33f * a };
+                const auto* t = texts.data() + 5 * j;
+                drawFittedText (g, t[0].text, l1, t[0].colour, 12.0f, true, juce::Justification::centredLeft);
+                drawFittedText (g, t[1].text, l1, t[1].colour, 8.0f, true, juce::Justification::centredRight);
+                drawFittedText (g, t[2].text, l2, t[2].colour, 10.0f, false, juce::Justification::centredLeft);
+                drawFittedText (g, t[3].text, l2, t[3].colour, 8.0f, true, juce::Justification::centredRight);
+                drawFittedText (g, t[4].text, l3, t[4].colour, 9.5f, false, juce::Justification::centredLeft);
+            }
+        }
+
+        // Inside its border by 4 px, where nothing else of a card is drawn.
+        juce::Rectangle<int> cardInside (juce::Rectangle<float> card) { return card.reduced (4.0f).getSmallestIntegerContainer(); }
+
+        void paintCardTexts (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, const std::array<juce::Rectangle<float>, 3>& cards)
+        {
+            const auto texts = cardTexts (section (view));
+            const auto* memory = findMemory (view);
+            const auto b = view.getLocalBounds().toFloat();
+            const auto lowest = cardInside (cards.back());
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || lowest.isEmpty()
+                || cardInside (cards.front()).getY() < 0)
+                return drawCardTexts (g, texts, cards);
+            bool same = memory->cardsBounds == b && ! memory->cardsPicture.isNull();
+            for (size_t i = 0; i < texts.size(); ++i)
+                same = same && memory->cardTexts[i] == texts[i].text && memory->cardColours[i] == texts[i].colour.getARGB();
+            if (! same)
+            {
+                if (memory->cardsPicture.isNull() || memory->cardsPicture.getWidth() < lowest.getRight() || memory->cardsPicture.getHeight() < lowest.getBottom())
+                    memory->cardsPicture = juce::Image (juce::Image::RGB, lowest.getRight(), lowest.getBottom(), false);
+                juce::Graphics picture (memory->cardsPicture);
+                juce::RectangleList<int> insides;
+                for (const auto& card : cards)
+                    insides.addWithoutMerging (cardInside (card));
+                picture.reduceClipRegion (insides);
+                view.drawFrame (picture, frame);
+                drawCardTexts (picture, texts, cards);
+                memory->cardsBounds = b;
+                for (size_t i = 0; i < texts.size(); ++i)
+                {
+                    memory->cardTexts[i] = texts[i].text;
+                    memory->cardColours[i] = texts[i].colour.getARGB();
+                }
+            }
+            // An image is drawn at the current colour's opacity.
+            g.setOpacity (1.0f);
+            for (const auto& card : cards)
+            {
+                const auto inside = cardInside (card);
+                if (! WindowContext::copyOpaque (g, memory->cardsPicture, inside, inside.getPosition()))
+                    g.drawImage (memory->cardsPicture, inside.getX(), inside.getY(), inside.getWidth(), inside.getHeight(), inside.getX(), inside.getY(),
+                                 inside.getWidth(), inside.getHeight());
+            }
+        }
+
+        void paintColumn (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame)
         {
             const auto b = view.getLocalBounds().toFloat();
             const auto& sec = section (view);
             const auto& p = sec.parameters;
             const auto& s = sec.state;
             const int selected = Room::clampedSpecies (p.species);
-            const float columnX = scene.getRight() + 14.0f;
-            const float columnW = std::max (b.getWidth() - 24.0f - columnX, 0.0f);
             const auto chart = stabilityChart (b);
             const auto& chosen = s.stability.species[(size_t) selected];
             g.setColour (Colours::caption.withAlpha (0.36f));
@@ -371,31 +486,12 @@ namespace paul_panel
             }
 
             const auto cards = speciesCards (b);
-            static constexpr const char* letters[] { "A", "B", "C" };
             for (int j = 0; j < Room::speciesCount; ++j)
             {
-                const auto& r = cards[(size_t) j];
-                const float h = r.getHeight();
-                const auto colour = Colours::ionColours[(size_t) j];
-                const auto& sp = s.stability.species[(size_t) j];
-                const auto& ion = s.ions[(size_t) j];
-                g.setColour (colour.withAlpha (j == selected ? 0.64f : 0.19f));
-                g.drawRoundedRectangle (r, 8.0f, 1.0f);
-                const float a = std::max (h - 8.0f, 0.0f);
-                const float tx = columnX + 10.0f, tw = std::max (columnW - 20.0f, 0.0f);
-                const juce::Rectangle<float> l1 { tx, r.getY() + 4.0f, tw, 0.34f * a };
-                const juce::Rectangle<float> l2 { tx, l1.getBottom(), tw, 0.33f * a };
-                const juce::Rectangle<float> l3 { tx, l2.getBottom(), tw, 0.33f * a };
-                drawFittedText (g, juce::String (letters[j]) + "   " + fixedNumber (p.mass[(size_t) j], 1) + " u", l1, colour, 12.0f, true,
-                                juce::Justification::centredLeft);
-                drawFittedText (g, ion.active != 0 ? "IN APERTURE" : "ESCAPED", l1, ion.active != 0 ? Colours::caption : warning, 8.0f, true,
-                                juce::Justification::centredRight);
-                drawFittedText (g, "a " + fixedNumber (sp.mathieuA, 3) + "    q " + fixedNumber (sp.mathieuQ, 3), l2, Colours::caption, 10.0f, false,
-                                juce::Justification::centredLeft);
-                drawFittedText (g, sp.confined() ? "CONFINED" : "UNSTABLE", l2, sp.confined() ? Colours::teal : warning, 8.0f, true,
-                                juce::Justification::centredRight);
-                drawFittedText (g, speciesFloquetText (p, sp), l3, Colours::caption, 9.5f, false, juce::Justification::centredLeft);
+                g.setColour (Colours::ionColours[(size_t) j].withAlpha (j == selected ? 0.64f : 0.19f));
+                g.drawRoundedRectangle (cards[(size_t) j], 8.0f, 1.0f);
             }
+            paintCardTexts (g, view, frame, cards);
         }
 
         // Everything that follows from the bounds alone, drawn once into the frame's picture: the
@@ -497,12 +593,13 @@ namespace paul_panel
             const auto& p = sec.parameters;
             const auto& s = sec.state;
             const auto scene = sceneArea (b);
-            view.drawFrame (g, { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f, &drawFixed });
+            const PanelFrame frame { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f, &drawFixed };
+            view.drawFrame (g, frame);
 
             const auto& chosen = s.stability.species[(size_t) Room::clampedSpecies (p.species)];
             const double k = Room::mathieuCoefficientAt (chosen.mathieuA, chosen.mathieuQ, s.rfStep);
             paintChamber (g, view, scene, k);
-            paintColumn (g, view, scene);
+            paintColumn (g, view, frame);
         }
     } // namespace
 

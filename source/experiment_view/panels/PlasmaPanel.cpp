@@ -2,10 +2,14 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace kinetara
 {
@@ -181,10 +185,10 @@ namespace plasma_panel
             drawFittedText (g, "4,096 samples  /  Periodic x", footer, Colours::caption, 9.0f, false, juce::Justification::centredRight);
         }
 
-        void drawParticles (juce::Graphics& g, const Room& r, juce::Rectangle<float> inner, float V, int first, int last, juce::Colour colour)
+        void collectParticles (const Room& r, juce::Rectangle<float> inner, float V, int first, int last, juce::RectangleList<float>& dots)
         {
             const float ix = inner.getX(), iw = inner.getWidth(), mid = inner.getCentreY(), half = inner.getHeight() / 2.0f;
-            juce::RectangleList<float> dots;
+            dots.clear();
             dots.ensureStorageAllocated (Room::cells * (last - first));
             for (int c = 0; c < Room::cells; ++c)
                 for (int i = first; i < last; ++i)
@@ -194,8 +198,27 @@ namespace plasma_panel
                         continue;
                     dots.addWithoutMerging ({ ix + particle.position * iw - 0.7f, mid - particle.velocity / V * half - 0.7f, 1.4f, 1.4f });
                 }
+        }
+
+        void drawParticles (juce::Graphics& g, const Room& r, juce::Rectangle<float> inner, float V, int first, int last, juce::Colour colour,
+                            juce::RectangleList<float>& dots)
+        {
+            collectParticles (r, inner, V, first, last, dots);
             g.setColour (colour.withAlpha (0.53f));
             g.fillRectList (dots);
+        }
+
+        void paintProbeColumns (juce::Graphics& g, juce::Rectangle<float> inner, const Room::Parameters& p)
+        {
+            for (const int probe : { 0, 1 })
+            {
+                const float qx = inner.getX() + (probe == 0 ? p.probeA : p.probeB) * inner.getWidth();
+                const auto colour = probe == 0 ? streamA : streamB;
+                g.setColour (colour.withAlpha (0.1f));
+                g.fillRect (qx - 3.0f, inner.getY(), 6.0f, inner.getHeight());
+                g.setColour (colour.withAlpha (0.62f));
+                drawLineTightly (g, whole (qx), inner.getY(), whole (qx), inner.getBottom(), 1.0f);
+            }
         }
 
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> phase, const RoomSection<Room>& room)
@@ -323,6 +346,217 @@ namespace plasma_panel
         }
     } // namespace
 
+    void DotFill::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, const juce::RectangleList<float>& dots, juce::Colour colour)
+    {
+        constexpr int scale = 256;
+        // The table's rows as juce::EdgeTable takes them from a list: one more than its bounds.
+        const auto bounds = dots.getBounds().getSmallestIntegerContainer();
+        const int top = juce::jmax (bounds.getY(), clip.getY()), bottom = juce::jmin (bounds.getBottom() + 1, clip.getBottom());
+        if (dots.isEmpty() || top >= bottom)
+            return;
+        const int rows = bottom - top;
+        rowCount.assign ((size_t) rows, 0);
+        rowStart.resize ((size_t) rows + 1);
+
+        // Taken from left to right, a row's edges come nearly sorted.
+        spans.clear();
+        for (const auto& r : dots)
+        {
+            Span span { juce::roundToInt ((float) scale * r.getX()), juce::roundToInt ((float) scale * r.getRight()),
+                        juce::roundToInt ((float) scale * r.getY()) - bounds.getY() * scale,
+                        juce::roundToInt ((float) scale * r.getBottom()) - bounds.getY() * scale, 0, 0 };
+            if (span.x2 <= span.x1 || span.y2 <= span.y1)
+                continue;
+            span.first = bounds.getY() + span.y1 / scale;
+            span.last = bounds.getY() + span.y2 / scale;
+            spans.push_back (span);
+        }
+        // By the column each starts in; within a column the rows' own sort puts them in order.
+        columnCount.assign ((size_t) bounds.getWidth() + 2, 0);
+        const auto columnOf = [&] (const Span& span) { return (size_t) juce::jlimit (0, bounds.getWidth() + 1, span.x1 / scale - bounds.getX()); };
+        for (const auto& span : spans)
+            ++columnCount[columnOf (span)];
+        for (int c = 0, at = 0; c < (int) columnCount.size(); ++c)
+            at += std::exchange (columnCount[(size_t) c], at);
+        sorted.resize (spans.size());
+        for (const auto& span : spans)
+            sorted[(size_t) columnCount[columnOf (span)]++] = span;
+        std::swap (spans, sorted);
+        for (const auto& span : spans)
+            for (int y = juce::jmax (span.first, top), end = juce::jmin (span.last, bottom - 1); y <= end; ++y)
+                rowCount[(size_t) (y - top)] += 2;
+        // Room for the points clipping adds to a row: each of its two cuts adds three at most.
+        int total = 0;
+        for (int i = 0; i < rows; ++i)
+        {
+            rowStart[(size_t) i] = total;
+            total += rowCount[(size_t) i] + 6;
+        }
+        rowStart[(size_t) rows] = total;
+        if ((int) edges.size() < total)
+            edges.resize ((size_t) total);
+        std::fill (rowCount.begin(), rowCount.end(), 0);
+        const auto add = [&] (int y, int x1, int x2, int level) {
+            if (y < top || y >= bottom)
+                return;
+            auto& count = rowCount[(size_t) (y - top)];
+            auto* row = edges.data() + rowStart[(size_t) (y - top)] + count;
+            row[0] = { x1, level };
+            row[1] = { x2, -level };
+            count += 2;
+        };
+        for (const auto& span : spans)
+        {
+            if (span.first == span.last)
+            {
+                add (span.first, span.x1, span.x2, span.y2 - span.y1);
+                continue;
+            }
+            add (span.first, span.x1, span.x2, 255 - (span.y1 & 255));
+            for (int y = span.first + 1; y < span.last; ++y)
+                add (y, span.x1, span.x2, 255);
+            add (span.last, span.x1, span.x2, span.y2 & 255);
+        }
+
+        const auto argb = colour.getPixelARGB();
+        for (int i = 0; i < rows; ++i)
+        {
+            auto& count = rowCount[(size_t) i];
+            if (count == 0)
+                continue;
+            // The windings summed to levels, overlaps saturating, as the table's rows are.
+            auto* items = edges.data() + rowStart[(size_t) i];
+            for (int k = 1; k < count; ++k)
+                for (int j = k; j > 0 && items[j].x < items[j - 1].x; --j)
+                    std::swap (items[j], items[j - 1]);
+            int level = 0, out = 0;
+            for (int k = 0; k < count;)
+            {
+                const int x = items[k].x;
+                level += items[k++].level;
+                while (k < count && items[k].x == x)
+                    level += items[k++].level;
+                int corrected = std::abs (level);
+                if (corrected / scale != 0)
+                    corrected = 255;
+                items[out++] = { x, corrected };
+            }
+            items[out - 1].level = 0;
+            count = out;
+            // The clip cuts a row only where the table reaches beyond it, and then merges its
+            // points as it cuts.
+            if (bounds.getX() < clip.getX())
+                clipRow (i, bounds.getX() * scale, clip.getX() * scale, bounds.getRight() * scale);
+            if (bounds.getRight() > clip.getRight())
+                clipRow (i, clip.getRight() * scale, bounds.getRight() * scale, bounds.getRight() * scale);
+            if (pixels.pixelFormat == juce::Image::RGB)
+                blend<juce::PixelRGB> (pixels, top + i, argb, i);
+            else
+                blend<juce::PixelARGB> (pixels, top + i, argb, i);
+        }
+    }
+
+    // juce::EdgeTable::excludeRectangle on one row, for the columns from..to.
+    void DotFill::clipRow (int row, int from, int to, int right)
+    {
+        auto& count = rowCount[(size_t) row];
+        if (count == 0)
+            return;
+        auto* items = edges.data() + rowStart[(size_t) row];
+        clipped.assign (items, items + count);
+        const Edge other[] { { std::numeric_limits<int>::min(), 255 }, { from, 0 }, { to, 255 }, { std::numeric_limits<int>::max(), 0 } };
+        int a = 0, b = 0, n1 = count, n2 = 4, out = 0;
+        int x1 = clipped[0].x, x2 = other[0].x, level1 = 0, level2 = 0, lastX = std::numeric_limits<int>::min(), lastLevel = 0;
+        while (n1 > 0 && n2 > 0)
+        {
+            int nextX;
+            if (x1 <= x2)
+            {
+                if (x1 == x2)
+                {
+                    level2 = other[b++].level;
+                    x2 = b < 4 ? other[b].x : 0;
+                    --n2;
+                }
+                nextX = x1;
+                level1 = clipped[(size_t) a++].level;
+                x1 = a < count ? clipped[(size_t) a].x : 0;
+                --n1;
+            }
+            else
+            {
+                nextX = x2;
+                level2 = other[b++].level;
+                x2 = b < 4 ? other[b].x : 0;
+                --n2;
+            }
+            if (nextX > lastX)
+            {
+                if (nextX >= right)
+                    break;
+                lastX = nextX;
+                const int nextLevel = (level1 * (level2 + 1)) / 256;
+                if (nextLevel != lastLevel)
+                {
+                    items[out++] = { nextX, nextLevel };
+                    lastLevel = nextLevel;
+                }
+            }
+        }
+        if (lastLevel > 0)
+            items[out++] = { right, 0 };
+        count = out;
+    }
+
+    // juce::EdgeTable::iterate on one row, into the renderer's own solid-colour filler.
+    template <class Pixel>
+    void DotFill::blend (const juce::Image::BitmapData& pixels, int y, juce::PixelARGB colour, int row) const
+    {
+        const int count = rowCount[(size_t) row];
+        if (count < 2)
+            return;
+        const auto* items = edges.data() + rowStart[(size_t) row];
+        juce::RenderingHelpers::EdgeTableFillers::SolidColour<Pixel, false> filler (pixels, colour);
+        filler.setEdgeTableYPos (y);
+        int x = items[0].x, accumulated = 0;
+        for (int k = 0; k + 1 < count; ++k)
+        {
+            const int level = items[k].level, endX = items[k + 1].x, endOfRun = endX / 256;
+            if (endOfRun == x / 256)
+                accumulated += (endX - x) * level;
+            else
+            {
+                accumulated += (0x100 - (x & 0xff)) * level;
+                accumulated /= 256;
+                x /= 256;
+                if (accumulated > 0)
+                {
+                    if (accumulated >= 255)
+                        filler.handleEdgeTablePixelFull (x);
+                    else
+                        filler.handleEdgeTablePixel (x, accumulated);
+                }
+                if (level > 0)
+                {
+                    const int pixelsInRun = endOfRun - ++x;
+                    if (pixelsInRun > 0)
+                        filler.handleEdgeTableLine (x, pixelsInRun, level);
+                }
+                accumulated = (endX & 0xff) * level;
+            }
+            x = endX;
+        }
+        accumulated /= 256;
+        if (accumulated > 0)
+        {
+            x /= 256;
+            if (accumulated >= 255)
+                filler.handleEdgeTablePixelFull (x);
+            else
+                filler.handleEdgeTablePixel (x, accumulated);
+        }
+    }
+
     void record (Memory& memory, const PlasmaRoom& r, bool cameFromAnotherRoom) noexcept
     {
         if (cameFromAnotherRoom || r.restartCount != memory.restarts || r.stepCount < memory.steps)
@@ -407,35 +641,87 @@ namespace plasma_panel
         const auto& r = room.heap;
         const auto b = view.getLocalBounds().toFloat();
         const auto phase = phaseSpaceArea (b), field = fieldPlotArea (b), inner = innerOf (phase);
-        view.drawFrame (g, { juce::Colour (0xff202d47), juce::Colour (0xff0d1220), phase.getCentre(), b.getBottomRight(),
-                             plasmaBlue.withAlpha (0.25f), 0.5f, &paintFixed, p.regime == 0 ? 0 : 1 });
-
-        for (const int probe : { 0, 1 })
-        {
-            const float qx = inner.getX() + (probe == 0 ? p.probeA : p.probeB) * inner.getWidth();
-            const auto colour = probe == 0 ? streamA : streamB;
-            g.setColour (colour.withAlpha (0.1f));
-            g.fillRect (qx - 3.0f, inner.getY(), 6.0f, inner.getHeight());
-            g.setColour (colour.withAlpha (0.62f));
-            drawLineTightly (g, whole (qx), inner.getY(), whole (qx), inner.getBottom(), 1.0f);
-        }
+        const PanelFrame frame { juce::Colour (0xff202d47), juce::Colour (0xff0d1220), phase.getCentre(), b.getBottomRight(),
+                                 plasmaBlue.withAlpha (0.25f), 0.5f, &paintFixed, p.regime == 0 ? 0 : 1 };
+        view.drawFrame (g, frame);
 
         const float V = p.velocityRange;
-        if (r.restartCount != 0 && V > 0.0f)
+        const auto dotArea = wholePixels (inner).toNearestInt();
+        // The columns reach 3 px beyond the plot's inside either way.
+        const auto plotArea = dotArea.expanded (4, 0);
+        const auto* memory = view.findPanelMemory<Memory>();
+        const bool dotsShown = r.restartCount != 0 && V > 0.0f;
+        const auto brightened = juce::Colour ((juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getRed())), (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getGreen())),
+                                              (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getBlue())), plasmaBlue.getAlpha());
+        struct Stream
         {
-            juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (wholePixels (inner).toNearestInt());
-            if (p.regime == 0)
+            int first, last;
+            juce::Colour colour;
+        };
+        const std::array<Stream, 2> streams { p.regime == 0 ? Stream { 0, 16, streamA } : Stream { 0, 32, brightened }, Stream { 16, 32, streamB } };
+        const int streamCount = p.regime == 0 ? 2 : 1;
+        if (dotsShown && memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f
+            && ! dotArea.isEmpty() && plotArea.getX() >= 0 && plotArea.getY() >= 0)
+        {
+            // The dots go straight into the pixels of a picture of the plot's inside, over the
+            // frame's pixels and the columns; the picture then goes in whole.
+            auto& picture = memory->phasePicture;
+            if (picture.isNull() || picture.getWidth() < plotArea.getRight() || picture.getHeight() < plotArea.getBottom())
+                picture = juce::Image (juce::Image::RGB, plotArea.getRight(), plotArea.getBottom(), false);
+            auto& ground = memory->plotGround;
+            if (ground.isNull() || memory->groundArea != plotArea || ! (memory->groundFrame == frame))
             {
-                drawParticles (g, r, inner, V, 0, 16, streamA);
-                drawParticles (g, r, inner, V, 16, 32, streamB);
+                ground = juce::Image (juce::Image::RGB, plotArea.getWidth(), plotArea.getHeight(), false);
+                juce::Graphics copy (ground);
+                copy.setOrigin (-plotArea.getPosition());
+                view.drawFrame (copy, frame);
+                memory->groundArea = plotArea;
+                memory->groundFrame = frame;
             }
-            else
             {
-                const auto brightened = juce::Colour ((juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getRed())),
-                                                      (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getGreen())),
-                                                      (juce::uint8) (255 - 0.8 * (255 - plasmaBlue.getBlue())), plasmaBlue.getAlpha());
-                drawParticles (g, r, inner, V, 0, 32, brightened);
+                const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData to (picture, plotArea.getX(), plotArea.getY(), plotArea.getWidth(), plotArea.getHeight(),
+                                                  juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < plotArea.getHeight(); ++y)
+                    std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (plotArea.getWidth() * from.pixelStride));
+            }
+            {
+                juce::Graphics plot (picture);
+                plot.reduceClipRegion (plotArea);
+                paintProbeColumns (plot, inner, p);
+            }
+            for (int k = 0; k < streamCount; ++k)
+            {
+                const auto& stream = streams[(size_t) k];
+                collectParticles (r, inner, V, stream.first, stream.last, memory->dots);
+                // JUCE fills a list of one as a rectangle.
+                if (memory->dots.getNumRectangles() == 1)
+                {
+                    juce::Graphics plot (picture);
+                    plot.reduceClipRegion (dotArea);
+                    plot.setColour (stream.colour.withAlpha (0.53f));
+                    plot.fillRectList (memory->dots);
+                    continue;
+                }
+                const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+                memory->dotFill.fill (pixels, dotArea, memory->dots, stream.colour.withAlpha (0.53f));
+            }
+            // An image is drawn at the current colour's opacity.
+            g.setOpacity (1.0f);
+            if (! WindowContext::copyOpaque (g, picture, plotArea, plotArea.getPosition()))
+                g.drawImage (picture, plotArea.getX(), plotArea.getY(), plotArea.getWidth(), plotArea.getHeight(), plotArea.getX(), plotArea.getY(),
+                             plotArea.getWidth(), plotArea.getHeight());
+        }
+        else
+        {
+            paintProbeColumns (g, inner, p);
+            if (dotsShown)
+            {
+                juce::Graphics::ScopedSaveState clip (g);
+                g.reduceClipRegion (dotArea);
+                juce::RectangleList<float> dots;
+                for (int k = 0; k < streamCount; ++k)
+                    drawParticles (g, r, inner, V, streams[(size_t) k].first, streams[(size_t) k].last, streams[(size_t) k].colour, dots);
             }
         }
 

@@ -16,6 +16,34 @@ namespace plasma_panel
 {
     inline constexpr std::int32_t probeDrag = 51;
 
+    // Fills a list of rectangles as JUCE's software renderer does, pixel for pixel, for a fraction
+    // of its work: its edge table keeps room for every rectangle on every row and sorts and clips
+    // each row, which for the 4,096 dots was most of a frame.
+    class DotFill
+    {
+    public:
+        // Blends `dots` in `colour` into the picture's pixels, clipped to `clip`, as a
+        // juce::Graphics on the picture clipped to `clip` does with fillRectList.
+        void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, const juce::RectangleList<float>& dots, juce::Colour colour);
+
+    private:
+        struct Edge
+        {
+            int x, level;
+        };
+        struct Span
+        {
+            int x1, x2, y1, y2, first, last;
+        };
+        void clipRow (int row, int from, int to, int right);
+        template <class Pixel>
+        void blend (const juce::Image::BitmapData& pixels, int y, juce::PixelARGB colour, int row) const;
+
+        std::vector<int> rowStart, rowCount, columnCount;
+        std::vector<Span> spans, sorted;
+        std::vector<Edge> edges, clipped;
+    };
+
     struct AmplitudeSample
     {
         double time = 0.0;    // plasma time
@@ -30,6 +58,15 @@ namespace plasma_panel
         HistoryRing<AmplitudeSample, 900> history;
         std::int64_t restarts = 0;
         std::uint64_t steps = 0;
+        // The phase-space dots' list, its filler and the picture of the plot they go into, kept so
+        // that a frame allocates none.
+        mutable juce::RectangleList<float> dots;
+        mutable DotFill dotFill;
+        mutable juce::Image phasePicture;
+        // The frame's pixels under the plot, copied from it when its looks or place change.
+        mutable juce::Image plotGround;
+        mutable juce::Rectangle<int> groundArea;
+        mutable PanelFrame groundFrame {};
     };
 
     // Empties the ring when the view comes from another room, on a new run or a step count that
