@@ -4,6 +4,7 @@
 #include "ui/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kinetara
@@ -165,6 +166,118 @@ namespace jet_panel
             });
         }
 
+        // Over the scene's ground: the cell's divisions, the axis and the unperturbed radius.
+        void drawSceneGrid (juce::Graphics& g, juce::Rectangle<float> b)
+        {
+            const auto scene = sceneArea (b);
+            const Cell c (b);
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
+            for (int i = 0; i <= 8; ++i)
+            {
+                g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
+                g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
+            }
+            g.setColour (grid.withAlpha (0.48f));
+            g.fillRect (c.x0, c.ya, c.g, 1.0f);
+            for (const float side : { -1.0f, 1.0f })
+                dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
+        }
+
+        // The liquid's gradient runs straight down, so each row of it has one colour.
+        juce::ColourGradient liquidFill (const Cell& c)
+        {
+            const auto darkest = juce::Colour::fromFloatRGBA (liquid.getFloatRed() / 1.8f, liquid.getFloatGreen() / 1.8f, liquid.getFloatBlue() / 1.8f, 1.0f);
+            juce::ColourGradient fill (liquid, c.x0, c.ya - 1.75f * c.s, darkest, c.x0, c.ya + 1.75f * c.s, false);
+            fill.addColour (0.31, liquidLight.interpolatedWith (accent, 0.45f));
+            fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
+            fill.addColour (0.67, liquid);
+            return fill;
+        }
+
+        // JUCE's gradient fill of the same edge table, with a row's colour written where JUCE
+        // blends each pixel with the colour it looks up for it: opaque, so the same pixels.
+        struct LiquidRows
+        {
+            const juce::Image::BitmapData& pixels;
+            const std::vector<juce::PixelARGB>& colours;
+            juce::PixelRGB* line = nullptr;
+            juce::PixelARGB colour;
+
+            void setEdgeTableYPos (int y) noexcept
+            {
+                line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+                colour = colours[(size_t) y];
+            }
+            void handleEdgeTablePixel (int x, int level) const noexcept { line[x].blend (colour, (juce::uint32) level); }
+            void handleEdgeTablePixelFull (int x) const noexcept { line[x].set (colour); }
+            void handleEdgeTableLine (int x, int width, int level) const noexcept
+            {
+                for (int i = x; i < x + width; ++i)
+                    if (level < 0xff)
+                        line[i].blend (colour, (juce::uint32) level);
+                    else
+                        line[i].set (colour);
+            }
+        };
+
+        // The liquid costs more than the rest of the scene: JUCE blends a gradient into each of
+        // its pixels. Where only the scene's ground and grid lie under it, it is filled into a
+        // picture of them a row at a time and copied. False, having drawn nothing, elsewhere.
+        bool fillLiquidByRows (juce::Graphics& g, const Memory& memory, juce::Rectangle<float> b, const Cell& c, const juce::Path& outline)
+        {
+            if (g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+                return false;
+            // Below the scene's captions and inside its rounded corners.
+            const auto scene = sceneArea (b);
+            const auto plain = wholePixelsWithin (juce::Rectangle<float>::leftTopRightBottom (scene.getX() + 12.0f, scene.getY() + 24.0f,
+                                                                                           scene.getRight() - 12.0f, scene.getBottom() - 12.0f));
+            // The pixels JUCE's fill would take, under its tight clip.
+            const auto area = outline.getBounds().getSmallestIntegerContainer().expanded (1);
+            if (! plain.contains (area) || area.isEmpty())
+                return false;
+            auto& kept = memory.liquid;
+            if (kept.bounds != b || kept.ground.isNull())
+            {
+                kept.ground = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
+                kept.picture = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
+                {
+                    juce::Graphics under (kept.ground);
+                    under.reduceClipRegion (plain);
+                    under.fillAll (ground);
+                    drawSceneGrid (under, b);
+                }
+                // The colours JUCE's fill gives each row, as its renderer works them out.
+                auto fill = liquidFill (c);
+                fill.multiplyOpacity (1.0f);
+                const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
+                fill.point1.applyTransform (half);
+                fill.point2.applyTransform (half);
+                juce::HeapBlock<juce::PixelARGB> table;
+                const int entries = fill.createLookupTable ({}, table);
+                juce::RenderingHelpers::GradientPixelIterators::Linear rows (fill, {}, table, entries - 1);
+                kept.rowColours.assign ((size_t) plain.getBottom(), {});
+                for (int y = plain.getY(); y < plain.getBottom(); ++y)
+                {
+                    rows.setY (y);
+                    kept.rowColours[(size_t) y] = rows.getPixel (0);
+                }
+                kept.bounds = b;
+            }
+            {
+                const juce::Image::BitmapData from (kept.ground, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData to (kept.picture, juce::Image::BitmapData::readWrite);
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y), (size_t) area.getWidth() * 3);
+                juce::EdgeTable edges (area, outline, {});
+                LiquidRows filler { to, kept.rowColours, nullptr, {} };
+                edges.iterate (filler);
+            }
+            g.drawImage (kept.picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+                         area.getHeight());
+            return true;
+        }
+
         // What follows from the bounds alone, drawn once into the frame's picture: the headings,
         // the grounds, the scene's grid, the plot's levels, the chart's axes and its Rayleigh curve.
         void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
@@ -177,24 +290,11 @@ namespace jet_panel
                             juce::Justification::centredLeft);
 
             const auto scene = sceneArea (b);
-            const Cell c (b);
             g.setColour (ground);
             fillRoundedRectangleTightly (g, scene, 11.0f);
             drawFittedText (g, "FREE SURFACE", { scene.getX() + 10.0f, scene.getY() + 5.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f), 15.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
-                for (int i = 0; i <= 8; ++i)
-                {
-                    g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
-                    g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
-                }
-                g.setColour (grid.withAlpha (0.48f));
-                g.fillRect (c.x0, c.ya, c.g, 1.0f);
-                for (const float side : { -1.0f, 1.0f })
-                    dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
-            }
+            drawSceneGrid (g, b);
 
             drawFittedText (g, "Click to pulse the jet   /   Right-click reverses it   /   Drag the probes or radius gates",
                             { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f }, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
@@ -245,7 +345,7 @@ namespace jet_panel
                             juce::Justification::centredLeft);
         }
 
-        void paintScene (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const auto& radii = room.view.radii;
@@ -269,13 +369,11 @@ namespace jet_panel
                 outline.lineTo (c.x0, c.ya + c.s * E);
                 outline.closeSubPath();
 
-                const auto darkest = juce::Colour::fromFloatRGBA (liquid.getFloatRed() / 1.8f, liquid.getFloatGreen() / 1.8f, liquid.getFloatBlue() / 1.8f, 1.0f);
-                juce::ColourGradient fill (liquid, c.x0, c.ya - 1.75f * c.s, darkest, c.x0, c.ya + 1.75f * c.s, false);
-                fill.addColour (0.31, liquidLight.interpolatedWith (accent, 0.45f));
-                fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
-                fill.addColour (0.67, liquid);
-                g.setGradientFill (fill);
-                fillPathTightly (g, outline);
+                if (memory == nullptr || ! fillLiquidByRows (g, *memory, b, c, outline))
+                {
+                    g.setGradientFill (liquidFill (c));
+                    fillPathTightly (g, outline);
+                }
                 // The scaled surfaces lie between the axis and the surface: inside the liquid.
                 for (int j = 1; j <= 6; ++j)
                 {
@@ -499,7 +597,7 @@ namespace jet_panel
         const auto b = view.getLocalBounds().toFloat();
         view.drawFrame (g, { frameGlow, frameBase, sceneArea (b).getCentre(), b.getTopRight(), accent.withAlpha (0.22f), 0.8f, &drawFixed });
 
-        paintScene (g, b, room);
+        paintScene (g, b, room, historyOf (view));
         drawFittedText (g, fixedNumber (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN",
                         { b.getX() + 24.0f, b.getBottom() - 20.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), 15.0f }, blue, 9.0f, true,
                         juce::Justification::centredRight);

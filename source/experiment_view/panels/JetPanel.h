@@ -6,6 +6,7 @@
 #include "rooms/JetRoom.h"
 
 #include <array>
+#include <vector>
 
 namespace kinetara
 {
@@ -29,12 +30,22 @@ namespace jet_panel
         float neckRadius = 1.0f, bulgeRadius = 1.0f, probeRadiusA = 1.0f, probeRadiusB = 1.0f;
     };
 
+    // The scene's ground under the liquid, and the liquid filled over it, for a view of `bounds`
+    // at one pixel a point; each row's colour of the liquid's gradient.
+    struct LiquidPicture
+    {
+        juce::Image ground, picture;
+        std::vector<juce::PixelARGB> rowColours;
+        juce::Rectangle<float> bounds;
+    };
+
     // One sample per update in which the time or a probe moved; emptied when another room was
     // shown before, a new run began or the time went back.
     struct Memory : PanelMemory
     {
         static constexpr int room = JetRoom::index;
         HistoryRing<HistorySample, 768> history;
+        mutable LiquidPicture liquid;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
