@@ -217,4 +217,23 @@ TEST_F (ViewTest, JetHistoryFollowsRunsTimeAndProbes)
     // An empty history spans [0, max (time, 14)].
     EXPECT_EQ (jet_panel::timeWindow (room, nullptr), (std::pair<double, double> { 0.0, 14.0 }));
 }
+
+// The scene's ground under the liquid and the liquid's row colours are kept for the view's size:
+// after a resize the liquid is drawn over the new ground in the new colours, as a view that
+// never had the old size draws it.
+TEST_F (ViewTest, JetKeptLiquidFollowsTheViewsSize)
+{
+    RoomRun run (Room::index);
+    run.advance (60);
+    show (run.model);
+    for (const auto size : { juce::Point<int> { panelWidth, panelHeight }, juce::Point<int> { 1400, 900 }, juce::Point<int> { 1000, 620 } })
+    {
+        view->setBounds (0, 0, size.x, size.y);
+        const auto shown = paintView (*view, now);
+        const auto expected = paintedFresh (run.model);
+        EXPECT_TRUE (samePixels (shown, expected, expected.getBounds())) << size.x;
+        EXPECT_TRUE (samePixels (paintOwnPicture (*view, now), paintOwnPicture (*freshView (run.model), now), expected.getBounds())) << size.x;
+    }
+    view->setBounds (0, 0, panelWidth, panelHeight);
+}
 } // namespace kinetara::test

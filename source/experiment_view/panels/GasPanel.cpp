@@ -71,9 +71,10 @@ namespace gas_panel
             return { lightBlue.withAlpha (0.15f), gas.getBottomLeft(), lightBlue.withAlpha (0.035f), gas.getTopRight(), false };
         }
 
-        // JUCE's fill of the glow into a picture of the plain floor, pixel for pixel: where the
-        // glow covers a pixel whole, its colour comes from a table of the glow's colours blended
-        // over the floor once, where JUCE blends each pixel anew.
+        // JUCE's fill of the glow over the plain floor, pixel for pixel: where the glow covers a
+        // pixel whole, its colour comes from a table of the glow's colours blended over the floor
+        // once, where JUCE blends each pixel anew. Writes every pixel of the glow's whole pixels
+        // in `clip` and of its edges; the rest is left to the caller.
         void fillGlowOverFloor (juce::Image& picture, juce::Rectangle<int> clip, juce::Rectangle<float> gas)
         {
             const auto clipped = clip.toFloat().getIntersection (gas);
@@ -102,6 +103,7 @@ namespace gas_panel
             {
                 const juce::Image::BitmapData& pixels;
                 Linear &glowAt, &blendedAt;
+                juce::PixelARGB floor;
                 juce::PixelRGB* line = nullptr;
 
                 void setEdgeTableYPos (int y) noexcept
@@ -110,7 +112,11 @@ namespace gas_panel
                     glowAt.setY (y);
                     blendedAt.setY (y);
                 }
-                void handleEdgeTablePixel (int x, int level) const noexcept { line[x].blend (glowAt.getPixel (x), (juce::uint32) level); }
+                void handleEdgeTablePixel (int x, int level) const noexcept
+                {
+                    line[x].set (floor);
+                    line[x].blend (glowAt.getPixel (x), (juce::uint32) level);
+                }
                 void handleEdgeTablePixelFull (int x) const noexcept { line[x].set (blendedAt.getPixel (x)); }
                 void handleEdgeTableLine (int x, int width, int level) const noexcept
                 {
@@ -123,7 +129,7 @@ namespace gas_panel
             };
             Linear glowAt (glow, {}, colours, entries - 1), blendedAt (glow, {}, overFloor, entries - 1);
             const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
-            Rows rows { pixels, glowAt, blendedAt };
+            Rows rows { pixels, glowAt, blendedAt, chamberFloor.getPixelARGB() };
             edges.iterate (rows);
         }
 
@@ -173,10 +179,23 @@ namespace gas_panel
                         picture = juce::Image (juce::Image::RGB, pixels.getRight(), pixels.getBottom(), false);
                     juce::Graphics volume (picture);
                     volume.reduceClipRegion (pixels);
-                    volume.fillAll (chamberFloor);
                     const bool direct = scale == 1.0f;
                     if (direct)
+                    {
+                        // The floor around the glow's whole pixels, which it writes itself.
+                        const auto inside = wholePixelsWithin (gasArea (c, pistonPosition)).getIntersection (pixels);
+                        volume.setColour (chamberFloor);
+                        if (inside.isEmpty())
+                            volume.fillAll();
+                        else
+                            for (const auto band : { pixels.withBottom (inside.getY()), pixels.withTop (inside.getBottom()),
+                                                     inside.withX (pixels.getX()).withRight (inside.getX()),
+                                                     inside.withX (inside.getRight()).withRight (pixels.getRight()) })
+                                volume.fillRect (band);
                         fillGlowOverFloor (picture, pixels, gasArea (c, pistonPosition));
+                    }
+                    else
+                        volume.fillAll (chamberFloor);
                     volume.addTransform (juce::AffineTransform::scale (scale));
                     paintGasVolume (volume, c, pistonPosition, bath, direct);
                     shownScale = scale;
