@@ -236,4 +236,35 @@ TEST_F (ViewTest, JetKeptLiquidFollowsTheViewsSize)
     }
     view->setBounds (0, 0, panelWidth, panelHeight);
 }
+
+// The growth chart is kept between paints: after the Ohnesorge number, the span or the seeded
+// mode changes, the chart shows what a view that never showed the old ones does.
+TEST_F (ViewTest, JetKeptChartFollowsTheSettings)
+{
+    RoomRun run (Room::index);
+    run.advance (6);
+    auto& room = run.model.section<Room>();
+    const auto chart = jet_panel::dispersionChart (bounds()).getSmallestIntegerContainer();
+    juce::Image last;
+    for (int step = 0; step < 4; ++step)
+    {
+        if (step == 1)
+        {
+            room.parameters.viscosity = 40.0;
+            room.parameters.scales = Room::configure (room.parameters);
+        }
+        if (step == 2)
+            room.parameters.length = 16.0;
+        if (step == 3)
+            room.heap.mode = 5;
+        show (run.model);
+        const auto shown = paintView (*view, now);
+        EXPECT_TRUE (samePixels (shown, paintedFresh (run.model), chart)) << step;
+        if (last.isValid())
+        {
+            EXPECT_FALSE (samePixels (shown, last, chart)) << step;
+        }
+        last = shown;
+    }
+}
 } // namespace kinetara::test

@@ -250,11 +250,11 @@ namespace jet_panel
             const auto area = outline.getBounds().getSmallestIntegerContainer().expanded (1);
             if (! plain.contains (area) || area.isEmpty())
                 return false;
-            auto& kept = memory.liquid;
+            auto& kept = memory.pictures;
             if (kept.bounds != b || kept.ground.isNull())
             {
                 kept.ground = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
-                kept.picture = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
+                kept.liquid = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
                 {
                     juce::Graphics under (kept.ground);
                     under.reduceClipRegion (plain);
@@ -280,15 +280,96 @@ namespace jet_panel
             }
             {
                 const juce::Image::BitmapData from (kept.ground, juce::Image::BitmapData::readOnly);
-                const juce::Image::BitmapData to (kept.picture, juce::Image::BitmapData::readWrite);
+                const juce::Image::BitmapData to (kept.liquid, juce::Image::BitmapData::readWrite);
                 for (int y = area.getY(); y < area.getBottom(); ++y)
                     std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y), (size_t) area.getWidth() * 3);
                 juce::EdgeTable edges (area, outline, {});
                 LiquidRows filler { to, kept.rowColours, nullptr, {} };
                 edges.iterate (filler);
             }
-            g.drawImage (kept.picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+            g.drawImage (kept.liquid, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
                          area.getHeight());
+            return true;
+        }
+
+        // Inside the chart, over the column's ground: its axes and the Rayleigh curve.
+        void drawChartGround (juce::Graphics& g, const ChartScale& chart)
+        {
+            g.setColour (deep);
+            fillRoundedRectangleTightly (g, chart.area, 5.0f);
+            g.setColour (accent.withAlpha (0.115f));
+            g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
+            g.setColour (grid.withAlpha (0.57f));
+            g.fillRect (chart.L, chart.y0, chart.I, 1.0f);
+            for (int k = 1; k <= 4; ++k)
+            {
+                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
+                g.fillRect (chart.x (k), chart.K, 1.0f, chart.J);
+            }
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+            const auto& table = rayleighTable();
+            g.setColour (blue.withAlpha (0.8f));
+            strokePolyline (g, curvePoints, [&] (int j) { return juce::Point<float> { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) }; },
+                            juce::PathStrokeType (1.55f));
+        }
+
+        // Over that, what the settings move: the viscous curve and the modes, the seeded one lit.
+        void drawChartCurves (juce::Graphics& g, const ChartScale& chart, const Room::Parameters& p, int seeded)
+        {
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+            strokePolyline (g, curvePoints, [&] (int j)
+            {
+                const double kR = 4.0 * j / (curvePoints - 1);
+                return juce::Point<float> { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
+            }, GlowStroke { accent });
+
+            for (int mode = 0; mode < Room::modeCount; ++mode)
+            {
+                const float x = chart.x (modeWaveNumber (p, mode));
+                if (mode == seeded)
+                {
+                    g.setColour (Colours::gold.withAlpha (0.52f));
+                    g.fillRect (x, chart.K, 1.0f, chart.J);
+                    drawGlowDot (g, { x, chart.y0 }, Colours::gold, 4.0f);
+                }
+                else
+                {
+                    g.setColour (Colours::caption.withAlpha (0.69f));
+                    drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
+                }
+            }
+        }
+
+        // The chart changes only with the settings, and its glowing curve costs more than the rest
+        // of the column: it is kept as a picture of the chart over its ground, drawn again when
+        // they change. False, having drawn nothing, where no picture serves.
+        bool drawKeptChart (juce::Graphics& g, const Memory& memory, juce::Rectangle<float> b, const ChartScale& chart, const Room::Parameters& p, int seeded)
+        {
+            const auto area = chart.area.getSmallestIntegerContainer();
+            if (g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty() || area.getX() < 1 || area.getY() < 1)
+                return false;
+            auto& kept = memory.pictures;
+            if (kept.chart.isNull() || kept.chartBounds != b || kept.chartOhnesorge != p.scales.ohnesorge || kept.chartLength != p.length
+                || kept.chartMode != seeded)
+            {
+                // A pixel more each way: JUCE shades a shape's edge differently where it meets the
+                // edge of what is painted, and the frame's picture drew the chart unclipped.
+                const auto drawn = area.expanded (1);
+                if (kept.chart.getWidth() != drawn.getRight() + 1 || kept.chart.getHeight() != drawn.getBottom() + 1)
+                    kept.chart = juce::Image (juce::Image::RGB, drawn.getRight() + 1, drawn.getBottom() + 1, false);
+                juce::Graphics picture (kept.chart);
+                picture.reduceClipRegion (drawn);
+                picture.fillAll (ground);
+                drawChartGround (picture, chart);
+                drawChartCurves (picture, chart, p, seeded);
+                kept.chartBounds = b;
+                kept.chartOhnesorge = p.scales.ohnesorge;
+                kept.chartLength = p.length;
+                kept.chartMode = seeded;
+            }
+            g.drawImage (kept.chart, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
             return true;
         }
 
@@ -330,29 +411,11 @@ namespace jet_panel
             drawFittedText (g, "GROWTH VS. WAVELENGTH", { column.getX() + 11.0f, column.getY() + 6.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), 16.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             const ChartScale chart (b);
-            g.setColour (deep);
-            fillRoundedRectangleTightly (g, chart.area, 5.0f);
-            g.setColour (accent.withAlpha (0.115f));
-            g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
-            g.setColour (grid.withAlpha (0.57f));
-            g.fillRect (chart.L, chart.y0, chart.I, 1.0f);
+            drawChartGround (g, chart);
             for (int k = 1; k <= 4; ++k)
-            {
-                const float x = chart.x (k);
-                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
-                g.fillRect (x, chart.K, 1.0f, chart.J);
-                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ x, chart.K + chart.J + 8.0f }), Colours::caption, 8.0f,
-                                false, juce::Justification::centred);
-            }
+                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ chart.x (k), chart.K + chart.J + 8.0f }), Colours::caption,
+                                8.0f, false, juce::Justification::centred);
             drawFittedText (g, "kR", { chart.L - 3.0f, chart.K + chart.J + 2.0f, 18.0f, 12.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
-                const auto& table = rayleighTable();
-                g.setColour (blue.withAlpha (0.8f));
-                strokePolyline (g, curvePoints, [&] (int j) { return juce::Point<float> { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) }; },
-                                juce::PathStrokeType (1.55f));
-            }
             auto legend = legendArea (b);
             drawFittedText (g, "BLUE   RAYLEIGH", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), blue, 8.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "TEAL   VISCOUS MODEL", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), accent, 8.0f, true,
@@ -463,35 +526,12 @@ namespace jet_panel
             }
         }
 
-        void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const ChartScale chart (b);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
-                strokePolyline (g, curvePoints, [&] (int j)
-                {
-                    const double kR = 4.0 * j / (curvePoints - 1);
-                    return juce::Point<float> { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
-                }, GlowStroke { accent });
-
-                for (int mode = 0; mode < Room::modeCount; ++mode)
-                {
-                    const float x = chart.x (modeWaveNumber (p, mode));
-                    if (mode == room.heap.mode)
-                    {
-                        g.setColour (Colours::gold.withAlpha (0.52f));
-                        g.fillRect (x, chart.K, 1.0f, chart.J);
-                        drawGlowDot (g, { x, chart.y0 }, Colours::gold, 4.0f);
-                    }
-                    else
-                    {
-                        g.setColour (Colours::caption.withAlpha (0.69f));
-                        drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
-                    }
-                }
-            }
+            if (memory == nullptr || ! drawKeptChart (g, *memory, b, chart, p, room.heap.mode))
+                drawChartCurves (g, chart, p, room.heap.mode);
 
             auto rest = legendArea (b);
             rest.removeFromTop (juce::jmin (33.0f, rest.getHeight()));   // the legend's two lines and the gap
@@ -616,7 +656,7 @@ namespace jet_panel
                         { b.getX() + 24.0f, b.getBottom() - 20.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), 15.0f }, blue, 9.0f, true,
                         juce::Justification::centredRight);
         paintPlot (g, b, room, historyOf (view));
-        paintColumn (g, b, room);
+        paintColumn (g, b, room, historyOf (view));
     }
 } // namespace jet_panel
 
