@@ -90,7 +90,9 @@ namespace gas_panel
             glow.point2.applyTransform (half);
             juce::HeapBlock<juce::PixelARGB> colours;
             const int entries = glow.createLookupTable ({}, colours);
-            juce::HeapBlock<juce::PixelARGB> overFloor ((size_t) entries);
+            // JUCE's table for two colours holds at most 256.
+            std::array<juce::PixelARGB, 256> overFloor;
+            jassert (entries <= (int) overFloor.size());
             for (int i = 0; i < entries; ++i)
             {
                 juce::PixelRGB pixel;
@@ -127,7 +129,7 @@ namespace gas_panel
                             handleEdgeTablePixelFull (i);
                 }
             };
-            Linear glowAt (glow, {}, colours, entries - 1), blendedAt (glow, {}, overFloor, entries - 1);
+            Linear glowAt (glow, {}, colours, entries - 1), blendedAt (glow, {}, overFloor.data(), entries - 1);
             const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
             Rows rows { pixels, glowAt, blendedAt, chamberFloor.getPixelARGB() };
             edges.iterate (rows);
