@@ -217,4 +217,54 @@ TEST_F (ViewTest, JetHistoryFollowsRunsTimeAndProbes)
     // An empty history spans [0, max (time, 14)].
     EXPECT_EQ (jet_panel::timeWindow (room, nullptr), (std::pair<double, double> { 0.0, 14.0 }));
 }
+
+// The scene's ground under the liquid and the liquid's row colours are kept for the view's size:
+// after a resize the liquid is drawn over the new ground in the new colours, as a view that
+// never had the old size draws it.
+TEST_F (ViewTest, JetKeptLiquidFollowsTheViewsSize)
+{
+    RoomRun run (Room::index);
+    run.advance (60);
+    show (run.model);
+    for (const auto size : { juce::Point<int> { panelWidth, panelHeight }, juce::Point<int> { 1400, 900 }, juce::Point<int> { 1000, 620 } })
+    {
+        view->setBounds (0, 0, size.x, size.y);
+        const auto shown = paintView (*view, now);
+        const auto expected = paintedFresh (run.model);
+        EXPECT_TRUE (samePixels (shown, expected, expected.getBounds())) << size.x;
+        EXPECT_TRUE (samePixels (paintOwnPicture (*view, now), paintOwnPicture (*freshView (run.model), now), expected.getBounds())) << size.x;
+    }
+    view->setBounds (0, 0, panelWidth, panelHeight);
+}
+
+// The growth chart is kept between paints: after the Ohnesorge number, the span or the seeded
+// mode changes, the chart shows what a view that never showed the old ones does.
+TEST_F (ViewTest, JetKeptChartFollowsTheSettings)
+{
+    RoomRun run (Room::index);
+    run.advance (6);
+    auto& room = run.model.section<Room>();
+    const auto chart = jet_panel::dispersionChart (bounds()).getSmallestIntegerContainer();
+    juce::Image last;
+    for (int step = 0; step < 4; ++step)
+    {
+        if (step == 1)
+        {
+            room.parameters.viscosity = 40.0;
+            room.parameters.scales = Room::configure (room.parameters);
+        }
+        if (step == 2)
+            room.parameters.length = 16.0;
+        if (step == 3)
+            room.heap.mode = 5;
+        show (run.model);
+        const auto shown = paintView (*view, now);
+        EXPECT_TRUE (samePixels (shown, paintedFresh (run.model), chart)) << step;
+        if (last.isValid())
+        {
+            EXPECT_FALSE (samePixels (shown, last, chart)) << step;
+        }
+        last = shown;
+    }
+}
 } // namespace kinetara::test

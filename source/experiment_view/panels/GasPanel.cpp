@@ -60,17 +60,93 @@ namespace gas_panel
 
         const juce::Colour chamberFloor { 0xff111c23 };
 
+        juce::Rectangle<float> gasArea (juce::Rectangle<float> c, float pistonPosition) noexcept
+        {
+            const float px = c.getX() + c.getWidth() / GasRoom::chamberWidth * pistonPosition;
+            return { c.getX(), c.getY(), px - c.getX(), c.getHeight() };
+        }
+
+        juce::ColourGradient gasGlow (juce::Rectangle<float> gas)
+        {
+            return { lightBlue.withAlpha (0.15f), gas.getBottomLeft(), lightBlue.withAlpha (0.035f), gas.getTopRight(), false };
+        }
+
+        // JUCE's fill of the glow over the plain floor, pixel for pixel: where the glow covers a
+        // pixel whole, its colour comes from a table of the glow's colours blended over the floor
+        // once, where JUCE blends each pixel anew. Writes every pixel of the glow's whole pixels
+        // in `clip` and of its edges; the rest is left to the caller.
+        void fillGlowOverFloor (juce::Image& picture, juce::Rectangle<int> clip, juce::Rectangle<float> gas)
+        {
+            const auto clipped = clip.toFloat().getIntersection (gas);
+            if (clipped.isEmpty())
+                return;
+            juce::EdgeTable edges (clipped);
+            edges.clipToRectangle (clip);
+            // The colours as JUCE's renderer works them out for an untransformed fill.
+            auto glow = gasGlow (gas);
+            glow.multiplyOpacity (1.0f);
+            const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
+            glow.point1.applyTransform (half);
+            glow.point2.applyTransform (half);
+            juce::HeapBlock<juce::PixelARGB> colours;
+            const int entries = glow.createLookupTable ({}, colours);
+            // JUCE's table for two colours holds at most 256.
+            std::array<juce::PixelARGB, 256> overFloor;
+            jassert (entries <= (int) overFloor.size());
+            for (int i = 0; i < entries; ++i)
+            {
+                juce::PixelRGB pixel;
+                pixel.set (chamberFloor.getPixelARGB());
+                pixel.blend (colours[i]);
+                overFloor[i].setARGB (0xff, pixel.getRed(), pixel.getGreen(), pixel.getBlue());
+            }
+            using Linear = juce::RenderingHelpers::GradientPixelIterators::Linear;
+            struct Rows
+            {
+                const juce::Image::BitmapData& pixels;
+                Linear &glowAt, &blendedAt;
+                juce::PixelARGB floor;
+                juce::PixelRGB* line = nullptr;
+
+                void setEdgeTableYPos (int y) noexcept
+                {
+                    line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+                    glowAt.setY (y);
+                    blendedAt.setY (y);
+                }
+                void handleEdgeTablePixel (int x, int level) const noexcept
+                {
+                    line[x].set (floor);
+                    line[x].blend (glowAt.getPixel (x), (juce::uint32) level);
+                }
+                void handleEdgeTablePixelFull (int x) const noexcept { line[x].set (blendedAt.getPixel (x)); }
+                void handleEdgeTableLine (int x, int width, int level) const noexcept
+                {
+                    for (int i = x; i < x + width; ++i)
+                        if (level < 0xff)
+                            handleEdgeTablePixel (i, level);
+                        else
+                            handleEdgeTablePixelFull (i);
+                }
+            };
+            Linear glowAt (glow, {}, colours, entries - 1), blendedAt (glow, {}, overFloor.data(), entries - 1);
+            const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+            Rows rows { pixels, glowAt, blendedAt, chamberFloor.getPixelARGB() };
+            edges.iterate (rows);
+        }
+
         // What the piston's place and the wall's setting alone move: the gas's glow, the grid, the
         // gas's outline and its wall. Over the chamber's opaque floor, inside it by 3 px at most.
-        void paintGasVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath)
+        // `glowDone`: the glow is there already.
+        void paintGasVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath, bool glowDone = false)
         {
             const float k = c.getWidth() / GasRoom::chamberWidth;
-            const float px = c.getX() + k * pistonPosition;
-            const juce::Rectangle<float> gas { c.getX(), c.getY(), px - c.getX(), c.getHeight() };
-
-            g.setGradientFill (juce::ColourGradient (lightBlue.withAlpha (0.15f), gas.getBottomLeft(), lightBlue.withAlpha (0.035f),
-                                                     gas.getTopRight(), false));
-            g.fillRect (gas);
+            const auto gas = gasArea (c, pistonPosition);
+            if (! glowDone)
+            {
+                g.setGradientFill (gasGlow (gas));
+                g.fillRect (gas);
+            }
 
             g.setColour (lightBlue.withAlpha (0.11f));
             for (int i = 0; i < 14; ++i)
@@ -105,9 +181,25 @@ namespace gas_panel
                         picture = juce::Image (juce::Image::RGB, pixels.getRight(), pixels.getBottom(), false);
                     juce::Graphics volume (picture);
                     volume.reduceClipRegion (pixels);
-                    volume.fillAll (chamberFloor);
+                    const bool direct = scale == 1.0f;
+                    if (direct)
+                    {
+                        // The floor around the glow's whole pixels, which it writes itself.
+                        const auto inside = wholePixelsWithin (gasArea (c, pistonPosition)).getIntersection (pixels);
+                        volume.setColour (chamberFloor);
+                        if (inside.isEmpty())
+                            volume.fillAll();
+                        else
+                            for (const auto band : { pixels.withBottom (inside.getY()), pixels.withTop (inside.getBottom()),
+                                                     inside.withX (pixels.getX()).withRight (inside.getX()),
+                                                     inside.withX (inside.getRight()).withRight (pixels.getRight()) })
+                                volume.fillRect (band);
+                        fillGlowOverFloor (picture, pixels, gasArea (c, pistonPosition));
+                    }
+                    else
+                        volume.fillAll (chamberFloor);
                     volume.addTransform (juce::AffineTransform::scale (scale));
-                    paintGasVolume (volume, c, pistonPosition, bath);
+                    paintGasVolume (volume, c, pistonPosition, bath, direct);
                     shownScale = scale;
                     shownChamber = c;
                     shownPiston = pistonPosition;

@@ -4,6 +4,7 @@
 #include "ui/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kinetara
@@ -23,10 +24,24 @@ namespace jet_panel
 
         const Memory* historyOf (const ExperimentView& view) noexcept { return view.findPanelMemory<Memory>(); }
 
+        // The dashes of drawDashedLineTightly, 1 px wide, as one fill: hundreds of them cross the
+        // scene each frame, and with gaps wider than the line no two share a pixel, so one fill
+        // gives the pixels their fills one by one give.
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
+            const juce::Point<double> delta ((to - from).toDouble());
+            const double length = delta.getDistanceFromOrigin();
+            if (length < 0.1)
+                return;
+            const double perPixel = 1.0 / length;
+            juce::Path dashes;
+            for (double start = 0.0, end = 0.0; start < 1.0; start = end + dash[1] * perPixel)
+            {
+                end = start + dash[0] * perPixel;
+                dashes.addLineSegment ({ from + (delta * start).toFloat(), from + (delta * juce::jmin (1.0, end)).toFloat() }, 1.0f);
+            }
             g.setColour (colour);
-            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
+            fillPathTightly (g, dashes);
         }
 
         // The cell across the scene and the jet's axis.
@@ -165,6 +180,199 @@ namespace jet_panel
             });
         }
 
+        // Over the scene's ground: the cell's divisions, the axis and the unperturbed radius.
+        void drawSceneGrid (juce::Graphics& g, juce::Rectangle<float> b)
+        {
+            const auto scene = sceneArea (b);
+            const Cell c (b);
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
+            for (int i = 0; i <= 8; ++i)
+            {
+                g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
+                g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
+            }
+            g.setColour (grid.withAlpha (0.48f));
+            g.fillRect (c.x0, c.ya, c.g, 1.0f);
+            for (const float side : { -1.0f, 1.0f })
+                dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
+        }
+
+        // The liquid's gradient runs straight down, so each row of it has one colour.
+        juce::ColourGradient liquidFill (const Cell& c)
+        {
+            const auto darkest = juce::Colour::fromFloatRGBA (liquid.getFloatRed() / 1.8f, liquid.getFloatGreen() / 1.8f, liquid.getFloatBlue() / 1.8f, 1.0f);
+            juce::ColourGradient fill (liquid, c.x0, c.ya - 1.75f * c.s, darkest, c.x0, c.ya + 1.75f * c.s, false);
+            fill.addColour (0.31, liquidLight.interpolatedWith (accent, 0.45f));
+            fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
+            fill.addColour (0.67, liquid);
+            return fill;
+        }
+
+        // JUCE's gradient fill of the same edge table, with a row's colour written where JUCE
+        // blends each pixel with the colour it looks up for it: opaque, so the same pixels.
+        struct LiquidRows
+        {
+            const juce::Image::BitmapData& pixels;
+            const std::vector<juce::PixelARGB>& colours;
+            juce::PixelRGB* line = nullptr;
+            juce::PixelARGB colour;
+
+            void setEdgeTableYPos (int y) noexcept
+            {
+                line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+                colour = colours[(size_t) y];
+            }
+            void handleEdgeTablePixel (int x, int level) const noexcept { line[x].blend (colour, (juce::uint32) level); }
+            void handleEdgeTablePixelFull (int x) const noexcept { line[x].set (colour); }
+            void handleEdgeTableLine (int x, int width, int level) const noexcept
+            {
+                for (int i = x; i < x + width; ++i)
+                    if (level < 0xff)
+                        line[i].blend (colour, (juce::uint32) level);
+                    else
+                        line[i].set (colour);
+            }
+        };
+
+        // The liquid costs more than the rest of the scene: JUCE blends a gradient into each of
+        // its pixels. Where only the scene's ground and grid lie under it, it is filled into a
+        // picture of them a row at a time and copied. False, having drawn nothing, elsewhere.
+        bool fillLiquidByRows (juce::Graphics& g, const Memory& memory, juce::Rectangle<float> b, const Cell& c, const juce::Path& outline)
+        {
+            if (g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+                return false;
+            // Below the scene's captions and inside its rounded corners.
+            const auto scene = sceneArea (b);
+            const auto plain = wholePixelsWithin (juce::Rectangle<float>::leftTopRightBottom (scene.getX() + 12.0f, scene.getY() + 24.0f,
+                                                                                           scene.getRight() - 12.0f, scene.getBottom() - 12.0f));
+            // The pixels JUCE's fill would take, under its tight clip.
+            const auto area = outline.getBounds().getSmallestIntegerContainer().expanded (1);
+            if (! plain.contains (area) || area.isEmpty())
+                return false;
+            auto& kept = memory.pictures;
+            if (kept.bounds != b || kept.ground.isNull())
+            {
+                kept.ground = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
+                kept.liquid = juce::Image (juce::Image::RGB, plain.getRight(), plain.getBottom(), false);
+                {
+                    juce::Graphics under (kept.ground);
+                    under.reduceClipRegion (plain);
+                    under.fillAll (ground);
+                    drawSceneGrid (under, b);
+                }
+                // The colours JUCE's fill gives each row, as its renderer works them out.
+                auto fill = liquidFill (c);
+                fill.multiplyOpacity (1.0f);
+                const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
+                fill.point1.applyTransform (half);
+                fill.point2.applyTransform (half);
+                juce::HeapBlock<juce::PixelARGB> table;
+                const int entries = fill.createLookupTable ({}, table);
+                juce::RenderingHelpers::GradientPixelIterators::Linear rows (fill, {}, table, entries - 1);
+                kept.rowColours.assign ((size_t) plain.getBottom(), {});
+                for (int y = plain.getY(); y < plain.getBottom(); ++y)
+                {
+                    rows.setY (y);
+                    kept.rowColours[(size_t) y] = rows.getPixel (0);
+                }
+                kept.bounds = b;
+            }
+            {
+                const juce::Image::BitmapData from (kept.ground, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData to (kept.liquid, juce::Image::BitmapData::readWrite);
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y), (size_t) area.getWidth() * 3);
+                juce::EdgeTable edges (area, outline, {});
+                LiquidRows filler { to, kept.rowColours, nullptr, {} };
+                edges.iterate (filler);
+            }
+            g.drawImage (kept.liquid, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+                         area.getHeight());
+            return true;
+        }
+
+        // Inside the chart, over the column's ground: its axes and the Rayleigh curve.
+        void drawChartGround (juce::Graphics& g, const ChartScale& chart)
+        {
+            g.setColour (deep);
+            fillRoundedRectangleTightly (g, chart.area, 5.0f);
+            g.setColour (accent.withAlpha (0.115f));
+            g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
+            g.setColour (grid.withAlpha (0.57f));
+            g.fillRect (chart.L, chart.y0, chart.I, 1.0f);
+            for (int k = 1; k <= 4; ++k)
+            {
+                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
+                g.fillRect (chart.x (k), chart.K, 1.0f, chart.J);
+            }
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+            const auto& table = rayleighTable();
+            g.setColour (blue.withAlpha (0.8f));
+            strokePolyline (g, curvePoints, [&] (int j) { return juce::Point<float> { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) }; },
+                            juce::PathStrokeType (1.55f));
+        }
+
+        // Over that, what the settings move: the viscous curve and the modes, the seeded one lit.
+        void drawChartCurves (juce::Graphics& g, const ChartScale& chart, const Room::Parameters& p, int seeded)
+        {
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
+            strokePolyline (g, curvePoints, [&] (int j)
+            {
+                const double kR = 4.0 * j / (curvePoints - 1);
+                return juce::Point<float> { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
+            }, GlowStroke { accent });
+
+            for (int mode = 0; mode < Room::modeCount; ++mode)
+            {
+                const float x = chart.x (modeWaveNumber (p, mode));
+                if (mode == seeded)
+                {
+                    g.setColour (Colours::gold.withAlpha (0.52f));
+                    g.fillRect (x, chart.K, 1.0f, chart.J);
+                    drawGlowDot (g, { x, chart.y0 }, Colours::gold, 4.0f);
+                }
+                else
+                {
+                    g.setColour (Colours::caption.withAlpha (0.69f));
+                    drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
+                }
+            }
+        }
+
+        // The chart changes only with the settings, and its glowing curve costs more than the rest
+        // of the column: it is kept as a picture of the chart over its ground, drawn again when
+        // they change. False, having drawn nothing, where no picture serves.
+        bool drawKeptChart (juce::Graphics& g, const Memory& memory, juce::Rectangle<float> b, const ChartScale& chart, const Room::Parameters& p, int seeded)
+        {
+            const auto area = chart.area.getSmallestIntegerContainer();
+            if (g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty() || area.getX() < 1 || area.getY() < 1)
+                return false;
+            auto& kept = memory.pictures;
+            if (kept.chart.isNull() || kept.chartBounds != b || kept.chartOhnesorge != p.scales.ohnesorge || kept.chartLength != p.length
+                || kept.chartMode != seeded)
+            {
+                // A pixel more each way: JUCE shades a shape's edge differently where it meets the
+                // edge of what is painted, and the frame's picture drew the chart unclipped.
+                const auto drawn = area.expanded (1);
+                if (kept.chart.getWidth() != drawn.getRight() + 1 || kept.chart.getHeight() != drawn.getBottom() + 1)
+                    kept.chart = juce::Image (juce::Image::RGB, drawn.getRight() + 1, drawn.getBottom() + 1, false);
+                juce::Graphics picture (kept.chart);
+                picture.reduceClipRegion (drawn);
+                picture.fillAll (ground);
+                drawChartGround (picture, chart);
+                drawChartCurves (picture, chart, p, seeded);
+                kept.chartBounds = b;
+                kept.chartOhnesorge = p.scales.ohnesorge;
+                kept.chartLength = p.length;
+                kept.chartMode = seeded;
+            }
+            g.drawImage (kept.chart, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            return true;
+        }
+
         // What follows from the bounds alone, drawn once into the frame's picture: the headings,
         // the grounds, the scene's grid, the plot's levels, the chart's axes and its Rayleigh curve.
         void drawFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
@@ -177,24 +385,11 @@ namespace jet_panel
                             juce::Justification::centredLeft);
 
             const auto scene = sceneArea (b);
-            const Cell c (b);
             g.setColour (ground);
             fillRoundedRectangleTightly (g, scene, 11.0f);
             drawFittedText (g, "FREE SURFACE", { scene.getX() + 10.0f, scene.getY() + 5.0f, juce::jmax (scene.getWidth() - 20.0f, 0.0f), 15.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (scene.reduced (2.0f).getSmallestIntegerContainer());
-                for (int i = 0; i <= 8; ++i)
-                {
-                    g.setColour (grid.withAlpha (i % 2 == 1 ? 0.24f : 0.43f));
-                    g.fillRect (c.x0 + (float) i * c.g / 8.0f, scene.getY() + 24.0f, 1.0f, juce::jmax (scene.getHeight() - 52.0f, 0.0f));
-                }
-                g.setColour (grid.withAlpha (0.48f));
-                g.fillRect (c.x0, c.ya, c.g, 1.0f);
-                for (const float side : { -1.0f, 1.0f })
-                    dashedLine (g, { c.x0, c.ya + side * c.s }, { c.x1(), c.ya + side * c.s }, grid.withAlpha (0.48f));
-            }
+            drawSceneGrid (g, b);
 
             drawFittedText (g, "Click to pulse the jet   /   Right-click reverses it   /   Drag the probes or radius gates",
                             { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f }, Colours::caption, 9.0f, false, juce::Justification::centredLeft);
@@ -216,36 +411,18 @@ namespace jet_panel
             drawFittedText (g, "GROWTH VS. WAVELENGTH", { column.getX() + 11.0f, column.getY() + 6.0f, juce::jmax (column.getWidth() - 22.0f, 0.0f), 16.0f },
                             Colours::caption, 9.0f, true, juce::Justification::centredLeft);
             const ChartScale chart (b);
-            g.setColour (deep);
-            fillRoundedRectangleTightly (g, chart.area, 5.0f);
-            g.setColour (accent.withAlpha (0.115f));
-            g.fillRect (chart.L, chart.K, chart.I / 4.0f, chart.J);
-            g.setColour (grid.withAlpha (0.57f));
-            g.fillRect (chart.L, chart.y0, chart.I, 1.0f);
+            drawChartGround (g, chart);
             for (int k = 1; k <= 4; ++k)
-            {
-                const float x = chart.x (k);
-                g.setColour (grid.withAlpha (k == 1 ? 0.85f : 0.5f));
-                g.fillRect (x, chart.K, 1.0f, chart.J);
-                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ x, chart.K + chart.J + 8.0f }), Colours::caption, 8.0f,
-                                false, juce::Justification::centred);
-            }
+                drawFittedText (g, juce::String (k), juce::Rectangle<float> (16.0f, 12.0f).withCentre ({ chart.x (k), chart.K + chart.J + 8.0f }), Colours::caption,
+                                8.0f, false, juce::Justification::centred);
             drawFittedText (g, "kR", { chart.L - 3.0f, chart.K + chart.J + 2.0f, 18.0f, 12.0f }, Colours::caption, 9.0f, true, juce::Justification::centredLeft);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
-                const auto& table = rayleighTable();
-                g.setColour (blue.withAlpha (0.8f));
-                strokePolyline (g, curvePoints, [&] (int j) { return juce::Point<float> { chart.x (4.0 * j / (curvePoints - 1)), chart.y (table[(size_t) j]) }; },
-                                juce::PathStrokeType (1.55f));
-            }
             auto legend = legendArea (b);
             drawFittedText (g, "BLUE   RAYLEIGH", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), blue, 8.0f, true, juce::Justification::centredLeft);
             drawFittedText (g, "TEAL   VISCOUS MODEL", legend.removeFromTop (juce::jmin (13.0f, legend.getHeight())), accent, 8.0f, true,
                             juce::Justification::centredLeft);
         }
 
-        void paintScene (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void paintScene (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const auto& radii = room.view.radii;
@@ -269,13 +446,11 @@ namespace jet_panel
                 outline.lineTo (c.x0, c.ya + c.s * E);
                 outline.closeSubPath();
 
-                const auto darkest = juce::Colour::fromFloatRGBA (liquid.getFloatRed() / 1.8f, liquid.getFloatGreen() / 1.8f, liquid.getFloatBlue() / 1.8f, 1.0f);
-                juce::ColourGradient fill (liquid, c.x0, c.ya - 1.75f * c.s, darkest, c.x0, c.ya + 1.75f * c.s, false);
-                fill.addColour (0.31, liquidLight.interpolatedWith (accent, 0.45f));
-                fill.addColour (0.52, liquid.interpolatedWith (accent, 0.59f));
-                fill.addColour (0.67, liquid);
-                g.setGradientFill (fill);
-                fillPathTightly (g, outline);
+                if (memory == nullptr || ! fillLiquidByRows (g, *memory, b, c, outline))
+                {
+                    g.setGradientFill (liquidFill (c));
+                    fillPathTightly (g, outline);
+                }
                 // The scaled surfaces lie between the axis and the surface: inside the liquid.
                 for (int j = 1; j <= 6; ++j)
                 {
@@ -351,35 +526,12 @@ namespace jet_panel
             }
         }
 
-        void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room)
+        void paintColumn (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
             const ChartScale chart (b);
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (chart.area.getSmallestIntegerContainer());
-                strokePolyline (g, curvePoints, [&] (int j)
-                {
-                    const double kR = 4.0 * j / (curvePoints - 1);
-                    return juce::Point<float> { chart.x (kR), chart.y (Room::viscousGrowthRate (kR, p.scales.ohnesorge)) };
-                }, GlowStroke { accent });
-
-                for (int mode = 0; mode < Room::modeCount; ++mode)
-                {
-                    const float x = chart.x (modeWaveNumber (p, mode));
-                    if (mode == room.heap.mode)
-                    {
-                        g.setColour (Colours::gold.withAlpha (0.52f));
-                        g.fillRect (x, chart.K, 1.0f, chart.J);
-                        drawGlowDot (g, { x, chart.y0 }, Colours::gold, 4.0f);
-                    }
-                    else
-                    {
-                        g.setColour (Colours::caption.withAlpha (0.69f));
-                        drawEllipseTightly (g, centredSquare ({ x, chart.y0 }, 4.5f), 0.8f);
-                    }
-                }
-            }
+            if (memory == nullptr || ! drawKeptChart (g, *memory, b, chart, p, room.heap.mode))
+                drawChartCurves (g, chart, p, room.heap.mode);
 
             auto rest = legendArea (b);
             rest.removeFromTop (juce::jmin (33.0f, rest.getHeight()));   // the legend's two lines and the gap
@@ -499,12 +651,12 @@ namespace jet_panel
         const auto b = view.getLocalBounds().toFloat();
         view.drawFrame (g, { frameGlow, frameBase, sceneArea (b).getCentre(), b.getTopRight(), accent.withAlpha (0.22f), 0.8f, &drawFixed });
 
-        paintScene (g, b, room);
+        paintScene (g, b, room, historyOf (view));
         drawFittedText (g, fixedNumber (room.parameters.length * room.parameters.radius, 2) + " mm PERIODIC SPAN",
                         { b.getX() + 24.0f, b.getBottom() - 20.0f, juce::jmax (b.getWidth() - 48.0f, 0.0f), 15.0f }, blue, 9.0f, true,
                         juce::Justification::centredRight);
         paintPlot (g, b, room, historyOf (view));
-        paintColumn (g, b, room);
+        paintColumn (g, b, room, historyOf (view));
     }
 } // namespace jet_panel
 

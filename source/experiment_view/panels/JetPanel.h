@@ -6,6 +6,7 @@
 #include "rooms/JetRoom.h"
 
 #include <array>
+#include <vector>
 
 namespace kinetara
 {
@@ -29,12 +30,28 @@ namespace jet_panel
         float neckRadius = 1.0f, bulgeRadius = 1.0f, probeRadiusA = 1.0f, probeRadiusB = 1.0f;
     };
 
+    // What the panel keeps for a view at one pixel a point: the scene's ground under the liquid,
+    // the liquid filled over it and each row's colour of its gradient, for a view of `bounds`.
+    struct Pictures
+    {
+        juce::Image ground, liquid;
+        std::vector<juce::PixelARGB> rowColours;
+        juce::Rectangle<float> bounds;
+
+        // The growth chart over its ground, in the view's pixels, for these bounds and settings.
+        juce::Image chart;
+        juce::Rectangle<float> chartBounds;
+        double chartOhnesorge = 0.0, chartLength = 0.0;
+        int chartMode = -1;
+    };
+
     // One sample per update in which the time or a probe moved; emptied when another room was
     // shown before, a new run began or the time went back.
     struct Memory : PanelMemory
     {
         static constexpr int room = JetRoom::index;
         HistoryRing<HistorySample, 768> history;
+        mutable Pictures pictures;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
