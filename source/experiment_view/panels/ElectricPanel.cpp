@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -297,7 +298,8 @@ namespace electric_panel
                 memory->benchRebuilds = memory->rebuilds;
             }
             g.setOpacity (1.0f);
-            g.drawImageAt (kept, 0, 0);
+            if (! WindowContext::copyOpaque (g, kept, whole, whole.getPosition()))
+                g.drawImageAt (kept, 0, 0);
         }
 
         void paintBench (juce::Graphics& g, juce::Rectangle<float> A, const ExperimentView& view, const Memory* memory, double nowMs)

@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/LaboratoryFrame.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <array>
 #include <cmath>
@@ -337,6 +338,8 @@ namespace optics_panel
                 shown = &lit;
             }
             g.setOpacity (1.0f);
+            if (scale == 1.0f && WindowContext::copyOpaque (g, *shown, shown->getBounds(), area.getPosition()))
+                return;
             g.drawImage (*shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, shown->getWidth(), shown->getHeight());
         }
 

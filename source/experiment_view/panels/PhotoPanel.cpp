@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -202,9 +203,11 @@ namespace photo_panel
                 memory->lamp = p.lamp;
                 memory->field = field;
             }
+            g.setOpacity (1.0f);
+            if (WindowContext::copyOpaque (g, kept, whole, whole.getPosition()))
+                return;
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (whole);
-            g.setOpacity (1.0f);
             g.drawImageAt (kept, 0, 0);
         }
 
