@@ -175,8 +175,8 @@ namespace photo_panel
                      Colours::violet.withAlpha (0.24f), 0.6f, &paintFixed };
         }
 
-        // Inside the view's own picture at one pixel a point the tube's inside comes from a kept
-        // picture that holds the frame beneath it, so it is copied rather than drawn.
+        // At one pixel a point the tube's inside comes from a kept picture that holds the frame
+        // beneath it: copied, not drawn.
         void drawTubeInside (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> T, const Room::Parameters& p)
         {
             const auto* memory = view.findPanelMemory<Memory>();
