@@ -316,6 +316,31 @@ TEST_F (CanalPanelTest, StatusShowsInThePicture)
     EXPECT_GT (distinctColours (wrapped.getClippedImage (plot)), 8);
 }
 
+// A full history covers the frame beneath it, which is then not drawn there; a history still
+// growing leaves the frame to show above it. Either way nothing of what lay under the view shows.
+TEST_F (CanalPanelTest, TheFrameShowsWhereTheHistoryDoesNotCover)
+{
+    const auto plot = canal_panel::plotArea (bounds()).getSmallestIntegerContainer();
+    const auto marker = juce::Colour (0xffff00ff);
+    for (const int steps : { 40, 250 })
+    {
+        SCOPED_TRACE (steps);
+        for (int i = 0; i < steps; ++i)
+            advance (1.0);
+        juce::Image image (juce::Image::ARGB, view->getWidth(), view->getHeight(), false);
+        image.clear (image.getBounds(), marker);
+        {
+            juce::Graphics g (image);
+            view->paintAt (g, now);
+        }
+        int shown = 0;
+        for (int y = plot.getY(); y < plot.getBottom(); ++y)
+            for (int x = plot.getX(); x < plot.getRight(); ++x)
+                shown += image.getPixelAt (x, y) == marker ? 1 : 0;
+        EXPECT_EQ (shown, 0);
+    }
+}
+
 TEST_F (CanalPanelTest, TooltipNamesTheDrags)
 {
     EXPECT_TRUE (view->getTooltip().startsWith ("Drag the source handles"));

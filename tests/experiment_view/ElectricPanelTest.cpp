@@ -134,4 +134,21 @@ TEST_F (ElectricPanelTest, RecordersFollowOnlyTheirInputs)
     show (model);
     EXPECT_EQ (memory().trail.count, 1);
 }
+
+// Once the map stands still it comes from a kept picture: after a charge moves and the map stands
+// again the view shows what a view opened there shows.
+TEST_F (ElectricPanelTest, KeptMapFollowsAMovedCharge)
+{
+    const auto map = area().getSmallestIntegerContainer();
+    paintOwnPicture (*view, now);
+    const auto before = paintOwnPicture (*view, now);
+    auto model = bench;
+    model.section<ElectricRoom>().parameters.charges[0].x += 0.6f;
+    show (model);
+    paintOwnPicture (*view, now);
+    const auto after = paintOwnPicture (*view, now);
+
+    EXPECT_TRUE (samePixels (after, paintOwnPicture (*freshView (model), now), map));
+    EXPECT_FALSE (samePixels (before, after, map));
+}
 } // namespace kinetara::test

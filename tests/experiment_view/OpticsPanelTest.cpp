@@ -210,4 +210,26 @@ TEST_F (OpticsPanelTest, SceneWithoutOutlineShowsOnlyTheGrid)
     EXPECT_TRUE (link.posted.empty());
     EXPECT_TRUE (view->dragState().idle());
 }
+
+// Each frame the lit picture restores only what the last frame lit: after the pulse has run on,
+// with beads or without, the view shows what a view opened at its last moment shows.
+TEST_F (OpticsPanelTest, LitPiecesLeaveNothingBehindAsThePulseRuns)
+{
+    const auto area = view->getModelArea().expanded (10.0f).getSmallestIntegerContainer();
+    for (const bool beads : { false, true })
+    {
+        SCOPED_TRACE (beads);
+        auto& room = model.section<OpticsRoom>();
+        room.parameters.beads = beads;
+        const float length = scene().pulseLength;
+        for (const float share : { 0.05f, 0.2f, 0.45f, 0.7f, 0.95f })
+        {
+            room.state.pulseTime = share * length;
+            OpticsRoom::fillSharedView (room.parameters, room.state, model.shared.of<OpticsRoom>().view);
+            show (model);
+            paintOwnPicture (*view, now);
+        }
+        EXPECT_TRUE (samePixels (paintOwnPicture (*view, now), paintOwnPicture (*freshView (model), now), area));
+    }
+}
 } // namespace kinetara::test

@@ -110,4 +110,34 @@ TEST_F (PhotoPanelTest, FlightsAndTheWavelengthRedrawAndSmallViewsStillDraw)
         EXPECT_GT (distinctColours (paintView (*view, now)), 2) << size.x << "x" << size.y;
     }
 }
+// The tube's light, electrodes and field marks come from a kept picture: after each of its inputs
+// changes the view shows what a view opened there shows.
+TEST_F (PhotoPanelTest, KeptTubeFollowsTheBeamTheLampAndTheField)
+{
+    LabModel model;
+    model.room = PhotoRoom::index;
+    auto& p = model.section<PhotoRoom>().parameters;
+    const auto tube = photo_panel::tubeArea (bounds()).getSmallestIntegerContainer();
+    const struct
+    {
+        const char* what;
+        void (*change) (PhotoRoom::Parameters&);
+    } changes[] {
+        { "the wavelength", [] (PhotoRoom::Parameters& q) { q.wavelength = 610.0f; } },
+        { "the lamp", [] (PhotoRoom::Parameters& q) { q.lamp = ! q.lamp; } },
+        { "no field", [] (PhotoRoom::Parameters& q) { q.V = 0.0f; } },
+        { "an accelerating field", [] (PhotoRoom::Parameters& q) { q.V = -1.5f; } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        show (model);
+        const auto before = paintOwnPicture (*view, now);
+        c.change (p);
+        show (model);
+        const auto after = paintOwnPicture (*view, now);
+        EXPECT_TRUE (samePixels (after, paintOwnPicture (*freshView (model), now), tube));
+        EXPECT_FALSE (samePixels (before, after, tube));
+    }
+}
 } // namespace kinetara::test

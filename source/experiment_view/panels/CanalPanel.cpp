@@ -209,12 +209,22 @@ namespace canal_panel
             }
         }
 
-        void paintHistory (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
+        juce::Rectangle<int> historyInside (juce::Rectangle<float> b)
         {
             const auto P = plotArea (b);
-            const auto inner = juce::Rectangle<float> (P.getX() + 16.0f, P.getY() + 7.0f, juce::jmax (P.getWidth() - 32.0f, 0.0f),
-                                                       juce::jmax (P.getHeight() - 14.0f, 0.0f))
-                                   .toNearestInt();
+            return juce::Rectangle<float> (P.getX() + 16.0f, P.getY() + 7.0f, juce::jmax (P.getWidth() - 32.0f, 0.0f), juce::jmax (P.getHeight() - 14.0f, 0.0f))
+                .toNearestInt();
+        }
+
+        // Where a full history covers the frame with its opaque rows.
+        juce::Rectangle<int> historyCover (juce::Rectangle<float> b, const Memory* memory)
+        {
+            return memory != nullptr && memory->rows == waterfallRows && memory->waterfall.isValid() ? historyInside (b) : juce::Rectangle<int>();
+        }
+
+        void paintHistory (juce::Graphics& g, juce::Rectangle<float> b, const RoomSection<Room>& room, const Memory* memory)
+        {
+            const auto inner = historyInside (b);
             if (memory != nullptr && memory->rows > 0 && memory->waterfall.isValid() && ! inner.isEmpty())
             {
                 const int block = juce::roundToInt ((float) memory->rows * (float) inner.getHeight() / (float) waterfallRows);
@@ -453,15 +463,20 @@ namespace canal_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const auto S = sceneArea (b);
-        view.drawFrame (g, { frameGlow, frameBase, S.getCentre(), b.getTopRight(), teal.withAlpha (0.2f), 0.8f, &paintFixed,
-                             juce::jlimit (1, Room::slots, room.parameters.count) });
+        const auto* memory = view.findPanelMemory<Memory>();
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.excludeClipRegion (historyCover (b, memory));
+            view.drawFrame (g, { frameGlow, frameBase, S.getCentre(), b.getTopRight(), teal.withAlpha (0.2f), 0.8f, &paintFixed,
+                                 juce::jlimit (1, Room::slots, room.parameters.count) });
+        }
 
         const float e = juce::jmax (b.getWidth() - 48.0f, 0.0f);
         const juce::Rectangle<float> top { S.getX() + 11.0f, S.getY() + 5.0f, juce::jmax (S.getWidth() - 22.0f, 0.0f), 16.0f };
         drawFittedText (g, crestText (room.view.crests.count), top, teal, 9.0f, true, juce::Justification::centredRight);
 
         paintWater (g, b, room);
-        paintHistory (g, b, room, view.findPanelMemory<Memory>());
+        paintHistory (g, b, room, memory);
         paintColumn (g, b, room);
 
         const juce::Rectangle<float> footer { b.getX() + 24.0f, b.getBottom() - 20.0f, e, 15.0f };

@@ -2,6 +2,7 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -209,19 +210,96 @@ namespace electric_panel
         constexpr const char* parameterIds[] { "electricMeterX", "electricMeterY", "electricAX", "electricAY",
                                                "electricBX",     "electricBY",     "electricCX", "electricCY" };
 
-        void paintCard (juce::Graphics& g, juce::Rectangle<float>& column, const juce::String& caption, const juce::String& value,
-                        juce::Colour colour, float height)
+        // The four readout cards down the column right of the bench, each its caption and value.
+        struct Card
         {
-            const auto card = column.removeFromTop (juce::jmin (height, column.getHeight()));
-            column.removeFromTop (juce::jmin (column.getHeight(), 6.0f));
-            g.setColour (dark.withAlpha (0.6f));
-            fillRoundedRectangleTightly (g, card, 7.0f);
-            g.setColour (colour.withAlpha (0.24f));
-            g.drawRoundedRectangle (card, 7.0f, 1.0f);
-            auto inner = card.withTrimmedLeft (10.0f).withTrimmedRight (10.0f).withTrimmedTop (5.0f);
-            const auto top = inner.removeFromTop (juce::jmax (0.0f, juce::jmin (card.getHeight() - 10.0f, 17.0f)));
-            drawFittedText (g, caption, top, colour, 10.3f, true, juce::Justification::centredLeft);
-            drawFittedText (g, value, inner, Colours::ink, 19.0f, true, juce::Justification::centredLeft);
+            juce::Rectangle<float> card, caption, value;
+        };
+        std::array<Card, 4> cardsBeside (juce::Rectangle<float> b, juce::Rectangle<float> A)
+        {
+            juce::Rectangle<float> column { A.getRight() + 22.0f, A.getY(), juce::jmax (b.getWidth() - 22.0f - A.getRight() - 22.0f, 0.0f),
+                                            juce::jmax (b.getHeight() - A.getY(), 0.0f) };
+            const float height = juce::jmin (A.getHeight() / 4.3f, 63.0f);
+            std::array<Card, 4> cards;
+            for (auto& c : cards)
+            {
+                c.card = column.removeFromTop (juce::jmin (height, column.getHeight()));
+                column.removeFromTop (juce::jmin (column.getHeight(), 6.0f));
+                c.value = c.card.withTrimmedLeft (10.0f).withTrimmedRight (10.0f).withTrimmedTop (5.0f);
+                c.caption = c.value.removeFromTop (juce::jmax (0.0f, juce::jmin (c.card.getHeight() - 10.0f, 17.0f)));
+            }
+            return cards;
+        }
+
+        struct CardLook
+        {
+            const char* caption;
+            juce::Colour colour;
+        };
+        std::array<CardLook, 4> cardLooks()
+        {
+            return { { { "PROBE POTENTIAL V", blue }, { "FIELD STRENGTH |E|", green }, { "FIELD  Ex / Ey", Colours::caption }, { "TRACER ENERGY", warm } } };
+        }
+
+        // The bench's ground, its grid and the field map, inside the bench's clip.
+        void paintMap (juce::Graphics& g, juce::Rectangle<float> A, const Memory* memory)
+        {
+            const float k = A.getWidth() / 9.4f;
+            const auto at = [&] (double x, double y) { return fieldToScreen (A, { (float) x, (float) y }); };
+            g.setColour (juce::Colour (0xff141c2d));
+            g.fillRect (A);
+            g.setColour (blue.withAlpha (0.105f));
+            for (int x = -4; x <= 4; ++x)
+                drawLineTightly (g, at (x, 0).x, A.getY(), at (x, 0).x, A.getBottom(), 1.0f);
+            for (int y = -2; y <= 2; ++y)
+                drawLineTightly (g, A.getX(), at (0, y).y, A.getRight(), at (0, y).y, 1.0f);
+            if (memory == nullptr)
+                return;
+            const auto toScreen = juce::AffineTransform::scale (k).translated (A.getCentreX(), A.getY() + 2.65f * k);
+            const juce::Colour colours[] { green.withAlpha (0.27f), blue.withAlpha (0.45f), warm.withAlpha (0.45f), Colours::ink.withAlpha (0.7f) };
+            for (size_t i = 0; i < memory->paths.size(); ++i)
+            {
+                g.setColour (colours[i]);
+                g.strokePath (memory->paths[i], juce::PathStrokeType (i == 3 ? 1.3f : 0.8f), toScreen);
+            }
+        }
+
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int);
+
+        PanelFrame frameOf (juce::Rectangle<float> b)
+        {
+            return { juce::Colour (0xff252945), dark, fieldArea (b).getCentre(), b.getTopRight(), blue.withAlpha (0.18f), 0.6f, &paintFixed };
+        }
+
+        // Into a picture at one pixel a point the map comes from a kept picture that holds the
+        // frame beneath it, as large as from the view's origin so that every shape meets the
+        // same pixels.
+        void drawMap (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> A, const Memory* memory)
+        {
+            const auto whole = A.getSmallestIntegerContainer();
+            const bool steady = memory != nullptr && memory->rebuilds == memory->seenRebuilds;
+            if (memory != nullptr)
+                memory->seenRebuilds = memory->rebuilds;
+            if (! steady || whole.isEmpty() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                paintMap (g, A, memory);
+                return;
+            }
+            auto& kept = memory->bench;
+            if (! kept.isValid() || memory->benchArea != A || memory->benchRebuilds != memory->rebuilds)
+            {
+                if (kept.getWidth() != whole.getRight() || kept.getHeight() != whole.getBottom())
+                    kept = juce::Image (juce::Image::RGB, whole.getRight(), whole.getBottom(), false);
+                juce::Graphics picture (kept);
+                picture.reduceClipRegion (whole);
+                view.drawFrame (picture, frameOf (view.getLocalBounds().toFloat()));
+                paintMap (picture, A, memory);
+                memory->benchArea = A;
+                memory->benchRebuilds = memory->rebuilds;
+            }
+            g.setOpacity (1.0f);
+            if (! WindowContext::copyOpaque (g, kept, whole, whole.getPosition()))
+                g.drawImageAt (kept, 0, 0);
         }
 
         void paintBench (juce::Graphics& g, juce::Rectangle<float> A, const ExperimentView& view, const Memory* memory, double nowMs)
@@ -233,23 +311,9 @@ namespace electric_panel
 
             juce::Graphics::ScopedSaveState clip (g);
             g.reduceClipRegion (A.getSmallestIntegerContainer());
-            g.setColour (juce::Colour (0xff141c2d));
-            g.fillRect (A);
-            g.setColour (blue.withAlpha (0.105f));
-            for (int x = -4; x <= 4; ++x)
-                drawLineTightly (g, at (x, 0).x, A.getY(), at (x, 0).x, A.getBottom(), 1.0f);
-            for (int y = -2; y <= 2; ++y)
-                drawLineTightly (g, A.getX(), at (0, y).y, A.getRight(), at (0, y).y, 1.0f);
-
+            drawMap (g, view, A, memory);
             if (memory != nullptr)
             {
-                const auto toScreen = juce::AffineTransform::scale (k).translated (A.getCentreX(), A.getY() + 2.65f * k);
-                const juce::Colour colours[] { green.withAlpha (0.27f), blue.withAlpha (0.45f), warm.withAlpha (0.45f), Colours::ink.withAlpha (0.7f) };
-                for (size_t i = 0; i < memory->paths.size(); ++i)
-                {
-                    g.setColour (colours[i]);
-                    g.strokePath (memory->paths[i], juce::PathStrokeType (i == 3 ? 1.3f : 0.8f), toScreen);
-                }
                 const auto& trail = memory->trail;
                 strokePolyline (g, trail.count, [&] (int k) { return at (trail.fromOldest (k).x, trail.fromOldest (k).y); }, GlowStroke { green });
             }
@@ -315,6 +379,33 @@ namespace electric_panel
                 drawEllipseTightly (g, centredSquare (at (e.x, e.y), 30.0f * u + 5.0f), 1.35f);
             }
         }
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // cards' grounds and captions, and the hint.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto A = fieldArea (b);
+            const float E = juce::jmax (b.getHeight() - 32.0f, 0.0f), bh = juce::jmin (E, 18.0f), inner = juce::jmax (b.getWidth() - 42.0f, 0.0f);
+            drawFittedText (g, "ELECTROSTATICS", { 21.0f, 16.0f, inner, bh }, warm, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Electrostatic Bench", { 21.0f, 16.0f + bh, inner, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
+                            juce::Justification::centredLeft);
+            drawFittedText (g, "FIELD MAP", { A.getX(), A.getY() - 22.0f, A.getWidth(), 18.0f }, blue, 11.0f, true, juce::Justification::centredLeft);
+
+            const auto cards = cardsBeside (b, A);
+            const auto looks = cardLooks();
+            for (size_t i = 0; i < cards.size(); ++i)
+            {
+                g.setColour (dark.withAlpha (0.6f));
+                fillRoundedRectangleTightly (g, cards[i].card, 7.0f);
+                g.setColour (looks[i].colour.withAlpha (0.24f));
+                g.drawRoundedRectangle (cards[i].card, 7.0f, 1.0f);
+                drawFittedText (g, looks[i].caption, cards[i].caption, looks[i].colour, 10.3f, true, juce::Justification::centredLeft);
+            }
+
+            const float z = juce::jmin (E, 20.0f);
+            drawFittedText (g, "Drag charges or probe  /  Double-click to release  /  Shift-drag to throw",
+                            { 22.0f, 16.0f + E - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.1f, false,
+                            juce::Justification::centredLeft);
+        }
     } // namespace
 
     juce::Rectangle<float> fieldArea (juce::Rectangle<float> b) noexcept
@@ -378,13 +469,7 @@ namespace electric_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto A = fieldArea (b);
         const auto* memory = view.findPanelMemory<Memory>();
-        view.drawFrame (g, { juce::Colour (0xff252945), dark, A.getCentre(), b.getTopRight(), blue.withAlpha (0.18f), 0.6f });
-
-        const float E = juce::jmax (b.getHeight() - 32.0f, 0.0f), bh = juce::jmin (E, 18.0f), inner = juce::jmax (b.getWidth() - 42.0f, 0.0f);
-        drawFittedText (g, "ELECTROSTATICS", { 21.0f, 16.0f, inner, bh }, warm, 11.0f, true, juce::Justification::centredLeft);
-        drawFittedText (g, "Electrostatic Bench", { 21.0f, 16.0f + bh, inner, juce::jmin (E - bh, 36.0f) }, Colours::ink, 26.0f, true,
-                        juce::Justification::centredLeft);
-        drawFittedText (g, "FIELD MAP", { A.getX(), A.getY() - 22.0f, A.getWidth(), 18.0f }, blue, 11.0f, true, juce::Justification::centredLeft);
+        view.drawFrame (g, frameOf (b));
 
         paintBench (g, A, view, memory, nowMs);
         g.setColour (blue.withAlpha (0.23f));
@@ -406,13 +491,6 @@ namespace electric_panel
         }
 
         const auto f = Room::fieldAt (p, { p.meterX, p.meterY });
-        const double magnitude = std::hypot (f.ex, f.ey);
-        juce::Rectangle<float> column { A.getRight() + 22.0f, A.getY(), juce::jmax (b.getWidth() - 22.0f - A.getRight() - 22.0f, 0.0f),
-                                        juce::jmax (b.getHeight() - A.getY(), 0.0f) };
-        const float cardHeight = juce::jmin (A.getHeight() / 4.3f, 63.0f);
-        paintCard (g, column, "PROBE POTENTIAL V", fixedNumber (f.phi, 3), blue, cardHeight);
-        paintCard (g, column, "FIELD STRENGTH |E|", fixedNumber (magnitude, 3), green, cardHeight);
-        paintCard (g, column, "FIELD  Ex / Ey", fixedNumber (f.ex, 2) + " / " + fixedNumber (f.ey, 2), Colours::caption, cardHeight);
         const auto& tracer = room.state;
         juce::String energy = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94"));
         if (tracer.running)
@@ -420,12 +498,11 @@ namespace electric_panel
             const double v2 = (double) tracer.vx * tracer.vx + (double) tracer.vy * tracer.vy;
             energy = fixedNumber (v2 * p.tracerMass / 2.0 + p.tracerQ * Room::fieldAt (p, { tracer.x, tracer.y }).phi, 3);
         }
-        paintCard (g, column, "TRACER ENERGY", energy, warm, cardHeight);
-
-        const float z = juce::jmin (E, 20.0f);
-        drawFittedText (g, "Drag charges or probe  /  Double-click to release  /  Shift-drag to throw",
-                        { 22.0f, 16.0f + E - z, juce::jmax (b.getWidth() - 44.0f, 0.0f), z }, Colours::caption, 11.1f, false,
-                        juce::Justification::centredLeft);
+        const juce::String values[] { fixedNumber (f.phi, 3), fixedNumber (std::hypot (f.ex, f.ey), 3),
+                                      fixedNumber (f.ex, 2) + " / " + fixedNumber (f.ey, 2), energy };
+        const auto cards = cardsBeside (b, A);
+        for (size_t i = 0; i < cards.size(); ++i)
+            drawFittedText (g, values[i], cards[i].value, Colours::ink, 19.0f, true, juce::Justification::centredLeft);
     }
 } // namespace electric_panel
 

@@ -33,6 +33,12 @@ namespace electric_panel
         std::int64_t trailLaunches = 0, trailStep = 0;
 
         juce::Point<float> throwStart, throwNow;   // bench units
+
+        // The bench's ground, grid and map over the frame, kept opaque once the map stood still
+        // for a frame: while a charge is dragged it is drawn in place.
+        mutable juce::Image bench;
+        mutable juce::Rectangle<float> benchArea;
+        mutable int benchRebuilds = -1, seenRebuilds = -1;
     };
 
     juce::Rectangle<float> fieldArea (juce::Rectangle<float> bounds) noexcept;

@@ -4,6 +4,7 @@
 #include "experiment_view/ExperimentView.h"
 #include "experiment_view/panels/LaboratoryFrame.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <array>
 #include <cmath>
@@ -112,6 +113,11 @@ namespace optics_panel
             view.writeHeld (1, p.y);
         }
 
+        void record (ExperimentView& view)
+        {
+            view.panelMemory<Memory>();
+        }
+
         std::int32_t mode (const LabModel& model) { return model.section<OpticsRoom>().view.shape; }
 
         juce::Colour rayColour (const OpticsRoom::Scene& scene, int ray)
@@ -130,8 +136,18 @@ namespace optics_panel
         // as the graphics context would fill them, near enough to see no difference. Through the
         // context every stroke builds and sorts an edge table of its own, and a pulse in the glass
         // lights a thousand of them.
+        // Widens row y's touched columns to take [from, to).
+        void touch (std::vector<juce::Range<int>>* touched, int y, int from, int to)
+        {
+            if (touched == nullptr || from >= to)
+                return;
+            auto& row = (*touched)[(size_t) y];
+            row = row.isEmpty() ? juce::Range<int> (from, to) : row.getUnionWith ({ from, to });
+        }
+
         template <class Pixel>
-        void blendStrokes (juce::Image::BitmapData& pixels, juce::Line<float> line, Stroke wide, Stroke narrow)
+        void blendStrokes (juce::Image::BitmapData& pixels, juce::Line<float> line, Stroke wide, Stroke narrow,
+                           std::vector<juce::Range<int>>* touched)
         {
             const auto a = line.getStart();
             const float dx = line.getEndX() - a.x, dy = line.getEndY() - a.y;
@@ -175,6 +191,7 @@ namespace optics_panel
                     continue;
                 const int x0 = juce::jmax (left, (int) std::floor (lo + a.x - 0.5f));
                 const int x1 = juce::jmin (right, (int) std::ceil (hi + a.x - 0.5f) + 1);
+                touch (touched, y, x0, x1);
                 const float cx0 = (float) x0 + 0.5f - a.x;
                 float offAcross = ux * cy - uy * cx0, offAlong = ux * cx0 + uy * cy - 0.5f * length;
                 auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (x0, y));
@@ -302,11 +319,26 @@ namespace optics_panel
                 if (lit.getBounds() != picture.opticsPaths.getBounds() || lit.getFormat() != picture.opticsPaths.getFormat())
                     lit = juce::Image (picture.opticsPaths.getFormat(), picture.opticsPaths.getWidth(), picture.opticsPaths.getHeight(),
                                        false, juce::SoftwareImageType());
+                // Only what the last frame lit is restored, while the lit picture was copied from
+                // these paths.
+                const auto* memory = view.findPanelMemory<Memory>();
+                auto* touched = memory != nullptr ? &memory->touched : nullptr;
                 {
                     const juce::Image::BitmapData from (picture.opticsPaths, juce::Image::BitmapData::readOnly);
                     juce::Image::BitmapData to (lit, juce::Image::BitmapData::writeOnly);
+                    const bool whole = touched == nullptr || ! (memory->copiedFrom == picture.opticsPaths) || (int) touched->size() != to.height;
                     for (int y = 0; y < to.height; ++y)
-                        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (to.width * to.pixelStride));
+                    {
+                        const auto columns = whole ? juce::Range<int> (0, to.width) : (*touched)[(size_t) y];
+                        if (! columns.isEmpty())
+                            std::memcpy (to.getPixelPointer (columns.getStart(), y), from.getPixelPointer (columns.getStart(), y),
+                                         (size_t) (columns.getLength() * to.pixelStride));
+                    }
+                    if (touched != nullptr)
+                    {
+                        memory->copiedFrom = picture.opticsPaths;
+                        touched->assign ((size_t) to.height, {});
+                    }
                 }
                 const auto toPicture = juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
                 juce::Graphics beadsOver (lit);
@@ -328,15 +360,25 @@ namespace optics_panel
                     const Stroke glow { 4.2f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.26f * I)) };
                     const Stroke core { 1.4f * scale, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.83f * I)) };
                     if (lit.hasAlphaChannel())
-                        blendStrokes<juce::PixelARGB> (pixels, inPicture, glow, core);
+                        blendStrokes<juce::PixelARGB> (pixels, inPicture, glow, core, touched);
                     else
-                        blendStrokes<juce::PixelRGB> (pixels, inPicture, glow, core);
+                        blendStrokes<juce::PixelRGB> (pixels, inPicture, glow, core, touched);
                     if (part.to < 1.0f)
+                    {
                         drawGlowDot (beadsOver, piece.getEnd(), colour, front);
+                        // The bead's halo and its edge's shading, a pixel more each way.
+                        const auto bead = centredSquare (piece.getEnd().transformedBy (toPicture), (2.25f * front + 1.0f) * scale + 1.0f)
+                                              .getSmallestIntegerContainer()
+                                              .getIntersection (lit.getBounds());
+                        for (int y = bead.getY(); y < bead.getBottom(); ++y)
+                            touch (touched, y, bead.getX(), bead.getRight());
+                    }
                 }
                 shown = &lit;
             }
             g.setOpacity (1.0f);
+            if (scale == 1.0f && WindowContext::copyOpaque (g, *shown, shown->getBounds(), area.getPosition()))
+                return;
             g.drawImage (*shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, shown->getWidth(), shown->getHeight());
         }
 
@@ -465,6 +507,7 @@ const PanelRow opticsPanel {
     .press = &optics_panel::press,
     .drag = &optics_panel::drag,
     .mode = &optics_panel::mode,
+    .recordAfterCopy = &optics_panel::record,
     .parameterIds = optics_panel::ids,
 };
 } // namespace kinetara

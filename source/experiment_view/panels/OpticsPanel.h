@@ -1,7 +1,10 @@
 #pragma once
 
+#include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/OpticsRoom.h"
+
+#include <vector>
 
 namespace kinetara
 {
@@ -11,6 +14,16 @@ extern const PanelRow opticsPanel;
 
 namespace optics_panel
 {
+    // What the lit picture holds beyond the paths picture it was copied from: the columns of each
+    // row the last frame's lit pieces and beads touched, so that the next frame restores only those.
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = OpticsRoom::index;
+
+        mutable juce::Image copiedFrom;
+        mutable std::vector<juce::Range<int>> touched;   // one a row; empty where untouched
+    };
+
     // "16 / 16 rays   ·   0.1 ms spread" and its kin.
     juce::String statusLine (const OpticsRoom::Scene& scene);
     // The lit part of a segment at a pulse time, as fractions along it; empty when it is dark.

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -69,6 +70,11 @@ namespace photo_panel
                 view.postRoomCommand (0);   // one photon
         }
 
+        void record (ExperimentView& view)
+        {
+            view.panelMemory<Memory>();
+        }
+
         const char* tooltip (const LabModel&)
         {
             return "Click the tube to send a photon. Drag the spectrum to tune wavelength or the plot to set the retarding voltage.";
@@ -76,18 +82,25 @@ namespace photo_panel
 
         constexpr const char* parameterIds[] { "photoWavelength", "photoVoltage" };
 
-        void paintHeader (juce::Graphics& g, juce::Rectangle<float> b, const Room::Parameters& p)
+        // The kicker, the title, the state and the formula.
+        std::array<juce::Rectangle<float>, 4> headerBoxes (juce::Rectangle<float> b)
         {
             const float l = juce::jmax (b.getWidth() - 42.0f, 0.0f), r = juce::jmin (l, 168.0f);
             const float E = juce::jmax (b.getHeight() - 32.0f, 0.0f), a = juce::jmin (E, 18.0f), bh = juce::jmin (E, 20.0f);
-            drawFittedText (g, "QUANTUM OPTICS", { 21.0f, 16.0f, l - r, a }, Colours::violet, 11.0f, true, juce::Justification::centredLeft);
-            drawFittedText (g, "Photoelectric Cell", { 21.0f, 16.0f + a, l - r, juce::jmin (E - a, 35.0f) }, Colours::ink, 26.0f, true,
-                            juce::Justification::centredLeft);
-            const bool above = Room::maxElectronEnergy (p) > (double) p.V && Room::maxElectronEnergy (p) > 0.0;
-            drawFittedText (g, stateText (p), { 21.0f + l - r, 16.0f, r, bh }, above ? Colours::teal : Colours::caption, 10.5f, true,
-                            juce::Justification::centredRight);
-            drawFittedText (g, "K max = hc / wavelength - W", { 21.0f + l - r, 16.0f + bh, r, juce::jmin (E - bh, 25.0f) }, Colours::gold,
-                            10.5f, false, juce::Justification::centredRight);
+            return { { { 21.0f, 16.0f, l - r, a }, { 21.0f, 16.0f + a, l - r, juce::jmin (E - a, 35.0f) }, { 21.0f + l - r, 16.0f, r, bh },
+                       { 21.0f + l - r, 16.0f + bh, r, juce::jmin (E - bh, 25.0f) } } };
+        }
+
+        juce::Rectangle<float> cardArea (juce::Rectangle<float> b, juce::Rectangle<float> T)
+        {
+            const float W = b.getWidth();
+            const float left = 0.68f * W + 0.016f * T.getWidth(), right = juce::jmax (0.32f * W - 27.0f, 0.0f) + 0.68f * W;
+            return { left, T.getY(), juce::jmax (right - left, 0.0f), T.getHeight() + 23.0f };
+        }
+
+        juce::Rectangle<float> spectrumLabels (juce::Rectangle<float> S)
+        {
+            return { S.getX(), S.getY() + 25.0f, S.getWidth(), 17.0f };
         }
 
         void paintElectrode (juce::Graphics& g, juce::Rectangle<float> tube, float x, juce::Colour colour)
@@ -103,22 +116,31 @@ namespace photo_panel
             g.drawRoundedRectangle (r.expanded (3.1f), 5.5f, 1.0f);
         }
 
-        void paintTube (juce::Graphics& g, juce::Rectangle<float> T, const RoomSection<Room>& room, const RecentEvents& events, double nowMs)
+        // Where the field between the plates points: 1 when V > 0 pushes electrons back towards
+        // the cathode, -1 when it draws them on, 0 when there is none to show.
+        int fieldDirection (float V) noexcept
         {
-            const auto& p = room.parameters;
-            const float tx = T.getX(), tw = T.getWidth(), th = T.getHeight();
-            const float xc = tx + 0.36f * tw, xk = tx + 0.87f * tw, xs = tx + 14.0f, yc = T.getCentreY();
-            const auto heightToY = [&] (float v) { return yc + 0.22f * th * v; };
-            const auto beam = wavelengthToColour (p.wavelength);
+            return std::abs (V) > 0.0005f ? (V > 0.0f ? 1 : -1) : 0;
+        }
 
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff28283f), { T.getCentreX(), T.getY() }, juce::Colour (0xff151a2b),
-                                                     T.getBottomLeft(), false));
-            fillRoundedRectangleTightly (g, T, 13.0f);
-            g.setColour (Colours::violet.withAlpha (0.25f));
-            g.drawRoundedRectangle (T, 13.0f, 1.25f);
+        // The cathode at 0.36 of the tube, the collector at 0.87 and the lamp 14 px in.
+        struct TubePlaces
+        {
+            float xc, xk, xs, yc;
+        };
+        TubePlaces placesIn (juce::Rectangle<float> T) noexcept
+        {
+            return { T.getX() + 0.36f * T.getWidth(), T.getX() + 0.87f * T.getWidth(), T.getX() + 14.0f, T.getCentreY() };
+        }
 
+        // What of the tube changes only with the beam, the lamp and the field's direction.
+        void paintTubeInside (juce::Graphics& g, juce::Rectangle<float> T, float wavelength, bool lamp, int field)
+        {
+            const auto places = placesIn (T);
+            const float xc = places.xc, xk = places.xk, xs = places.xs, yc = places.yc, th = T.getHeight();
+            const auto beam = wavelengthToColour (wavelength);
             const juce::Rectangle<float> light { xs, yc - 0.3f * th, xc - xs, 0.6f * th };
-            g.setGradientFill (juce::ColourGradient (beam.withAlpha (p.lamp ? 0.22f : 0.095f), { xs, yc }, beam.withAlpha (0.02f), { xc, yc }, false));
+            g.setGradientFill (juce::ColourGradient (beam.withAlpha (lamp ? 0.22f : 0.095f), { xs, yc }, beam.withAlpha (0.02f), { xc, yc }, false));
             fillRoundedRectangleTightly (g, light, 8.0f);
             g.setColour (beam.withAlpha (0.58f));
             fillRoundedRectangleTightly (g, { xs - 5.0f, yc - 0.3f * th - 2.0f, 11.0f, 0.6f * th + 4.0f }, 5.0f);
@@ -126,14 +148,13 @@ namespace photo_panel
             paintElectrode (g, T, xc, Colours::gold);
             paintElectrode (g, T, xk, Colours::teal);
 
-            // The field between the plates pushes electrons back towards the cathode when V > 0.
             g.setColour (Colours::caption.withAlpha (0.18f));
             for (int i = 1; i <= 4; ++i)
             {
                 const float x = xc + (xk - xc) * (float) i / 5.0f;
-                if (std::abs (p.V) > 0.0005f)
+                if (field != 0)
                 {
-                    const float towards = p.V > 0.0f ? -7.0f : 7.0f;
+                    const float towards = field > 0 ? -7.0f : 7.0f;
                     juce::Path arrow;
                     arrow.addArrow ({ x - towards, yc, x + towards, yc }, 0.8f, 3.5f, 4.5f);
                     fillPathTightly (g, arrow);
@@ -143,6 +164,64 @@ namespace photo_panel
                     fillEllipseTightly (g, centredSquare ({ x, yc }, 1.25f));
                 }
             }
+        }
+
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int);
+
+        PanelFrame frameOf (const ExperimentView& view)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            return { juce::Colour (0xff262541), juce::Colour (0xff10131d), tubeArea (b).getCentre(), b.getTopRight(),
+                     Colours::violet.withAlpha (0.24f), 0.6f, &paintFixed };
+        }
+
+        // At one pixel a point the tube's inside comes from a kept picture that holds the frame
+        // beneath it: copied, not drawn.
+        void drawTubeInside (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> T, const Room::Parameters& p)
+        {
+            const auto* memory = view.findPanelMemory<Memory>();
+            const int field = fieldDirection (p.V);
+            const auto whole = T.getSmallestIntegerContainer();
+            if (memory == nullptr || whole.isEmpty() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                paintTubeInside (g, T, p.wavelength, p.lamp, field);
+                return;
+            }
+            auto& kept = memory->tube;
+            if (! kept.isValid() || memory->area != T || memory->wavelength != p.wavelength || memory->lamp != p.lamp || memory->field != field)
+            {
+                // As large as from the view's origin: under a shift JUCE rounds the electrodes'
+                // gradients differently.
+                if (kept.getWidth() != whole.getRight() || kept.getHeight() != whole.getBottom())
+                    kept = juce::Image (juce::Image::RGB, whole.getRight(), whole.getBottom(), false);
+                juce::Graphics picture (kept);
+                picture.reduceClipRegion (whole);
+                view.drawFrame (picture, frameOf (view));
+                paintTubeInside (picture, T, p.wavelength, p.lamp, field);
+                memory->area = T;
+                memory->wavelength = p.wavelength;
+                memory->lamp = p.lamp;
+                memory->field = field;
+            }
+            g.setOpacity (1.0f);
+            if (WindowContext::copyOpaque (g, kept, whole, whole.getPosition()))
+                return;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (whole);
+            g.drawImageAt (kept, 0, 0);
+        }
+
+        void paintTube (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> T, double nowMs)
+        {
+            const auto& room = view.shownModel().section<Room>();
+            const auto& p = room.parameters;
+            const auto places = placesIn (T);
+            const float xc = places.xc, xk = places.xk, xs = places.xs, yc = places.yc;
+            const float tx = T.getX(), tw = T.getWidth(), th = T.getHeight();
+            const auto heightToY = [&] (float v) { return yc + 0.22f * th * v; };
+            const auto beam = wavelengthToColour (p.wavelength);
+
+            drawTubeInside (g, view, T, p);
 
             for (const auto& slot : room.state.slots)
             {
@@ -172,7 +251,7 @@ namespace photo_panel
                 drawGlowDot (g, at, colour, radius);
             }
 
-            for (const auto& e : events.entries)
+            for (const auto& e : view.recentEvents().entries)
             {
                 if (e.serial == 0 || e.kind < kindNumber (Room::firstKind) || e.kind > kindNumber (Room::lastKind))
                     continue;
@@ -193,17 +272,9 @@ namespace photo_panel
             drawFittedText (g, "Photocathode", { xc - 55.0f, labelY, 110.0f, 17.0f }, Colours::gold, 10.2f, false, juce::Justification::centred);
         }
 
-        void paintCard (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> T, const RoomSection<Room>& room)
+        void paintCard (juce::Graphics& g, juce::Rectangle<float> card, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
-            const float W = b.getWidth();
-            const float left = 0.68f * W + 0.016f * T.getWidth(), right = juce::jmax (0.32f * W - 27.0f, 0.0f) + 0.68f * W;
-            const juce::Rectangle<float> card { left, T.getY(), juce::jmax (right - left, 0.0f), T.getHeight() + 23.0f };
-            g.setColour (juce::Colour (0xff191d30));
-            fillRoundedRectangleTightly (g, card, 9.0f);
-            g.setColour (Colours::violet.withAlpha (0.14f));
-            g.drawRoundedRectangle (card, 9.0f, 1.0f);
-
             auto column = card.reduced (10.0f, 7.0f);
             ReadoutRowStyle style;
             style.stacked = false;
@@ -224,22 +295,6 @@ namespace photo_panel
 
         void paintPlot (juce::Graphics& g, juce::Rectangle<float> P, const Room::Parameters& p)
         {
-            drawFittedText (g, "COLLECTION VS. RETARDING VOLTAGE", { P.getX(), P.getY() - 20.0f, P.getWidth(), 17.0f }, Colours::violet, 10.5f,
-                            true, juce::Justification::centredLeft);
-            drawFittedText (g, "Ideal rate while lit", { P.getX(), P.getY() - 20.0f, P.getWidth(), 17.0f }, Colours::caption, 10.2f, false,
-                            juce::Justification::centredRight);
-            g.setColour (juce::Colour (0xff141a28));
-            fillRoundedRectangleTightly (g, P, 5.5f);
-
-            for (int volts = -2; volts <= 6; volts += 2)
-            {
-                const float x = voltageToX (P, volts);
-                g.setColour (Colours::violet.withAlpha (0.12f));
-                drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
-                drawFittedText (g, juce::String (volts), { x - 12.0f, P.getBottom() + 1.0f, 24.0f, 14.0f }, Colours::caption, 9.4f, false,
-                                juce::Justification::centred);
-            }
-
             const double scale = juce::jmax ((double) p.flux * (double) p.efficiency, 1.0);
             const auto toY = [&] (double current) { return P.getBottom() - 0.92f * P.getHeight() * (float) (current / scale); };
             strokePolyline (g, curvePoints, [&] (int j)
@@ -256,6 +311,51 @@ namespace photo_panel
 
         void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> S, float wavelength)
         {
+            const float x = S.getX() + (wavelength - 220.0f) / 560.0f * S.getWidth();
+            g.setColour (Colours::ink);
+            g.drawRoundedRectangle ({ x - 3.0f, S.getY() - 3.0f, 6.0f, 25.0f }, 2.0f, 1.5f);
+            drawFittedText (g, fixedNumber (wavelength, 1) + " nm", spectrumLabels (S), Colours::ink, 11.4f, true, juce::Justification::centred);
+        }
+
+        // What depends only on the size, drawn once into the frame's picture: the headings, the
+        // tube's glass, the card, the plot's ground with its captions and grid, and the strip.
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        {
+            const auto header = headerBoxes (b);
+            drawFittedText (g, "QUANTUM OPTICS", header[0], Colours::violet, 11.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "Photoelectric Cell", header[1], Colours::ink, 26.0f, true, juce::Justification::centredLeft);
+            drawFittedText (g, "K max = hc / wavelength - W", header[3], Colours::gold, 10.5f, false, juce::Justification::centredRight);
+
+            const auto T = tubeArea (b);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff28283f), { T.getCentreX(), T.getY() }, juce::Colour (0xff151a2b),
+                                                     T.getBottomLeft(), false));
+            fillRoundedRectangleTightly (g, T, 13.0f);
+            g.setColour (Colours::violet.withAlpha (0.25f));
+            g.drawRoundedRectangle (T, 13.0f, 1.25f);
+
+            const auto card = cardArea (b, T);
+            g.setColour (juce::Colour (0xff191d30));
+            fillRoundedRectangleTightly (g, card, 9.0f);
+            g.setColour (Colours::violet.withAlpha (0.14f));
+            g.drawRoundedRectangle (card, 9.0f, 1.0f);
+
+            const auto P = plotArea (b);
+            drawFittedText (g, "COLLECTION VS. RETARDING VOLTAGE", { P.getX(), P.getY() - 20.0f, P.getWidth(), 17.0f }, Colours::violet, 10.5f,
+                            true, juce::Justification::centredLeft);
+            drawFittedText (g, "Ideal rate while lit", { P.getX(), P.getY() - 20.0f, P.getWidth(), 17.0f }, Colours::caption, 10.2f, false,
+                            juce::Justification::centredRight);
+            g.setColour (juce::Colour (0xff141a28));
+            fillRoundedRectangleTightly (g, P, 5.5f);
+            for (int volts = -2; volts <= 6; volts += 2)
+            {
+                const float x = voltageToX (P, volts);
+                g.setColour (Colours::violet.withAlpha (0.12f));
+                drawLineTightly (g, x, P.getY(), x, P.getBottom(), 1.0f);
+                drawFittedText (g, juce::String (volts), { x - 12.0f, P.getBottom() + 1.0f, 24.0f, 14.0f }, Colours::caption, 9.4f, false,
+                                juce::Justification::centred);
+            }
+
+            const auto S = spectrumStrip (b);
             if (S.getWidth() > 0.0f)
             {
                 juce::ColourGradient ramp (Colours::wavelengthRamp.front(), S.getTopLeft(), Colours::wavelengthRamp.back(), S.getTopRight(), false);
@@ -264,14 +364,8 @@ namespace photo_panel
                 g.setGradientFill (ramp);
                 fillRoundedRectangleTightly (g, S, 5.0f);
             }
-            const float x = S.getX() + (wavelength - 220.0f) / 560.0f * S.getWidth();
-            g.setColour (Colours::ink);
-            g.drawRoundedRectangle ({ x - 3.0f, S.getY() - 3.0f, 6.0f, 25.0f }, 2.0f, 1.5f);
-
-            const juce::Rectangle<float> labels { S.getX(), S.getY() + 25.0f, S.getWidth(), 17.0f };
-            drawFittedText (g, "220 nm   UV", labels, Colours::violet, 10.2f, false, juce::Justification::centredLeft);
-            drawFittedText (g, fixedNumber (wavelength, 1) + " nm", labels, Colours::ink, 11.4f, true, juce::Justification::centred);
-            drawFittedText (g, "780 nm   IR", labels, Colours::caption, 10.2f, false, juce::Justification::centredRight);
+            drawFittedText (g, "220 nm   UV", spectrumLabels (S), Colours::violet, 10.2f, false, juce::Justification::centredLeft);
+            drawFittedText (g, "780 nm   IR", spectrumLabels (S), Colours::caption, 10.2f, false, juce::Justification::centredRight);
         }
     } // namespace
 
@@ -307,11 +401,13 @@ namespace photo_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const auto T = tubeArea (b);
-        view.drawFrame (g, { juce::Colour (0xff262541), juce::Colour (0xff10131d), T.getCentre(), b.getTopRight(),
-                             Colours::violet.withAlpha (0.24f), 0.6f });
-        paintHeader (g, b, room.parameters);
-        paintTube (g, T, room, view.recentEvents(), nowMs);
-        paintCard (g, b, T, room);
+        const auto& p = room.parameters;
+        view.drawFrame (g, frameOf (view));
+        const bool above = Room::maxElectronEnergy (p) > (double) p.V && Room::maxElectronEnergy (p) > 0.0;
+        drawFittedText (g, stateText (p), headerBoxes (b)[2], above ? Colours::teal : Colours::caption, 10.5f, true,
+                        juce::Justification::centredRight);
+        paintTube (g, view, T, nowMs);
+        paintCard (g, cardArea (b, T), room);
         paintPlot (g, plotArea (b), room.parameters);
         paintSpectrum (g, spectrumStrip (b), room.parameters.wavelength);
     }
@@ -324,6 +420,7 @@ const PanelRow photoPanel {
     .firstDragId = photo_panel::wavelengthDrag,
     .lastDragId = photo_panel::voltageDrag,
     .drag = &photo_panel::drag,
+    .recordAfterCopy = &photo_panel::record,
     .tooltip = &photo_panel::tooltip,
     .parameterIds = photo_panel::parameterIds,
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "experiment_view/ExperimentView.h"
 #include "experiment_view/PanelTable.h"
 #include "rooms/PhotoRoom.h"
 
@@ -14,6 +15,19 @@ namespace photo_panel
 {
     inline constexpr std::int32_t wavelengthDrag = 10;
     inline constexpr std::int32_t voltageDrag = 11;
+
+    // The tube's light, electrodes and field marks over the frame, kept opaque while the beam,
+    // the lamp, the field's direction and the tube's place stay.
+    struct Memory : PanelMemory
+    {
+        static constexpr int room = PhotoRoom::index;
+
+        mutable juce::Image tube;
+        mutable juce::Rectangle<float> area;
+        mutable float wavelength = 0.0f;
+        mutable bool lamp = false;
+        mutable int field = 0;
+    };
 
     juce::Rectangle<float> tubeArea (juce::Rectangle<float> bounds) noexcept;
     juce::Rectangle<float> spectrumStrip (juce::Rectangle<float> bounds) noexcept;
