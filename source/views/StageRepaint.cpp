@@ -15,9 +15,11 @@ namespace
 {
     // Areas asked for separately, beyond which their bounds are asked for: every fill pays for
     // each rectangle of the clip.
-    constexpr int maxRepaintRectangles = 12;
+    constexpr int maxRepaintRectangles = 6;
     // The header's and the hint's rows.
     constexpr int textRows = 36;
+    // How long after an ask its paint may come, for what grows with time: three 60 Hz frames.
+    constexpr double paintDelayMs = 50.0;
 } // namespace
 
 template <typename Value>
@@ -132,9 +134,12 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
     {
         if (stamp.event.sequence == 0 || now - stamp.time >= eventFlashMs)
             continue;
-        // The flash at its widest: the ring at its end, the dot, the lit square of the rim.
+        // The flash grows: the ring, the dot and the lit square of the rim as wide as they get by
+        // the time the paint that follows an ask may come.
+        const float o = (float) juce::jlimit (0.0, 1.0, (now + paintDelayMs - stamp.time) / eventFlashMs);
         const float level = std::abs (stamp.event.level);
-        const float reach = juce::jmax (33.0f * level + 29.0f, 3.0f * level + 3.0f, stamp.event.side >= 0 ? 111.0f : 0.0f);
+        const float reach = juce::jmax ((33.0f * level + 24.0f) * o + 4.0f, 3.0f * level + 3.0f,
+                                        stamp.event.side >= 0 ? 72.0f * o + 39.0f : 0.0f);
         add (around (worldToView ({ stamp.event.x, stamp.event.y }), reach + 2.0f));
     }
 
