@@ -60,12 +60,35 @@ void Stage::prepareTrails (double now)
     // its own outline, so it joins the strips of those rows, with a row to spare either side.
     const auto centre = worldBounds().getCentre();
     const float s = worldScale();
+    const int spheres = juce::jlimit (0, SphereWorld::maxSpheres, snapshot.sphereCount);
     int bucket = 0;
     for (const auto& trail : trails)
     {
         if (trail.count <= 1)
             continue;
         trailPathColours[(size_t) bucket] = sphereColour (trail.id).getARGB();
+        // The newest segments lie under the sphere's body, whose sprite pixels are opaque and
+        // replace whatever was drawn there: those wholly inside it, by a margin for the sprite's
+        // rounding to whole pixels and the pixels a segment's edge touches, are left out.
+        juce::Point<float> body;
+        float hiddenWithin = -1.0f;
+        for (int i = 0; i < spheres; ++i)
+            if (const auto* sprite = frameSprites[(size_t) i];
+                snapshot.spheres[(size_t) i].id == trail.id && sprite != nullptr && sprite->scale == 1.0f)
+            {
+                body = worldToView (snapshot.spheres[(size_t) i].position());
+                hiddenWithin = s * snapshot.spheres[(size_t) i].radius - 3.0f;
+                break;
+            }
+        const auto hidden = [&body, hiddenWithin] (const std::array<juce::Point<float>, 4>& corners)
+        {
+            if (hiddenWithin <= 0.0f)
+                return false;
+            for (const auto& p : corners)
+                if (p.getDistanceSquaredFrom (body) > hiddenWithin * hiddenWithin)
+                    return false;
+            return true;
+        };
         for (int strip = 0; strip < stripCount; ++strip)
             for (int step = 0; step < trailSteps; ++step)
                 trailPaths[trailPathIndex (strip, bucket, step)].clear();
@@ -78,6 +101,8 @@ void Stage::prepareTrails (double now)
             const auto corners = lineSegmentCorners ({ centre.x + older.x * s, centre.y + older.y * s },
                                                      { centre.x + newer.x * s, centre.y + newer.y * s },
                                                      2.0f * trailStepFade (step) + 1.0f);
+            if (hidden (corners))
+                return;
             float top = corners[0].y, bottom = corners[0].y;
             for (const auto& p : corners)
             {

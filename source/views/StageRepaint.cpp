@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace kinetara
@@ -15,9 +16,82 @@ namespace
 {
     // Areas asked for separately, beyond which their bounds are asked for: every fill pays for
     // each rectangle of the clip.
-    constexpr int maxRepaintRectangles = 12;
+    constexpr int maxRepaintRectangles = 6;
     // The header's and the hint's rows.
     constexpr int textRows = 36;
+    // How long after an ask its paint may come, for what grows with time: three 60 Hz frames.
+    constexpr double paintDelayMs = 50.0;
+
+    std::int64_t pixels (juce::Rectangle<int> r) noexcept
+    {
+        return (std::int64_t) r.getWidth() * r.getHeight();
+    }
+
+    // Pixels that the bounds of two rectangles cover beyond the two.
+    std::int64_t addedByMerging (juce::Rectangle<int> a, juce::Rectangle<int> b) noexcept
+    {
+        return pixels (a.getUnion (b)) - pixels (a) - pixels (b) + pixels (a.getIntersection (b));
+    }
+
+    // Merges the two rectangles whose merge adds the fewest pixels until `wanted` are left, and
+    // returns how many are. Each keeps its cheapest partner; one whose partner was merged takes
+    // the merged one instead of looking again, so that the parts cost about their count squared,
+    // not cubed.
+    template <size_t capacity>
+    int mergeCheapest (std::array<juce::Rectangle<int>, capacity>& parts, int n, int wanted) noexcept
+    {
+        std::array<std::int64_t, capacity> cost {};
+        std::array<int, capacity> partner {};
+        std::array<bool, capacity> stale {};
+        const auto findPartner = [&] (int i, int count)
+        {
+            cost[(size_t) i] = std::numeric_limits<std::int64_t>::max();
+            for (int j = 0; j < count; ++j)
+                if (j != i)
+                    if (const auto c = addedByMerging (parts[(size_t) i], parts[(size_t) j]); c < cost[(size_t) i])
+                    {
+                        cost[(size_t) i] = c;
+                        partner[(size_t) i] = j;
+                    }
+        };
+        if (n > wanted)
+            for (int i = 0; i < n; ++i)
+                findPartner (i, n);
+        while (n > wanted)
+        {
+            int i = 0;
+            for (int k = 1; k < n; ++k)
+                if (cost[(size_t) k] < cost[(size_t) i])
+                    i = k;
+            const int j = partner[(size_t) i], last = n - 1;
+            parts[(size_t) i] = parts[(size_t) i].getUnion (parts[(size_t) j]);
+            for (int k = 0; k < n; ++k)
+                stale[(size_t) k] = partner[(size_t) k] == i || partner[(size_t) k] == j;
+            // The last takes the merged-away one's place.
+            if (j != last)
+            {
+                parts[(size_t) j] = parts[(size_t) last];
+                cost[(size_t) j] = cost[(size_t) last];
+                partner[(size_t) j] = partner[(size_t) last];
+                stale[(size_t) j] = stale[(size_t) last];
+                if (i == last)
+                    i = j;
+                for (int k = 0; k < last; ++k)
+                    if (partner[(size_t) k] == last)
+                        partner[(size_t) k] = j;
+            }
+            n = last;
+            findPartner (i, n);
+            for (int k = 0; k < n; ++k)
+                if (k != i)
+                    if (const auto c = addedByMerging (parts[(size_t) k], parts[(size_t) i]); stale[(size_t) k] || c < cost[(size_t) k])
+                    {
+                        cost[(size_t) k] = c;
+                        partner[(size_t) k] = i;
+                    }
+        }
+        return n;
+    }
 } // namespace
 
 template <typename Value>
@@ -132,9 +206,12 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
     {
         if (stamp.event.sequence == 0 || now - stamp.time >= eventFlashMs)
             continue;
-        // The flash at its widest: the ring at its end, the dot, the lit square of the rim.
+        // The flash grows: the ring, the dot and the lit square of the rim as wide as they get by
+        // the time the paint that follows an ask may come.
+        const float o = (float) juce::jlimit (0.0, 1.0, (now + paintDelayMs - stamp.time) / eventFlashMs);
         const float level = std::abs (stamp.event.level);
-        const float reach = juce::jmax (33.0f * level + 29.0f, 3.0f * level + 3.0f, stamp.event.side >= 0 ? 111.0f : 0.0f);
+        const float reach = juce::jmax ((33.0f * level + 24.0f) * o + 4.0f, 3.0f * level + 3.0f,
+                                        stamp.event.side >= 0 ? 72.0f * o + 39.0f : 0.0f);
         add (around (worldToView ({ stamp.event.x, stamp.event.y }), reach + 2.0f));
     }
 
@@ -170,26 +247,7 @@ juce::RectangleList<int> Stage::repaintChangedAt (double now)
         for (const auto& r : area)
             if (const auto part = r.getIntersection (getLocalBounds()); ! part.isEmpty() && n < (int) mergedParts.size())
                 mergedParts[(size_t) n++] = part;
-        const auto pixels = [] (juce::Rectangle<int> r) { return (std::int64_t) r.getWidth() * r.getHeight(); };
-        while (n > maxRepaintRectangles)
-        {
-            int first = 0, second = 1;
-            std::int64_t leastAdded = 0;
-            for (int i = 0; i < n; ++i)
-                for (int j = i + 1; j < n; ++j)
-                {
-                    const auto a = mergedParts[(size_t) i], b = mergedParts[(size_t) j];
-                    const auto added = pixels (a.getUnion (b)) - pixels (a) - pixels (b) + pixels (a.getIntersection (b));
-                    if ((i == 0 && j == 1) || added < leastAdded)
-                    {
-                        first = i;
-                        second = j;
-                        leastAdded = added;
-                    }
-                }
-            mergedParts[(size_t) first] = mergedParts[(size_t) first].getUnion (mergedParts[(size_t) second]);
-            mergedParts[(size_t) second] = mergedParts[(size_t) --n];
-        }
+        n = mergeCheapest (mergedParts, n, maxRepaintRectangles);
         for (int i = 0; i < n; ++i)
             asked.add (mergedParts[(size_t) i]);
         if (asked.getNumRectangles() > 2 * maxRepaintRectangles)

@@ -49,13 +49,17 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
         float chamberRadius = 0.0f;
         int partly = 0;   // frames at least that are asked for less than half of
         bool bars = false;
+        bool contacts = false;   // a contact every eighth frame, not now and then
+        double lateMs = 0.0;     // how long after the ask the paint comes
     };
     // Long trails (9), portals (11); turning gates (13), peg bars (5) and the spring (15), which
-    // keep clear of the rim unless the chamber is small; pegs among barriers, which are drawn live.
+    // keep clear of the rim unless the chamber is small; pegs among barriers, which are drawn live;
+    // contact flashes, which grow between an ask and a paint that comes late (2).
     const Case cases[] { { 0, true, "few spheres", 0.0f, 20 }, { 9, true, "long trails" }, { 11, true, "portals" },
                          { 13, true, "turning gates", 0.0f, 5 }, { 5, true, "turning peg bars", 0.0f, 5, true },
                          { 15, true, "spring", 0.0f, 5 }, { 5, false, "busy, pegs and barriers" },
-                         { 13, true, "gates by the rim", 2.45f } };
+                         { 13, true, "gates by the rim", 2.45f },
+                         { 2, true, "growing flashes painted late", 0.0f, 5, false, true, 40.0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -76,7 +80,7 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 thinOut (*snap);
                 if (c.bars)
                     turnPegBars (*snap, frame);
-                if (frame % 20 != 5)
+                if (c.contacts ? frame % 8 != 1 : frame % 20 != 5)
                     snap->eventCounter = events;   // a contact now and then
             }
             // Changes under the moving parts: the log opens, barriers come and go, a sphere is
@@ -99,10 +103,11 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
                 snap->shape = 4;
             stage->updateAt (*snap, now);
 
+            const double paintedAt = now + c.lateMs;
             const int askedPixels = paintAsTheWindowDoes (screen, stage->repaintChangedAt (now),
-                                                          [&] (juce::Graphics& g) { stage->paintAt (g, now); });
+                                                          [&] (juce::Graphics& g) { stage->paintAt (g, paintedAt); });
             partial += askedPixels < 639 * 515 / 2 ? 1 : 0;
-            ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, now)), 0) << "frame " << frame;
+            ASSERT_EQ (differingPixels (screen, paintedAlone (*stage, paintedAt)), 0) << "frame " << frame;
             // Before the barriers come, and the last one in the other chamber.
             if (frame == 29 || frame == 89)
                 writeCapture (screen, ("stage-repainted-" + juce::String (c.name).replaceCharacter (' ', '-') + "-" + juce::String (frame) + ".png").toRawUTF8());
