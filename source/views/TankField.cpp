@@ -221,12 +221,12 @@ FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
     return { low, low + 1, (std::uint32_t) (hiRes & 255) };
 }
 
-void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale)
+void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale, int reach)
 {
     const int width = fieldWidth, height = fieldHeight;
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
-        (area * scale).getSmallestIntegerContainer());
+        (area * scale).getSmallestIntegerContainer()).expanded (reach);
     image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
     const int left = (int) std::ceil ((float) box.getX() / scale), top = (int) std::ceil ((float) box.getY() / scale);
     inside = { left, top, juce::jmax (0, (int) std::floor ((float) box.getRight() / scale) - left),
@@ -324,14 +324,14 @@ void FieldUpscale::surround (const juce::Image& panel)
     }
 }
 
-bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale)
+bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale, int reach)
 {
     if (fits (area, shape, scale))
         return false;
     tapsArea = area;
     tapsShape = shape;
     tapsScale = scale;
-    setTaps (area, outline, scale);
+    setTaps (area, outline, scale, reach);
     return true;
 }
 
