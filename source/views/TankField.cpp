@@ -4,6 +4,14 @@
 #include <limits>
 #include <utility>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+ // The loops here are built twice, the second time with twice the lanes for processors that have them.
+ #define KINETARA_WIDE_LANES 1
+ #define KINETARA_LANES inline __attribute__ ((always_inline))
+#else
+ #define KINETARA_LANES inline
+#endif
+
 namespace kinetara::tank
 {
 namespace
@@ -59,7 +67,7 @@ namespace
     // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
     // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
     // at or above 1.
-    inline std::uint32_t blend (std::uint32_t from, std::uint32_t to, float proportion) noexcept
+    KINETARA_LANES std::uint32_t blend (std::uint32_t from, std::uint32_t to, float proportion) noexcept
     {
         // Adding 2^23 rounds 0..2^23 to whole numbers, half to even, as roundToInt does.
         const float rounded = (proportion * 255.0f + 8388608.0f) - 8388608.0f;
@@ -71,7 +79,7 @@ namespace
     }
 
     // std::rint without the library call: from 2^23 up every float is whole.
-    inline float roundedHalfEven (float v) noexcept
+    KINETARA_LANES float roundedHalfEven (float v) noexcept
     {
         const float a = __builtin_fabsf (v);
         return a < 8388608.0f ? __builtin_copysignf ((a + 8388608.0f) - 8388608.0f, v) : v;
@@ -85,7 +93,7 @@ namespace
         std::array<float, fieldWidth> Q, root;
     };
 
-    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
+    KINETARA_LANES void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
                     juce::Range<int> columns) noexcept
     {
         const auto weight = tap.weight, slope = tap.slope;
@@ -110,7 +118,7 @@ namespace
         std::uint32_t crest, trough, shade, glint;
     };
 
-    void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
+    KINETARA_LANES void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
                    Palette palette, juce::Range<int> columns) noexcept
     {
         for (int x = columns.getStart(); x < columns.getEnd(); ++x)
@@ -133,6 +141,127 @@ namespace
 
             colours[x] = blend (colour, palette.glint, juce::jmin (Z, 0.67f));
         }
+    }
+
+    // One output row of the stretched picture from the two source rows' terms, in floats, which
+    // hold these sums of whole numbers below 2^24 exactly: any instruction set gives the same bytes.
+    KINETARA_LANES void blendDownIn (juce::uint8* line, const float* from, const float* by, float down, int begin, int end) noexcept
+    {
+        for (int n = begin; n < end; ++n)
+            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
+    }
+
+    // A source row stretched across: (256 - w) * a + w * b as 256 * a + w * (b - a), whole numbers
+    // below 2^16.
+    KINETARA_LANES void blendAcrossIn (float* out, const float* source, const std::int32_t* lane, const float* weight,
+                                       int begin, int end) noexcept
+    {
+        for (int n = begin; n < end; ++n)
+        {
+            const float a = source[lane[n]], b = source[lane[n] + 3];
+            out[n] = 256.0f * a + weight[n] * (b - a);
+        }
+    }
+
+   #if KINETARA_WIDE_LANES
+    bool hasWideLanes() noexcept
+    {
+        static const bool wide = __builtin_cpu_supports ("avx2");
+        return wide;
+    }
+
+    __attribute__ ((target ("avx2"))) void blendDownWide (juce::uint8* line, const float* from, const float* by, float down,
+                                                         int begin, int end) noexcept
+    {
+        blendDownIn (line, from, by, down, begin, end);
+    }
+
+    __attribute__ ((target ("avx2"))) void blendAcrossWide (float* out, const float* source, const std::int32_t* lane,
+                                                           const float* weight, int begin, int end) noexcept
+    {
+        blendAcrossIn (out, source, lane, weight, begin, end);
+    }
+   #endif
+
+    void blendDown (juce::uint8* line, const float* from, const float* by, float down, int begin, int end) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return blendDownWide (line, from, by, down, begin, end);
+       #endif
+        blendDownIn (line, from, by, down, begin, end);
+    }
+
+    void blendAcross (float* out, const float* source, const std::int32_t* lane, const float* weight, int begin, int end) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return blendAcrossWide (out, source, lane, weight, begin, end);
+       #endif
+        blendAcrossIn (out, source, lane, weight, begin, end);
+    }
+
+    // Every wanted field row from the heights and slopes upsampled along the source rows.
+    KINETARA_LANES void shadeRowsIn (const juce::Image::BitmapData& pixels, const float* values, const float* slopes,
+                                     const CubicTap* rowTaps, const std::uint32_t* vignette, Palette palette, float contrast,
+                                     bool contours, const FieldRows* only) noexcept
+    {
+        FieldRow row;
+        std::array<std::uint32_t, fieldWidth> colours;
+        for (int y = 0; y < fieldHeight; ++y)
+        {
+            const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
+            if (columns.isEmpty())
+                continue;
+            const auto& tap = rowTaps[(size_t) y];
+            const float* value[4];
+            const float* dx[4];
+            for (size_t m = 0; m < 4; ++m)
+            {
+                value[m] = values + tap.index[m] * fieldWidth;
+                dx[m] = slopes + tap.index[m] * fieldWidth;
+            }
+            sampleRow (row, value, dx, tap, columns);
+            for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
+            {
+                // std::hypot, as the C library makes it for floats, and infinite where either side is.
+                // Both sides tested without a branch, so that the loop vectorises.
+                constexpr float infinity = std::numeric_limits<float>::infinity();
+                const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
+                const float hypot = (float) std::sqrt (row.squares[x]);
+                const float Q = infinite ? infinity : hypot;
+                row.Q[x] = Q;
+                row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
+            }
+            shadeRow (row, vignette + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
+
+            auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+            for (int x = columns.getStart(); x < columns.getEnd(); ++x)
+            {
+                const auto c = colours[(size_t) x];
+                line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
+            }
+        }
+    }
+
+   #if KINETARA_WIDE_LANES
+    __attribute__ ((target ("avx2"))) void shadeRowsWide (const juce::Image::BitmapData& pixels, const float* values,
+                                                         const float* slopes, const CubicTap* rowTaps,
+                                                         const std::uint32_t* vignette, Palette palette, float contrast,
+                                                         bool contours, const FieldRows* only) noexcept
+    {
+        shadeRowsIn (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
+    }
+   #endif
+
+    void shadeRows (const juce::Image::BitmapData& pixels, const float* values, const float* slopes, const CubicTap* rowTaps,
+                    const std::uint32_t* vignette, Palette palette, float contrast, bool contours, const FieldRows* only) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return shadeRowsWide (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
+       #endif
+        shadeRowsIn (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
     }
 } // namespace
 
@@ -171,42 +300,7 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    FieldRow row;
-    std::array<std::uint32_t, fieldWidth> colours;
-    for (int y = 0; y < fieldHeight; ++y)
-    {
-        const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
-        if (columns.isEmpty())
-            continue;
-        const auto& tap = rowTaps[(size_t) y];
-        const float* value[4];
-        const float* dx[4];
-        for (size_t m = 0; m < 4; ++m)
-        {
-            value[m] = values.data() + tap.index[m] * fieldWidth;
-            dx[m] = slopes.data() + tap.index[m] * fieldWidth;
-        }
-        sampleRow (row, value, dx, tap, columns);
-        for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
-        {
-            // std::hypot, as the C library makes it for floats, and infinite where either side is.
-            // Both sides tested without a branch, so that the loop vectorises.
-            constexpr float infinity = std::numeric_limits<float>::infinity();
-            const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
-            const float hypot = (float) std::sqrt (row.squares[x]);
-            const float Q = infinite ? infinity : hypot;
-            row.Q[x] = Q;
-            row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
-        }
-        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
-
-        auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
-        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
-        {
-            const auto c = colours[(size_t) x];
-            line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
-        }
-    }
+    shadeRows (pixels, values.data(), slopes.data(), rowTaps.data(), vignette.data(), palette, contrast, contours, only);
 }
 
 FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
@@ -238,7 +332,19 @@ void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outli
     rows.resize ((size_t) image.getHeight());
     for (size_t j = 0; j < rows.size(); ++j)
         rows[j] = tapAt ((((float) box.getY() + (float) j + 0.5f) / scale - area.getY()) * perY, height - 1);
-    across.resize ((size_t) (height * image.getWidth() * 3));
+    laneSource.resize (columns.size() * 3);
+    laneWeight.resize (columns.size() * 3);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+        {
+            laneSource[3 * i + k] = 3 * columns[i].first + (std::int32_t) k;
+            // A tap on one pixel has no weight, and its second lane lies beyond the row's.
+            laneWeight[3 * i + k] = columns[i].first == columns[i].second ? 0.0f : (float) columns[i].weight;
+        }
+    for (auto& row : across)
+        row.resize (columns.size() * 3);
+    acrossRow = { -1, -1 };
+    sourceLanes.assign ((size_t) (3 * width + 3), 0.0f);
 
     // Every pixel the outline covers at all, from the same rasterising the clip gets.
     struct Touched
@@ -335,40 +441,36 @@ bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, 
     return true;
 }
 
+const float* FieldUpscale::stretchedRow (const juce::Image::BitmapData& field, int row, int keep)
+{
+    for (size_t b = 0; b < across.size(); ++b)
+        if (acrossRow[b] == row)
+            return across[b].data();
+    const size_t b = acrossRow[0] == keep ? 1 : 0;
+    acrossRow[b] = row;
+    const auto* line = field.getLinePointer (row);
+    for (int n = 0; n < 3 * fieldWidth; ++n)
+        sourceLanes[(size_t) n] = (float) line[n];
+    const auto taken = acrossSpans[(size_t) row];
+    blendAcross (across[b].data(), sourceLanes.data(), laneSource.data(), laneWeight.data(), 3 * taken.getStart(),
+                 3 * taken.getEnd());
+    return across[b].data();
+}
+
 void FieldUpscale::render (const juce::Image& field)
 {
     jassert (field.getWidth() == fieldWidth && field.getHeight() == fieldHeight);
 
-    // Across first, every source row once, in 1/256 units; then down each output row: the same sums
-    // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
-    // rather than blended.
-    const int height = field.getHeight(), outWidth = image.getWidth();
+    // Across each source row once, in 1/256 units, as the output rows come to it; then down: the
+    // same sums as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is
+    // copied rather than blended. Down, up * upper + down * lower is 256 * upper + down * (lower -
+    // upper), and the output rows between two source rows share those two terms.
     const juce::Image::BitmapData source (field, juce::Image::BitmapData::readOnly);
-    for (int r = 0; r < height; ++r)
-    {
-        const auto* line = source.getLinePointer (r);
-        const auto taken = acrossSpans[(size_t) r];
-        auto* out = across.data() + (size_t) ((r * outWidth + taken.getStart()) * 3);
-        for (int i = taken.getStart(); i < taken.getEnd(); ++i)
-        {
-            // (256 - w) * a + w * b, with one product.
-            const auto& c = columns[(size_t) i];
-            const auto* a = line + 3 * c.first;
-            const auto* b = line + 3 * c.second;
-            const auto w = (std::int32_t) c.weight;
-            for (int k = 0; k < 3; ++k)
-                out[k] = (std::uint16_t) (((std::int32_t) a[k] << 8) + w * ((std::int32_t) b[k] - (std::int32_t) a[k]));
-            out += 3;
-        }
-    }
-
-    // Down, in floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise:
-    // up * upper + down * lower is 256 * upper + down * (lower - upper), and the output rows between
-    // two source rows share those two terms.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    const int lanes = 3 * outWidth;
+    const int lanes = 3 * pixels.width;
     base.resize ((size_t) lanes);
     step.resize ((size_t) lanes);
+    acrossRow = { -1, -1 };
     std::pair<int, int> pair { -1, -1 };
     for (int j = 0; j < pixels.height; ++j)
     {
@@ -380,20 +482,16 @@ void FieldUpscale::render (const juce::Image& field)
         {
             // Only where both rows were taken across: every span between them lies there.
             pair = { r.first, r.second };
-            const auto* upper = across.data() + (size_t) (r.first * lanes);
-            const auto* lower = across.data() + (size_t) (r.second * lanes);
+            const auto* upper = stretchedRow (source, r.first, r.second);
+            const auto* lower = stretchedRow (source, r.second, r.first);
             const auto both = acrossSpans[(size_t) r.first].getIntersectionWith (acrossSpans[(size_t) r.second]);
             for (int n = 3 * both.getStart(); n < 3 * both.getEnd(); ++n)
             {
-                base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
-                step[(size_t) n] = (float) lower[n] - (float) upper[n];
+                base[(size_t) n] = 256.0f * upper[n] + 32768.0f;
+                step[(size_t) n] = lower[n] - upper[n];
             }
         }
-        const float down = (float) r.weight;
-        const float *from = base.data(), *by = step.data();
-        auto* line = pixels.getLinePointer (j);
-        for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
-            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
+        blendDown (pixels.getLinePointer (j), base.data(), step.data(), (float) r.weight, 3 * span.getStart(), 3 * span.getEnd());
     }
 }
 } // namespace kinetara::tank

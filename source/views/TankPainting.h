@@ -98,9 +98,17 @@ private:
     std::vector<juce::Range<int>> acrossSpans;
     juce::RectangleList<int> region;
     FieldRows reads {};
-    std::vector<std::uint16_t> across;
-    // Between two source rows of `across`: 256 * the upper (and the rounding), and lower - upper.
+    // Each output lane's (a column's channel's) first source lane and the second's weight.
+    std::vector<std::int32_t> laneSource;
+    std::vector<float> laneWeight;
+    // Two source rows stretched across, in 1/256 units, and which rows they are.
+    std::array<std::vector<float>, 2> across;
+    std::array<int, 2> acrossRow { -1, -1 };
+    // A source row's channels, with room for the lane after the last.
+    std::vector<float> sourceLanes;
+    // Between two source rows: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;
+    const float* stretchedRow (const juce::Image::BitmapData& field, int row, int keep);
 };
 
 // Fills of still shapes over a picture that changes under them, recorded once pixel by pixel as
