@@ -153,8 +153,8 @@ namespace
 
     // A source row stretched across: (256 - w) * a + w * b as 256 * a + w * (b - a), whole numbers
     // below 2^16.
-    KINETARA_LANES void blendAcrossIn (float* out, const float* source, const std::int32_t* lane, const float* weight,
-                                       int begin, int end) noexcept
+    void blendAcross (float* out, const float* source, const std::int32_t* lane, const float* weight,
+                      int begin, int end) noexcept
     {
         for (int n = begin; n < end; ++n)
         {
@@ -175,12 +175,6 @@ namespace
     {
         blendDownIn (line, from, by, down, begin, end);
     }
-
-    __attribute__ ((target ("avx2"))) void blendAcrossWide (float* out, const float* source, const std::int32_t* lane,
-                                                           const float* weight, int begin, int end) noexcept
-    {
-        blendAcrossIn (out, source, lane, weight, begin, end);
-    }
    #endif
 
     void blendDown (juce::uint8* line, const float* from, const float* by, float down, int begin, int end) noexcept
@@ -190,15 +184,6 @@ namespace
             return blendDownWide (line, from, by, down, begin, end);
        #endif
         blendDownIn (line, from, by, down, begin, end);
-    }
-
-    void blendAcross (float* out, const float* source, const std::int32_t* lane, const float* weight, int begin, int end) noexcept
-    {
-       #if KINETARA_WIDE_LANES
-        if (hasWideLanes())
-            return blendAcrossWide (out, source, lane, weight, begin, end);
-       #endif
-        blendAcrossIn (out, source, lane, weight, begin, end);
     }
 
     // Every wanted field row from the heights and slopes upsampled along the source rows.
