@@ -264,6 +264,7 @@ bool Tank::recordRim (juce::Rectangle<float> area, const juce::Path& outline)
     rim.addPath (stroke, gradient, origin);
     juce::PathStrokeType (1.0f).createStrokedPath (stroke, outline);
     rim.addPath (stroke, rimLine(), origin);
+    rim.fold();
     return rim.fitsIn (water.picture().getBounds());
 }
 

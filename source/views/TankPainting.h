@@ -122,6 +122,8 @@ public:
     // pixel is `gradient`'s there; its pixels are kept relative to `origin`.
     void addPath (const juce::Path& path, juce::Colour colour, juce::Point<int> origin);
     void addPath (const juce::Path& path, const juce::Image& gradient, juce::Point<int> origin);
+    // Takes each pixel's fills together, as one where what lies under it no longer shows.
+    void fold();
     // Makes the recorded fills, in order, over a picture without alpha; of those beyond the
     // picture's `rows` only when `beyond` is set, of those inside them only when it is not.
     void drawOnto (const juce::Image& picture, const std::vector<juce::Range<int>>& rows, bool beyond) const;
@@ -138,6 +140,7 @@ private:
         juce::PixelARGB colour;
     };
     void add (const juce::Path& path, juce::PixelARGB colour, const juce::Image* gradient, juce::Point<int> origin);
+    static void apply (const Op& op, juce::PixelRGB& p) noexcept;
 
     std::vector<Op> ops;
     juce::Rectangle<int> extent;

@@ -1,5 +1,6 @@
 #include "views/TankPainting.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kinetara::tank
@@ -75,6 +76,47 @@ void RecordedFills::add (const juce::Path& path, juce::PixelARGB colour, const j
     table.iterate (recorder);
 }
 
+void RecordedFills::fold()
+{
+    // Row by row, each pixel's fills in the order they were made.
+    std::stable_sort (ops.begin(), ops.end(), [] (const Op& a, const Op& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const auto hides = [] (const Op& op) { return op.blend == Blend::set || (op.blend == Blend::over && op.colour.getAlpha() == 255); };
+    std::vector<Op> folded;
+    folded.reserve (ops.size());
+    for (size_t first = 0; first < ops.size();)
+    {
+        size_t end = first + 1;
+        while (end < ops.size() && ops[end].x == ops[first].x && ops[end].y == ops[first].y)
+            ++end;
+        size_t from = first;
+        for (size_t k = first; k < end; ++k)
+            if (hides (ops[k]))
+                from = k;
+        if (hides (ops[from]))
+        {
+            juce::PixelRGB p;
+            p.set (juce::PixelARGB());
+            for (size_t k = from; k < end; ++k)
+                apply (ops[k], p);
+            folded.push_back ({ ops[first].x, ops[first].y, Blend::set, 255, juce::PixelARGB (255, p.getRed(), p.getGreen(), p.getBlue()) });
+        }
+        else
+            folded.insert (folded.end(), ops.begin() + (std::ptrdiff_t) first, ops.begin() + (std::ptrdiff_t) end);
+        first = end;
+    }
+    ops.swap (folded);
+}
+
+void RecordedFills::apply (const Op& op, juce::PixelRGB& p) noexcept
+{
+    switch (op.blend)
+    {
+        case Blend::set: p.set (op.colour); break;
+        case Blend::over: p.blend (op.colour); break;
+        case Blend::overScaled: p.blend (op.colour, (juce::uint32) op.level); break;
+    }
+}
+
 void RecordedFills::drawOnto (const juce::Image& picture, const std::vector<juce::Range<int>>& rows, bool beyond) const
 {
     const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
@@ -83,13 +125,7 @@ void RecordedFills::drawOnto (const juce::Image& picture, const std::vector<juce
     {
         if (rows[(size_t) op.y].contains (op.x) == beyond)
             continue;
-        auto* p = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (op.x, op.y));
-        switch (op.blend)
-        {
-            case Blend::set: p->set (op.colour); break;
-            case Blend::over: p->blend (op.colour); break;
-            case Blend::overScaled: p->blend (op.colour, (juce::uint32) op.level); break;
-        }
+        apply (op, *reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (op.x, op.y)));
     }
 }
 } // namespace kinetara::tank
