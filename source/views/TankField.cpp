@@ -4,7 +4,8 @@
 #include <limits>
 #include <utility>
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
  // The loops here are built twice, the second time with twice the lanes for processors that have them.
  #define KINETARA_WIDE_LANES 1
  #define KINETARA_LANES inline __attribute__ ((always_inline))
