@@ -1,6 +1,7 @@
 #include "views/TankPainting.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -11,6 +12,11 @@
  #define KINETARA_LANES inline __attribute__ ((always_inline))
 #else
  #define KINETARA_LANES inline
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define KINETARA_BYTE_SHUFFLE 1
 #endif
 
 namespace kinetara::tank
@@ -187,6 +193,33 @@ namespace
         blendDownIn (line, from, by, down, begin, end);
     }
 
+   #if KINETARA_BYTE_SHUFFLE
+    bool canShuffleBytes() noexcept
+    {
+        static const bool can = __builtin_cpu_supports ("ssse3");
+        return can;
+    }
+
+    // The same sums eight lanes at a time in 16 bits, which wrap in between and end below 2^16.
+    template <class Block>
+    __attribute__ ((target ("ssse3"))) void blendAcrossShuffled (float* out, const std::uint8_t* bytes, const Block* blocks,
+                                                                int first, int end) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        for (int k = first; k < end; ++k)
+        {
+            const auto& block = blocks[k];
+            const __m128i source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + block.source));
+            const __m128i a = _mm_shuffle_epi8 (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.first.data())));
+            const __m128i b = _mm_shuffle_epi8 (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.second.data())));
+            const __m128i w = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.weight.data()));
+            const __m128i v = _mm_add_epi16 (_mm_slli_epi16 (a, 8), _mm_mullo_epi16 (w, _mm_sub_epi16 (b, a)));
+            _mm_storeu_ps (out + 8 * k, _mm_cvtepi32_ps (_mm_unpacklo_epi16 (v, zero)));
+            _mm_storeu_ps (out + 8 * k + 4, _mm_cvtepi32_ps (_mm_unpackhi_epi16 (v, zero)));
+        }
+    }
+   #endif
+
     // Every wanted field row from the heights and slopes upsampled along the source rows.
     KINETARA_LANES void shadeRowsIn (const juce::Image::BitmapData& pixels, const float* values, const float* slopes,
                                      const CubicTap* rowTaps, const std::uint32_t* vignette, Palette palette, float contrast,
@@ -328,9 +361,10 @@ void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outli
             laneWeight[3 * i + k] = columns[i].first == columns[i].second ? 0.0f : (float) columns[i].weight;
         }
     for (auto& row : across)
-        row.resize (columns.size() * 3);
+        row.resize ((columns.size() * 3 + 7) / 8 * 8);
     acrossRow = { -1, -1 };
     sourceLanes.assign ((size_t) (3 * width + 3), 0.0f);
+    setBlocks();
 
     // Every pixel the outline covers at all, from the same rasterising the clip gets.
     struct Touched
@@ -427,6 +461,44 @@ bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, 
     return true;
 }
 
+void FieldUpscale::setBlocks()
+{
+    blocks.clear();
+   #if KINETARA_BYTE_SHUFFLE
+    if (! canShuffleBytes())
+        return;
+    const int lanes = (int) laneSource.size();
+    const int count = (lanes + 7) / 8;
+    blocks.resize ((size_t) count);
+    for (int k = 0; k < count; ++k)
+    {
+        auto& block = blocks[(size_t) k];
+        const int end = juce::jmin (lanes, 8 * k + 8);
+        block.source = laneSource[(size_t) (8 * k)];
+        for (int n = 8 * k; n < end; ++n)
+            block.source = juce::jmin (block.source, laneSource[(size_t) n]);
+        for (int l = 0; l < 8; ++l)
+        {
+            // Lanes past the row's end take its last; the high byte of each 16-bit lane is zero.
+            const auto n = (size_t) juce::jmin (end - 1, 8 * k + l);
+            const bool weighted = laneWeight[n] != 0.0f;
+            const int a = laneSource[n] - block.source, b = weighted ? a + 3 : a;
+            if (b > 15)
+            {
+                // Fewer output pixels than source pixels: the plain lanes.
+                blocks.clear();
+                return;
+            }
+            block.first[(size_t) (2 * l)] = (std::int8_t) a;
+            block.second[(size_t) (2 * l)] = (std::int8_t) b;
+            block.first[(size_t) (2 * l + 1)] = block.second[(size_t) (2 * l + 1)] = -128;
+            block.weight[(size_t) l] = (std::int16_t) laneWeight[n];
+        }
+    }
+    sourceBytes.assign ((size_t) (3 * fieldWidth + 16), 0);
+   #endif
+}
+
 const float* FieldUpscale::stretchedRow (const juce::Image::BitmapData& field, int row, int keep)
 {
     for (size_t b = 0; b < across.size(); ++b)
@@ -435,9 +507,18 @@ const float* FieldUpscale::stretchedRow (const juce::Image::BitmapData& field, i
     const size_t b = acrossRow[0] == keep ? 1 : 0;
     acrossRow[b] = row;
     const auto* line = field.getLinePointer (row);
+    const auto taken = acrossSpans[(size_t) row];
+   #if KINETARA_BYTE_SHUFFLE
+    if (! blocks.empty())
+    {
+        std::memcpy (sourceBytes.data(), line, (size_t) (3 * fieldWidth));
+        const int first = 3 * taken.getStart() / 8, end = (3 * taken.getEnd() + 7) / 8;
+        blendAcrossShuffled (across[b].data(), sourceBytes.data(), blocks.data(), first, taken.isEmpty() ? first : end);
+        return across[b].data();
+    }
+   #endif
     for (int n = 0; n < 3 * fieldWidth; ++n)
         sourceLanes[(size_t) n] = (float) line[n];
-    const auto taken = acrossSpans[(size_t) row];
     blendAcross (across[b].data(), sourceLanes.data(), laneSource.data(), laneWeight.data(), 3 * taken.getStart(),
                  3 * taken.getEnd());
     return across[b].data();

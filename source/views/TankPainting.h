@@ -106,6 +106,17 @@ private:
     std::array<int, 2> acrossRow { -1, -1 };
     // A source row's channels, with room for the lane after the last.
     std::vector<float> sourceLanes;
+    // Eight output lanes at a time where the processor shuffles bytes: the 16 source bytes from
+    // `source` hold both pixels of each, and which bytes they are.
+    struct LaneBlock
+    {
+        std::int32_t source = 0;
+        std::array<std::int8_t, 16> first {}, second {};
+        std::array<std::int16_t, 8> weight {};
+    };
+    std::vector<LaneBlock> blocks;
+    std::vector<std::uint8_t> sourceBytes;
+    void setBlocks();
     // Between two source rows: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;
     const float* stretchedRow (const juce::Image::BitmapData& field, int row, int keep);
