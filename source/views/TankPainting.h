@@ -119,6 +119,7 @@ private:
     void setBlocks();
     // Between two source rows: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;
+    // A source row stretched across, from `across` or made in the buffer that does not hold `keep`.
     const float* stretchedRow (const juce::Image::BitmapData& field, int row, int keep);
 };
 
