@@ -169,8 +169,11 @@ private:
     bool updateBase (float scale);
     void paintBase (juce::Graphics& g);
     void paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline);
-    void paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& outline,
-                     const juce::Path& squares, const juce::RectangleList<float>& edges) const;
+    // The marks on the water under the rim: the slower medium, walls, a stroke being drawn, the grid.
+    void paintOverWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline) const;
+    void paintRim (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline) const;
+    // At 1:1 the rim over the water is recorded for the picture; false when it does not fit there.
+    bool recordRim (juce::Rectangle<float> area, const juce::Path& outline);
     void paintStroke (juce::Graphics& g) const;
     void paintRefractionLine (juce::Graphics& g, float alpha, float width) const;
     void paintPickups (juce::Graphics& g) const;
@@ -192,6 +195,21 @@ private:
     // The field picture at the planar view's size, made again with the picture.
     tank::FieldUpscale water;
     bool waterStale = true;
+    // At 1:1 the picture also holds the marks over the water and the rim, which then are not drawn
+    // again until what they show changes: what they were made from.
+    struct WaterMarks
+    {
+        int geometry = -1;
+        std::array<std::uint8_t, cellCount> blocked {};
+        bool stroke = false;
+        int strokeCount = 0;
+        StrokeBuffer strokePoints {};
+        bool operator== (const WaterMarks&) const noexcept;
+    };
+    void makeWaterMarks (WaterMarks& marks) const noexcept;
+    tank::RecordedFills rim;
+    bool marksInWater = false;
+    WaterMarks waterMarks, scratchWaterMarks;
     float peakProtectionDb = 0.0f;
     std::array<float, cellCount> heights {};
     TankGrains grains {};

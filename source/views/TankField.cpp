@@ -1,8 +1,23 @@
 #include "views/TankPainting.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
+ // The loops here are built twice, the second time with twice the lanes for processors that have them.
+ #define KINETARA_WIDE_LANES 1
+ #define KINETARA_LANES inline __attribute__ ((always_inline))
+#else
+ #define KINETARA_LANES inline
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define KINETARA_BYTE_SHUFFLE 1
+#endif
 
 namespace kinetara::tank
 {
@@ -59,7 +74,7 @@ namespace
     // Colour::interpolatedWith for opaque colours, on packed pixels: PixelARGB::tween by
     // roundToInt (proportion * 255), by nothing at or below 0 (and for NaN), by all of `to` (256)
     // at or above 1.
-    inline std::uint32_t blend (std::uint32_t from, std::uint32_t to, float proportion) noexcept
+    KINETARA_LANES std::uint32_t blend (std::uint32_t from, std::uint32_t to, float proportion) noexcept
     {
         // Adding 2^23 rounds 0..2^23 to whole numbers, half to even, as roundToInt does.
         const float rounded = (proportion * 255.0f + 8388608.0f) - 8388608.0f;
@@ -71,7 +86,7 @@ namespace
     }
 
     // std::rint without the library call: from 2^23 up every float is whole.
-    inline float roundedHalfEven (float v) noexcept
+    KINETARA_LANES float roundedHalfEven (float v) noexcept
     {
         const float a = __builtin_fabsf (v);
         return a < 8388608.0f ? __builtin_copysignf ((a + 8388608.0f) - 8388608.0f, v) : v;
@@ -85,7 +100,7 @@ namespace
         std::array<float, fieldWidth> Q, root;
     };
 
-    void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
+    KINETARA_LANES void sampleRow (FieldRow& row, const float* const value[4], const float* const dx[4], const CubicTap& tap,
                     juce::Range<int> columns) noexcept
     {
         const auto weight = tap.weight, slope = tap.slope;
@@ -110,7 +125,7 @@ namespace
         std::uint32_t crest, trough, shade, glint;
     };
 
-    void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
+    KINETARA_LANES void shadeRow (const FieldRow& row, const std::uint32_t* still, std::uint32_t* colours, float contrast, bool contours,
                    Palette palette, juce::Range<int> columns) noexcept
     {
         for (int x = columns.getStart(); x < columns.getEnd(); ++x)
@@ -133,6 +148,139 @@ namespace
 
             colours[x] = blend (colour, palette.glint, juce::jmin (Z, 0.67f));
         }
+    }
+
+    // One output row of the stretched picture from the two source rows' terms, in floats, which
+    // hold these sums of whole numbers below 2^24 exactly: any instruction set gives the same bytes.
+    KINETARA_LANES void blendDownIn (juce::uint8* line, const float* from, const float* by, float down, int begin, int end) noexcept
+    {
+        for (int n = begin; n < end; ++n)
+            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
+    }
+
+    // A source row stretched across: (256 - w) * a + w * b as 256 * a + w * (b - a), whole numbers
+    // below 2^16.
+    void blendAcross (float* out, const float* source, const std::int32_t* lane, const float* weight,
+                      int begin, int end) noexcept
+    {
+        for (int n = begin; n < end; ++n)
+        {
+            const float a = source[lane[n]], b = source[lane[n] + 3];
+            out[n] = 256.0f * a + weight[n] * (b - a);
+        }
+    }
+
+   #if KINETARA_WIDE_LANES
+    bool hasWideLanes() noexcept
+    {
+        static const bool wide = __builtin_cpu_supports ("avx2");
+        return wide;
+    }
+
+    __attribute__ ((target ("avx2"))) void blendDownWide (juce::uint8* line, const float* from, const float* by, float down,
+                                                         int begin, int end) noexcept
+    {
+        blendDownIn (line, from, by, down, begin, end);
+    }
+   #endif
+
+    void blendDown (juce::uint8* line, const float* from, const float* by, float down, int begin, int end) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return blendDownWide (line, from, by, down, begin, end);
+       #endif
+        blendDownIn (line, from, by, down, begin, end);
+    }
+
+   #if KINETARA_BYTE_SHUFFLE
+    bool canShuffleBytes() noexcept
+    {
+        static const bool can = __builtin_cpu_supports ("ssse3");
+        return can;
+    }
+
+    // The same sums eight lanes at a time in 16 bits, which wrap in between and end below 2^16.
+    template <class Block>
+    __attribute__ ((target ("ssse3"))) void blendAcrossShuffled (float* out, const std::uint8_t* bytes, const Block* blocks,
+                                                                int first, int end) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        for (int k = first; k < end; ++k)
+        {
+            const auto& block = blocks[k];
+            const __m128i source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + block.source));
+            const __m128i a = _mm_shuffle_epi8 (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.first.data())));
+            const __m128i b = _mm_shuffle_epi8 (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.second.data())));
+            const __m128i w = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block.weight.data()));
+            const __m128i v = _mm_add_epi16 (_mm_slli_epi16 (a, 8), _mm_mullo_epi16 (w, _mm_sub_epi16 (b, a)));
+            _mm_storeu_ps (out + 8 * k, _mm_cvtepi32_ps (_mm_unpacklo_epi16 (v, zero)));
+            _mm_storeu_ps (out + 8 * k + 4, _mm_cvtepi32_ps (_mm_unpackhi_epi16 (v, zero)));
+        }
+    }
+   #endif
+
+    // Every wanted field row from the heights and slopes upsampled along the source rows.
+    KINETARA_LANES void shadeRowsIn (const juce::Image::BitmapData& pixels, const float* values, const float* slopes,
+                                     const CubicTap* rowTaps, const std::uint32_t* vignette, Palette palette, float contrast,
+                                     bool contours, const FieldRows* only) noexcept
+    {
+        FieldRow row;
+        std::array<std::uint32_t, fieldWidth> colours;
+        for (int y = 0; y < fieldHeight; ++y)
+        {
+            const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
+            if (columns.isEmpty())
+                continue;
+            const auto& tap = rowTaps[(size_t) y];
+            const float* value[4];
+            const float* dx[4];
+            for (size_t m = 0; m < 4; ++m)
+            {
+                value[m] = values + tap.index[m] * fieldWidth;
+                dx[m] = slopes + tap.index[m] * fieldWidth;
+            }
+            sampleRow (row, value, dx, tap, columns);
+            for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
+            {
+                // std::hypot, as the C library makes it for floats, and infinite where either side is.
+                // Both sides tested without a branch, so that the loop vectorises.
+                constexpr float infinity = std::numeric_limits<float>::infinity();
+                const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
+                const float hypot = (float) std::sqrt (row.squares[x]);
+                const float Q = infinite ? infinity : hypot;
+                row.Q[x] = Q;
+                row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
+            }
+            shadeRow (row, vignette + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
+
+            auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+            for (int x = columns.getStart(); x < columns.getEnd(); ++x)
+            {
+                const auto c = colours[(size_t) x];
+                line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
+            }
+        }
+    }
+
+   #if KINETARA_WIDE_LANES
+    __attribute__ ((target ("avx2"))) void shadeRowsWide (const juce::Image::BitmapData& pixels, const float* values,
+                                                         const float* slopes, const CubicTap* rowTaps,
+                                                         const std::uint32_t* vignette, Palette palette, float contrast,
+                                                         bool contours, const FieldRows* only) noexcept
+    {
+        shadeRowsIn (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
+    }
+   #endif
+
+    void shadeRows (const juce::Image::BitmapData& pixels, const float* values, const float* slopes, const CubicTap* rowTaps,
+                    const std::uint32_t* vignette, Palette palette, float contrast, bool contours, const FieldRows* only) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return shadeRowsWide (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
+       #endif
+        shadeRowsIn (pixels, values, slopes, rowTaps, vignette, palette, contrast, contours, only);
     }
 } // namespace
 
@@ -171,42 +319,7 @@ void renderTankField (juce::Image& image, const std::array<float, WaveTank::cell
     }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    FieldRow row;
-    std::array<std::uint32_t, fieldWidth> colours;
-    for (int y = 0; y < fieldHeight; ++y)
-    {
-        const auto columns = only != nullptr ? (*only)[(size_t) y] : juce::Range<int> (0, fieldWidth);
-        if (columns.isEmpty())
-            continue;
-        const auto& tap = rowTaps[(size_t) y];
-        const float* value[4];
-        const float* dx[4];
-        for (size_t m = 0; m < 4; ++m)
-        {
-            value[m] = values.data() + tap.index[m] * fieldWidth;
-            dx[m] = slopes.data() + tap.index[m] * fieldWidth;
-        }
-        sampleRow (row, value, dx, tap, columns);
-        for (auto x = (size_t) columns.getStart(); x < (size_t) columns.getEnd(); ++x)
-        {
-            // std::hypot, as the C library makes it for floats, and infinite where either side is.
-            // Both sides tested without a branch, so that the loop vectorises.
-            constexpr float infinity = std::numeric_limits<float>::infinity();
-            const bool infinite = (std::abs (row.N[x]) == infinity) | (std::abs (row.P[x]) == infinity);
-            const float hypot = (float) std::sqrt (row.squares[x]);
-            const float Q = infinite ? infinity : hypot;
-            row.Q[x] = Q;
-            row.root[x] = std::sqrt (1.0f + 6.25f * Q * Q);
-        }
-        shadeRow (row, vignette.data() + y * fieldWidth, colours.data(), contrast, contours, palette, columns);
-
-        auto* line = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
-        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
-        {
-            const auto c = colours[(size_t) x];
-            line[x].setARGB (255, (juce::uint8) (c >> 16), (juce::uint8) (c >> 8), (juce::uint8) c);
-        }
-    }
+    shadeRows (pixels, values.data(), slopes.data(), rowTaps.data(), vignette.data(), palette, contrast, contours, only);
 }
 
 FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
@@ -221,12 +334,12 @@ FieldUpscale::Tap FieldUpscale::tapAt (float source, int last) noexcept
     return { low, low + 1, (std::uint32_t) (hiRes & 255) };
 }
 
-void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale)
+void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale, int reach)
 {
     const int width = fieldWidth, height = fieldHeight;
     const auto toDevice = juce::AffineTransform::scale (scale);
     box = outline.getBoundsTransformed (toDevice).getSmallestIntegerContainer().getIntersection (
-        (area * scale).getSmallestIntegerContainer());
+        (area * scale).getSmallestIntegerContainer()).expanded (reach);
     image = juce::Image (juce::Image::RGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
     const int left = (int) std::ceil ((float) box.getX() / scale), top = (int) std::ceil ((float) box.getY() / scale);
     inside = { left, top, juce::jmax (0, (int) std::floor ((float) box.getRight() / scale) - left),
@@ -238,7 +351,20 @@ void FieldUpscale::setTaps (juce::Rectangle<float> area, const juce::Path& outli
     rows.resize ((size_t) image.getHeight());
     for (size_t j = 0; j < rows.size(); ++j)
         rows[j] = tapAt ((((float) box.getY() + (float) j + 0.5f) / scale - area.getY()) * perY, height - 1);
-    across.resize ((size_t) (height * image.getWidth() * 3));
+    laneSource.resize (columns.size() * 3);
+    laneWeight.resize (columns.size() * 3);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+        {
+            laneSource[3 * i + k] = 3 * columns[i].first + (std::int32_t) k;
+            // A tap on one pixel has no weight, and its second lane lies beyond the row's.
+            laneWeight[3 * i + k] = columns[i].first == columns[i].second ? 0.0f : (float) columns[i].weight;
+        }
+    for (auto& row : across)
+        row.resize ((columns.size() * 3 + 7) / 8 * 8);
+    acrossRow = { -1, -1 };
+    sourceLanes.assign ((size_t) (3 * width + 3), 0.0f);
+    setBlocks();
 
     // Every pixel the outline covers at all, from the same rasterising the clip gets.
     struct Touched
@@ -324,51 +450,94 @@ void FieldUpscale::surround (const juce::Image& panel)
     }
 }
 
-bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale)
+bool FieldUpscale::fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale, int reach)
 {
     if (fits (area, shape, scale))
         return false;
     tapsArea = area;
     tapsShape = shape;
     tapsScale = scale;
-    setTaps (area, outline, scale);
+    setTaps (area, outline, scale, reach);
     return true;
+}
+
+void FieldUpscale::setBlocks()
+{
+    blocks.clear();
+   #if KINETARA_BYTE_SHUFFLE
+    if (! canShuffleBytes())
+        return;
+    const int lanes = (int) laneSource.size();
+    const int count = (lanes + 7) / 8;
+    blocks.resize ((size_t) count);
+    for (int k = 0; k < count; ++k)
+    {
+        auto& block = blocks[(size_t) k];
+        const int end = juce::jmin (lanes, 8 * k + 8);
+        block.source = laneSource[(size_t) (8 * k)];
+        for (int n = 8 * k; n < end; ++n)
+            block.source = juce::jmin (block.source, laneSource[(size_t) n]);
+        for (int l = 0; l < 8; ++l)
+        {
+            // Lanes past the row's end take its last; the high byte of each 16-bit lane is zero.
+            const auto n = (size_t) juce::jmin (end - 1, 8 * k + l);
+            const bool weighted = laneWeight[n] != 0.0f;
+            const int a = laneSource[n] - block.source, b = weighted ? a + 3 : a;
+            if (b > 15)
+            {
+                // Fewer output pixels than source pixels: the plain lanes.
+                blocks.clear();
+                return;
+            }
+            block.first[(size_t) (2 * l)] = (std::int8_t) a;
+            block.second[(size_t) (2 * l)] = (std::int8_t) b;
+            block.first[(size_t) (2 * l + 1)] = block.second[(size_t) (2 * l + 1)] = -128;
+            block.weight[(size_t) l] = (std::int16_t) laneWeight[n];
+        }
+    }
+    sourceBytes.assign ((size_t) (3 * fieldWidth + 16), 0);
+   #endif
+}
+
+const float* FieldUpscale::stretchedRow (const juce::Image::BitmapData& field, int row, int keep)
+{
+    for (size_t b = 0; b < across.size(); ++b)
+        if (acrossRow[b] == row)
+            return across[b].data();
+    const size_t b = acrossRow[0] == keep ? 1 : 0;
+    acrossRow[b] = row;
+    const auto* line = field.getLinePointer (row);
+    const auto taken = acrossSpans[(size_t) row];
+   #if KINETARA_BYTE_SHUFFLE
+    if (! blocks.empty())
+    {
+        std::memcpy (sourceBytes.data(), line, (size_t) (3 * fieldWidth));
+        const int first = 3 * taken.getStart() / 8, end = (3 * taken.getEnd() + 7) / 8;
+        blendAcrossShuffled (across[b].data(), sourceBytes.data(), blocks.data(), first, taken.isEmpty() ? first : end);
+        return across[b].data();
+    }
+   #endif
+    for (int n = 0; n < 3 * fieldWidth; ++n)
+        sourceLanes[(size_t) n] = (float) line[n];
+    blendAcross (across[b].data(), sourceLanes.data(), laneSource.data(), laneWeight.data(), 3 * taken.getStart(),
+                 3 * taken.getEnd());
+    return across[b].data();
 }
 
 void FieldUpscale::render (const juce::Image& field)
 {
     jassert (field.getWidth() == fieldWidth && field.getHeight() == fieldHeight);
 
-    // Across first, every source row once, in 1/256 units; then down each output row: the same sums
-    // as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is copied
-    // rather than blended.
-    const int height = field.getHeight(), outWidth = image.getWidth();
+    // Across each source row once, in 1/256 units, as the output rows come to it; then down: the
+    // same sums as the renderer's four-pixel blend, so the same rounding. Opaque, the picture is
+    // copied rather than blended. Down, up * upper + down * lower is 256 * upper + down * (lower -
+    // upper), and the output rows between two source rows share those two terms.
     const juce::Image::BitmapData source (field, juce::Image::BitmapData::readOnly);
-    for (int r = 0; r < height; ++r)
-    {
-        const auto* line = source.getLinePointer (r);
-        const auto taken = acrossSpans[(size_t) r];
-        auto* out = across.data() + (size_t) ((r * outWidth + taken.getStart()) * 3);
-        for (int i = taken.getStart(); i < taken.getEnd(); ++i)
-        {
-            // (256 - w) * a + w * b, with one product.
-            const auto& c = columns[(size_t) i];
-            const auto* a = line + 3 * c.first;
-            const auto* b = line + 3 * c.second;
-            const auto w = (std::int32_t) c.weight;
-            for (int k = 0; k < 3; ++k)
-                out[k] = (std::uint16_t) (((std::int32_t) a[k] << 8) + w * ((std::int32_t) b[k] - (std::int32_t) a[k]));
-            out += 3;
-        }
-    }
-
-    // Down, in floats, which hold these sums of whole numbers below 2^24 exactly, and vectorise:
-    // up * upper + down * lower is 256 * upper + down * (lower - upper), and the output rows between
-    // two source rows share those two terms.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    const int lanes = 3 * outWidth;
+    const int lanes = 3 * pixels.width;
     base.resize ((size_t) lanes);
     step.resize ((size_t) lanes);
+    acrossRow = { -1, -1 };
     std::pair<int, int> pair { -1, -1 };
     for (int j = 0; j < pixels.height; ++j)
     {
@@ -380,20 +549,16 @@ void FieldUpscale::render (const juce::Image& field)
         {
             // Only where both rows were taken across: every span between them lies there.
             pair = { r.first, r.second };
-            const auto* upper = across.data() + (size_t) (r.first * lanes);
-            const auto* lower = across.data() + (size_t) (r.second * lanes);
+            const auto* upper = stretchedRow (source, r.first, r.second);
+            const auto* lower = stretchedRow (source, r.second, r.first);
             const auto both = acrossSpans[(size_t) r.first].getIntersectionWith (acrossSpans[(size_t) r.second]);
             for (int n = 3 * both.getStart(); n < 3 * both.getEnd(); ++n)
             {
-                base[(size_t) n] = 256.0f * (float) upper[n] + 32768.0f;
-                step[(size_t) n] = (float) lower[n] - (float) upper[n];
+                base[(size_t) n] = 256.0f * upper[n] + 32768.0f;
+                step[(size_t) n] = lower[n] - upper[n];
             }
         }
-        const float down = (float) r.weight;
-        const float *from = base.data(), *by = step.data();
-        auto* line = pixels.getLinePointer (j);
-        for (int n = 3 * span.getStart(); n < 3 * span.getEnd(); ++n)
-            line[n] = (juce::uint8) (int) ((from[n] + down * by[n]) * (1.0f / 65536.0f));
+        blendDown (pixels.getLinePointer (j), base.data(), step.data(), (float) r.weight, 3 * span.getStart(), 3 * span.getEnd());
     }
 }
 } // namespace kinetara::tank

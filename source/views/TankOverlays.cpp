@@ -7,7 +7,9 @@
 #include "ui/WindowContext.h"
 #include "views/TankPainting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kinetara
 {
@@ -167,30 +169,143 @@ juce::Rectangle<int> Tank::opaqueInterior (float pixelScale) const noexcept
     return base.size == getLocalBounds() && base.scale == pixelScale ? base.rows.middleArea() : juce::Rectangle<int>();
 }
 
+namespace
+{
+    // The rim's widest stroke, 9.5 px, reaches 4.75 px beyond the outline; its shaded edge a pixel more.
+    constexpr int rimReach = 7;
+
+    juce::ColourGradient rimGradient (juce::Rectangle<float> area)
+    {
+        return { juce::Colour (0xffc1eef2), area.getTopLeft(), juce::Colour (0xff35556b), area.getBottomRight(), false };
+    }
+    const juce::Colour rimShadow { 0xff090f17 };
+    juce::Colour rimLine() { return EditorPalette::cyan.withAlpha (0.35f); }
+} // namespace
+
+bool Tank::WaterMarks::operator== (const WaterMarks& other) const noexcept
+{
+    // Bitwise, so that a NaN that stays counts as no change.
+    return geometry == other.geometry && blocked == other.blocked && stroke == other.stroke && strokeCount == other.strokeCount
+        && std::memcmp (strokePoints.data(), other.strokePoints.data(), sizeof (StrokePoint) * (size_t) strokeCount) == 0;
+}
+
+void Tank::makeWaterMarks (WaterMarks& marks) const noexcept
+{
+    marks.geometry = geometry;
+    marks.blocked = blocked;
+    marks.stroke = stroke.active && stroke.count >= 2;
+    marks.strokeCount = marks.stroke ? juce::jlimit (0, maxStrokePoints, stroke.count) : 0;
+    std::copy_n (stroke.points.begin(), marks.strokeCount, marks.strokePoints.begin());
+}
+
 void Tank::prepareWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const bool newPanel = updateBase (scale);
     // Other taps read other field pixels: the field is made again for them.
-    const bool newTaps = water.fit (area, outline, shape, scale);
+    const bool newTaps = water.fit (area, outline, shape, scale, (int) std::ceil ((float) rimReach * scale));
+    if (newTaps)
+        marksInWater = scale == 1.0f && recordRim (area, outline);
     if (fieldDirty || newTaps)
     {
         renderTankField (fieldImage, heights, contrast, contours, &water.fieldRows());
         fieldDirty = false;
         waterStale = true;
     }
+    if (marksInWater)
+    {
+        makeWaterMarks (scratchWaterMarks);
+        if (! (scratchWaterMarks == waterMarks))
+        {
+            std::swap (waterMarks, scratchWaterMarks);
+            waterStale = true;
+        }
+    }
     if (waterStale)
     {
         water.render (fieldImage);
+        if (marksInWater)
+        {
+            {
+                juce::Graphics over (water.picture());
+                over.setOrigin (-water.origin());
+                paintOverWater (over, area, outline);
+            }
+            rim.drawOnto (water.picture(), water.fieldSpans(), false);
+        }
         waterStale = false;
     }
     if (newTaps || newPanel)
+    {
         water.surround (base.image);
+        if (marksInWater)
+            rim.drawOnto (water.picture(), water.fieldSpans(), true);
+    }
+}
+
+bool Tank::recordRim (juce::Rectangle<float> area, const juce::Path& outline)
+{
+    rim.clear();
+    // The gradient's colour at each pixel as the renderer makes it in a view drawn from its corner.
+    const auto reach = outline.getBounds().getSmallestIntegerContainer().expanded (rimReach + 2);
+    if (reach.getX() < 0 || reach.getY() < 0)
+        return false;
+    juce::Image gradient (juce::Image::ARGB, reach.getRight(), reach.getBottom(), true);
+    {
+        juce::Graphics g (gradient);
+        g.setGradientFill (rimGradient (area));
+        g.fillRect (reach);
+    }
+    const auto origin = water.origin();
+    juce::Path stroke;
+    juce::PathStrokeType (9.5f).createStrokedPath (stroke, outline);
+    rim.addPath (stroke, rimShadow, origin);
+    juce::PathStrokeType (3.5f).createStrokedPath (stroke, outline);
+    rim.addPath (stroke, gradient, origin);
+    juce::PathStrokeType (1.0f).createStrokedPath (stroke, outline);
+    rim.addPath (stroke, rimLine(), origin);
+    rim.fold();
+    return rim.fitsIn (water.picture().getBounds());
 }
 
 void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline)
 {
+    // At whole device pixels: a plain copy of the picture and the panel around the outline in it.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    if (scale != 1.0f || ! WindowContext::copyOpaque (g, water.picture(), water.picture().getBounds(), water.origin()))
+        g.drawImageTransformed (water.picture(),
+                                juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
+    if (! marksInWater)
+    {
+        paintOverWater (g, area, outline);
+        paintRim (g, area, outline);
+    }
+
+    if (grainsShown)
+    {
+        const int grainCount = juce::jlimit (0, TankGrains::capacity, grains.grainCount);
+        for (int i = 0; i < grainCount; ++i)
+        {
+            const auto& grain = grains.grains[(size_t) i];
+            g.setColour (grain.settle >= 10 ? EditorPalette::text : EditorPalette::peach.withAlpha (0.74f));
+            fillCircle (g, tankToScreen ({ grain.x, grain.y }, 0.0f), 3.2f);
+        }
+    }
+}
+
+void Tank::paintRim (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline) const
+{
+    g.setColour (rimShadow);
+    g.strokePath (outline, juce::PathStrokeType (9.5f));
+    g.setGradientFill (rimGradient (area));
+    g.strokePath (outline, juce::PathStrokeType (3.5f));
+    g.setColour (rimLine());
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+}
+
+void Tank::paintOverWater (juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& outline) const
+{
     // Walls and obstacles: a square per cell with a lit top edge.
     const float z = area.getWidth() / 42.0f + 0.35f;
     juce::Path squares;
@@ -206,40 +321,11 @@ void Tank::paintPlanarSurface (juce::Graphics& g, juce::Rectangle<float> area, c
             edges.addWithoutMerging ({ left, (float) juce::roundToInt (top), z, 1.0f });
         }
 
-    paintWater (g, area, scale, outline, squares, edges);
-
-    g.setColour (juce::Colour (0xff090f17));
-    g.strokePath (outline, juce::PathStrokeType (9.5f));
-    g.setGradientFill ({ juce::Colour (0xffc1eef2), area.getTopLeft(), juce::Colour (0xff35556b), area.getBottomRight(), false });
-    g.strokePath (outline, juce::PathStrokeType (3.5f));
-    g.setColour (EditorPalette::cyan.withAlpha (0.35f));
-    g.strokePath (outline, juce::PathStrokeType (1.0f));
-
-    if (grainsShown)
-    {
-        const int grainCount = juce::jlimit (0, TankGrains::capacity, grains.grainCount);
-        for (int i = 0; i < grainCount; ++i)
-        {
-            const auto& grain = grains.grains[(size_t) i];
-            g.setColour (grain.settle >= 10 ? EditorPalette::text : EditorPalette::peach.withAlpha (0.74f));
-            fillCircle (g, tankToScreen ({ grain.x, grain.y }, 0.0f), 3.2f);
-        }
-    }
-}
-
-void Tank::paintWater (juce::Graphics& g, juce::Rectangle<float> area, float scale, const juce::Path& outline,
-                       const juce::Path& squares, const juce::RectangleList<float>& edges) const
-{
-    // At whole device pixels: a plain copy of the picture and the panel around the outline in it.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    if (scale != 1.0f || ! WindowContext::copyOpaque (g, water.picture(), water.picture().getBounds(), water.origin()))
-        g.drawImageTransformed (water.picture(),
-                                juce::AffineTransform::scale (1.0f / scale).translated (water.origin().toFloat() / scale));
-
     // Through the outline's rows rather than the outline: what they add lies under the rim's opaque
     // stroke, and a clip of rows needs no edge table of the tank's size every frame. A path is cut
     // by every row its bounds cross, so those of the walls are taken first.
     // Between whole device pixels the rows' edges would blend: there the outline clips.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const bool whole = scale == std::round (scale);
     const auto throughRows = [&] (juce::Rectangle<float> bounds, auto&& draw)
     {

@@ -53,11 +53,14 @@ class FieldUpscale
 public:
     // Sets the taps for `area` and `outline` in view pixels and `scale` device pixels per view
     // pixel, unless they are set; true when it set them, and then the picture's pixels beyond the
-    // outline are blank until `surround` fills them.
-    bool fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale);
+    // outline are blank until `surround` fills them. The picture reaches `reach` device pixels
+    // beyond the outline.
+    bool fit (juce::Rectangle<float> area, const juce::Path& outline, int shape, float scale, int reach);
     // The picture from a 210 x 140 field picture, of which it reads only `fieldRows`.
     void render (const juce::Image& field);
     const FieldRows& fieldRows() const noexcept { return reads; }
+    // The columns of each of the picture's rows that the picture takes from the field.
+    const std::vector<juce::Range<int>>& fieldSpans() const noexcept { return spans; }
     // Takes the picture's pixels beyond the outline from what lies under it, the view's opaque
     // panel in device pixels: then the picture is drawn whole, unclipped.
     void surround (const juce::Image& panel);
@@ -81,7 +84,7 @@ private:
         std::uint32_t weight = 0;   // of the second, in 1/256
     };
     static Tap tapAt (float source, int last) noexcept;
-    void setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale);
+    void setTaps (juce::Rectangle<float> area, const juce::Path& outline, float scale, int reach);
 
     juce::Image image;
     juce::Rectangle<int> box, inside;
@@ -95,9 +98,64 @@ private:
     std::vector<juce::Range<int>> acrossSpans;
     juce::RectangleList<int> region;
     FieldRows reads {};
-    std::vector<std::uint16_t> across;
-    // Between two source rows of `across`: 256 * the upper (and the rounding), and lower - upper.
+    // Each output lane's (a column's channel's) first source lane and the second's weight.
+    std::vector<std::int32_t> laneSource;
+    std::vector<float> laneWeight;
+    // Two source rows stretched across, in 1/256 units, and which rows they are.
+    std::array<std::vector<float>, 2> across;
+    std::array<int, 2> acrossRow { -1, -1 };
+    // A source row's channels, with room for the lane after the last.
+    std::vector<float> sourceLanes;
+    // Eight output lanes at a time where the processor shuffles bytes: the 16 source bytes from
+    // `source` hold both pixels of each, and which bytes they are.
+    struct LaneBlock
+    {
+        std::int32_t source = 0;
+        std::array<std::int8_t, 16> first {}, second {};
+        std::array<std::int16_t, 8> weight {};
+    };
+    std::vector<LaneBlock> blocks;
+    std::vector<std::uint8_t> sourceBytes;
+    void setBlocks();
+    // Between two source rows: 256 * the upper (and the rounding), and lower - upper.
     std::vector<float> base, step;
+    // A source row stretched across, from `across` or made in the buffer that does not hold `keep`.
+    const float* stretchedRow (const juce::Image::BitmapData& field, int row, int keep);
+};
+
+// Fills of still shapes over a picture that changes under them, recorded once pixel by pixel as
+// the software renderer makes them at 1:1 (the same coverage, the same blends) and made again over
+// each new picture: the same pixels, without rasterising the shapes every frame.
+class RecordedFills
+{
+public:
+    void clear() noexcept { ops.clear(); }
+    // A fill of `path` (device pixels) in `colour`, or with `gradient` over it, whose colour at each
+    // pixel is `gradient`'s there; its pixels are kept relative to `origin`.
+    void addPath (const juce::Path& path, juce::Colour colour, juce::Point<int> origin);
+    void addPath (const juce::Path& path, const juce::Image& gradient, juce::Point<int> origin);
+    // Takes each pixel's fills together, as one where what lies under it no longer shows.
+    void fold();
+    // Makes the recorded fills, in order, over a picture without alpha; of those beyond the
+    // picture's `rows` only when `beyond` is set, of those inside them only when it is not.
+    void drawOnto (const juce::Image& picture, const std::vector<juce::Range<int>>& rows, bool beyond) const;
+    // Whether every recorded pixel lies in a picture of that size.
+    bool fitsIn (juce::Rectangle<int> bounds) const noexcept { return bounds.contains (extent); }
+
+private:
+    enum class Blend : std::uint8_t { set, over, overScaled };
+    struct Op
+    {
+        std::int16_t x = 0, y = 0;
+        Blend blend = Blend::set;
+        std::uint8_t level = 0;
+        juce::PixelARGB colour;
+    };
+    void add (const juce::Path& path, juce::PixelARGB colour, const juce::Image* gradient, juce::Point<int> origin);
+    static void apply (const Op& op, juce::PixelRGB& p) noexcept;
+
+    std::vector<Op> ops;
+    juce::Rectangle<int> extent;
 };
 
 // The oblique tank under the beads: its rim, floor and edge, and the beads' shadows on the floor.

@@ -293,7 +293,7 @@ TEST (TankField, TheStretchedFieldIsTheRenderersBlendInsideTheOutline)
         auto outline = tank::tankOutlinePath (c.shape);
         outline.applyTransform (juce::AffineTransform::scale (c.area.getWidth() / 10.0f).translated (c.area.getCentre()));
         tank::FieldUpscale stretched;
-        stretched.fit (c.area, outline, c.shape, c.scale);
+        stretched.fit (c.area, outline, c.shape, c.scale, 0);
         stretched.render (field);
 
         const auto size = (c.area.getBottomRight() * c.scale).toInt() + juce::Point<int> (40, 40);

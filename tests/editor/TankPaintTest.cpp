@@ -1,6 +1,9 @@
 #include "editor/BusyTankScene.h"
 #include "editor/TankFixture.h"
+#include "support/PixelProbe.h"
 #include "views/WaveScope.h"
+
+#include <functional>
 
 namespace kinetara::test
 {
@@ -62,6 +65,59 @@ TEST_F (TankTest, ThePlanarWaterPaintsAfterAResizeOrNewOutlineAsAFreshTank)
             for (int x = 0; x < c.width; x += 2)
                 differ += kept.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (differ, 0) << c.width << " x " << c.height << ", outline " << c.outline;
+    }
+}
+
+// The planar water keeps what lies over it, the walls, the slower medium, a stroke being drawn and
+// the rim, in its picture: when they change over still water it must paint as a fresh Tank.
+TEST_F (TankTest, TheMarksOverStillWaterPaintAsAFreshTankAfterTheyChange)
+{
+    fillBusyTank (*snap);
+    const auto drawStroke = [this] (Tank& t)
+    {
+        t.drawingWalls = true;
+        t.mouseDown (at (TankPoint { -2.0f, 0.0f }, left()));
+        for (int k = 1; k <= 6; ++k)
+            t.mouseDrag ({ juce::Desktop::getInstance().getMainMouseSource(), t.tankToScreen ({ -2.0f + 0.3f * (float) k, 0.1f * (float) k }, 0.0f),
+                           left(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &t, &t, juce::Time (0), {}, juce::Time (0), 1, false });
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (LabSnapshot&)> change;
+        bool stroke;
+    };
+    const Case cases[] { { "a wall", [] (LabSnapshot& s) { s.tank.wallMask[(size_t) (20 * WaveTank::columns + 30)] = 1; }, false },
+                         { "the slower medium", [] (LabSnapshot& s) { s.tank.experiment = 3; }, false },
+                         { "no walls", [] (LabSnapshot& s) { s.tank.wallMask.fill (0); }, false },
+                         { "a stroke", [] (LabSnapshot&) {}, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        tank = makeTank (link);
+        tank->setBounds (0, 0, 1065, 775);
+        auto still = std::make_unique<LabSnapshot> (*snap);
+        tank->updateAt (*still, 1.0e6);
+        paintImage();
+        c.change (*still);
+        tank->updateAt (*still, 1.0e6);
+        if (c.stroke)
+            drawStroke (*tank);
+        const auto kept = paintImage();
+
+        auto fresh = makeTank (link);
+        fresh->setBounds (tank->getBounds());
+        fresh->updateAt (*still, 1.0e6);
+        if (c.stroke)
+            drawStroke (*fresh);
+        juce::Image expected (juce::Image::ARGB, fresh->getWidth(), fresh->getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            fresh->paintAt (g, 1.0e6);
+        }
+        EXPECT_EQ (differingPixels (kept, expected), 0);
+        tank->endInteraction();
+        fresh->endInteraction();
     }
 }
 

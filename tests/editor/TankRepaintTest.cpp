@@ -15,7 +15,7 @@ TEST_F (TankTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
         bool grains;
         const char* name;
     };
-    for (const auto& c : { Case { 2, false, "double slit" }, Case { 5, true, "plate with grains" } })
+    for (const auto& c : { Case { 2, false, "double slit" }, Case { 5, true, "plate with grains" }, Case { 3, false, "slower medium" } })
     {
         SCOPED_TRACE (c.name);
         tank = makeTank (link);
