@@ -204,14 +204,7 @@ TEST_F (CycloidPanelTest, MovingTheCustomCurveRedrawsTheTracks)
     const auto after = paintView (*view, now);
 
     const auto opened = paintedFresh (*model);
-    int moved = 0, differing = 0;
-    for (int y = 0; y < after.getHeight(); ++y)
-        for (int x = 0; x < after.getWidth(); ++x)
-        {
-            moved += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
-            differing += after.getPixelAt (x, y) != opened.getPixelAt (x, y) ? 1 : 0;
-        }
-    EXPECT_GT (moved, 500);
-    EXPECT_EQ (differing, 0);
+    EXPECT_GT (differingPixels (before, after), 500);
+    EXPECT_EQ (differingPixels (after, opened), 0);
 }
 } // namespace kinetara::test
