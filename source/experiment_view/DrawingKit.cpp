@@ -397,6 +397,15 @@ EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept
         return {};
     return { true, 2.0f * (style.a * (float) u + style.b), style.k * (1.0f - (float) u) };
 }
+int rendererGradientTable (juce::ColourGradient& gradient, juce::HeapBlock<juce::PixelARGB>& table)
+{
+    gradient.multiplyOpacity (1.0f);
+    const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
+    gradient.point1.applyTransform (half);
+    gradient.point2.applyTransform (half);
+    return gradient.createLookupTable ({}, table);
+}
+
 namespace
 {
     // One axis of a centre-aligned linear stretch: for each screen pixel the two cells it

@@ -207,6 +207,11 @@ struct EventFlash
 };
 EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept;
 
+// The lookup table JUCE's software renderer makes for an untransformed fill of `gradient` at full
+// opacity; `gradient` is moved as the renderer moves it, to pixel centres, for its pixel iterators.
+// Returns the table's entries.
+int rendererGradientTable (juce::ColourGradient& gradient, juce::HeapBlock<juce::PixelARGB>& table);
+
 // A small image of cells stretched by a centre-aligned linear filter into `screen`, an RGB picture
 // of `area` (the cells' grid rounded out to whole pixels) at `scale` pixels per unit. Cheaper than
 // the graphics context's filtered stretch through a clip, and the picture can be kept.

@@ -84,12 +84,8 @@ namespace gas_panel
             edges.clipToRectangle (clip);
             // The colours as JUCE's renderer works them out for an untransformed fill.
             auto glow = gasGlow (gas);
-            glow.multiplyOpacity (1.0f);
-            const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
-            glow.point1.applyTransform (half);
-            glow.point2.applyTransform (half);
             juce::HeapBlock<juce::PixelARGB> colours;
-            const int entries = glow.createLookupTable ({}, colours);
+            const int entries = rendererGradientTable (glow, colours);
             // JUCE's table for two colours holds at most 256.
             std::array<juce::PixelARGB, 256> overFloor;
             jassert (entries <= (int) overFloor.size());

@@ -24,24 +24,10 @@ namespace jet_panel
 
         const Memory* historyOf (const ExperimentView& view) noexcept { return view.findPanelMemory<Memory>(); }
 
-        // The dashes of drawDashedLineTightly, 1 px wide, as one fill: hundreds of them cross the
-        // scene each frame, and with gaps wider than the line no two share a pixel, so one fill
-        // gives the pixels their fills one by one give.
         void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
         {
-            const juce::Point<double> delta ((to - from).toDouble());
-            const double length = delta.getDistanceFromOrigin();
-            if (length < 0.1)
-                return;
-            const double perPixel = 1.0 / length;
-            juce::Path dashes;
-            for (double start = 0.0, end = 0.0; start < 1.0; start = end + dash[1] * perPixel)
-            {
-                end = start + dash[0] * perPixel;
-                dashes.addLineSegment ({ from + (delta * start).toFloat(), from + (delta * juce::jmin (1.0, end)).toFloat() }, 1.0f);
-            }
             g.setColour (colour);
-            fillPathTightly (g, dashes);
+            drawDashedLineTightly (g, { from, to }, dash, 2, 1.0f);
         }
 
         // The cell across the scene and the jet's axis.
@@ -263,12 +249,8 @@ namespace jet_panel
                 }
                 // The colours JUCE's fill gives each row, as its renderer works them out.
                 auto fill = liquidFill (c);
-                fill.multiplyOpacity (1.0f);
-                const auto half = juce::AffineTransform::translation (-0.5f, -0.5f);
-                fill.point1.applyTransform (half);
-                fill.point2.applyTransform (half);
                 juce::HeapBlock<juce::PixelARGB> table;
-                const int entries = fill.createLookupTable ({}, table);
+                const int entries = rendererGradientTable (fill, table);
                 juce::RenderingHelpers::GradientPixelIterators::Linear rows (fill, {}, table, entries - 1);
                 kept.rowColours.assign ((size_t) plain.getBottom(), {});
                 for (int y = plain.getY(); y < plain.getBottom(); ++y)
