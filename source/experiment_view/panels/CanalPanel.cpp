@@ -319,8 +319,6 @@ namespace canal_panel
         {
             const auto& p = room.parameters;
             const auto& solution = p.solution;
-            const auto S = sceneArea (b);
-            const auto P = plotArea (b);
             const auto card = columnCard (b);
             juce::Rectangle<float> column = columnInside (card);
             const auto take = [&] (float h) { return column.removeFromTop (juce::jmin (h, column.getHeight())); };

@@ -24,7 +24,6 @@ namespace stirling_panel
         const juce::Colour rodShadow { 0xff0c1018 }, wheelShadow { 0xff110d16 }, wheelLight { 0xff4d3d40 }, wheelDark { 0xff181921 };
         const juce::Colour plotGround { 0xff121720 };
 
-        constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
         juce::Point<float> onCircle (juce::Point<float> centre, float radius, double angle) noexcept
         {
