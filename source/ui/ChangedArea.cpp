@@ -111,7 +111,9 @@ void ChangedArea::repaintChanged (juce::Component& view, const std::function<voi
         next.clear (r, juce::Colours::black);
     {
         const ScopedOpaqueTarget opaqueTarget;
-        juce::Graphics g (next);
+        // The window's context, so that what the view copies from its own pictures is copied by rows here too.
+        WindowContext context (next, {}, juce::RectangleList<int> (next.getBounds()));
+        juce::Graphics g (context);
         paint (g);
     }
     const auto inside = opaque().getIntersection (bounds);

@@ -204,6 +204,26 @@ namespace
         }
         return bestArea >= minimumArea ? found : std::pair<juce::Rectangle<int>, juce::Colour> {};
     }
+
+    // The widest run of the first `width` columns that is opaque in every one of rows [top, top + rows).
+    juce::Rectangle<int> widestOpaqueColumns (const juce::Image& picture, int width, int top, int rows)
+    {
+        const juce::Image::BitmapData pixels (picture, 0, top, width, rows);
+        int best = 0, bestX = 0;
+        for (int x = 0, run = 0; x < width; ++x)
+        {
+            bool opaque = true;
+            for (int y = 0; y < rows && opaque; ++y)
+                opaque = pixels.getPixelColour (x, y).getAlpha() == 255;
+            run = opaque ? run + 1 : 0;
+            if (run > best)
+            {
+                best = run;
+                bestX = x + 1 - run;
+            }
+        }
+        return { bestX, top, best, best > 0 ? rows : 0 };
+    }
 } // namespace
 
 void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool checkOpaque)
@@ -225,6 +245,15 @@ void PanelRows::split (const juce::Image& picture, int w, int h, int ends, bool 
     height = h;
     endRows = ends;
     std::tie (plain, plainColour) = plainRectangle (picture, w, ends, h - ends);
+    for (int i = 0; i < 2 && ends > 0; ++i)
+    {
+        const int top = i == 0 ? 0 : h - ends;
+        const auto area = widestOpaqueColumns (picture, w, top, ends);
+        if (! area.isEmpty())
+            endSpans[(size_t) i] = { area, picture.getClippedImage (area).convertedToFormat (juce::Image::RGB),
+                                     picture.getClippedImage ({ 0, top, area.getX(), ends }),
+                                     picture.getClippedImage ({ area.getRight(), top, w - area.getRight(), ends }) };
+    }
 }
 
 namespace
@@ -240,8 +269,20 @@ bool PanelRows::draw (juce::Graphics& g, const juce::Image& picture, int x, int 
 {
     if (middle.isNull())
         return false;
-    g.drawImage (picture, x, y, width, endRows, 0, 0, width, endRows);
-    g.drawImage (picture, x, y + height - endRows, width, endRows, 0, height - endRows, width, endRows);
+    for (const auto& end : endSpans)
+    {
+        const int top = &end == &endSpans[0] ? 0 : height - endRows;
+        if (! end.area.isEmpty() && WindowContext::copyOpaque (g, end.opaque, end.opaque.getBounds(), { x + end.area.getX(), y + top }))
+        {
+            // An empty part draws nothing.
+            g.drawImageAt (end.left, x, y + top);
+            g.drawImageAt (end.right, x + end.area.getRight(), y + top);
+        }
+        else
+        {
+            g.drawImage (picture, x, y + top, width, endRows, 0, top, width, endRows);
+        }
+    }
     if (WindowContext::copyOpaque (g, middle, middle.getBounds(), { x, y + endRows }))
         return true;
     if (plain.isEmpty() || ScopedOpaqueTarget::active())

@@ -127,8 +127,8 @@ void appendStrokePoint (StrokeBuffer& points, int& count, StrokePoint p) noexcep
 
 namespace kinetara
 {
-// A panel picture kept between frames: its rounded ends blend, but between them every pixel is
-// opaque, so those rows are copied as plain RGB, much faster than blending them. The largest
+// A panel picture kept between frames: only its rounded corners blend, every other pixel is
+// opaque, so the rest is copied as plain RGB, much faster than blending it. The largest
 // rectangle of one colour among those rows, such as a scene's plain ground, is filled instead:
 // JUCE fills a row in about two thirds of the time it takes to copy one. Only one: around more,
 // the copy's clip costs what their fills save.
@@ -150,6 +150,14 @@ struct PanelRows
     int width = 0, height = 0, endRows = 0;
     juce::Rectangle<int> plain;   // in the picture; empty when none is large enough
     juce::Colour plainColour;
+    // Between its rounded corners an end is opaque too: the widest such span of each end (in
+    // the picture; empty when none) is kept without alpha, so that only the corners blend.
+    struct EndSpan
+    {
+        juce::Rectangle<int> area;
+        juce::Image opaque, left, right;   // right of the span and left of it: parts of the picture
+    };
+    std::array<EndSpan, 2> endSpans;   // top, bottom
 
     // Splits the top-left width x height of a picture drawn at scale 1. With `checkOpaque` the
     // middle is kept only when every pixel there is opaque; without, the caller knows it is.

@@ -4,9 +4,9 @@
 
 namespace kinetara
 {
-// The context a window is painted with. JUCE copies a picture without alpha into a window's
-// image (which has alpha) one pixel at a time, which at the editor's sizes costs a tenth of a
-// core; through this context such copies go a row at a time instead.
+// The context a window is painted with, and a view's picture of itself. JUCE copies a picture
+// without alpha into a window's image (which has alpha) one pixel at a time, which at the
+// editor's sizes costs a tenth of a core; through this context such copies go a row at a time.
 class WindowContext final : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:

@@ -1,4 +1,6 @@
 #include "ui/DrawingHelpers.h"
+#include "ui/WindowContext.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -108,21 +110,30 @@ TEST (PanelRows, FillsThePlainRectangleWithTheBytesOfACopy)
             EXPECT_EQ (rows.plainColour, juce::Colour (0xff0b1a29));
         }
 
-        juce::Image byRows (juce::Image::ARGB, w + 30, h + 20, true), copied = byRows.createCopy();
-        for (auto* target : { &byRows, &copied })
-        {
-            juce::Graphics g (*target);
-            g.excludeClipRegion ({ 250, 150, 40, 40 });
-            if (target == &byRows)
-                ASSERT_TRUE (rows.draw (g, picture, 13, 7));
-            else
-                g.drawImage (picture, 13, 7, w, h, 0, 0, w, h);
-        }
-        const juce::Image::BitmapData a (byRows, juce::Image::BitmapData::readOnly), b (copied, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4) != 0 ? 1 : 0;
-        EXPECT_EQ (differing, 0);
+        // Through the window's context the opaque spans of the ends are copied too, and only the
+        // corners blend; onto a window (with alpha) and onto a view's picture (without).
+        for (const bool windowContext : { false, true })
+            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            {
+                SCOPED_TRACE (juce::String (windowContext ? "window context, " : "plain context, ") + (format == juce::Image::RGB ? "RGB" : "ARGB"));
+                juce::Image byRows (format, w + 30, h + 20, true), copied = byRows.createCopy();
+                byRows.clear (byRows.getBounds(), juce::Colour (0xff5a3c1e));
+                copied.clear (copied.getBounds(), juce::Colour (0xff5a3c1e));
+                for (auto* target : { &byRows, &copied })
+                {
+                    const auto context = windowContext && target == &byRows
+                                           ? std::make_unique<WindowContext> (*target, juce::Point<int>(), juce::RectangleList<int> (target->getBounds()))
+                                           : target->createLowLevelContext();
+                    juce::Graphics g (*context);
+                    g.excludeClipRegion ({ 250, 150, 40, 40 });
+                    g.excludeClipRegion ({ 40, 0, 30, 9 });
+                    if (target == &byRows)
+                        ASSERT_TRUE (rows.draw (g, picture, 13, 7));
+                    else
+                        g.drawImage (picture, 13, 7, w, h, 0, 0, w, h);
+                }
+                EXPECT_EQ (differingPixels (byRows, copied), 0);
+            }
     }
 }
 } // namespace kinetara::test
