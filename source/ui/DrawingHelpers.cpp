@@ -95,7 +95,9 @@ void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool 
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
-    juce::Path disc;
+    // Views fill thousands of dots a frame: one path, cleared, keeps its storage.
+    thread_local juce::Path disc;
+    disc.clear();
     addCircle (disc, centre, 0.5f * diameter);
     const ScopedTightClip clip (g, disc.getBounds());
     g.fillPath (disc);
