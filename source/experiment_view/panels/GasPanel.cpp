@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -201,8 +202,10 @@ namespace gas_panel
                     shownPiston = pistonPosition;
                     shownBath = bath;
                 }
-                g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
-                             pixels.getWidth(), pixels.getHeight());
+                // Painted straight into the window, JUCE would blend the copy pixel by pixel.
+                if (scale != 1.0f || ! WindowContext::copyOpaque (g, picture, pixels, area.getPosition()))
+                    g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
+                                 pixels.getWidth(), pixels.getHeight());
             }
 
             mutable juce::Image picture;
