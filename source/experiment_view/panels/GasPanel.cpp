@@ -158,6 +158,35 @@ namespace gas_panel
             drawLineTightly (g, gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
         }
 
+        void paintHistogram (juce::Graphics& g, juce::Rectangle<float> box, const SpeedHistogram& histogram)
+        {
+            const float x0 = box.getX(), y0 = box.getY(), w0 = box.getWidth(), h0 = box.getHeight();
+
+            std::array<double, 81> expected {};
+            double fullest = 1.0;
+            for (const int n : histogram.counts)
+                fullest = juce::jmax (fullest, (double) n);
+            for (size_t j = 0; j < expected.size(); ++j)
+                fullest = juce::jmax (fullest, expected[j] = histogram.expected ((double) j * histogram.range / 80.0));
+            const float perMolecule = 0.91f * h0 / (float) fullest;
+
+            const float binWidth = w0 / (float) SpeedHistogram::bins;
+            g.setColour (lightBlue.withAlpha (0.56f));
+            for (int i = 0; i < SpeedHistogram::bins; ++i)
+            {
+                const float height = perMolecule * (float) histogram.counts[(size_t) i];
+                if (height > 0.0f && binWidth > 4.0f)
+                    fillRoundedRectangleTightly (g, { x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height }, 2.0f);
+            }
+
+            strokePolyline (g, (int) expected.size(), [&] (int j)
+            {
+                return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
+            }, GlowStroke { warm });
+
+            drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
+                            juce::Justification::centredRight);
+        }
         // The glow is a large translucent gradient, a third of the panel's frame, and the piston
         // rests most of the time: the volume is kept as a picture in the view's own pixels (the
         // gradient's rounding follows them) and drawn again only when it moves.
@@ -208,7 +237,44 @@ namespace gas_panel
                                  pixels.getWidth(), pixels.getHeight());
             }
 
-            mutable juce::Image picture;
+            // The histogram stays as it was in a good share of frames, and its glow and bars cost
+            // more than a copy: it is kept as a picture over the frame while its inputs stay.
+            void drawHistogram (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> box,
+                                const SpeedHistogram& histogram) const
+            {
+                // Around the box by more than the glow's reach, mitred joins included.
+                const auto area = box.getSmallestIntegerContainer().expanded (16).getIntersection (view.getLocalBounds());
+                const auto bounds = view.getLocalBounds();
+                if (histogramPicture.getBounds() != bounds || box != shownBox || ! sameHistogram (histogram, shownHistogram))
+                {
+                    if (histogramPicture.getBounds() != bounds)
+                        histogramPicture = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
+                    // The whole view's clip, as the glow's own clip narrows it in the view.
+                    juce::Graphics picture (histogramPicture);
+                    {
+                        const juce::Graphics::ScopedSaveState state (picture);
+                        picture.reduceClipRegion (area);
+                        view.drawFrame (picture, frame);
+                    }
+                    paintHistogram (picture, box, histogram);
+                    shownBox = box;
+                    shownHistogram = histogram;
+                }
+                // An image is drawn at the current colour's opacity.
+                g.setOpacity (1.0f);
+                if (! WindowContext::copyOpaque (g, histogramPicture, area, area.getPosition()))
+                    g.drawImage (histogramPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(),
+                                 area.getWidth(), area.getHeight());
+            }
+
+            static bool sameHistogram (const SpeedHistogram& a, const SpeedHistogram& b) noexcept
+            {
+                return a.counts == b.counts && a.range == b.range && a.molecules == b.molecules && a.lightShare == b.lightShare && a.kT == b.kT;
+            }
+
+            mutable juce::Image picture, histogramPicture;
+            mutable juce::Rectangle<float> shownBox;
+            mutable SpeedHistogram shownHistogram;
             mutable juce::Rectangle<float> shownChamber;
             mutable float shownScale = 0.0f, shownPiston = 0.0f;
             mutable bool shownBath = false;
@@ -364,36 +430,6 @@ namespace gas_panel
             drawFittedText (g, "Model units", footer, Colours::caption, 10.5f, false, juce::Justification::centredRight);
         }
 
-        void paintHistogram (juce::Graphics& g, juce::Rectangle<float> box, const GasRoom::State& s)
-        {
-            const float x0 = box.getX(), y0 = box.getY(), w0 = box.getWidth(), h0 = box.getHeight();
-
-            const auto histogram = speedHistogram (s);
-            std::array<double, 81> expected {};
-            double fullest = 1.0;
-            for (const int n : histogram.counts)
-                fullest = juce::jmax (fullest, (double) n);
-            for (size_t j = 0; j < expected.size(); ++j)
-                fullest = juce::jmax (fullest, expected[j] = histogram.expected ((double) j * histogram.range / 80.0));
-            const float perMolecule = 0.91f * h0 / (float) fullest;
-
-            const float binWidth = w0 / (float) SpeedHistogram::bins;
-            g.setColour (lightBlue.withAlpha (0.56f));
-            for (int i = 0; i < SpeedHistogram::bins; ++i)
-            {
-                const float height = perMolecule * (float) histogram.counts[(size_t) i];
-                if (height > 0.0f && binWidth > 4.0f)
-                    fillRoundedRectangleTightly (g, { x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height }, 2.0f);
-            }
-
-            strokePolyline (g, (int) expected.size(), [&] (int j)
-            {
-                return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
-            }, GlowStroke { warm });
-
-            drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
-                            juce::Justification::centredRight);
-        }
     } // namespace
 
     juce::Rectangle<float> chamberArea (juce::Rectangle<float> b) noexcept
@@ -442,15 +478,22 @@ namespace gas_panel
         const float W = b.getWidth(), H = b.getHeight();
         const auto c = chamberArea (b);
 
-        view.drawFrame (g, { juce::Colour (0xff263136), juce::Colour (0xff0d141a), c.getTopRight(), b.getBottomLeft(),
-                             lightBlue.withAlpha (0.23f), 0.6f, &paintFixed });
+        const PanelFrame frame { juce::Colour (0xff263136), juce::Colour (0xff0d141a), c.getTopRight(), b.getBottomLeft(),
+                                 lightBlue.withAlpha (0.23f), 0.6f, &paintFixed };
+        view.drawFrame (g, frame);
+        const auto* memory = view.findPanelMemory<Memory>();
         if (c.getWidth() > 0.0f)
         {
-            paintChamber (g, c, room, view.findPanelMemory<Memory>());
+            paintChamber (g, c, room, memory);
             paintFlashes (g, view, nowMs, c);
         }
         paintCardRows (g, cardArea (W, c), false, &room.state);
-        paintHistogram (g, histogramArea (W, H, c), room.state);
+        const auto box = histogramArea (W, H, c);
+        const auto histogram = speedHistogram (room.state);
+        if (memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && ! box.isEmpty())
+            memory->drawHistogram (g, view, frame, box, histogram);
+        else
+            paintHistogram (g, box, histogram);
     }
 } // namespace gas_panel
 
