@@ -194,10 +194,18 @@ namespace gas_panel
         {
             static constexpr int room = GasRoom::index;
 
+            static juce::Rectangle<int> volumeArea (juce::Rectangle<float> c) noexcept { return c.getSmallestIntegerContainer().expanded (3); }
+
+            // Around the histogram's box by more than the glow's reach, mitred joins included.
+            static juce::Rectangle<int> histogramArea (juce::Rectangle<float> box, juce::Rectangle<int> bounds) noexcept
+            {
+                return box.getSmallestIntegerContainer().expanded (16).getIntersection (bounds);
+            }
+
             void drawVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath) const
             {
                 const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-                const auto area = c.getSmallestIntegerContainer().expanded (3);
+                const auto area = volumeArea (c);
                 const auto pixels = (area.toFloat() * scale).toNearestInt();
                 if (area.getX() < 0 || area.getY() < 0)
                     return paintGasVolume (g, c, pistonPosition, bath);
@@ -231,6 +239,8 @@ namespace gas_panel
                     shownPiston = pistonPosition;
                     shownBath = bath;
                 }
+                // An image is drawn at the current colour's opacity.
+                g.setOpacity (1.0f);
                 // Painted straight into the window, JUCE would blend the copy pixel by pixel.
                 if (scale != 1.0f || ! WindowContext::copyOpaque (g, picture, pixels, area.getPosition()))
                     g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
@@ -242,9 +252,8 @@ namespace gas_panel
             void drawHistogram (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> box,
                                 const SpeedHistogram& histogram) const
             {
-                // Around the box by more than the glow's reach, mitred joins included.
-                const auto area = box.getSmallestIntegerContainer().expanded (16).getIntersection (view.getLocalBounds());
                 const auto bounds = view.getLocalBounds();
+                const auto area = histogramArea (box, bounds);
                 if (histogramPicture.getBounds() != bounds || box != shownBox || ! sameHistogram (histogram, shownHistogram))
                 {
                     if (histogramPicture.getBounds() != bounds)
@@ -282,6 +291,24 @@ namespace gas_panel
 
         void record (ExperimentView& view) { view.panelMemory<Memory>(); }
 
+        constexpr float trailSeconds = 0.027f, trailWidth = 1.3f;
+
+        float moleculeRadius (float k) noexcept { return juce::jmax (GasRoom::radius * k, 2.4f); }
+
+        // How far down the view a molecule's glow or trail reaches.
+        float lowestTrail (juce::Rectangle<float> c, const GasRoom::State& s) noexcept
+        {
+            const float k = c.getWidth() / GasRoom::chamberWidth, glow = 1.8f * moleculeRadius (k);
+            float lowest = c.getBottom();
+            for (int i = 0; i < s.moleculeCount; ++i)
+            {
+                const auto& m = s.molecules[(size_t) i];
+                const float trail = -k * juce::jmin (0.0f, trailSeconds * m.vy) + trailWidth;
+                lowest = juce::jmax (lowest, c.getY() + k * m.y + juce::jmax (glow, trail));
+            }
+            return lowest + 1.0f;
+        }
+
         void paintChamber (juce::Graphics& g, juce::Rectangle<float> c, const RoomSection<GasRoom>& room, const Memory* memory)
         {
             const auto& s = room.state;
@@ -311,14 +338,14 @@ namespace gas_panel
             drawFittedText (g, "PISTON  " + fixedNumber (s.pistonPosition, 2), below, lightBlue, 10.5f, true,
                             juce::Justification::centredRight);
 
-            const float r = juce::jmax (GasRoom::radius * k, 2.4f);
+            const float r = moleculeRadius (k);
             for (int i = 0; i < s.moleculeCount; ++i)
             {
                 const auto& m = s.molecules[(size_t) i];
                 const auto colour = m.species == 0 ? lightBlue : warm;
                 const juce::Point<float> at { c.getX() + k * m.x, c.getY() + k * m.y };
                 g.setColour (colour.withAlpha (0.35f));
-                drawLineTightly (g, at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
+                drawLineTightly (g, at.x - trailSeconds * k * m.vx, at.y - trailSeconds * k * m.vy, at.x, at.y, trailWidth);
                 g.setColour (colour.withAlpha (0.1f));
                 fillEllipseTightly (g, centredSquare (at, 1.8f * r));
                 g.setColour (colour.interpolatedWith (Colours::ink, juce::jlimit (0.0f, 0.35f, 0.085f * std::hypot (m.vx, m.vy))));
@@ -480,17 +507,31 @@ namespace gas_panel
 
         const PanelFrame frame { juce::Colour (0xff263136), juce::Colour (0xff0d141a), c.getTopRight(), b.getBottomLeft(),
                                  lightBlue.withAlpha (0.23f), 0.6f, &paintFixed };
-        view.drawFrame (g, frame);
         const auto* memory = view.findPanelMemory<Memory>();
+        const bool keeps = memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+        const auto volume = Memory::volumeArea (c);
+        const bool keptVolume = keeps && c.getWidth() > 0.0f && volume.getX() >= 0 && volume.getY() >= 0;
+        const auto box = histogramArea (W, H, c);
+        const auto histogramPixels = Memory::histogramArea (box, view.getLocalBounds());
+        // A molecule's trail may reach down past the chamber's texts; over the histogram it must show.
+        const bool keptHistogram = keeps && ! box.isEmpty() && lowestTrail (c, room.state) < (float) histogramPixels.getY();
+        {
+            // The kept pictures cover their areas whole: the frame need not be copied there.
+            const juce::Graphics::ScopedSaveState state (g);
+            if (keptVolume)
+                g.excludeClipRegion (volume);
+            if (keptHistogram)
+                g.excludeClipRegion (histogramPixels);
+            view.drawFrame (g, frame);
+        }
         if (c.getWidth() > 0.0f)
         {
             paintChamber (g, c, room, memory);
             paintFlashes (g, view, nowMs, c);
         }
         paintCardRows (g, cardArea (W, c), false, &room.state);
-        const auto box = histogramArea (W, H, c);
         const auto histogram = speedHistogram (room.state);
-        if (memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && ! box.isEmpty())
+        if (keptHistogram)
             memory->drawHistogram (g, view, frame, box, histogram);
         else
             paintHistogram (g, box, histogram);
