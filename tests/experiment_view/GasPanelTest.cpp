@@ -156,4 +156,21 @@ TEST_F (GasPanelTest, TheKeptHistogramFollowsTheSpeeds)
         last = shown;
     }
 }
+// A fast molecule's trail can reach over the kept histogram, and shows there.
+TEST_F (GasPanelTest, AFastTrailShowsOverTheHistogram)
+{
+    const auto painted = [this] (float vy) {
+        auto m = model;
+        auto& s = m.section<GasRoom>().state;
+        s.moleculeCount = 1;
+        s.molecules[0] = { 2.0f, GasRoom::chamberHeight - 0.05f, 0.0f, vy, 0 };
+        show (m);
+        return paintView (*view, now);
+    };
+    // The same speed either way, so the same histogram; only the trail's side differs.
+    const auto up = painted (30.0f), down = painted (-30.0f);
+    // The histogram's box starts 61 px below the chamber; the trail reaches about 100 px.
+    const juce::Rectangle<int> inTheBox (0, juce::roundToInt (chamber.getBottom()) + 62, view->getWidth(), 30);
+    EXPECT_FALSE (samePixels (up, down, inTheBox));
+}
 } // namespace kinetara::test
