@@ -187,6 +187,7 @@ namespace gas_panel
             drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
                             juce::Justification::centredRight);
         }
+
         // The glow is a large translucent gradient, a third of the panel's frame, and the piston
         // rests most of the time: the volume is kept as a picture in the view's own pixels (the
         // gradient's rounding follows them) and drawn again only when it moves.
@@ -258,7 +259,8 @@ namespace gas_panel
                 {
                     if (histogramPicture.getBounds() != bounds)
                         histogramPicture = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
-                    // The whole view's clip, as the glow's own clip narrows it in the view.
+                    // A picture of the view's size: the glow narrows the same clip as in the view, so
+                    // JUCE flattens it alike.
                     juce::Graphics picture (histogramPicture);
                     {
                         const juce::Graphics::ScopedSaveState state (picture);
