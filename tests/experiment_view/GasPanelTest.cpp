@@ -122,4 +122,55 @@ TEST_F (GasPanelTest, TheKeptGasFollowsThePistonAndTheWall)
         }
     }
 }
+// The histogram is kept between paints while its inputs stay: after a molecule's speed, the
+// temperature or the mixture changes, the view draws what a view that never showed the old one does.
+TEST_F (GasPanelTest, TheKeptHistogramFollowsTheSpeeds)
+{
+    auto m = model;
+    auto& s = m.section<GasRoom>().state;
+    s.moleculeCount = 4;
+    s.molecules[0] = { 1.0f, 1.0f, 0.6f, 0.8f, 0 };
+    s.molecules[1] = { 2.0f, 1.0f, 3.0f, -4.0f, 0 };
+    s.molecules[2] = { 3.0f, 1.0f, 1.0f, 0.0f, 1 };
+    s.molecules[3] = { 4.0f, 1.0f, 0.0f, 2.0f, 1 };
+    const auto box = juce::Rectangle<int> (0, juce::roundToInt (chamber.getBottom()) + 50, view->getWidth(),
+                                           view->getHeight() - juce::roundToInt (chamber.getBottom()) - 50);
+    const std::function<void (GasRoom::State&)> changes[] {
+        [] (GasRoom::State&) {},
+        [] (GasRoom::State& t) { t.molecules[2].vx = 2.0f; },                   // a bar moves
+        [] (GasRoom::State& t) { t.molecules[1].vy = -5.0f; },                  // the range and the curve
+        [] (GasRoom::State& t) { t.molecules[3].species = 0; },                 // the mixture
+        [] (GasRoom::State& t) { t.moleculeCount = 3; },
+    };
+    juce::Image last;
+    for (size_t i = 0; i < std::size (changes); ++i)
+    {
+        changes[i] (s);
+        show (m);
+        const auto shown = paintView (*view, now);
+        EXPECT_TRUE (samePixels (shown, paintView (*freshView (m), now), shown.getBounds())) << i;
+        if (last.isValid())
+        {
+            EXPECT_FALSE (samePixels (last, shown, box)) << i;
+        }
+        last = shown;
+    }
+}
+// A fast molecule's trail can reach over the kept histogram, and shows there.
+TEST_F (GasPanelTest, AFastTrailShowsOverTheHistogram)
+{
+    const auto painted = [this] (float vy) {
+        auto m = model;
+        auto& s = m.section<GasRoom>().state;
+        s.moleculeCount = 1;
+        s.molecules[0] = { 2.0f, GasRoom::chamberHeight - 0.05f, 0.0f, vy, 0 };
+        show (m);
+        return paintView (*view, now);
+    };
+    // The same speed either way, so the same histogram; only the trail's side differs.
+    const auto up = painted (30.0f), down = painted (-30.0f);
+    // The histogram's box starts 61 px below the chamber; the trail reaches about 100 px.
+    const juce::Rectangle<int> inTheBox (0, juce::roundToInt (chamber.getBottom()) + 62, view->getWidth(), 30);
+    EXPECT_FALSE (samePixels (up, down, inTheBox));
+}
 } // namespace kinetara::test

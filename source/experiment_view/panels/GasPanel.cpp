@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <cmath>
 
@@ -157,6 +158,36 @@ namespace gas_panel
             drawLineTightly (g, gas.getX(), gas.getBottom(), gas.getRight(), gas.getBottom(), bath ? 3.5f : 1.25f);
         }
 
+        void paintHistogram (juce::Graphics& g, juce::Rectangle<float> box, const SpeedHistogram& histogram)
+        {
+            const float x0 = box.getX(), y0 = box.getY(), w0 = box.getWidth(), h0 = box.getHeight();
+
+            std::array<double, 81> expected {};
+            double fullest = 1.0;
+            for (const int n : histogram.counts)
+                fullest = juce::jmax (fullest, (double) n);
+            for (size_t j = 0; j < expected.size(); ++j)
+                fullest = juce::jmax (fullest, expected[j] = histogram.expected ((double) j * histogram.range / 80.0));
+            const float perMolecule = 0.91f * h0 / (float) fullest;
+
+            const float binWidth = w0 / (float) SpeedHistogram::bins;
+            g.setColour (lightBlue.withAlpha (0.56f));
+            for (int i = 0; i < SpeedHistogram::bins; ++i)
+            {
+                const float height = perMolecule * (float) histogram.counts[(size_t) i];
+                if (height > 0.0f && binWidth > 4.0f)
+                    fillRoundedRectangleTightly (g, { x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height }, 2.0f);
+            }
+
+            strokePolyline (g, (int) expected.size(), [&] (int j)
+            {
+                return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
+            }, GlowStroke { warm });
+
+            drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
+                            juce::Justification::centredRight);
+        }
+
         // The glow is a large translucent gradient, a third of the panel's frame, and the piston
         // rests most of the time: the volume is kept as a picture in the view's own pixels (the
         // gradient's rounding follows them) and drawn again only when it moves.
@@ -164,10 +195,18 @@ namespace gas_panel
         {
             static constexpr int room = GasRoom::index;
 
+            static juce::Rectangle<int> volumeArea (juce::Rectangle<float> c) noexcept { return c.getSmallestIntegerContainer().expanded (3); }
+
+            // Around the histogram's box by more than the glow's reach, mitred joins included.
+            static juce::Rectangle<int> histogramArea (juce::Rectangle<float> box, juce::Rectangle<int> bounds) noexcept
+            {
+                return box.getSmallestIntegerContainer().expanded (16).getIntersection (bounds);
+            }
+
             void drawVolume (juce::Graphics& g, juce::Rectangle<float> c, float pistonPosition, bool bath) const
             {
                 const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-                const auto area = c.getSmallestIntegerContainer().expanded (3);
+                const auto area = volumeArea (c);
                 const auto pixels = (area.toFloat() * scale).toNearestInt();
                 if (area.getX() < 0 || area.getY() < 0)
                     return paintGasVolume (g, c, pistonPosition, bath);
@@ -201,17 +240,76 @@ namespace gas_panel
                     shownPiston = pistonPosition;
                     shownBath = bath;
                 }
-                g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
-                             pixels.getWidth(), pixels.getHeight());
+                // An image is drawn at the current colour's opacity.
+                g.setOpacity (1.0f);
+                // Painted straight into the window, JUCE would blend the copy pixel by pixel.
+                if (scale != 1.0f || ! WindowContext::copyOpaque (g, picture, pixels, area.getPosition()))
+                    g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels.getX(), pixels.getY(),
+                                 pixels.getWidth(), pixels.getHeight());
             }
 
-            mutable juce::Image picture;
+            // The histogram stays as it was in a good share of frames, and its glow and bars cost
+            // more than a copy: it is kept as a picture over the frame while its inputs stay.
+            void drawHistogram (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> box,
+                                const SpeedHistogram& histogram) const
+            {
+                const auto bounds = view.getLocalBounds();
+                const auto area = histogramArea (box, bounds);
+                if (histogramPicture.getBounds() != bounds || box != shownBox || ! sameHistogram (histogram, shownHistogram))
+                {
+                    if (histogramPicture.getBounds() != bounds)
+                        histogramPicture = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
+                    // A picture of the view's size: the glow narrows the same clip as in the view, so
+                    // JUCE flattens it alike.
+                    juce::Graphics picture (histogramPicture);
+                    {
+                        const juce::Graphics::ScopedSaveState state (picture);
+                        picture.reduceClipRegion (area);
+                        view.drawFrame (picture, frame);
+                    }
+                    paintHistogram (picture, box, histogram);
+                    shownBox = box;
+                    shownHistogram = histogram;
+                }
+                // An image is drawn at the current colour's opacity.
+                g.setOpacity (1.0f);
+                if (! WindowContext::copyOpaque (g, histogramPicture, area, area.getPosition()))
+                    g.drawImage (histogramPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(),
+                                 area.getWidth(), area.getHeight());
+            }
+
+            static bool sameHistogram (const SpeedHistogram& a, const SpeedHistogram& b) noexcept
+            {
+                return a.counts == b.counts && a.range == b.range && a.molecules == b.molecules && a.lightShare == b.lightShare && a.kT == b.kT;
+            }
+
+            mutable juce::Image picture, histogramPicture;
+            mutable juce::Rectangle<float> shownBox;
+            mutable SpeedHistogram shownHistogram;
             mutable juce::Rectangle<float> shownChamber;
             mutable float shownScale = 0.0f, shownPiston = 0.0f;
             mutable bool shownBath = false;
         };
 
         void record (ExperimentView& view) { view.panelMemory<Memory>(); }
+
+        constexpr float trailSeconds = 0.027f, trailWidth = 1.3f;
+
+        float moleculeRadius (float k) noexcept { return juce::jmax (GasRoom::radius * k, 2.4f); }
+
+        // How far down the view a molecule's glow or trail reaches.
+        float lowestTrail (juce::Rectangle<float> c, const GasRoom::State& s) noexcept
+        {
+            const float k = c.getWidth() / GasRoom::chamberWidth, glow = 1.8f * moleculeRadius (k);
+            float lowest = c.getBottom();
+            for (int i = 0; i < s.moleculeCount; ++i)
+            {
+                const auto& m = s.molecules[(size_t) i];
+                const float trail = -k * juce::jmin (0.0f, trailSeconds * m.vy) + trailWidth;
+                lowest = juce::jmax (lowest, c.getY() + k * m.y + juce::jmax (glow, trail));
+            }
+            return lowest + 1.0f;
+        }
 
         void paintChamber (juce::Graphics& g, juce::Rectangle<float> c, const RoomSection<GasRoom>& room, const Memory* memory)
         {
@@ -242,14 +340,14 @@ namespace gas_panel
             drawFittedText (g, "PISTON  " + fixedNumber (s.pistonPosition, 2), below, lightBlue, 10.5f, true,
                             juce::Justification::centredRight);
 
-            const float r = juce::jmax (GasRoom::radius * k, 2.4f);
+            const float r = moleculeRadius (k);
             for (int i = 0; i < s.moleculeCount; ++i)
             {
                 const auto& m = s.molecules[(size_t) i];
                 const auto colour = m.species == 0 ? lightBlue : warm;
                 const juce::Point<float> at { c.getX() + k * m.x, c.getY() + k * m.y };
                 g.setColour (colour.withAlpha (0.35f));
-                drawLineTightly (g, at.x - 0.027f * k * m.vx, at.y - 0.027f * k * m.vy, at.x, at.y, 1.3f);
+                drawLineTightly (g, at.x - trailSeconds * k * m.vx, at.y - trailSeconds * k * m.vy, at.x, at.y, trailWidth);
                 g.setColour (colour.withAlpha (0.1f));
                 fillEllipseTightly (g, centredSquare (at, 1.8f * r));
                 g.setColour (colour.interpolatedWith (Colours::ink, juce::jlimit (0.0f, 0.35f, 0.085f * std::hypot (m.vx, m.vy))));
@@ -361,36 +459,6 @@ namespace gas_panel
             drawFittedText (g, "Model units", footer, Colours::caption, 10.5f, false, juce::Justification::centredRight);
         }
 
-        void paintHistogram (juce::Graphics& g, juce::Rectangle<float> box, const GasRoom::State& s)
-        {
-            const float x0 = box.getX(), y0 = box.getY(), w0 = box.getWidth(), h0 = box.getHeight();
-
-            const auto histogram = speedHistogram (s);
-            std::array<double, 81> expected {};
-            double fullest = 1.0;
-            for (const int n : histogram.counts)
-                fullest = juce::jmax (fullest, (double) n);
-            for (size_t j = 0; j < expected.size(); ++j)
-                fullest = juce::jmax (fullest, expected[j] = histogram.expected ((double) j * histogram.range / 80.0));
-            const float perMolecule = 0.91f * h0 / (float) fullest;
-
-            const float binWidth = w0 / (float) SpeedHistogram::bins;
-            g.setColour (lightBlue.withAlpha (0.56f));
-            for (int i = 0; i < SpeedHistogram::bins; ++i)
-            {
-                const float height = perMolecule * (float) histogram.counts[(size_t) i];
-                if (height > 0.0f && binWidth > 4.0f)
-                    fillRoundedRectangleTightly (g, { x0 + 2.0f + (float) i * binWidth, y0 + h0 - height, binWidth - 4.0f, height }, 2.0f);
-            }
-
-            strokePolyline (g, (int) expected.size(), [&] (int j)
-            {
-                return juce::Point<float> { x0 + w0 * (float) j / 80.0f, y0 + h0 - perMolecule * (float) expected[(size_t) j] };
-            }, GlowStroke { warm });
-
-            drawFittedText (g, fixedNumber (histogram.range, 1), { x0, y0 + h0 + 2.0f, w0, 17.0f }, Colours::caption, 10.5f, false,
-                            juce::Justification::centredRight);
-        }
     } // namespace
 
     juce::Rectangle<float> chamberArea (juce::Rectangle<float> b) noexcept
@@ -439,15 +507,36 @@ namespace gas_panel
         const float W = b.getWidth(), H = b.getHeight();
         const auto c = chamberArea (b);
 
-        view.drawFrame (g, { juce::Colour (0xff263136), juce::Colour (0xff0d141a), c.getTopRight(), b.getBottomLeft(),
-                             lightBlue.withAlpha (0.23f), 0.6f, &paintFixed });
+        const PanelFrame frame { juce::Colour (0xff263136), juce::Colour (0xff0d141a), c.getTopRight(), b.getBottomLeft(),
+                                 lightBlue.withAlpha (0.23f), 0.6f, &paintFixed };
+        const auto* memory = view.findPanelMemory<Memory>();
+        const bool keeps = memory != nullptr && ! g.isVectorDevice() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+        const auto volume = Memory::volumeArea (c);
+        const bool keptVolume = keeps && c.getWidth() > 0.0f && volume.getX() >= 0 && volume.getY() >= 0;
+        const auto box = histogramArea (W, H, c);
+        const auto histogramPixels = Memory::histogramArea (box, view.getLocalBounds());
+        // A molecule's trail may reach down past the chamber's texts; over the histogram it must show.
+        const bool keptHistogram = keeps && ! box.isEmpty() && lowestTrail (c, room.state) < (float) histogramPixels.getY();
+        {
+            // The kept pictures cover their areas whole: the frame need not be copied there.
+            const juce::Graphics::ScopedSaveState state (g);
+            if (keptVolume)
+                g.excludeClipRegion (volume);
+            if (keptHistogram)
+                g.excludeClipRegion (histogramPixels);
+            view.drawFrame (g, frame);
+        }
         if (c.getWidth() > 0.0f)
         {
-            paintChamber (g, c, room, view.findPanelMemory<Memory>());
+            paintChamber (g, c, room, memory);
             paintFlashes (g, view, nowMs, c);
         }
         paintCardRows (g, cardArea (W, c), false, &room.state);
-        paintHistogram (g, histogramArea (W, H, c), room.state);
+        const auto histogram = speedHistogram (room.state);
+        if (keptHistogram)
+            memory->drawHistogram (g, view, frame, box, histogram);
+        else
+            paintHistogram (g, box, histogram);
     }
 } // namespace gas_panel
 
