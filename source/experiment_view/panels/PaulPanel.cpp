@@ -18,9 +18,13 @@ namespace paul_panel
         static constexpr int room = PaulRoom::index;
         std::array<HistoryRing<TrailPoint, 144>, PaulRoom::speciesCount> trails;
         std::array<HistoryRing<juce::Point<float>, 76>, PaulRoom::speciesCount> strobes;
-        // The field lines follow the aperture alone: built once for its place and size.
-        mutable std::array<juce::Path, 2> fieldLines;   // the x family, then the y family
+        // The field lines follow the aperture alone: their outlines are built once for its place
+        // and size, so a frame only fills them.
+        mutable std::array<juce::Path, 2> fieldOutlines;   // the x family, then the y family
+        mutable std::array<juce::Rectangle<float>, 2> fieldClips;
         mutable Circle fieldCircle {};
+        // Hundreds of trail segments and rings a frame: one path each, its storage kept.
+        mutable juce::Path shape;
         // The species cards' texts change only with a setting or an ion's state: kept as a picture
         // over a copy of the frame's pixels and drawn again when one of them changes.
         mutable juce::Image cardsPicture;
@@ -223,24 +227,54 @@ namespace paul_panel
             }
         }
 
+        // What strokePathTightly draws for a field-line family, from the outline kept for the circle.
         void paintFieldLines (juce::Graphics& g, const ExperimentView& view, Circle c, bool xFamily, juce::Colour colour)
         {
-            juce::Path own;
+            const juce::PathStrokeType stroke (1.0f);
             const auto* memory = findMemory (view);
-            if (memory != nullptr && (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r))
+            g.setColour (colour);
+            if (memory == nullptr || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                juce::Path own;
+                addFieldLines (own, c, xFamily);
+                return strokePathTightly (g, own, stroke);
+            }
+            if (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r || memory->fieldOutlines[0].isEmpty())
             {
                 for (const bool x : { true, false })
                 {
-                    auto& path = memory->fieldLines[x ? 0 : 1];
-                    path.clear();
-                    addFieldLines (path, c, x);
+                    juce::Path lines;
+                    addFieldLines (lines, c, x);
+                    const auto k = (size_t) (x ? 0 : 1);
+                    memory->fieldOutlines[k].clear();
+                    stroke.createStrokedPath (memory->fieldOutlines[k], lines, {}, 1.0f);
+                    memory->fieldClips[k] = lines.getBounds().expanded (4.0f * stroke.getStrokeThickness() + 1.0f);
                 }
                 memory->fieldCircle = c;
             }
-            if (memory == nullptr)
-                addFieldLines (own, c, xFamily);
-            g.setColour (colour);
-            strokePathTightly (g, memory != nullptr ? memory->fieldLines[xFamily ? 0 : 1] : own, juce::PathStrokeType (1.0f));
+            const auto k = (size_t) (xFamily ? 0 : 1);
+            const ScopedTightClip clip (g, memory->fieldClips[k]);
+            g.fillPath (memory->fieldOutlines[k]);
+        }
+
+        // What drawLineTightly draws, in the kept path.
+        void drawSegment (juce::Graphics& g, juce::Path& shape, juce::Line<float> segment, float thickness)
+        {
+            const ScopedTightClip clip (g, juce::Rectangle<float> (segment.getStart(), segment.getEnd()).expanded (juce::jmax (1.0f, thickness)));
+            shape.clear();
+            shape.addLineSegment (segment, thickness);
+            g.fillPath (shape);
+        }
+
+        // What drawEllipseTightly draws for a circle: juce::Graphics::drawEllipse's two ellipses.
+        void drawRing (juce::Graphics& g, juce::Path& shape, juce::Rectangle<float> square, float thickness)
+        {
+            const ScopedTightClip clip (g, square.expanded (juce::jmax (1.0f, thickness)));
+            shape.clear();
+            shape.addEllipse (square.expanded (thickness * 0.5f));
+            shape.addEllipse (square.reduced (thickness * 0.5f));
+            shape.setUsingNonZeroWinding (false);
+            g.fillPath (shape);
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -306,7 +340,7 @@ namespace paul_panel
                                 continue;
                             const auto& to = trail.fromOldest (i);
                             g.setColour (colour.withAlpha (0.6f * (float) i / (float) n + 0.065f));
-                            drawLineTightly (g, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
+                            drawSegment (g, memory->shape, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
                         }
                     }
                     if (p.strobe && p.drive > 0.0)
@@ -318,7 +352,7 @@ namespace paul_panel
                             {
                                 const auto& pt = ring.fromOldest (i);
                                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (0.58f * (float) (i + 1) / (float) n + 0.23f));
-                                drawEllipseTightly (g, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
+                                drawRing (g, memory->shape, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
                             }
                         }
                 }
