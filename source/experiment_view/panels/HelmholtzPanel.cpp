@@ -227,15 +227,25 @@ namespace helmholtz_panel
             }
         }
 
-        void paintKeptResponse (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> S, const RoomSection<Room>& room)
+        // Where the kept response picture goes; empty where the plot is drawn as it is.
+        juce::Rectangle<int> keptResponseArea (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> S)
         {
             const auto b = view.getLocalBounds().toFloat();
             const float bt = S.getBottom() + 4.0f, bh = b.getBottom() - S.getBottom() - 47.0f;
             const auto area = juce::Rectangle<float> (S.getX(), bt, S.getWidth(), bh).getSmallestIntegerContainer();
-            const auto* memory = view.findPanelMemory<Memory>();
-            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || ! (bh > 0.0f)
-                || area.isEmpty() || area.getX() < 0 || area.getY() < 0)
+            if (view.findPanelMemory<Memory>() == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f
+                || ! (bh > 0.0f) || area.getX() < 0 || area.getY() < 0)
+                return {};
+            return area;
+        }
+
+        void paintKeptResponse (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> S, juce::Rectangle<int> area,
+                                const RoomSection<Room>& room)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            if (area.isEmpty())
                 return paintResponse (g, b, S, room);
+            const auto* memory = view.findPanelMemory<Memory>();
             const auto& p = room.parameters;
             if (memory->response.isNull() || memory->bounds != b || ! sameModes (memory->modes, p.modes) || memory->quality != p.quality
                 || memory->pickup != p.pickup || memory->drive != room.state.lastDrive)
@@ -353,7 +363,13 @@ namespace helmholtz_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto S = sceneArea (b), rail = micRail (b);
         const PanelFrame frame { frameGlow, frameGround, S.getCentre(), b.getBottomRight(), accentA.withAlpha (0.21f), 0.5f };
-        view.drawFrame (g, frame);
+        // The kept plot covers its area whole: the frame goes only around it.
+        const auto kept = keptResponseArea (g, view, S);
+        {
+            const juce::Graphics::ScopedSaveState around (g);
+            g.excludeClipRegion (kept);
+            view.drawFrame (g, frame);
+        }
 
         const float band = juce::jlimit (0.0f, 44.0f, b.getHeight() - 28.0f), t = juce::jmin (20.0f, band);
         const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
@@ -368,7 +384,7 @@ namespace helmholtz_panel
         paintChamber (g, S, rail, bridge, m, room, 0, pA);
         paintChamber (g, S, rail, bridge, m, room, 1, pB);
         paintRail (g, rail, room.parameters);
-        paintKeptResponse (g, view, frame, S, room);
+        paintKeptResponse (g, view, frame, S, kept, room);
         paintReadouts (g, b, S, room);
 
         const float e = juce::jmax (b.getHeight() - 18.0f, 0.0f);
