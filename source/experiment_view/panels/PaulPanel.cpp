@@ -25,12 +25,15 @@ namespace paul_panel
         mutable Circle fieldCircle {};
         // Hundreds of trail segments and rings a frame: one path each, its storage kept.
         mutable juce::Path shape;
-        // The species cards' texts change only with a setting or an ion's state: kept as a picture
-        // over a copy of the frame's pixels and drawn again when one of them changes.
-        mutable juce::Image cardsPicture;
-        mutable juce::Rectangle<float> cardsBounds;
+        // The column (the chart's points, the cards and their texts) changes only with a setting or
+        // an ion's state: kept as a picture over a copy of the frame's pixels and drawn again when
+        // one of them changes.
+        mutable juce::Image columnPicture;
+        mutable juce::Rectangle<float> columnBounds;
         mutable std::array<juce::String, 15> cardTexts;
         mutable std::array<juce::uint32, 15> cardColours {};
+        mutable std::array<double, 2 * PaulRoom::speciesCount> chartPoints {};
+        mutable int selected = -1;
     };
 
     namespace
@@ -454,51 +457,7 @@ namespace paul_panel
             }
         }
 
-        // Inside its border by 4 px, where nothing else of a card is drawn.
-        juce::Rectangle<int> cardInside (juce::Rectangle<float> card) { return card.reduced (4.0f).getSmallestIntegerContainer(); }
-
-        void paintCardTexts (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, const std::array<juce::Rectangle<float>, 3>& cards)
-        {
-            const auto texts = cardTexts (section (view));
-            const auto* memory = findMemory (view);
-            const auto b = view.getLocalBounds().toFloat();
-            const auto lowest = cardInside (cards.back());
-            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || lowest.isEmpty()
-                || cardInside (cards.front()).getY() < 0)
-                return drawCardTexts (g, texts, cards);
-            bool same = memory->cardsBounds == b && ! memory->cardsPicture.isNull();
-            for (size_t i = 0; i < texts.size(); ++i)
-                same = same && memory->cardTexts[i] == texts[i].text && memory->cardColours[i] == texts[i].colour.getARGB();
-            if (! same)
-            {
-                if (memory->cardsPicture.isNull() || memory->cardsPicture.getWidth() < lowest.getRight() || memory->cardsPicture.getHeight() < lowest.getBottom())
-                    memory->cardsPicture = juce::Image (juce::Image::RGB, lowest.getRight(), lowest.getBottom(), false);
-                juce::Graphics picture (memory->cardsPicture);
-                juce::RectangleList<int> insides;
-                for (const auto& card : cards)
-                    insides.addWithoutMerging (cardInside (card));
-                picture.reduceClipRegion (insides);
-                view.drawFrame (picture, frame);
-                drawCardTexts (picture, texts, cards);
-                memory->cardsBounds = b;
-                for (size_t i = 0; i < texts.size(); ++i)
-                {
-                    memory->cardTexts[i] = texts[i].text;
-                    memory->cardColours[i] = texts[i].colour.getARGB();
-                }
-            }
-            // An image is drawn at the current colour's opacity.
-            g.setOpacity (1.0f);
-            for (const auto& card : cards)
-            {
-                const auto inside = cardInside (card);
-                if (! WindowContext::copyOpaque (g, memory->cardsPicture, inside, inside.getPosition()))
-                    g.drawImage (memory->cardsPicture, inside.getX(), inside.getY(), inside.getWidth(), inside.getHeight(), inside.getX(), inside.getY(),
-                                 inside.getWidth(), inside.getHeight());
-            }
-        }
-
-        void paintColumn (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame)
+        void paintColumnLive (juce::Graphics& g, const ExperimentView& view, const std::array<CardText, 15>& texts)
         {
             const auto b = view.getLocalBounds().toFloat();
             const auto& sec = section (view);
@@ -525,7 +484,68 @@ namespace paul_panel
                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (j == selected ? 0.64f : 0.19f));
                 g.drawRoundedRectangle (cards[(size_t) j], 8.0f, 1.0f);
             }
-            paintCardTexts (g, view, frame, cards);
+            drawCardTexts (g, texts, cards);
+        }
+
+        // The column's area, where only it draws but for an aim's arrow; empty where the column is
+        // drawn as it is.
+        juce::Rectangle<int> keptColumnArea (juce::Graphics& g, const ExperimentView& view)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            const auto scene = sceneArea (b);
+            const float columnX = scene.getRight() + 14.0f;
+            const auto area = juce::Rectangle<float> (columnX, scene.getY(), std::max (b.getWidth() - 24.0f - columnX, 0.0f), scene.getHeight())
+                                  .expanded (2.0f)
+                                  .getSmallestIntegerContainer();
+            if (findMemory (view) == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.getX() < 0
+                || area.getY() < 0 || view.dragState().dragId == aimDrag)
+                return {};
+            return area;
+        }
+
+        void paintColumn (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<int> area)
+        {
+            const auto texts = cardTexts (section (view));
+            if (area.isEmpty())
+                return paintColumnLive (g, view, texts);
+            const auto* memory = findMemory (view);
+            const auto b = view.getLocalBounds().toFloat();
+            const auto& s = section (view).state;
+            const int selected = Room::clampedSpecies (section (view).parameters.species);
+            bool same = memory->columnBounds == b && ! memory->columnPicture.isNull() && memory->selected == selected;
+            for (size_t i = 0; i < texts.size(); ++i)
+                same = same && memory->cardTexts[i] == texts[i].text && memory->cardColours[i] == texts[i].colour.getARGB();
+            for (size_t j = 0; j < (size_t) Room::speciesCount; ++j)
+                same = same && memory->chartPoints[2 * j] == s.stability.species[j].mathieuQ && memory->chartPoints[2 * j + 1] == s.stability.species[j].mathieuA;
+            if (! same)
+            {
+                // A column more than is kept: JUCE shades a shape a level short where it meets the
+                // clip's right edge.
+                const auto drawn = area.withTrimmedRight (-1);
+                if (memory->columnPicture.isNull() || memory->columnPicture.getWidth() < drawn.getRight() || memory->columnPicture.getHeight() < drawn.getBottom())
+                    memory->columnPicture = juce::Image (juce::Image::RGB, drawn.getRight(), drawn.getBottom(), false);
+                juce::Graphics picture (memory->columnPicture);
+                picture.reduceClipRegion (drawn);
+                view.drawFrame (picture, frame);
+                paintColumnLive (picture, view, texts);
+                memory->columnBounds = b;
+                memory->selected = selected;
+                for (size_t i = 0; i < texts.size(); ++i)
+                {
+                    memory->cardTexts[i] = texts[i].text;
+                    memory->cardColours[i] = texts[i].colour.getARGB();
+                }
+                for (size_t j = 0; j < (size_t) Room::speciesCount; ++j)
+                {
+                    memory->chartPoints[2 * j] = s.stability.species[j].mathieuQ;
+                    memory->chartPoints[2 * j + 1] = s.stability.species[j].mathieuA;
+                }
+            }
+            // An image is drawn at the current colour's opacity.
+            g.setOpacity (1.0f);
+            if (! WindowContext::copyOpaque (g, memory->columnPicture, area, area.getPosition()))
+                g.drawImage (memory->columnPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+                             area.getHeight());
         }
 
         // Everything that follows from the bounds alone, drawn once into the frame's picture: the
@@ -628,12 +648,18 @@ namespace paul_panel
             const auto& s = sec.state;
             const auto scene = sceneArea (b);
             const PanelFrame frame { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f, &drawFixed };
-            view.drawFrame (g, frame);
+            // The kept column covers its area whole: the frame goes only around it.
+            const auto column = keptColumnArea (g, view);
+            {
+                const juce::Graphics::ScopedSaveState around (g);
+                g.excludeClipRegion (column);
+                view.drawFrame (g, frame);
+            }
 
             const auto& chosen = s.stability.species[(size_t) Room::clampedSpecies (p.species)];
             const double k = Room::mathieuCoefficientAt (chosen.mathieuA, chosen.mathieuQ, s.rfStep);
             paintChamber (g, view, scene, k);
-            paintColumn (g, view, frame);
+            paintColumn (g, view, frame, column);
         }
     } // namespace
 
