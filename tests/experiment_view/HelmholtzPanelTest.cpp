@@ -138,4 +138,42 @@ TEST_F (HelmholtzPanelTest, TheResponseFollowsTheDrive)
     show (model);
     EXPECT_GT (distinctColours (paintView (*view, now)), 8);
 }
+
+// The response plot comes from a kept picture: after a change of what it plots (the modes, the
+// quality, the balance, the drive) or of the view's size, the view shows what a view shown only
+// the new model shows, and the plot did change.
+TEST_F (HelmholtzPanelTest, KeptResponseFollowsWhatItPlots)
+{
+    const auto plot = [this] {
+        const auto b = bounds();
+        const auto S = helmholtz_panel::sceneArea (b);
+        return juce::Rectangle<float> (S.getX(), S.getBottom() + 4.0f, S.getWidth(), b.getBottom() - S.getBottom() - 47.0f).getSmallestIntegerContainer();
+    };
+    const struct
+    {
+        const char* what;
+        HelmholtzRoom::Parameters p;
+        int drive;
+        juce::Point<int> size;
+    } cases[] {
+        { "a larger chamber B", { .volumeB = 2.5f }, HelmholtzRoom::chamberA, { panelWidth, panelHeight } },
+        { "a lower quality", { .quality = 8.0f }, HelmholtzRoom::chamberA, { panelWidth, panelHeight } },
+        { "the microphone moved", { .pickup = 0.6f }, HelmholtzRoom::chamberA, { panelWidth, panelHeight } },
+        { "the other chamber struck", {}, HelmholtzRoom::chamberB, { panelWidth, panelHeight } },
+        { "a smaller view", {}, HelmholtzRoom::chamberA, { 1000, 640 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        view->setSize (panelWidth, panelHeight);
+        showWith ({}, HelmholtzRoom::chamberA);
+        const auto before = paintView (*view, now);
+        view->setSize (c.size.x, c.size.y);
+        showWith (c.p, c.drive);
+        const auto after = paintView (*view, now);
+        EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), plot()));
+        if (c.size == juce::Point<int> (panelWidth, panelHeight))
+            EXPECT_FALSE (samePixels (before, after, plot()));
+    }
+}
 } // namespace kinetara::test

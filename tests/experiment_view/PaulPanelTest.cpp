@@ -132,9 +132,10 @@ TEST_F (ViewTest, PaulTrailsClearPerIonOnARelaunch)
 }
 
 // The panel's status texts as one table.
-// The cards' texts are kept as a picture: a changed mass, an escaped ion and a new size show as a
-// view that only ever showed those models shows them.
-TEST_F (ViewTest, PaulCardsFollowTheirTextsAndSize)
+// The column (chart points, cards and their texts) is kept as a picture: a changed mass, an
+// escaped ion, another selected species, a moved chart point and a new size show as a view that
+// only ever showed those models shows them.
+TEST_F (ViewTest, PaulColumnFollowsItsInputsAndSize)
 {
     std::vector<LabModel> shown { paulModel() };
     show (shown.back());
@@ -149,6 +150,13 @@ TEST_F (ViewTest, PaulCardsFollowTheirTextsAndSize)
     EXPECT_TRUE (showNext (model)) << "mass";
     model.section<PaulRoom>().state.ions[2].active = 0;
     EXPECT_TRUE (showNext (model)) << "escaped";
+    model.section<PaulRoom>().parameters.species = 2;
+    EXPECT_TRUE (showNext (model)) << "selected";
+    // Both print as q 0.500: only the chart's point moves.
+    model.section<PaulRoom>().state.stability.species[1].mathieuQ = 0.5001;
+    EXPECT_TRUE (showNext (model)) << "chart point";
+    model.section<PaulRoom>().state.stability.species[1].mathieuQ = 0.5004;
+    EXPECT_TRUE (showNext (model)) << "chart point alone";
     view->setBounds (0, 0, panelWidth - 140, panelHeight - 60);
     EXPECT_TRUE (showNext (model)) << "size";
 }

@@ -3,6 +3,7 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +53,26 @@ namespace helmholtz_panel
         }
 
         constexpr const char* parameterIds[] { "helmholtzPickup" };
+
+        // The response plot follows the modes, the quality, the balance and the last drive alone:
+        // kept as a picture over a copy of the frame's pixels and drawn again when one changes.
+        struct Memory : PanelMemory
+        {
+            static constexpr int room = HelmholtzRoom::index;
+            mutable juce::Image response;
+            mutable juce::Rectangle<float> bounds;
+            mutable Room::Modes modes {};
+            mutable float quality = 0.0f, pickup = 0.0f;
+            mutable std::int32_t drive = Room::none;
+        };
+
+        void recordBeforeCopy (ExperimentView& view, const LabModel&) { view.panelMemory<Memory>(); }
+
+        bool sameModes (const Room::Modes& a, const Room::Modes& b) noexcept
+        {
+            const auto same = [] (const Room::Mode& x, const Room::Mode& y) { return x.w == y.w && x.a == y.a && x.b == y.b; };
+            return same (a.lower, b.lower) && same (a.upper, b.upper) && a.ratioA == b.ratioA && a.ratioB == b.ratioB && a.bridge == b.bridge;
+        }
 
         float chamberScale (juce::Rectangle<float> S) noexcept { return juce::jmax (juce::jmax (S.getHeight() - 12.0f, 0.0f) - 58.0f, 0.0f); }
 
@@ -206,6 +227,51 @@ namespace helmholtz_panel
             }
         }
 
+        // Where the kept response picture goes; empty where the plot is drawn as it is.
+        juce::Rectangle<int> keptResponseArea (juce::Graphics& g, const ExperimentView& view, juce::Rectangle<float> S)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            const float bt = S.getBottom() + 4.0f, bh = b.getBottom() - S.getBottom() - 47.0f;
+            const auto area = juce::Rectangle<float> (S.getX(), bt, S.getWidth(), bh).getSmallestIntegerContainer();
+            if (view.findPanelMemory<Memory>() == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f
+                || ! (bh > 0.0f) || area.getX() < 0 || area.getY() < 0)
+                return {};
+            return area;
+        }
+
+        void paintKeptResponse (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<float> S, juce::Rectangle<int> area,
+                                const RoomSection<Room>& room)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            if (area.isEmpty())
+                return paintResponse (g, b, S, room);
+            const auto* memory = view.findPanelMemory<Memory>();
+            const auto& p = room.parameters;
+            if (memory->response.isNull() || memory->bounds != b || ! sameModes (memory->modes, p.modes) || memory->quality != p.quality
+                || memory->pickup != p.pickup || memory->drive != room.state.lastDrive)
+            {
+                // A column more than is kept: JUCE shades a shape a level short where it meets the
+                // clip's right edge, and the plot's ground ends on the kept area's.
+                const auto drawn = area.withTrimmedRight (-1);
+                if (memory->response.isNull() || memory->response.getWidth() < drawn.getRight() || memory->response.getHeight() < drawn.getBottom())
+                    memory->response = juce::Image (juce::Image::RGB, drawn.getRight(), drawn.getBottom(), false);
+                juce::Graphics picture (memory->response);
+                picture.reduceClipRegion (drawn);
+                view.drawFrame (picture, frame);
+                paintResponse (picture, b, S, room);
+                memory->bounds = b;
+                memory->modes = p.modes;
+                memory->quality = p.quality;
+                memory->pickup = p.pickup;
+                memory->drive = room.state.lastDrive;
+            }
+            // An image is drawn at the current colour's opacity.
+            g.setOpacity (1.0f);
+            if (! WindowContext::copyOpaque (g, memory->response, area, area.getPosition()))
+                g.drawImage (memory->response, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+                             area.getHeight());
+        }
+
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> S, const RoomSection<Room>& room)
         {
             const auto& p = room.parameters;
@@ -296,7 +362,14 @@ namespace helmholtz_panel
         const auto& room = view.shownModel().section<Room>();
         const auto b = view.getLocalBounds().toFloat();
         const auto S = sceneArea (b), rail = micRail (b);
-        view.drawFrame (g, { frameGlow, frameGround, S.getCentre(), b.getBottomRight(), accentA.withAlpha (0.21f), 0.5f });
+        const PanelFrame frame { frameGlow, frameGround, S.getCentre(), b.getBottomRight(), accentA.withAlpha (0.21f), 0.5f };
+        // The kept plot covers its area whole: the frame goes only around it.
+        const auto kept = keptResponseArea (g, view, S);
+        {
+            const juce::Graphics::ScopedSaveState around (g);
+            g.excludeClipRegion (kept);
+            view.drawFrame (g, frame);
+        }
 
         const float band = juce::jlimit (0.0f, 44.0f, b.getHeight() - 28.0f), t = juce::jmin (20.0f, band);
         const float inner = juce::jmax (b.getWidth() - 48.0f, 0.0f);
@@ -311,7 +384,7 @@ namespace helmholtz_panel
         paintChamber (g, S, rail, bridge, m, room, 0, pA);
         paintChamber (g, S, rail, bridge, m, room, 1, pB);
         paintRail (g, rail, room.parameters);
-        paintResponse (g, b, S, room);
+        paintKeptResponse (g, view, frame, S, kept, room);
         paintReadouts (g, b, S, room);
 
         const float e = juce::jmax (b.getHeight() - 18.0f, 0.0f);
@@ -328,6 +401,7 @@ const PanelRow helmholtzPanel {
     .firstDragId = helmholtz_panel::microphoneDrag,
     .lastDragId = helmholtz_panel::microphoneDrag,
     .drag = &helmholtz_panel::drag,
+    .recordBeforeCopy = &helmholtz_panel::recordBeforeCopy,
     .tooltip = &helmholtz_panel::tooltip,
     .parameterIds = helmholtz_panel::parameterIds,
 };

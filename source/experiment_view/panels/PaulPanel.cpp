@@ -18,15 +18,22 @@ namespace paul_panel
         static constexpr int room = PaulRoom::index;
         std::array<HistoryRing<TrailPoint, 144>, PaulRoom::speciesCount> trails;
         std::array<HistoryRing<juce::Point<float>, 76>, PaulRoom::speciesCount> strobes;
-        // The field lines follow the aperture alone: built once for its place and size.
-        mutable std::array<juce::Path, 2> fieldLines;   // the x family, then the y family
+        // The field lines follow the aperture alone: their outlines are built once for its place
+        // and size, so a frame only fills them.
+        mutable std::array<juce::Path, 2> fieldOutlines;   // the x family, then the y family
+        mutable std::array<juce::Rectangle<float>, 2> fieldClips;
         mutable Circle fieldCircle {};
-        // The species cards' texts change only with a setting or an ion's state: kept as a picture
-        // over a copy of the frame's pixels and drawn again when one of them changes.
-        mutable juce::Image cardsPicture;
-        mutable juce::Rectangle<float> cardsBounds;
+        // Hundreds of trail segments and rings a frame: one path each, its storage kept.
+        mutable juce::Path shape;
+        // The column (the chart's points, the cards and their texts) changes only with a setting or
+        // an ion's state: kept as a picture over a copy of the frame's pixels and drawn again when
+        // one of them changes.
+        mutable juce::Image columnPicture;
+        mutable juce::Rectangle<float> columnBounds;
         mutable std::array<juce::String, 15> cardTexts;
         mutable std::array<juce::uint32, 15> cardColours {};
+        mutable std::array<double, 2 * PaulRoom::speciesCount> chartPoints {};
+        mutable int selected = -1;
     };
 
     namespace
@@ -223,24 +230,54 @@ namespace paul_panel
             }
         }
 
+        // What strokePathTightly draws for a field-line family, from the outline kept for the circle.
         void paintFieldLines (juce::Graphics& g, const ExperimentView& view, Circle c, bool xFamily, juce::Colour colour)
         {
-            juce::Path own;
+            const juce::PathStrokeType stroke (1.0f);
             const auto* memory = findMemory (view);
-            if (memory != nullptr && (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r))
+            g.setColour (colour);
+            if (memory == nullptr || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+            {
+                juce::Path own;
+                addFieldLines (own, c, xFamily);
+                return strokePathTightly (g, own, stroke);
+            }
+            if (memory->fieldCircle.cx != c.cx || memory->fieldCircle.cy != c.cy || memory->fieldCircle.r != c.r || memory->fieldOutlines[0].isEmpty())
             {
                 for (const bool x : { true, false })
                 {
-                    auto& path = memory->fieldLines[x ? 0 : 1];
-                    path.clear();
-                    addFieldLines (path, c, x);
+                    juce::Path lines;
+                    addFieldLines (lines, c, x);
+                    const auto k = (size_t) (x ? 0 : 1);
+                    memory->fieldOutlines[k].clear();
+                    stroke.createStrokedPath (memory->fieldOutlines[k], lines, {}, 1.0f);
+                    memory->fieldClips[k] = lines.getBounds().expanded (4.0f * stroke.getStrokeThickness() + 1.0f);
                 }
                 memory->fieldCircle = c;
             }
-            if (memory == nullptr)
-                addFieldLines (own, c, xFamily);
-            g.setColour (colour);
-            strokePathTightly (g, memory != nullptr ? memory->fieldLines[xFamily ? 0 : 1] : own, juce::PathStrokeType (1.0f));
+            const auto k = (size_t) (xFamily ? 0 : 1);
+            const ScopedTightClip clip (g, memory->fieldClips[k]);
+            g.fillPath (memory->fieldOutlines[k]);
+        }
+
+        // What drawLineTightly draws, in the kept path.
+        void drawSegment (juce::Graphics& g, juce::Path& shape, juce::Line<float> segment, float thickness)
+        {
+            const ScopedTightClip clip (g, juce::Rectangle<float> (segment.getStart(), segment.getEnd()).expanded (juce::jmax (1.0f, thickness)));
+            shape.clear();
+            shape.addLineSegment (segment, thickness);
+            g.fillPath (shape);
+        }
+
+        // What drawEllipseTightly draws for a circle: juce::Graphics::drawEllipse's two ellipses.
+        void drawRing (juce::Graphics& g, juce::Path& shape, juce::Rectangle<float> square, float thickness)
+        {
+            const ScopedTightClip clip (g, square.expanded (juce::jmax (1.0f, thickness)));
+            shape.clear();
+            shape.addEllipse (square.expanded (thickness * 0.5f));
+            shape.addEllipse (square.reduced (thickness * 0.5f));
+            shape.setUsingNonZeroWinding (false);
+            g.fillPath (shape);
         }
 
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
@@ -306,7 +343,7 @@ namespace paul_panel
                                 continue;
                             const auto& to = trail.fromOldest (i);
                             g.setColour (colour.withAlpha (0.6f * (float) i / (float) n + 0.065f));
-                            drawLineTightly (g, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
+                            drawSegment (g, memory->shape, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
                         }
                     }
                     if (p.strobe && p.drive > 0.0)
@@ -318,7 +355,7 @@ namespace paul_panel
                             {
                                 const auto& pt = ring.fromOldest (i);
                                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (0.58f * (float) (i + 1) / (float) n + 0.23f));
-                                drawEllipseTightly (g, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
+                                drawRing (g, memory->shape, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
                             }
                         }
                 }
@@ -420,51 +457,7 @@ namespace paul_panel
             }
         }
 
-        // Inside its border by 4 px, where nothing else of a card is drawn.
-        juce::Rectangle<int> cardInside (juce::Rectangle<float> card) { return card.reduced (4.0f).getSmallestIntegerContainer(); }
-
-        void paintCardTexts (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, const std::array<juce::Rectangle<float>, 3>& cards)
-        {
-            const auto texts = cardTexts (section (view));
-            const auto* memory = findMemory (view);
-            const auto b = view.getLocalBounds().toFloat();
-            const auto lowest = cardInside (cards.back());
-            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || lowest.isEmpty()
-                || cardInside (cards.front()).getY() < 0)
-                return drawCardTexts (g, texts, cards);
-            bool same = memory->cardsBounds == b && ! memory->cardsPicture.isNull();
-            for (size_t i = 0; i < texts.size(); ++i)
-                same = same && memory->cardTexts[i] == texts[i].text && memory->cardColours[i] == texts[i].colour.getARGB();
-            if (! same)
-            {
-                if (memory->cardsPicture.isNull() || memory->cardsPicture.getWidth() < lowest.getRight() || memory->cardsPicture.getHeight() < lowest.getBottom())
-                    memory->cardsPicture = juce::Image (juce::Image::RGB, lowest.getRight(), lowest.getBottom(), false);
-                juce::Graphics picture (memory->cardsPicture);
-                juce::RectangleList<int> insides;
-                for (const auto& card : cards)
-                    insides.addWithoutMerging (cardInside (card));
-                picture.reduceClipRegion (insides);
-                view.drawFrame (picture, frame);
-                drawCardTexts (picture, texts, cards);
-                memory->cardsBounds = b;
-                for (size_t i = 0; i < texts.size(); ++i)
-                {
-                    memory->cardTexts[i] = texts[i].text;
-                    memory->cardColours[i] = texts[i].colour.getARGB();
-                }
-            }
-            // An image is drawn at the current colour's opacity.
-            g.setOpacity (1.0f);
-            for (const auto& card : cards)
-            {
-                const auto inside = cardInside (card);
-                if (! WindowContext::copyOpaque (g, memory->cardsPicture, inside, inside.getPosition()))
-                    g.drawImage (memory->cardsPicture, inside.getX(), inside.getY(), inside.getWidth(), inside.getHeight(), inside.getX(), inside.getY(),
-                                 inside.getWidth(), inside.getHeight());
-            }
-        }
-
-        void paintColumn (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame)
+        void paintColumnLive (juce::Graphics& g, const ExperimentView& view, const std::array<CardText, 15>& texts)
         {
             const auto b = view.getLocalBounds().toFloat();
             const auto& sec = section (view);
@@ -491,7 +484,68 @@ namespace paul_panel
                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (j == selected ? 0.64f : 0.19f));
                 g.drawRoundedRectangle (cards[(size_t) j], 8.0f, 1.0f);
             }
-            paintCardTexts (g, view, frame, cards);
+            drawCardTexts (g, texts, cards);
+        }
+
+        // The column's area, where only it draws but for an aim's arrow; empty where the column is
+        // drawn as it is.
+        juce::Rectangle<int> keptColumnArea (juce::Graphics& g, const ExperimentView& view)
+        {
+            const auto b = view.getLocalBounds().toFloat();
+            const auto scene = sceneArea (b);
+            const float columnX = scene.getRight() + 14.0f;
+            const auto area = juce::Rectangle<float> (columnX, scene.getY(), std::max (b.getWidth() - 24.0f - columnX, 0.0f), scene.getHeight())
+                                  .expanded (2.0f)
+                                  .getSmallestIntegerContainer();
+            if (findMemory (view) == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.getX() < 0
+                || area.getY() < 0 || view.dragState().dragId == aimDrag)
+                return {};
+            return area;
+        }
+
+        void paintColumn (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, juce::Rectangle<int> area)
+        {
+            const auto texts = cardTexts (section (view));
+            if (area.isEmpty())
+                return paintColumnLive (g, view, texts);
+            const auto* memory = findMemory (view);
+            const auto b = view.getLocalBounds().toFloat();
+            const auto& s = section (view).state;
+            const int selected = Room::clampedSpecies (section (view).parameters.species);
+            bool same = memory->columnBounds == b && ! memory->columnPicture.isNull() && memory->selected == selected;
+            for (size_t i = 0; i < texts.size(); ++i)
+                same = same && memory->cardTexts[i] == texts[i].text && memory->cardColours[i] == texts[i].colour.getARGB();
+            for (size_t j = 0; j < (size_t) Room::speciesCount; ++j)
+                same = same && memory->chartPoints[2 * j] == s.stability.species[j].mathieuQ && memory->chartPoints[2 * j + 1] == s.stability.species[j].mathieuA;
+            if (! same)
+            {
+                // A column more than is kept: JUCE shades a shape a level short where it meets the
+                // clip's right edge.
+                const auto drawn = area.withTrimmedRight (-1);
+                if (memory->columnPicture.isNull() || memory->columnPicture.getWidth() < drawn.getRight() || memory->columnPicture.getHeight() < drawn.getBottom())
+                    memory->columnPicture = juce::Image (juce::Image::RGB, drawn.getRight(), drawn.getBottom(), false);
+                juce::Graphics picture (memory->columnPicture);
+                picture.reduceClipRegion (drawn);
+                view.drawFrame (picture, frame);
+                paintColumnLive (picture, view, texts);
+                memory->columnBounds = b;
+                memory->selected = selected;
+                for (size_t i = 0; i < texts.size(); ++i)
+                {
+                    memory->cardTexts[i] = texts[i].text;
+                    memory->cardColours[i] = texts[i].colour.getARGB();
+                }
+                for (size_t j = 0; j < (size_t) Room::speciesCount; ++j)
+                {
+                    memory->chartPoints[2 * j] = s.stability.species[j].mathieuQ;
+                    memory->chartPoints[2 * j + 1] = s.stability.species[j].mathieuA;
+                }
+            }
+            // An image is drawn at the current colour's opacity.
+            g.setOpacity (1.0f);
+            if (! WindowContext::copyOpaque (g, memory->columnPicture, area, area.getPosition()))
+                g.drawImage (memory->columnPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
+                             area.getHeight());
         }
 
         // Everything that follows from the bounds alone, drawn once into the frame's picture: the
@@ -594,12 +648,18 @@ namespace paul_panel
             const auto& s = sec.state;
             const auto scene = sceneArea (b);
             const PanelFrame frame { frameGlow, frameBase, scene.getCentre(), { b.getWidth(), 0.0f }, Colours::teal.withAlpha (0.17f), 0.8f, &drawFixed };
-            view.drawFrame (g, frame);
+            // The kept column covers its area whole: the frame goes only around it.
+            const auto column = keptColumnArea (g, view);
+            {
+                const juce::Graphics::ScopedSaveState around (g);
+                g.excludeClipRegion (column);
+                view.drawFrame (g, frame);
+            }
 
             const auto& chosen = s.stability.species[(size_t) Room::clampedSpecies (p.species)];
             const double k = Room::mathieuCoefficientAt (chosen.mathieuA, chosen.mathieuQ, s.rfStep);
             paintChamber (g, view, scene, k);
-            paintColumn (g, view, frame);
+            paintColumn (g, view, frame, column);
         }
     } // namespace
 
