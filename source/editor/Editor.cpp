@@ -534,6 +534,8 @@ void Editor::paint (juce::Graphics& g)
     skipUnder (*stage, stage->opaqueInterior (scale));
     skipUnder (*tank, tank->opaqueInterior (scale));
     skipUnder (*experimentView, experimentView->opaqueInterior (scale));
+    skipUnder (*soundScope, soundScope->opaqueInterior (scale));
+    skipUnder (*soundGuideView, soundGuideView->opaqueInterior (scale));
 
     g.fillAll (EditorPalette::background);
 

@@ -50,6 +50,9 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
+    // did: its parent need not paint there. Empty when that is not known.
+    juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept { return backdrop.opaqueArea (getLocalBounds(), pixelScale); }
 
     // Pulls a newer capture, if any, and recomputes the spectrum from it.
     void pullScopeRing();

@@ -29,7 +29,7 @@ void SoundPanelBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> bounds, c
 void SoundPanelBackdrop::begin (juce::Graphics& g, juce::Rectangle<int> bounds, const Furniture& furniture, int key, bool keepBands)
 {
     pictureGraphics.reset();
-    kept = false;
+    kept = pictured = false;
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = bounds.getWidth(), h = bounds.getHeight();
     // A vector device records what is drawn, so it gets the drawing, never a picture of it.
@@ -57,6 +57,7 @@ void SoundPanelBackdrop::begin (juce::Graphics& g, juce::Rectangle<int> bounds, 
         picture = rows.middle.isNull() ? juce::Image() : rows.middle.createCopy();
         bands.clear();
     }
+    pictured = true;
     kept = keepBands && picture.isValid();
     const int x = bounds.getX(), y = bounds.getY();
     if (! kept && ! rows.draw (g, image, x, y))

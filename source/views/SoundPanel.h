@@ -143,6 +143,13 @@ public:
     }
     void end (juce::Graphics& g);
 
+    // The rows the last frame for these bounds at that pixel scale covered with opaque pixels, as
+    // the next one will; empty when it drew the panel without its picture.
+    juce::Rectangle<int> opaqueArea (juce::Rectangle<int> bounds, float pixelScale) const noexcept
+    {
+        return pictured && size == bounds && scale == pixelScale ? rows.middleArea (size.getX(), size.getY()) : juce::Rectangle<int>();
+    }
+
 private:
     struct Band
     {
@@ -161,6 +168,7 @@ private:
     float scale = 0.0f;
     int drawnKey = 0;
 
+    bool pictured = false;      // the last frame drew the panel from its picture
     bool kept = false;          // this frame draws its bands into the picture
     juce::Image picture;        // the panel's middle rows with the bands
     std::vector<Band> bands;

@@ -33,6 +33,9 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // What this view's next paint at that pixel scale covers with opaque pixels, as its last one
+    // did: its parent need not paint there. Empty when that is not known.
+    juce::Rectangle<int> opaqueInterior (float pixelScale) const noexcept { return backdrop.opaqueArea (getLocalBounds(), pixelScale); }
 
     // The five layers and the sum at t seconds into the window, as the traces draw them.
     std::array<float, toggleCount> sampleLayersAt (double t) const noexcept;

@@ -213,6 +213,8 @@ private:
     void makeLayerKey (LayerKey& key, const juce::String& formula, const juce::String& hint) const;
     // Adds the areas of what moves at `now`; false when that cannot be told apart from the rest.
     bool addMovingParts (double now, juce::RectangleList<int>& area) const;
+    // The part of the square that a flash of the rim at that stroke width can light.
+    juce::Rectangle<float> litRimWithin (juce::Rectangle<float> square, float width) const noexcept;
     struct ShownFrames
     {
         juce::RectangleList<int> painted;   // moving parts of the frames painted since the last ask

@@ -33,6 +33,35 @@ namespace
         return pixels (a.getUnion (b)) - pixels (a) - pixels (b) + pixels (a.getIntersection (b));
     }
 
+    // Cuts a segment to the part inside a rectangle (Liang-Barsky); false when none is.
+    bool clipSegment (juce::Point<float>& a, juce::Point<float>& b, juce::Rectangle<float> r) noexcept
+    {
+        const auto d = b - a;
+        const float p[] { -d.x, d.x, -d.y, d.y };
+        const float q[] { a.x - r.getX(), r.getRight() - a.x, a.y - r.getY(), r.getBottom() - a.y };
+        float t0 = 0.0f, t1 = 1.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (p[i] == 0.0f)
+            {
+                if (q[i] < 0.0f)
+                    return false;
+                continue;
+            }
+            const float t = q[i] / p[i];
+            if (p[i] < 0.0f)
+                t0 = juce::jmax (t0, t);
+            else
+                t1 = juce::jmin (t1, t);
+        }
+        if (t0 > t1)
+            return false;
+        const auto start = a;
+        a = start + d * t0;
+        b = start + d * t1;
+        return true;
+    }
+
     // Merges the two rectangles whose merge adds the fewest pixels until `wanted` are left, and
     // returns how many are. Each keeps its cheapest partner; one whose partner was merged takes
     // the merged one instead of looking again, so that the parts cost about their count squared,
@@ -141,6 +170,45 @@ void Stage::makeLayerKey (LayerKey& key, const juce::String& formula, const juce
     key.hint = hint;
 }
 
+juce::Rectangle<float> Stage::litRimWithin (juce::Rectangle<float> square, float width) const noexcept
+{
+    // The rim's stroke lies within its width of the outline, its mitred corners within a few
+    // widths; a circle is walked as a polygon whose sides stray less than a pixel from it.
+    constexpr int circleSides = 64;
+    const auto chamber = currentChamber();
+    const float r = worldScale() * chamber.radius;
+    const auto centre = worldToView ({});
+    const int n = chamber.radius > 0.0f ? circleSides : juce::jmin (chamber.vertexCount, ChamberShape::maxVertices);
+    const float margin = 4.0f * width + 2.0f + (chamber.radius > 0.0f ? r * (1.0f - std::cos (pi / (float) circleSides)) + 0.01f * r : 0.0f);
+    const auto corner = [&] (int i)
+    {
+        if (chamber.radius <= 0.0f)
+            return worldToView (chamber.vertices[(size_t) (i % n)]);
+        const float a = 2.0f * pi * (float) i / (float) circleSides;
+        return centre + juce::Point<float> (std::cos (a), std::sin (a)) * r;
+    };
+    const auto reach = square.expanded (margin);
+    // Kept as corners: a straight side's piece has no width or no height, which a union would drop.
+    juce::Point<float> low, high;
+    bool any = false;
+    for (int i = 0; i < n; ++i)
+    {
+        auto a = corner (i), b = corner (i + 1);
+        if (! clipSegment (a, b, reach))
+            continue;
+        if (! any)
+            low = high = a;
+        for (const auto p : { a, b })
+        {
+            low = { juce::jmin (low.x, p.x), juce::jmin (low.y, p.y) };
+            high = { juce::jmax (high.x, p.x), juce::jmax (high.y, p.y) };
+        }
+        any = true;
+    }
+    const auto lit = juce::Rectangle<float> (low, high);
+    return any ? lit.expanded (margin).getIntersection (square) : juce::Rectangle<float>();
+}
+
 bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
 {
     // JUCE fills a shape cut by the clip's edge a level or so differently in the pixels there, so
@@ -210,9 +278,12 @@ bool Stage::addMovingParts (double now, juce::RectangleList<int>& area) const
         // the time the paint that follows an ask may come.
         const float o = (float) juce::jlimit (0.0, 1.0, (now + paintDelayMs - stamp.time) / eventFlashMs);
         const float level = std::abs (stamp.event.level);
-        const float reach = juce::jmax ((33.0f * level + 24.0f) * o + 4.0f, 3.0f * level + 3.0f,
-                                        stamp.event.side >= 0 ? 72.0f * o + 39.0f : 0.0f);
-        add (around (worldToView ({ stamp.event.x, stamp.event.y }), reach + 2.0f));
+        const float reach = juce::jmax ((33.0f * level + 24.0f) * o + 4.0f, 3.0f * level + 3.0f);
+        const auto at = worldToView ({ stamp.event.x, stamp.event.y });
+        add (around (at, reach + 2.0f));
+        if (stamp.event.side >= 0)
+            if (const auto lit = litRimWithin (around (at, 72.0f * o + 41.0f), 3.0f * level + 3.0f); ! lit.isEmpty())
+                add (lit);
     }
 
     if (showLog)

@@ -123,13 +123,14 @@ TEST_F (EditorFrame, ATickWithNothingNewRepaintsNothing)
 }
 
 // The editor leaves to the shown view what its last paint covered; a paint after a resize or at
-// another pixel scale must still cover every pixel of the window, the view's old box included.
+// another pixel scale must still cover every pixel of the window, the view's old box included,
+// and so must the paint after it, which the view's opaque rows spare the editor.
 TEST_F (EditorFrame, EveryPaintCoversTheWholeWindow)
 {
     processor.prepareToPlay (48000.0, 512);
     editor->setVisible (true);
     constexpr std::pair<int, int> sizes[] { { 1184, 740 }, { 1610, 1000 }, { 940, 708 }, { 1184, 740 } };
-    for (const int area : { 0, 1, 4, 6 })
+    for (const int area : { 0, 1, 2, 3, 4, 6 })
     {
         SCOPED_TRACE (areas[area]);
         open (area);
@@ -138,20 +139,24 @@ TEST_F (EditorFrame, EveryPaintCoversTheWholeWindow)
             {
                 SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " at " + juce::String (scale));
                 editor->setSize (w, h);
-                runBlock();
-                editor->syncWithProcessor();
-                juce::Image picture (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+                // The first paint at a size, and one that follows it.
+                for (int paint = 0; paint < 2; ++paint)
                 {
-                    juce::Graphics g (picture);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    editor->paintEntireComponent (g, true);
+                    runBlock();
+                    editor->syncWithProcessor();
+                    juce::Image picture (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+                    {
+                        juce::Graphics g (picture);
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        editor->paintEntireComponent (g, true);
+                    }
+                    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+                    int unpainted = 0;
+                    for (int y = 0; y < picture.getHeight(); ++y)
+                        for (int x = 0; x < picture.getWidth(); ++x)
+                            unpainted += pixels.getPixelColour (x, y).getAlpha() != 255 ? 1 : 0;
+                    EXPECT_EQ (unpainted, 0) << "paint " << paint;
                 }
-                const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-                int unpainted = 0;
-                for (int y = 0; y < picture.getHeight(); ++y)
-                    for (int x = 0; x < picture.getWidth(); ++x)
-                        unpainted += pixels.getPixelColour (x, y).getAlpha() != 255 ? 1 : 0;
-                EXPECT_EQ (unpainted, 0);
             }
     }
     processor.releaseResources();

@@ -54,12 +54,14 @@ TEST_F (StageTest, RepaintingWhatMovedShowsWhatAWholeRepaintWould)
     };
     // Long trails (9), portals (11); turning gates (13), peg bars (5) and the spring (15), which
     // keep clear of the rim unless the chamber is small; pegs among barriers, which are drawn live;
-    // contact flashes, which grow between an ask and a paint that comes late (2).
+    // contact flashes, which grow between an ask and a paint that comes late (2), and light only
+    // the rim's pixels near them, along straight sides and a round one.
     const Case cases[] { { 0, true, "few spheres", 0.0f, 20 }, { 9, true, "long trails" }, { 11, true, "portals" },
                          { 13, true, "turning gates", 0.0f, 5 }, { 5, true, "turning peg bars", 0.0f, 5, true },
                          { 15, true, "spring", 0.0f, 5 }, { 5, false, "busy, pegs and barriers" },
                          { 13, true, "gates by the rim", 2.45f },
-                         { 2, true, "growing flashes painted late", 0.0f, 5, false, true, 40.0 } };
+                         { 2, true, "growing flashes painted late", 0.0f, 5, false, true, 40.0 },
+                         { 2, true, "flashes along a round rim", 2.45f, 5, false, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
