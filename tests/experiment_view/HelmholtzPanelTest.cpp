@@ -173,7 +173,9 @@ TEST_F (HelmholtzPanelTest, KeptResponseFollowsWhatItPlots)
         const auto after = paintView (*view, now);
         EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), plot()));
         if (c.size == juce::Point<int> (panelWidth, panelHeight))
+        {
             EXPECT_FALSE (samePixels (before, after, plot()));
+        }
     }
 }
 } // namespace kinetara::test
