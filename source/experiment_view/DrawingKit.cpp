@@ -7,6 +7,15 @@
 #include <cmath>
 #include <vector>
 
+// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
+ // The stretch's line loop is built twice, the second time with twice the lanes for processors that have them.
+ #define KINETARA_WIDE_LANES 1
+ #define KINETARA_LANES inline __attribute__ ((always_inline))
+#else
+ #define KINETARA_LANES inline
+#endif
+
 namespace kinetara
 {
 const juce::Colour ExperimentColours::ink { 0xfff7ece4 };
@@ -426,10 +435,52 @@ namespace
         }
     }
 
+    // A line mixes two stretched cell rows and rounds once.
+    KINETARA_LANES void mixRowsIn (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    {
+        for (int k = 0; k < bytes; ++k)
+            line[k] = (juce::uint8) ((top[k] * 256 + (bottom[k] - top[k]) * w + 32768) >> 16);
+    }
+
+   #if KINETARA_WIDE_LANES
+    bool hasWideLanes() noexcept
+    {
+        static const bool wide = __builtin_cpu_supports ("avx2");
+        return wide;
+    }
+
+    __attribute__ ((target ("avx2"))) void mixRowsWide (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    {
+        mixRowsIn (line, top, bottom, w, bytes);
+    }
+   #endif
+
+    void mixRows (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return mixRowsWide (line, top, bottom, w, bytes);
+       #endif
+        mixRowsIn (line, top, bottom, w, bytes);
+    }
+
+    // What a stretch works in, kept from one to the next: the editor stretches a field every frame.
+    struct StretchRows
+    {
+        std::vector<Tap> across, down;
+        std::vector<juce::Colour> cells;
+        std::vector<int> upper, lower;
+    };
+
     void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
     {
+        thread_local StretchRows kept;
+        auto& across = kept.across;
+        auto& down = kept.down;
+        auto& cellRow = kept.cells;
+        auto& upper = kept.upper;
+        auto& lower = kept.lower;
         const int columns = field.getWidth(), rows = field.getHeight(), width = screen.getWidth();
-        std::vector<Tap> across, down;
         const float perPixel = 1.0f / scale;
         taps (across, width, ((float) area.getX() - grid.getX()) * columns / grid.getWidth(), perPixel * columns / grid.getWidth(), columns);
         taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * rows / grid.getHeight(), perPixel * rows / grid.getHeight(), rows);
@@ -441,7 +492,7 @@ namespace
         const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
         const int stride = out.pixelStride;
         constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
-        std::vector<juce::Colour> cellRow ((size_t) columns);
+        cellRow.resize ((size_t) columns);
         const auto stretchRow = [&] (int j, std::vector<int>& row)
         {
             row.assign ((size_t) (width * stride), 0);
@@ -457,7 +508,6 @@ namespace
             }
         };
 
-        std::vector<int> upper, lower;
         int upperRow = -1, lowerRow = -1;
         const int bytes = width * stride;
         for (int y = 0; y < screen.getHeight(); ++y)
@@ -485,12 +535,7 @@ namespace
                     stretchRow (t.b, lower);
                 lowerRow = t.b;
             }
-            auto* line = out.getLinePointer (y);
-            const int* top = upper.data();
-            const int* bottom = lower.data();
-            const int w = t.w;
-            for (int k = 0; k < bytes; ++k)
-                line[k] = (juce::uint8) ((top[k] * 256 + (bottom[k] - top[k]) * w + 32768) >> 16);
+            mixRows (out.getLinePointer (y), upper.data(), lower.data(), t.w, bytes);
         }
     }
 } // namespace
