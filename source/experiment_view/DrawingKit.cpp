@@ -468,7 +468,7 @@ namespace
     struct StretchRows
     {
         std::vector<Tap> across, down;
-        std::vector<juce::Colour> cells;
+        std::vector<juce::uint8> cells;
         std::vector<int> upper, lower;
     };
 
@@ -492,19 +492,28 @@ namespace
         const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
         const int stride = out.pixelStride;
         constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
-        cellRow.resize ((size_t) columns);
+        // A cell row's colours in the picture's byte order; any byte beside them stays zero.
+        cellRow.resize ((size_t) (columns * stride));
         const auto stretchRow = [&] (int j, std::vector<int>& row)
         {
             row.assign ((size_t) (width * stride), 0);
             for (int i = 0; i < columns; ++i)
-                cellRow[(size_t) i] = in.getPixelColour (i, j);
-            for (int x = 0; x < width; ++x)
+            {
+                const auto colour = in.getPixelColour (i, j);
+                auto* bytes = cellRow.data() + i * stride;
+                bytes[order[0]] = colour.getRed();
+                bytes[order[1]] = colour.getGreen();
+                bytes[order[2]] = colour.getBlue();
+            }
+            const auto* cells = cellRow.data();
+            auto* to = row.data();
+            for (int x = 0; x < width; ++x, to += stride)
             {
                 const auto s = across[(size_t) x];
-                const auto l = cellRow[(size_t) s.a], r = cellRow[(size_t) s.b];
-                const std::array<int, 3> left { l.getRed(), l.getGreen(), l.getBlue() }, right { r.getRed(), r.getGreen(), r.getBlue() };
-                for (size_t c = 0; c < 3; ++c)
-                    row[(size_t) (x * stride + order[c])] = left[c] * 256 + (right[c] - left[c]) * s.w;
+                const auto* left = cells + s.a * stride;
+                const auto* right = cells + s.b * stride;
+                for (const int c : order)
+                    to[c] = left[c] * 256 + (right[c] - left[c]) * s.w;
             }
         };
 
