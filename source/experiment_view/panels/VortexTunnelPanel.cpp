@@ -352,12 +352,37 @@ namespace vortex_panel
 
     void renderField (Memory& memory, const VortexTunnelRoom::View& flow, bool speedView)
     {
+        // A cell shows one of 256 curls, or one of the speeds of two components of 0 to 128 in
+        // size: each colour is worked out once, the first time its view is shown.
+        static const auto curls = []
+        {
+            std::array<juce::PixelARGB, 256> table;
+            for (int w = -128; w < 128; ++w)
+                table[(size_t) (w + 128)] = cellColour ({ 0, 0, (std::int8_t) w }, false).getPixelARGB();
+            return table;
+        }();
+        static const auto speeds = [] (int u, int v)
+        {
+            // The speed takes the components' sizes only.
+            static const auto table = []
+            {
+                std::vector<juce::PixelARGB> made (129 * 129);
+                for (int i = 0; i <= 128; ++i)
+                    for (int j = 0; j <= 128; ++j)
+                        made[(size_t) (i * 129 + j)] = cellColour ({ (std::int8_t) -i, (std::int8_t) -j, 0 }, true).getPixelARGB();
+                return made;
+            }();
+            return table[(size_t) (std::abs (u) * 129 + std::abs (v))];
+        };
         if (! memory.image.isValid())
             memory.image = juce::Image (juce::Image::RGB, Room::columns, Room::rows, false);
         const juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::writeOnly);
         for (int r = 0; r < Room::rows; ++r)
             for (int c = 0; c < Room::columns; ++c)
-                pixels.setPixelColour (c, r, cellColour (flow.cells[(size_t) (r * Room::columns + c)], speedView));
+            {
+                const auto& cell = flow.cells[(size_t) (r * Room::columns + c)];
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (c, r))->set (speedView ? speeds (cell[0], cell[1]) : curls[(size_t) (cell[2] + 128)]);
+            }
         ++memory.renders;
     }
 
