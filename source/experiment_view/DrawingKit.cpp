@@ -435,11 +435,18 @@ namespace
         }
     }
 
-    // A line mixes two stretched cell rows and rounds once.
-    KINETARA_LANES void mixRowsIn (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    // A line mixes two stretched cell rows and rounds once: (256 t + (b - t) w + 32768) >> 16, with t
+    // and b below 2^16 taken as their high and low bytes so that every term stays below 2^16 too.
+    KINETARA_LANES void mixRowsIn (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
     {
+        const auto down = (std::uint16_t) w, up = (std::uint16_t) (256 - w);
         for (int k = 0; k < bytes; ++k)
-            line[k] = (juce::uint8) ((top[k] * 256 + (bottom[k] - top[k]) * w + 32768) >> 16);
+        {
+            const std::uint16_t t = top[k], b = bottom[k];
+            const auto high = (std::uint16_t) ((t >> 8) * up + (b >> 8) * down);
+            const auto low = (std::uint16_t) ((t & 255) * up + (b & 255) * down);
+            line[k] = (juce::uint8) ((std::uint16_t) (high + (low >> 8) + 128) >> 8);
+        }
     }
 
    #if KINETARA_WIDE_LANES
@@ -449,13 +456,13 @@ namespace
         return wide;
     }
 
-    __attribute__ ((target ("avx2"))) void mixRowsWide (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    __attribute__ ((target ("avx2"))) void mixRowsWide (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
     {
         mixRowsIn (line, top, bottom, w, bytes);
     }
    #endif
 
-    void mixRows (juce::uint8* line, const int* top, const int* bottom, int w, int bytes) noexcept
+    void mixRows (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
     {
        #if KINETARA_WIDE_LANES
         if (hasWideLanes())
@@ -469,7 +476,7 @@ namespace
     {
         std::vector<Tap> across, down;
         std::vector<juce::uint8> cells;
-        std::vector<int> upper, lower;
+        std::vector<std::uint16_t> upper, lower;
     };
 
     void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
@@ -494,7 +501,7 @@ namespace
         constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
         // A cell row's colours in the picture's byte order; any byte beside them stays zero.
         cellRow.resize ((size_t) (columns * stride));
-        const auto stretchRow = [&] (int j, std::vector<int>& row)
+        const auto stretchRow = [&] (int j, std::vector<std::uint16_t>& row)
         {
             row.assign ((size_t) (width * stride), 0);
             for (int i = 0; i < columns; ++i)
@@ -513,7 +520,7 @@ namespace
                 const auto* left = cells + s.a * stride;
                 const auto* right = cells + s.b * stride;
                 for (const int c : order)
-                    to[c] = left[c] * 256 + (right[c] - left[c]) * s.w;
+                    to[c] = (std::uint16_t) (left[c] * 256 + (right[c] - left[c]) * s.w);
             }
         };
 
