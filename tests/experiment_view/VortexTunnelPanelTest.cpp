@@ -178,9 +178,9 @@ TEST_F (VortexTunnelPanelTest, PointerRules)
     EXPECT_TRUE (view->getTooltip().startsWith ("Drag the cylinder or the vorticity probes."));
 }
 
-// The field's picture keeps the outlet's shade where the box covers it whole, made for the field's
-// place: after a resize the view shows what a view opened at that size shows, and the window's
-// copy of the picture shows what a plain paint shows.
+// The field's picture keeps the outlet's shade where the box covers it whole, and the box's edge
+// keeps its outline, both made for the field's place: after a resize the view shows what a view
+// opened at that size shows, and the window's copy of the picture shows what a plain paint shows.
 TEST_F (VortexTunnelPanelTest, KeptOutletFollowsTheFieldsPlace)
 {
     const auto paintInWindow = [this] (ExperimentView& v)

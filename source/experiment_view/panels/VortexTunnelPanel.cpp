@@ -265,6 +265,25 @@ namespace vortex_panel
             drawLineTightly (g, c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
         }
 
+        // The box's edge as the graphics context strokes it, its outline kept while the box and the
+        // scale stay.
+        void drawBoxEdge (juce::Graphics& g, const Memory* memory, juce::Rectangle<float> field)
+        {
+            if (memory == nullptr)
+                return g.drawRoundedRectangle (field, 11.0f, 1.0f);
+            const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            if (memory->edgeFor != field || memory->edgeScale != scale)
+            {
+                juce::Path box;
+                box.addRoundedRectangle (field, 11.0f);
+                memory->edge.clear();
+                juce::PathStrokeType (1.0f).createStrokedPath (memory->edge, box, {}, scale);
+                memory->edgeFor = field;
+                memory->edgeScale = scale;
+            }
+            g.fillPath (memory->edge);
+        }
+
         void drawLift (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
         {
             if (memory == nullptr || memory->lift.empty())
@@ -478,7 +497,7 @@ namespace vortex_panel
             }
         }
         g.setColour (accent.withAlpha (0.45f));
-        g.drawRoundedRectangle (F, 11.0f, 1.0f);
+        drawBoxEdge (g, memory, F);
 
         drawLift (g, b, F, memory);
 
