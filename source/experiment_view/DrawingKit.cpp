@@ -481,7 +481,8 @@ namespace
 
     void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
     {
-        thread_local StretchRows kept;
+        // Views paint on the message thread only.
+        static StretchRows kept;
         auto& across = kept.across;
         auto& down = kept.down;
         auto& cellRow = kept.cells;
