@@ -500,10 +500,11 @@ namespace
         const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
         const int stride = out.pixelStride;
         constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
-        // A cell row's colours in the picture's byte order; any byte beside them stays zero.
+        // A cell row's colours, in the picture's byte order.
         cellRow.resize ((size_t) (columns * stride));
         const auto stretchRow = [&] (int j, std::vector<std::uint16_t>& row)
         {
+            // Any byte beside the colours stays zero.
             row.assign ((size_t) (width * stride), 0);
             for (int i = 0; i < columns; ++i)
             {
