@@ -7,6 +7,15 @@
 #include <cmath>
 #include <vector>
 
+// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
+ // The stretch's line loop is built twice, the second time with twice the lanes for processors that have them.
+ #define KINETARA_WIDE_LANES 1
+ #define KINETARA_LANES inline __attribute__ ((always_inline))
+#else
+ #define KINETARA_LANES inline
+#endif
+
 namespace kinetara
 {
 const juce::Colour ExperimentColours::ink { 0xfff7ece4 };
@@ -426,10 +435,60 @@ namespace
         }
     }
 
+    // A line mixes two stretched cell rows and rounds once: (256 t + (b - t) w + 32768) >> 16, with t
+    // and b below 2^16 taken as their high and low bytes so that every term stays below 2^16 too.
+    KINETARA_LANES void mixRowsIn (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
+    {
+        const auto down = (std::uint16_t) w, up = (std::uint16_t) (256 - w);
+        for (int k = 0; k < bytes; ++k)
+        {
+            const std::uint16_t t = top[k], b = bottom[k];
+            const auto high = (std::uint16_t) ((t >> 8) * up + (b >> 8) * down);
+            const auto low = (std::uint16_t) ((t & 255) * up + (b & 255) * down);
+            line[k] = (juce::uint8) ((std::uint16_t) (high + (low >> 8) + 128) >> 8);
+        }
+    }
+
+   #if KINETARA_WIDE_LANES
+    bool hasWideLanes() noexcept
+    {
+        static const bool wide = __builtin_cpu_supports ("avx2");
+        return wide;
+    }
+
+    __attribute__ ((target ("avx2"))) void mixRowsWide (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
+    {
+        mixRowsIn (line, top, bottom, w, bytes);
+    }
+   #endif
+
+    void mixRows (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
+    {
+       #if KINETARA_WIDE_LANES
+        if (hasWideLanes())
+            return mixRowsWide (line, top, bottom, w, bytes);
+       #endif
+        mixRowsIn (line, top, bottom, w, bytes);
+    }
+
+    // What a stretch works in, kept from one to the next: the editor stretches a field every frame.
+    struct StretchRows
+    {
+        std::vector<Tap> across, down;
+        std::vector<juce::uint8> cells;
+        std::vector<std::uint16_t> upper, lower;
+    };
+
     void stretchImage (const juce::Image& field, juce::Image& screen, juce::Rectangle<float> grid, juce::Rectangle<int> area, float scale)
     {
+        // Views paint on the message thread only.
+        static StretchRows kept;
+        auto& across = kept.across;
+        auto& down = kept.down;
+        auto& cellRow = kept.cells;
+        auto& upper = kept.upper;
+        auto& lower = kept.lower;
         const int columns = field.getWidth(), rows = field.getHeight(), width = screen.getWidth();
-        std::vector<Tap> across, down;
         const float perPixel = 1.0f / scale;
         taps (across, width, ((float) area.getX() - grid.getX()) * columns / grid.getWidth(), perPixel * columns / grid.getWidth(), columns);
         taps (down, screen.getHeight(), ((float) area.getY() - grid.getY()) * rows / grid.getHeight(), perPixel * rows / grid.getHeight(), rows);
@@ -441,23 +500,32 @@ namespace
         const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
         const int stride = out.pixelStride;
         constexpr std::array<int, 3> order { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
-        std::vector<juce::Colour> cellRow ((size_t) columns);
-        const auto stretchRow = [&] (int j, std::vector<int>& row)
+        // A cell row's colours, in the picture's byte order.
+        cellRow.resize ((size_t) (columns * stride));
+        const auto stretchRow = [&] (int j, std::vector<std::uint16_t>& row)
         {
+            // Any byte beside the colours stays zero.
             row.assign ((size_t) (width * stride), 0);
             for (int i = 0; i < columns; ++i)
-                cellRow[(size_t) i] = in.getPixelColour (i, j);
-            for (int x = 0; x < width; ++x)
+            {
+                const auto colour = in.getPixelColour (i, j);
+                auto* bytes = cellRow.data() + i * stride;
+                bytes[order[0]] = colour.getRed();
+                bytes[order[1]] = colour.getGreen();
+                bytes[order[2]] = colour.getBlue();
+            }
+            const auto* cells = cellRow.data();
+            auto* to = row.data();
+            for (int x = 0; x < width; ++x, to += stride)
             {
                 const auto s = across[(size_t) x];
-                const auto l = cellRow[(size_t) s.a], r = cellRow[(size_t) s.b];
-                const std::array<int, 3> left { l.getRed(), l.getGreen(), l.getBlue() }, right { r.getRed(), r.getGreen(), r.getBlue() };
-                for (size_t c = 0; c < 3; ++c)
-                    row[(size_t) (x * stride + order[c])] = left[c] * 256 + (right[c] - left[c]) * s.w;
+                const auto* left = cells + s.a * stride;
+                const auto* right = cells + s.b * stride;
+                for (const int c : order)
+                    to[c] = (std::uint16_t) (left[c] * 256 + (right[c] - left[c]) * s.w);
             }
         };
 
-        std::vector<int> upper, lower;
         int upperRow = -1, lowerRow = -1;
         const int bytes = width * stride;
         for (int y = 0; y < screen.getHeight(); ++y)
@@ -485,12 +553,7 @@ namespace
                     stretchRow (t.b, lower);
                 lowerRow = t.b;
             }
-            auto* line = out.getLinePointer (y);
-            const int* top = upper.data();
-            const int* bottom = lower.data();
-            const int w = t.w;
-            for (int k = 0; k < bytes; ++k)
-                line[k] = (juce::uint8) ((top[k] * 256 + (bottom[k] - top[k]) * w + 32768) >> 16);
+            mixRows (out.getLinePointer (y), upper.data(), lower.data(), t.w, bytes);
         }
     }
 } // namespace

@@ -33,6 +33,9 @@ TEST (VortexTunnelPanelImage, RendersEachCellInBothViews)
     auto flow = std::make_unique<Room::View>();
     flow->cells[0] = { 60, 0, 93 };
     flow->cells[1] = { 0, -120, -40 };
+    // The ends of each component's range.
+    flow->cells[2] = { -128, 127, -128 };
+    flow->cells[3] = { 127, -128, 127 };
     flow->cells[(size_t) (63 * Room::columns + 127)] = { 127, 127, -127 };
     for (const bool speed : { false, true })
     {
@@ -42,7 +45,7 @@ TEST (VortexTunnelPanelImage, RendersEachCellInBothViews)
         ASSERT_TRUE (memory.image.isValid());
         EXPECT_EQ (memory.image.getWidth(), 128);
         EXPECT_EQ (memory.image.getHeight(), 64);
-        for (const auto& [c, r] : { std::pair { 0, 0 }, { 1, 0 }, { 127, 63 }, { 50, 20 } })
+        for (const auto& [c, r] : { std::pair { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 127, 63 }, { 50, 20 } })
             EXPECT_EQ (memory.image.getPixelAt (c, r), vortex_panel::cellColour (flow->cells[(size_t) (r * Room::columns + c)], speed));
     }
     // The ramps' ends.
@@ -175,9 +178,9 @@ TEST_F (VortexTunnelPanelTest, PointerRules)
     EXPECT_TRUE (view->getTooltip().startsWith ("Drag the cylinder or the vorticity probes."));
 }
 
-// The field's picture keeps the outlet's shade where the box covers it whole, made for the field's
-// place: after a resize the view shows what a view opened at that size shows, and the window's
-// copy of the picture shows what a plain paint shows.
+// The field's picture keeps the outlet's shade where the box covers it whole, and the box's edge
+// keeps its outline, both made for the field's place: after a resize the view shows what a view
+// opened at that size shows, and the window's copy of the picture shows what a plain paint shows.
 TEST_F (VortexTunnelPanelTest, KeptOutletFollowsTheFieldsPlace)
 {
     const auto paintInWindow = [this] (ExperimentView& v)

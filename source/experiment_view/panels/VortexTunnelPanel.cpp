@@ -265,6 +265,25 @@ namespace vortex_panel
             drawLineTightly (g, c.x, c.y - 4.0f, c.x, c.y + 4.0f, 1.0f);
         }
 
+        // The box's edge as the graphics context strokes it, its outline kept while the box and the
+        // scale stay.
+        void drawBoxEdge (juce::Graphics& g, const Memory* memory, juce::Rectangle<float> field)
+        {
+            if (memory == nullptr)
+                return g.drawRoundedRectangle (field, 11.0f, 1.0f);
+            const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            if (memory->edgeFor != field || memory->edgeScale != scale)
+            {
+                juce::Path box;
+                box.addRoundedRectangle (field, 11.0f);
+                memory->edge.clear();
+                juce::PathStrokeType (1.0f).createStrokedPath (memory->edge, box, {}, scale);
+                memory->edgeFor = field;
+                memory->edgeScale = scale;
+            }
+            g.fillPath (memory->edge);
+        }
+
         void drawLift (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> field, const Memory* memory)
         {
             if (memory == nullptr || memory->lift.empty())
@@ -352,12 +371,37 @@ namespace vortex_panel
 
     void renderField (Memory& memory, const VortexTunnelRoom::View& flow, bool speedView)
     {
+        // A cell shows one of 256 curls, or one of the speeds of two components of 0 to 128 in
+        // size: each colour is worked out once, the first time its view is shown.
+        static const auto curls = []
+        {
+            std::array<juce::PixelARGB, 256> table;
+            for (int w = -128; w < 128; ++w)
+                table[(size_t) (w + 128)] = cellColour ({ 0, 0, (std::int8_t) w }, false).getPixelARGB();
+            return table;
+        }();
+        static const auto speeds = [] (int u, int v)
+        {
+            // The speed takes the components' sizes only.
+            static const auto table = []
+            {
+                std::vector<juce::PixelARGB> made (129 * 129);
+                for (int i = 0; i <= 128; ++i)
+                    for (int j = 0; j <= 128; ++j)
+                        made[(size_t) (i * 129 + j)] = cellColour ({ (std::int8_t) -i, (std::int8_t) -j, 0 }, true).getPixelARGB();
+                return made;
+            }();
+            return table[(size_t) (std::abs (u) * 129 + std::abs (v))];
+        };
         if (! memory.image.isValid())
             memory.image = juce::Image (juce::Image::RGB, Room::columns, Room::rows, false);
         const juce::Image::BitmapData pixels (memory.image, juce::Image::BitmapData::writeOnly);
         for (int r = 0; r < Room::rows; ++r)
             for (int c = 0; c < Room::columns; ++c)
-                pixels.setPixelColour (c, r, cellColour (flow.cells[(size_t) (r * Room::columns + c)], speedView));
+            {
+                const auto& cell = flow.cells[(size_t) (r * Room::columns + c)];
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (c, r))->set (speedView ? speeds (cell[0], cell[1]) : curls[(size_t) (cell[2] + 128)]);
+            }
         ++memory.renders;
     }
 
@@ -453,7 +497,7 @@ namespace vortex_panel
             }
         }
         g.setColour (accent.withAlpha (0.45f));
-        g.drawRoundedRectangle (F, 11.0f, 1.0f);
+        drawBoxEdge (g, memory, F);
 
         drawLift (g, b, F, memory);
 

@@ -35,6 +35,10 @@ namespace vortex_panel
         mutable std::vector<juce::PixelARGB> outletLine;
         mutable int shadeFrom = 0, lineFrom = 0;
         mutable juce::Rectangle<float> outletFor;
+        // The box's stroked edge, made for `edgeFor` at `edgeScale` pixels a point.
+        mutable juce::Path edge;
+        mutable juce::Rectangle<float> edgeFor;
+        mutable float edgeScale = 0.0f;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
