@@ -126,4 +126,19 @@ TEST_F (TidesPanelTest, KeptEarthFollowsTheScenesPlace)
         EXPECT_TRUE (samePixels (paintView (*view, now), paintView (*freshView (model), now), earth.getSmallestIntegerContainer()));
     }
 }
+// The Moon's orbit is kept with the frame: a new distance moves it at once, as a view opened with
+// that distance draws it.
+TEST_F (TidesPanelTest, KeptOrbitFollowsTheMoonsDistance)
+{
+    const auto S = scene();
+    const auto before = paintView (*view, now);
+    auto& p = model.section<TidesRoom>().parameters;
+    const auto onOldOrbit = tides_panel::pointAt (S, -2.0, tides_panel::moonOrbitRadius (S, p.distance)).toInt();
+    p.distance = 30.0f;
+    p.forcing = TidesRoom::configure (p);
+    show (model);
+    const auto after = paintView (*view, now);
+    EXPECT_FALSE (samePixels (before, after, juce::Rectangle<int> (onOldOrbit.x - 2, onOldOrbit.y - 2, 5, 5)));
+    EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), S.getSmallestIntegerContainer()));
+}
 } // namespace kinetara::test

@@ -5,6 +5,7 @@
 #include "ui/NumberText.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -111,6 +112,22 @@ namespace tides_panel
 
         juce::Rectangle<float> sunLabelBox (juce::Point<float> tip) noexcept { return { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }; }
 
+        // The Moon's orbit and its ticks: they move only with the orbit's radius, and nothing drawn
+        // before them each frame reaches them, so they go in the fixed layer.
+        void paintOrbit (juce::Graphics& g, juce::Rectangle<float> scene, float ro)
+        {
+            const auto c = scene.getCentre();
+            g.setColour (moonColour.withAlpha (0.29f));
+            drawEllipseTightly (g, centredSquare (c, ro), 1.0f);
+            for (int i = 0; i < 36; ++i)
+            {
+                const bool major = i % 3 == 0;
+                const double a = (double) i * pi / 18.0;
+                g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
+                drawLineTightly (g, { pointAt (scene, a, ro), pointAt (scene, a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
+            }
+        }
+
         void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
@@ -120,16 +137,6 @@ namespace tides_panel
             const float er = earthRadius (scene), ro = moonOrbitRadius (scene, p.distance);
             const double mu = TidesRoom::moonAngle (p, s), sigma = s.orbitAngle, rho = s.rotationAngle;
             const auto at = [&] (double angle, float radius) { return pointAt (scene, angle, radius); };
-
-            g.setColour (moonColour.withAlpha (0.29f));
-            drawEllipseTightly (g, centredSquare (c, ro), 1.0f);
-            for (int i = 0; i < 36; ++i)
-            {
-                const bool major = i % 3 == 0;
-                const double a = (double) i * pi / 18.0;
-                g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
-                drawLineTightly (g, { at (a, ro), at (a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
-            }
 
             if (f.solarEquilibrium > 0.0)
             {
@@ -237,10 +244,11 @@ namespace tides_panel
                                                 juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 40.0f);
         }
 
-        // What depends only on the size: the ground, halo and rings of the scene, its captions, the
+        // What depends only on the size and the orbit's distance (the variant, as its float's bits):
+        // the ground, halo and rings of the scene, the Moon's orbit, the scene's captions, the
         // forecast's ground and grid, the column's captions and the footer. The halo's gradient
         // alone costs a third of a frame.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int orbitDistance)
         {
             const auto scene = sceneArea (b);
             const auto c = scene.getCentre();
@@ -263,6 +271,7 @@ namespace tides_panel
                 g.setColour (Colours::caption.withAlpha (0.09f));
                 for (int i = 1; i <= 3; ++i)
                     drawEllipseTightly (g, centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
+                paintOrbit (g, scene, moonOrbitRadius (scene, std::bit_cast<float> (orbitDistance)));
             }
             g.setColour (accent.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 11.0f, 1.0f);
@@ -398,7 +407,7 @@ namespace tides_panel
         const auto scene = sceneArea (b);
 
         view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
-                             &paintFixed });
+                             &paintFixed, std::bit_cast<int> (room.parameters.distance) });
         {
             // Under the rounded clip every line and stroke pays for its shape again: while all the
             // scene draws keeps clear of the corners and the edges' partial pixels, a rectangle
