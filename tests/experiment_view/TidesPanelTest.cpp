@@ -141,4 +141,21 @@ TEST_F (TidesPanelTest, KeptOrbitFollowsTheMoonsDistance)
     EXPECT_FALSE (samePixels (before, after, juce::Rectangle<int> (onOldOrbit.x - 2, onOldOrbit.y - 2, 5, 5)));
     EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), S.getSmallestIntegerContainer()));
 }
+// The texts that follow the settings (the forecast's levels and four readouts) are kept as a
+// picture: a new Moon mass shows in them at once, as a view opened with that mass shows it.
+TEST_F (TidesPanelTest, KeptTextsFollowTheSettings)
+{
+    const auto S = scene();
+    const auto before = paintView (*view, now);
+    auto& p = model.section<TidesRoom>().parameters;
+    p.moonMass = 2.5f;
+    p.forcing = TidesRoom::configure (p);
+    show (model);
+    const auto after = paintView (*view, now);
+    const auto column = view->getLocalBounds().withLeft ((int) S.getRight() + 1);
+    const auto levels = view->getLocalBounds().withTop ((int) S.getBottom() + 1).withWidth ((int) S.getX() + 50);
+    EXPECT_FALSE (samePixels (before, after, column));
+    EXPECT_FALSE (samePixels (before, after, levels));
+    EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), view->getLocalBounds()));
+}
 } // namespace kinetara::test
