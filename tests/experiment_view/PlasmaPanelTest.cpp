@@ -202,8 +202,9 @@ TEST_F (PlasmaPanelTest, ThePhaseSpaceFollowsItsSizeProbesAndDots)
 }
 
 // The dots' own filler must leave the pixels JUCE's fillRectList leaves, in either picture kind:
-// overlaps that saturate, dots cut by the clip on each side (which merges a row's points),
-// edges on whole and half pixels, and a field of random dots.
+// overlaps that saturate, dots cut by the clip on each side (which merges a row's points), rows
+// of touching or saturated dots beside a cut one, edges on whole and half pixels, and a field of
+// random dots.
 TEST (PlasmaDotFill, FillsAsTheSoftwareRendererDoes)
 {
     const juce::Rectangle<int> clip { 20, 15, 90, 60 };
@@ -230,6 +231,8 @@ TEST (PlasmaDotFill, FillsAsTheSoftwareRendererDoes)
         { "stacked", listOf ({ { 40.3f, 30.3f, 1.4f, 1.4f }, { 40.3f, 30.3f, 1.4f, 1.4f }, { 40.5f, 30.1f, 1.4f, 1.4f }, { 40.9f, 30.6f, 1.4f, 1.4f } }) },
         { "cut", listOf ({ { 19.3f, 40.2f, 1.4f, 1.4f }, { 109.4f, 41.7f, 1.4f, 1.4f }, { 60.2f, 14.5f, 1.4f, 1.4f }, { 61.7f, 74.3f, 1.4f, 1.4f } }) },
         { "pixel edges", listOf ({ { 30.0f, 20.0f, 1.4f, 1.4f }, { 31.0f, 20.5f, 1.4f, 1.4f }, { 32.5f, 21.0f, 2.0f, 1.0f }, { 30.0f, 20.0f, 3.0f, 3.0f } }) },
+        { "repeated levels beside a cut", listOf ({ { 19.3f, 40.2f, 1.4f, 1.4f }, { 50.0f, 30.3f, 1.4f, 1.4f }, { 51.4f, 30.3f, 1.4f, 1.4f }, { 60.0f, 30.0f, 2.0f, 2.0f },
+                                                    { 60.0f, 30.0f, 2.0f, 2.0f }, { 61.0f, 30.0f, 2.0f, 2.0f } }) },
     };
     plasma_panel::DotFill fill;
     for (const auto format : { juce::Image::RGB, juce::Image::ARGB })

@@ -126,4 +126,36 @@ TEST_F (TidesPanelTest, KeptEarthFollowsTheScenesPlace)
         EXPECT_TRUE (samePixels (paintView (*view, now), paintView (*freshView (model), now), earth.getSmallestIntegerContainer()));
     }
 }
+// The Moon's orbit is kept with the frame: a new distance moves it at once, as a view opened with
+// that distance draws it.
+TEST_F (TidesPanelTest, KeptOrbitFollowsTheMoonsDistance)
+{
+    const auto S = scene();
+    const auto before = paintView (*view, now);
+    auto& p = model.section<TidesRoom>().parameters;
+    const auto onOldOrbit = tides_panel::pointAt (S, -2.0, tides_panel::moonOrbitRadius (S, p.distance)).toInt();
+    p.distance = 30.0f;
+    p.forcing = TidesRoom::configure (p);
+    show (model);
+    const auto after = paintView (*view, now);
+    EXPECT_FALSE (samePixels (before, after, juce::Rectangle<int> (onOldOrbit.x - 2, onOldOrbit.y - 2, 5, 5)));
+    EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), S.getSmallestIntegerContainer()));
+}
+// The texts that follow the settings (the forecast's levels and four readouts) are kept as a
+// picture: a new Moon mass shows in them at once, as a view opened with that mass shows it.
+TEST_F (TidesPanelTest, KeptTextsFollowTheSettings)
+{
+    const auto S = scene();
+    const auto before = paintView (*view, now);
+    auto& p = model.section<TidesRoom>().parameters;
+    p.moonMass = 2.5f;
+    p.forcing = TidesRoom::configure (p);
+    show (model);
+    const auto after = paintView (*view, now);
+    const auto column = view->getLocalBounds().withLeft ((int) S.getRight() + 1);
+    const auto levels = view->getLocalBounds().withTop ((int) S.getBottom() + 1).withWidth ((int) S.getX() + 50);
+    EXPECT_FALSE (samePixels (before, after, column));
+    EXPECT_FALSE (samePixels (before, after, levels));
+    EXPECT_TRUE (samePixels (after, paintView (*freshView (model), now), view->getLocalBounds()));
+}
 } // namespace kinetara::test

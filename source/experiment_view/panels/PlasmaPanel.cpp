@@ -444,11 +444,23 @@ namespace plasma_panel
             items[out - 1].level = 0;
             count = out;
             // The clip cuts a row only where the table reaches beyond it, and then merges its
-            // points as it cuts.
-            if (bounds.getX() < clip.getX())
-                clipRow (i, bounds.getX() * scale, clip.getX() * scale, bounds.getRight() * scale);
-            if (bounds.getRight() > clip.getRight())
-                clipRow (i, clip.getRight() * scale, bounds.getRight() * scale, bounds.getRight() * scale);
+            // points as it cuts; a row whose dots all keep inside it only loses repeated levels.
+            const bool cutLeft = bounds.getX() < clip.getX(), cutRight = bounds.getRight() > clip.getRight();
+            if ((cutLeft && items[0].x < clip.getX() * scale) || (cutRight && items[count - 1].x > clip.getRight() * scale))
+            {
+                if (cutLeft)
+                    clipRow (i, bounds.getX() * scale, clip.getX() * scale, bounds.getRight() * scale);
+                if (cutRight)
+                    clipRow (i, clip.getRight() * scale, bounds.getRight() * scale, bounds.getRight() * scale);
+            }
+            else if (cutLeft || cutRight)
+            {
+                int kept = 0, last = 0;
+                for (int k = 0; k < count; ++k)
+                    if (items[k].level != last)
+                        last = (items[kept++] = items[k]).level;
+                count = kept;
+            }
             if (pixels.pixelFormat == juce::Image::RGB)
                 blend<juce::PixelRGB> (pixels, top + i, argb, i);
             else
@@ -664,19 +676,22 @@ namespace plasma_panel
             && ! dotArea.isEmpty() && plotArea.getX() >= 0 && plotArea.getY() >= 0)
         {
             // The dots go straight into the pixels of a picture of the plot's inside, over the
-            // frame's pixels and the columns; the picture then goes in whole.
+            // frame's pixels and the columns, kept together; the picture then goes in whole.
             auto& picture = memory->phasePicture;
             if (picture.isNull() || picture.getWidth() < plotArea.getRight() || picture.getHeight() < plotArea.getBottom())
                 picture = juce::Image (juce::Image::RGB, plotArea.getRight(), plotArea.getBottom(), false);
             auto& ground = memory->plotGround;
-            if (ground.isNull() || memory->groundArea != plotArea || ! (memory->groundFrame == frame))
+            const std::pair probes { p.probeA, p.probeB };
+            if (ground.isNull() || memory->groundArea != plotArea || ! (memory->groundFrame == frame) || memory->groundProbes != probes)
             {
                 ground = juce::Image (juce::Image::RGB, plotArea.getWidth(), plotArea.getHeight(), false);
                 juce::Graphics copy (ground);
                 copy.setOrigin (-plotArea.getPosition());
                 view.drawFrame (copy, frame);
+                paintProbeColumns (copy, inner, p);
                 memory->groundArea = plotArea;
                 memory->groundFrame = frame;
+                memory->groundProbes = probes;
             }
             {
                 const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
@@ -684,11 +699,6 @@ namespace plasma_panel
                                                   juce::Image::BitmapData::writeOnly);
                 for (int y = 0; y < plotArea.getHeight(); ++y)
                     std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (plotArea.getWidth() * from.pixelStride));
-            }
-            {
-                juce::Graphics plot (picture);
-                plot.reduceClipRegion (plotArea);
-                paintProbeColumns (plot, inner, p);
             }
             for (int k = 0; k < streamCount; ++k)
             {

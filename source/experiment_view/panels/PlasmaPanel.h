@@ -63,10 +63,12 @@ namespace plasma_panel
         mutable juce::RectangleList<float> dots;
         mutable DotFill dotFill;
         mutable juce::Image phasePicture;
-        // The frame's pixels under the plot, copied from it when its looks or place change.
+        // The frame's pixels under the plot with the probes' columns over them, drawn again when
+        // the frame's looks or place or a probe's position change.
         mutable juce::Image plotGround;
         mutable juce::Rectangle<int> groundArea;
         mutable PanelFrame groundFrame {};
+        mutable std::pair<float, float> groundProbes {};
     };
 
     // Empties the ring when the view comes from another room, on a new run or a step count that

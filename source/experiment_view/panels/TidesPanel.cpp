@@ -3,8 +3,10 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
+#include "ui/WindowContext.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -111,6 +113,22 @@ namespace tides_panel
 
         juce::Rectangle<float> sunLabelBox (juce::Point<float> tip) noexcept { return { tip.x - 26.0f, tip.y - 10.0f, 46.0f, 46.0f }; }
 
+        // The Moon's orbit and its ticks: they move only with the orbit's radius, and nothing drawn
+        // before them each frame reaches them, so they go in the fixed layer.
+        void paintOrbit (juce::Graphics& g, juce::Rectangle<float> scene, float ro)
+        {
+            const auto c = scene.getCentre();
+            g.setColour (moonColour.withAlpha (0.29f));
+            drawEllipseTightly (g, centredSquare (c, ro), 1.0f);
+            for (int i = 0; i < 36; ++i)
+            {
+                const bool major = i % 3 == 0;
+                const double a = (double) i * pi / 18.0;
+                g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
+                drawLineTightly (g, { pointAt (scene, a, ro), pointAt (scene, a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
+            }
+        }
+
         void paintScene (juce::Graphics& g, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room, const Memory* memory)
         {
             const auto& p = room.parameters;
@@ -120,16 +138,6 @@ namespace tides_panel
             const float er = earthRadius (scene), ro = moonOrbitRadius (scene, p.distance);
             const double mu = TidesRoom::moonAngle (p, s), sigma = s.orbitAngle, rho = s.rotationAngle;
             const auto at = [&] (double angle, float radius) { return pointAt (scene, angle, radius); };
-
-            g.setColour (moonColour.withAlpha (0.29f));
-            drawEllipseTightly (g, centredSquare (c, ro), 1.0f);
-            for (int i = 0; i < 36; ++i)
-            {
-                const bool major = i % 3 == 0;
-                const double a = (double) i * pi / 18.0;
-                g.setColour (moonColour.withAlpha (major ? 0.31f : 0.13f));
-                drawLineTightly (g, { at (a, ro), at (a, ro + (major ? 5.0f : 2.0f)) }, 0.8f);
-            }
 
             if (f.solarEquilibrium > 0.0)
             {
@@ -237,10 +245,11 @@ namespace tides_panel
                                                 juce::jmax (b.getHeight() - 48.0f, 0.0f) }, 40.0f);
         }
 
-        // What depends only on the size: the ground, halo and rings of the scene, its captions, the
+        // What depends only on the size and the orbit's distance (the variant, as its float's bits):
+        // the ground, halo and rings of the scene, the Moon's orbit, the scene's captions, the
         // forecast's ground and grid, the column's captions and the footer. The halo's gradient
         // alone costs a third of a frame.
-        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int)
+        void paintFixed (juce::Graphics& g, juce::Rectangle<float> b, int orbitDistance)
         {
             const auto scene = sceneArea (b);
             const auto c = scene.getCentre();
@@ -263,6 +272,7 @@ namespace tides_panel
                 g.setColour (Colours::caption.withAlpha (0.09f));
                 for (int i = 1; i <= 3; ++i)
                     drawEllipseTightly (g, centredSquare (c, er * (1.05f + 0.42f * (float) i)), 0.7f);
+                paintOrbit (g, scene, moonOrbitRadius (scene, std::bit_cast<float> (orbitDistance)));
             }
             g.setColour (accent.withAlpha (0.23f));
             g.drawRoundedRectangle (scene, 11.0f, 1.0f);
@@ -304,16 +314,19 @@ namespace tides_panel
                             10.5f, false, juce::Justification::centredLeft);
         }
 
+        // The forecast's scale: a little over the largest tide the two constituents can make.
+        double forecastScale (const TidesRoom::Forcing& f) noexcept
+        {
+            return juce::jmax (1.1 * (std::hypot (f.lunarResponse.re, f.lunarResponse.im) + std::hypot (f.solarResponse.re, f.solarResponse.im)), 0.1);
+        }
+
         void paintForecast (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
         {
             const auto& p = room.parameters;
             const auto& f = p.forcing;
             const Forecast plot (b, scene);
             const float px = plot.px, pw = plot.pw, ph = plot.ph, ym = plot.ym;
-            const double K = juce::jmax (1.1 * (std::hypot (f.lunarResponse.re, f.lunarResponse.im) + std::hypot (f.solarResponse.re, f.solarResponse.im)), 0.1);
-            for (int j = -1; j <= 1; ++j)
-                drawFittedText (g, fixedNumber ((double) j * K, 2) + " m", { scene.getX() + 3.0f, plot.level (j) - 7.0f, 44.0f, 14.0f }, Colours::caption, 9.5f,
-                                false, juce::Justification::centredRight);
+            const double K = forecastScale (f);
             for (int gauge = 0; gauge < 2; ++gauge)
             {
                 strokePolyline (g, 193, [&] (int k)
@@ -329,13 +342,13 @@ namespace tides_panel
             }
         }
 
-        void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room)
+        std::array<juce::String, readoutCount> readoutValues (const RoomSection<TidesRoom>& room)
         {
             const auto& p = room.parameters;
             const auto& f = p.forcing;
             const double elongation = std::abs (std::remainder (TidesRoom::moonAngle (p, room.state) - room.state.orbitAngle, 2.0 * pi));
             const double shift = f.lunarEquilibrium > 0.0 ? std::abs (std::atan2 (f.lunarResponse.im, f.lunarResponse.re)) * 180.0 / (2.0 * pi) : 0.0;
-            const juce::String values[] {
+            return {
                 fixedNumber (elongation * 180.0 / pi, 1) + " deg",
                 fixedNumber (f.lunarEquilibrium, 3) + " m",
                 fixedNumber (f.solarEquilibrium, 3) + " m",
@@ -344,10 +357,103 @@ namespace tides_panel
                 tidePeriodText (f),
                 fixedNumber (shift, 1) + " deg",
             };
-            const juce::Colour colours[] { moonColour, accent, sunColour, accent, gaugeB, moonColour, sunColour };
-            const auto boxes = readoutBoxes (b, scene);
-            for (int i = 0; i < readoutCount; ++i)
-                drawFittedText (g, values[i], boxes[(size_t) i].value, colours[i], 16.0f, true, juce::Justification::centredLeft);
+        }
+
+        const juce::Colour readoutColours[] { moonColour, accent, sunColour, accent, gaugeB, moonColour, sunColour };
+        // The readouts that move with the run; the others follow the settings alone.
+        constexpr int movingReadouts[] { 0, 3, 4 };
+        constexpr int settledReadouts[] { 1, 2, 5, 6 };
+
+        void paintReadouts (juce::Graphics& g, const std::array<ReadoutBox, readoutCount>& boxes, const std::array<juce::String, readoutCount>& values)
+        {
+            for (const int i : movingReadouts)
+                drawFittedText (g, values[(size_t) i], boxes[(size_t) i].value, readoutColours[i], 16.0f, true, juce::Justification::centredLeft);
+        }
+
+        // The texts that follow the settings alone: the forecast's three level labels, then the
+        // settled readouts.
+        struct SettledText
+        {
+            juce::String text;
+            juce::Rectangle<float> box;
+            juce::Colour colour;
+            float size;
+            bool bold;
+            juce::Justification justification { juce::Justification::centredLeft };
+        };
+        constexpr int levelLabels = 3;
+        using SettledTexts = std::array<SettledText, levelLabels + std::size (settledReadouts)>;
+        static_assert (std::tuple_size_v<SettledTexts> == std::tuple_size_v<decltype (Memory::settled)>);
+
+        SettledTexts settledTexts (juce::Rectangle<float> b, juce::Rectangle<float> scene, const RoomSection<TidesRoom>& room,
+                                   const std::array<ReadoutBox, readoutCount>& boxes, const std::array<juce::String, readoutCount>& values)
+        {
+            const Forecast plot (b, scene);
+            const double K = forecastScale (room.parameters.forcing);
+            SettledTexts texts;
+            for (int j = -1; j <= 1; ++j)
+                texts[(size_t) (j + 1)] = { fixedNumber ((double) j * K, 2) + " m", { scene.getX() + 3.0f, plot.level (j) - 7.0f, 44.0f, 14.0f }, Colours::caption,
+                                            9.5f, false, juce::Justification::centredRight };
+            for (size_t k = 0; k < std::size (settledReadouts); ++k)
+            {
+                const int i = settledReadouts[k];
+                texts[levelLabels + k] = { values[(size_t) i], boxes[(size_t) i].value, readoutColours[i], 16.0f, true, juce::Justification::centredLeft };
+            }
+            return texts;
+        }
+
+        // Keeps the settled texts' picture over the frame's pixels for what `texts` show; false
+        // where the texts are to be drawn live.
+        bool keepSettledTexts (juce::Graphics& g, const ExperimentView& view, const PanelFrame& frame, const SettledTexts& texts)
+        {
+            const auto* memory = view.findPanelMemory<Memory>();
+            if (memory == nullptr || g.isVectorDevice() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+                return false;
+            juce::RectangleList<int> boxes;
+            for (const auto& t : texts)
+                boxes.addWithoutMerging (t.box.getSmallestIntegerContainer());
+            const auto reach = boxes.getBounds();
+            if (reach.isEmpty() || reach.getX() < 0 || reach.getY() < 0)
+                return false;
+            const auto b = view.getLocalBounds().toFloat();
+            bool same = memory->textsBounds == b && ! memory->texts.isNull();
+            for (size_t i = 0; i < texts.size(); ++i)
+                same = same && memory->settled[i] == texts[i].text;
+            if (same)
+                return true;
+            if (memory->texts.isNull() || memory->texts.getWidth() < reach.getRight() || memory->texts.getHeight() < reach.getBottom())
+                memory->texts = juce::Image (juce::Image::RGB, reach.getRight(), reach.getBottom(), false);
+            juce::Graphics picture (memory->texts);
+            picture.reduceClipRegion (boxes);
+            view.drawFrame (picture, frame);
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                const auto& t = texts[i];
+                drawFittedText (picture, t.text, t.box, t.colour, t.size, t.bold, t.justification);
+                memory->settled[i] = t.text;
+            }
+            memory->textsBounds = b;
+            return true;
+        }
+
+        void showSettledTexts (juce::Graphics& g, const ExperimentView& view, const SettledTexts& texts, bool kept, size_t first, size_t end)
+        {
+            // An image is drawn at the current colour's opacity.
+            if (kept)
+                g.setOpacity (1.0f);
+            for (size_t i = first; i < end; ++i)
+            {
+                const auto& t = texts[i];
+                if (! kept)
+                {
+                    drawFittedText (g, t.text, t.box, t.colour, t.size, t.bold, t.justification);
+                    continue;
+                }
+                const auto& picture = view.findPanelMemory<Memory>()->texts;
+                const auto box = t.box.getSmallestIntegerContainer();
+                if (! WindowContext::copyOpaque (g, picture, box, box.getPosition()))
+                    g.drawImage (picture, box.getX(), box.getY(), box.getWidth(), box.getHeight(), box.getX(), box.getY(), box.getWidth(), box.getHeight());
+            }
         }
     } // namespace
 
@@ -397,8 +503,13 @@ namespace tides_panel
         const auto b = view.getLocalBounds().toFloat();
         const auto scene = sceneArea (b);
 
-        view.drawFrame (g, { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
-                             &paintFixed });
+        const PanelFrame frame { juce::Colour (0xff17314a), juce::Colour (0xff0c101a), scene.getCentre(), b.getBottomRight(), accent.withAlpha (0.21f), 0.5f,
+                                 &paintFixed, std::bit_cast<int> (room.parameters.distance) };
+        view.drawFrame (g, frame);
+        const auto boxes = readoutBoxes (b, scene);
+        const auto values = readoutValues (room);
+        const auto settled = settledTexts (b, scene, room, boxes, values);
+        const bool kept = keepSettledTexts (g, view, frame, settled);
         {
             // Under the rounded clip every line and stroke pays for its shape again: while all the
             // scene draws keeps clear of the corners and the edges' partial pixels, a rectangle
@@ -418,8 +529,10 @@ namespace tides_panel
             paintScene (g, scene, room, view.findPanelMemory<Memory>());
         }
 
+        showSettledTexts (g, view, settled, kept, 0, levelLabels);
         paintForecast (g, b, scene, room);
-        paintReadouts (g, b, scene, room);
+        paintReadouts (g, boxes, values);
+        showSettledTexts (g, view, settled, kept, levelLabels, settled.size());
     }
 } // namespace tides_panel
 

@@ -4,6 +4,8 @@
 #include "experiment_view/PanelTable.h"
 #include "rooms/TidesRoom.h"
 
+#include <array>
+
 namespace kinetara
 {
 // Room 32: the Earth from above its pole with its rotation ticks, the exaggerated equatorial
@@ -24,6 +26,11 @@ namespace tides_panel
 
         mutable juce::Image earth;
         mutable juce::Rectangle<float> earthFor;
+        // The texts that follow the settings alone (the forecast's level labels and four
+        // readouts), kept as a picture over the frame's pixels and drawn again when one changes.
+        mutable juce::Image texts;
+        mutable juce::Rectangle<float> textsBounds;
+        mutable std::array<juce::String, 7> settled;
     };
 
     juce::Rectangle<float> sceneArea (juce::Rectangle<float> bounds) noexcept;
