@@ -1,4 +1,5 @@
 #include "experiment_view/DrawingKit.h"
+#include "ui/WideLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -6,15 +7,6 @@
 #include <array>
 #include <cmath>
 #include <vector>
-
-// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
- // The stretch's line loop is built twice, the second time with twice the lanes for processors that have them.
- #define KINETARA_WIDE_LANES 1
- #define KINETARA_LANES inline __attribute__ ((always_inline))
-#else
- #define KINETARA_LANES inline
-#endif
 
 namespace kinetara
 {
@@ -450,12 +442,6 @@ namespace
     }
 
    #if KINETARA_WIDE_LANES
-    bool hasWideLanes() noexcept
-    {
-        static const bool wide = __builtin_cpu_supports ("avx2");
-        return wide;
-    }
-
     __attribute__ ((target ("avx2"))) void mixRowsWide (juce::uint8* line, const std::uint16_t* top, const std::uint16_t* bottom, int w, int bytes) noexcept
     {
         mixRowsIn (line, top, bottom, w, bytes);

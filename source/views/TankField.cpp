@@ -1,18 +1,10 @@
 #include "views/TankPainting.h"
+#include "ui/WideLanes.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
-
-// Not on Windows, where GCC may keep 32-byte values at stack addresses the system aligns to 16 only.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
- // The loops here are built twice, the second time with twice the lanes for processors that have them.
- #define KINETARA_WIDE_LANES 1
- #define KINETARA_LANES inline __attribute__ ((always_inline))
-#else
- #define KINETARA_LANES inline
-#endif
 
 #if defined(__GNUC__) && defined(__x86_64__)
  #include <immintrin.h>
@@ -171,12 +163,6 @@ namespace
     }
 
    #if KINETARA_WIDE_LANES
-    bool hasWideLanes() noexcept
-    {
-        static const bool wide = __builtin_cpu_supports ("avx2");
-        return wide;
-    }
-
     __attribute__ ((target ("avx2"))) void blendDownWide (juce::uint8* line, const float* from, const float* by, float down,
                                                          int begin, int end) noexcept
     {
