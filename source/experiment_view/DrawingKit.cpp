@@ -1,5 +1,6 @@
 #include "experiment_view/DrawingKit.h"
 #include "ui/WideLanes.h"
+#include "ui/WindowContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -398,6 +399,13 @@ EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept
         return {};
     return { true, 2.0f * (style.a * (float) u + style.b), style.k * (1.0f - (float) u) };
 }
+void drawKeptArea (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+{
+    g.setOpacity (1.0f);
+    if (! WindowContext::copyOpaque (g, picture, area, area.getPosition()))
+        g.drawImage (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
 int rendererGradientTable (juce::ColourGradient& gradient, juce::HeapBlock<juce::PixelARGB>& table)
 {
     gradient.multiplyOpacity (1.0f);

@@ -212,6 +212,11 @@ EventFlash eventFlash (double ageMs, const EventFlashStyle& style) noexcept;
 // Returns the table's entries.
 int rendererGradientTable (juce::ColourGradient& gradient, juce::HeapBlock<juce::PixelARGB>& table);
 
+// Copies `area` of an opaque picture kept in the view's own coordinates to the same place: by rows
+// where the context allows it, else through JUCE; at full opacity either way, since an image is
+// drawn at the current colour's opacity.
+void drawKeptArea (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area);
+
 // A small image of cells stretched by a centre-aligned linear filter into `screen`, an RGB picture
 // of `area` (the cells' grid rounded out to whole pixels) at `scale` pixels per unit. Cheaper than
 // the graphics context's filtered stretch through a clip, and the picture can be kept.

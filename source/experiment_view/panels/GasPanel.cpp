@@ -271,11 +271,7 @@ namespace gas_panel
                     shownBox = box;
                     shownHistogram = histogram;
                 }
-                // An image is drawn at the current colour's opacity.
-                g.setOpacity (1.0f);
-                if (! WindowContext::copyOpaque (g, histogramPicture, area, area.getPosition()))
-                    g.drawImage (histogramPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(),
-                                 area.getWidth(), area.getHeight());
+                drawKeptArea (g, histogramPicture, area);
             }
 
             static bool sameHistogram (const SpeedHistogram& a, const SpeedHistogram& b) noexcept

@@ -3,7 +3,6 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
-#include "ui/WindowContext.h"
 
 #include <algorithm>
 #include <array>
@@ -265,11 +264,7 @@ namespace helmholtz_panel
                 memory->pickup = p.pickup;
                 memory->drive = room.state.lastDrive;
             }
-            // An image is drawn at the current colour's opacity.
-            g.setOpacity (1.0f);
-            if (! WindowContext::copyOpaque (g, memory->response, area, area.getPosition()))
-                g.drawImage (memory->response, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
-                             area.getHeight());
+            drawKeptArea (g, memory->response, area);
         }
 
         void paintReadouts (juce::Graphics& g, juce::Rectangle<float> b, juce::Rectangle<float> S, const RoomSection<Room>& room)

@@ -3,7 +3,6 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
-#include "ui/WindowContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -541,11 +540,7 @@ namespace paul_panel
                     memory->chartPoints[2 * j + 1] = s.stability.species[j].mathieuA;
                 }
             }
-            // An image is drawn at the current colour's opacity.
-            g.setOpacity (1.0f);
-            if (! WindowContext::copyOpaque (g, memory->columnPicture, area, area.getPosition()))
-                g.drawImage (memory->columnPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(),
-                             area.getHeight());
+            drawKeptArea (g, memory->columnPicture, area);
         }
 
         // Everything that follows from the bounds alone, drawn once into the frame's picture: the

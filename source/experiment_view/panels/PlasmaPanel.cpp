@@ -2,7 +2,6 @@
 
 #include "experiment_view/DrawingKit.h"
 #include "ui/NumberText.h"
-#include "ui/WindowContext.h"
 
 #include <array>
 #include <cmath>
@@ -716,11 +715,7 @@ namespace plasma_panel
                 const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
                 memory->dotFill.fill (pixels, dotArea, memory->dots, stream.colour.withAlpha (0.53f));
             }
-            // An image is drawn at the current colour's opacity.
-            g.setOpacity (1.0f);
-            if (! WindowContext::copyOpaque (g, picture, plotArea, plotArea.getPosition()))
-                g.drawImage (picture, plotArea.getX(), plotArea.getY(), plotArea.getWidth(), plotArea.getHeight(), plotArea.getX(), plotArea.getY(),
-                             plotArea.getWidth(), plotArea.getHeight());
+            drawKeptArea (g, picture, plotArea);
         }
         else
         {

@@ -3,7 +3,6 @@
 #include "experiment_view/DrawingKit.h"
 #include "experiment_view/ExperimentView.h"
 #include "ui/NumberText.h"
-#include "ui/WindowContext.h"
 
 #include <array>
 #include <bit>
@@ -438,9 +437,6 @@ namespace tides_panel
 
         void showSettledTexts (juce::Graphics& g, const ExperimentView& view, const SettledTexts& texts, bool kept, size_t first, size_t end)
         {
-            // An image is drawn at the current colour's opacity.
-            if (kept)
-                g.setOpacity (1.0f);
             for (size_t i = first; i < end; ++i)
             {
                 const auto& t = texts[i];
@@ -449,10 +445,7 @@ namespace tides_panel
                     drawFittedText (g, t.text, t.box, t.colour, t.size, t.bold, t.justification);
                     continue;
                 }
-                const auto& picture = view.findPanelMemory<Memory>()->texts;
-                const auto box = t.box.getSmallestIntegerContainer();
-                if (! WindowContext::copyOpaque (g, picture, box, box.getPosition()))
-                    g.drawImage (picture, box.getX(), box.getY(), box.getWidth(), box.getHeight(), box.getX(), box.getY(), box.getWidth(), box.getHeight());
+                drawKeptArea (g, view.findPanelMemory<Memory>()->texts, t.box.getSmallestIntegerContainer());
             }
         }
     } // namespace
