@@ -6,6 +6,7 @@
 #include "ui/WindowContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <tuple>
@@ -95,8 +96,12 @@ void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool 
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
-    // Views fill thousands of dots a frame: one path, cleared, keeps its storage.
-    thread_local juce::Path disc;
+    // Views fill thousands of dots a frame: on the message thread one kept path, cleared, keeps
+    // its storage. Any other thread (the Stage's band) builds its own; a kept path per thread would
+    // be destroyed at thread exit, which a plug-in's module may not outlive.
+    static juce::Path kept;
+    juce::Path own;
+    auto& disc = juce::MessageManager::existsAndIsCurrentThread() ? kept : own;
     disc.clear();
     addCircle (disc, centre, 0.5f * diameter);
     const ScopedTightClip clip (g, disc.getBounds());
