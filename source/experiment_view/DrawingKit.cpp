@@ -134,7 +134,11 @@ void drawLineTightly (juce::Graphics& g, juce::Line<float> line)
 void drawLineTightly (juce::Graphics& g, juce::Line<float> line, float thickness)
 {
     const ScopedTightClip clip (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (juce::jmax (1.0f, thickness)));
-    g.drawLine (line, thickness);
+    // juce::Graphics::drawLine's shape, in a scratch path.
+    juce::Path own;
+    auto& shape = scratchPath (own);
+    shape.addLineSegment (line, thickness);
+    g.fillPath (shape);
 }
 
 void drawLineTightly (juce::Graphics& g, float x1, float y1, float x2, float y2)
@@ -187,7 +191,15 @@ void drawDashedLineTightly (juce::Graphics& g, juce::Line<float> line, const flo
 void drawEllipseTightly (juce::Graphics& g, juce::Rectangle<float> area, float thickness)
 {
     const ScopedTightClip clip (g, area.expanded (juce::jmax (1.0f, thickness)));
-    g.drawEllipse (area, thickness);
+    if (area.getWidth() != area.getHeight())
+        return g.drawEllipse (area, thickness);
+    // juce::Graphics::drawEllipse's shape for a circle, in a scratch path.
+    juce::Path own;
+    auto& shape = scratchPath (own);
+    shape.addEllipse (area.expanded (thickness * 0.5f));
+    shape.addEllipse (area.reduced (thickness * 0.5f));
+    shape.setUsingNonZeroWinding (false);
+    g.fillPath (shape);
 }
 
 void strokePathTightly (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke)

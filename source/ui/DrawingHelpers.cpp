@@ -94,15 +94,18 @@ void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool 
     path.closeSubPath();
 }
 
+juce::Path& scratchPath (juce::Path& own)
+{
+    static juce::Path kept;
+    auto& path = juce::MessageManager::existsAndIsCurrentThread() ? kept : own;
+    path.clear();
+    return path;
+}
+
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
-    // Views fill thousands of dots a frame: on the message thread one kept path, cleared, keeps
-    // its storage. Any other thread (the Stage's band) builds its own; a kept path per thread would
-    // be destroyed at thread exit, which a plug-in's module may not outlive.
-    static juce::Path kept;
     juce::Path own;
-    auto& disc = juce::MessageManager::existsAndIsCurrentThread() ? kept : own;
-    disc.clear();
+    auto& disc = scratchPath (own);
     addCircle (disc, centre, 0.5f * diameter);
     const ScopedTightClip clip (g, disc.getBounds());
     g.fillPath (disc);

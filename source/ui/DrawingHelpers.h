@@ -61,6 +61,11 @@ private:
 // four curves again on every fill and strokes a ring through its general stroker, which for dots
 // and thin rings costs more than filling them. `reversed` winds the other way, to cut a hole.
 void addCircle (juce::Path& path, juce::Point<float> centre, float radius, bool reversed = false);
+// An empty path to build a shape in. Views fill thousands of small shapes a frame, so on the
+// message thread it is one kept path, cleared, which keeps its storage; any other thread (the
+// Stage's band) gets `own`. A kept path per thread would wait for the thread's exit, which a
+// plug-in's module may not outlive.
+juce::Path& scratchPath (juce::Path& own);
 // A filled disc, and a ring of the given line width centred on the circle, each under a tight clip.
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float diameter, float line);

@@ -22,8 +22,6 @@ namespace paul_panel
         mutable std::array<juce::Path, 2> fieldOutlines;   // the x family, then the y family
         mutable std::array<juce::Rectangle<float>, 2> fieldClips;
         mutable Circle fieldCircle {};
-        // Hundreds of trail segments and rings a frame: one path each, its storage kept.
-        mutable juce::Path shape;
         // The column (the chart's points, the cards and their texts) changes only with a setting or
         // an ion's state: kept as a picture over a copy of the frame's pixels and drawn again when
         // one of them changes.
@@ -259,26 +257,6 @@ namespace paul_panel
             g.fillPath (memory->fieldOutlines[k]);
         }
 
-        // What drawLineTightly draws, in the kept path.
-        void drawSegment (juce::Graphics& g, juce::Path& shape, juce::Line<float> segment, float thickness)
-        {
-            const ScopedTightClip clip (g, juce::Rectangle<float> (segment.getStart(), segment.getEnd()).expanded (juce::jmax (1.0f, thickness)));
-            shape.clear();
-            shape.addLineSegment (segment, thickness);
-            g.fillPath (shape);
-        }
-
-        // What drawEllipseTightly draws for a circle: juce::Graphics::drawEllipse's two ellipses.
-        void drawRing (juce::Graphics& g, juce::Path& shape, juce::Rectangle<float> square, float thickness)
-        {
-            const ScopedTightClip clip (g, square.expanded (juce::jmax (1.0f, thickness)));
-            shape.clear();
-            shape.addEllipse (square.expanded (thickness * 0.5f));
-            shape.addEllipse (square.reduced (thickness * 0.5f));
-            shape.setUsingNonZeroWinding (false);
-            g.fillPath (shape);
-        }
-
         void paintElectrodePair (juce::Graphics& g, Circle c, bool xPair, juce::Colour colour)
         {
             for (const float side : { -1.0f, 1.0f })
@@ -342,7 +320,7 @@ namespace paul_panel
                                 continue;
                             const auto& to = trail.fromOldest (i);
                             g.setColour (colour.withAlpha (0.6f * (float) i / (float) n + 0.065f));
-                            drawSegment (g, memory->shape, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
+                            drawLineTightly (g, { onScreen (c, from.x, from.y), onScreen (c, to.x, to.y) }, j == selected ? 1.75f : 1.15f);
                         }
                     }
                     if (p.strobe && p.drive > 0.0)
@@ -354,7 +332,7 @@ namespace paul_panel
                             {
                                 const auto& pt = ring.fromOldest (i);
                                 g.setColour (Colours::ionColours[(size_t) j].withAlpha (0.58f * (float) (i + 1) / (float) n + 0.23f));
-                                drawRing (g, memory->shape, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
+                                drawEllipseTightly (g, centredSquare (onScreen (c, pt.x, pt.y), 2.6f), 0.85f);
                             }
                         }
                 }
