@@ -109,9 +109,8 @@ void busyFrames (benchmark::State& state, Processor& processor, const juce::Stri
         state.ResumeTiming();
         recorder.clear();
         editor.syncWithProcessor();
-        juce::Graphics g (image);
-        g.reduceClipRegion (recorder.asked());
-        editor.paintEntireComponent (g, true);
+        kinetara::bench::WindowPaint paint (image, recorder.asked());
+        editor.paintEntireComponent (paint.g, true);
         paintedShare += (double) recorder.asked().getBounds().getWidth() * recorder.asked().getBounds().getHeight();
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }

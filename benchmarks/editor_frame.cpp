@@ -26,8 +26,8 @@ void syncAndPaint (benchmark::State& state, kinetara::Processor& processor, kine
     {
         engine.editPublishedSnapshot ([] (kinetara::LabSnapshot&, kinetara::PickupHistory&) {});
         editor.syncWithProcessor();
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
+        kinetara::bench::WindowPaint paint (image);
+        editor.paintEntireComponent (paint.g, true);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
 }
@@ -119,8 +119,8 @@ void pageFrame (benchmark::State& state, const Page& page, bool switching)
     for (auto _ : state)
     {
         editor.resized();
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
+        kinetara::bench::WindowPaint paint (image);
+        editor.paintEntireComponent (paint.g, true);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
 }

@@ -54,8 +54,8 @@ void stagePaint (benchmark::State& state)
         moveBusyScene (*snapshot, frame++);
         now += busyFrameMs;
         stage->updateAt (*snapshot, now);
-        juce::Graphics g (image);
-        stage->paintAt (g, now);
+        kinetara::bench::WindowPaint paint (image);
+        stage->paintAt (paint.g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
 }
@@ -82,9 +82,8 @@ void stageRepainted (benchmark::State& state)
         const auto asked = stage->repaintChangedAt (now);
         for (const auto& r : asked)
             screen.clear (r);
-        juce::Graphics g (screen);
-        g.reduceClipRegion (asked);
-        stage->paintAt (g, now);
+        kinetara::bench::WindowPaint paint (screen, asked);
+        stage->paintAt (paint.g, now);
     };
     for (int k = 0; k < busyWarmUpFrames; ++k)
         show();

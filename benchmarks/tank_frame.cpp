@@ -40,8 +40,8 @@ void tankFrame (benchmark::State& state)
                 pickups.write ({ std::sin (0.3f * (float) (frame + n)), 0.2f, -0.3f, 0.1f });
         });
         editor.syncWithProcessor();
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
+        kinetara::bench::WindowPaint paint (image);
+        editor.paintEntireComponent (paint.g, true);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
 }

@@ -12,7 +12,6 @@
 #include "FrameTiming.h"
 #include "WaveTankEditor.h"
 #include "editor/ProcessorViewLink.h"
-#include "ui/WindowContext.h"
 #include "views/Tank.h"
 #include "views/WaveScope.h"
 
@@ -88,10 +87,8 @@ void paintTank (benchmark::State& state, Processor& processor, juce::Rectangle<i
         moveBusyTank (*snapshot, frame++);
         now += tankFrameMs;
         tank->updateAt (*snapshot, now);
-        // Through the context the window paints with, which copies the water's picture by rows.
-        WindowContext context (image, {}, juce::RectangleList<int> (image.getBounds()));
-        juce::Graphics g (context);
-        tank->paintAt (g, now);
+        bench::WindowPaint paint (image);
+        tank->paintAt (paint.g, now);
         benchmark::DoNotOptimize (image.getPixelAt (1, 1));
     }
     state.counters["viewWidth"] = tank->getWidth();

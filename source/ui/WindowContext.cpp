@@ -4,7 +4,7 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
  #include <immintrin.h>
- #define KINETARA_ROW_SHUFFLE 1
+ #define KINETARA_ROW_SIMD 1
 #endif
 
 namespace kinetara
@@ -25,7 +25,7 @@ namespace
             dest[i] = 0xff000000u | (juce::uint32) source[0] | (juce::uint32) source[1] << 8 | (juce::uint32) source[2] << 16;
     }
 
-   #if KINETARA_ROW_SHUFFLE
+   #if KINETARA_ROW_SIMD
     __attribute__ ((target ("ssse3"))) void widenRowShuffled (juce::uint32* dest, const juce::uint8* source, int count) noexcept
     {
         const __m128i spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -49,12 +49,37 @@ namespace
 
     void widenRow (juce::uint32* dest, const juce::uint8* source, int count) noexcept
     {
-       #if KINETARA_ROW_SHUFFLE
+       #if KINETARA_ROW_SIMD
         if (canShuffle())
             return widenRowShuffled (dest, source, count);
        #endif
         widenRowPlain (dest, source, count);
     }
+
+    // JUCE's blend of a premultiplied colour over each pixel, in 16-bit lanes: each channel times
+    // the colour's missing alpha, shifted down, plus the colour's channel, held at 255.
+    void blendRow (juce::PixelARGB* dest, juce::PixelARGB colour, int count) noexcept
+    {
+        int i = 0;
+       #if KINETARA_ROW_SIMD
+        const __m128i weight = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+        const __m128i even = _mm_set1_epi32 ((int) colour.getEvenBytes()), odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+        const __m128i low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (255);
+        for (; i + 4 <= count; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (dest + i);
+            const __m128i v = _mm_loadu_si128 (at);
+            const __m128i e = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (v, low), weight), 8);
+            const __m128i o = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (v, 8), weight), 8);
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_min_epi16 (_mm_add_epi16 (e, even), full),
+                                                _mm_slli_epi16 (_mm_min_epi16 (_mm_add_epi16 (o, odd), full), 8)));
+        }
+       #endif
+        for (; i < count; ++i)
+            dest[i].blend (colour);
+    }
+
+    using Rows = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
 } // namespace
 
 bool WindowContext::copyOpaque (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> source, juce::Point<int> at)
@@ -68,7 +93,6 @@ bool WindowContext::copyOpaque (juce::Graphics& g, const juce::Image& picture, j
         return false;
     if (state.clip == nullptr || source.isEmpty())
         return true;
-    using Rows = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
     const auto* rows = dynamic_cast<const Rows*> (state.clip.get());
     const auto format = state.image.getFormat();
     if (rows == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
@@ -92,6 +116,33 @@ bool WindowContext::copyOpaque (juce::Graphics& g, const juce::Image& picture, j
             else
                 widenRow (reinterpret_cast<juce::uint32*> (d), s, area.getWidth());
         }
+    }
+    return true;
+}
+
+bool WindowContext::fillRect (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    auto* context = dynamic_cast<WindowContext*> (&g.getInternalContext());
+    if (context == nullptr)
+        return false;
+    auto& state = *context->stack;
+    if (! state.transform.isOnlyTranslated || ! state.fillType.isColour() || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state.clip == nullptr || area.isEmpty())
+        return true;
+    const auto* rows = dynamic_cast<const Rows*> (state.clip.get());
+    if (rows == nullptr)
+        return false;
+    const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    if (to.pixelStride != 4)
+        return false;
+    const auto colour = state.fillType.colour.getPixelARGB();
+    const auto placed = area + state.transform.offset;
+    for (const auto& r : rows->clip)
+    {
+        const auto part = r.getIntersection (placed).getIntersection (state.image.getBounds());
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            blendRow (reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y)), colour, part.getWidth());
     }
     return true;
 }

@@ -17,5 +17,11 @@ public:
     // or its state needs JUCE's own drawing: a transform beyond whole-pixel moves, a clip that
     // is not made of rectangles, an opacity, or pixel formats it does not copy.
     static bool copyOpaque (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> source, juce::Point<int> at);
+
+    // What `g.fillRect (area)` draws in the current plain colour, four pixels at a time, into an
+    // image with alpha: a dimming veil over a window is a tenth of a core the JUCE way. False,
+    // having drawn nothing, as copyOpaque declines, for a fill that is not a colour, or into an
+    // image without alpha.
+    static bool fillRect (juce::Graphics& g, juce::Rectangle<int> area);
 };
 } // namespace kinetara

@@ -1,6 +1,7 @@
 #include "views/Library.h"
 
 #include "rooms/Laboratory.h"
+#include "ui/WindowContext.h"
 
 #include <array>
 
@@ -344,7 +345,9 @@ void Library::paint (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState state (g);
         if (pictured)
             g.excludeClipRegion (inside);
-        g.fillAll (juce::Colours::black.withAlpha (0.69f));
+        g.setColour (juce::Colours::black.withAlpha (0.69f));
+        if (! WindowContext::fillRect (g, g.getClipBounds()))
+            g.fillAll (juce::Colours::black.withAlpha (0.69f));
         g.setColour (cardColour);
         g.fillRoundedRectangle (cardBounds.toFloat(), 14.0f);
         g.setColour (LibraryPalette::peach.withAlpha (0.52f));
@@ -365,7 +368,8 @@ void Library::paint (juce::Graphics& g)
         paintCardTexts (picture);
         cardStale = false;
     }
-    g.drawImageTransformed (cardPicture, juce::AffineTransform::scale (1.0f / scale).translated ((float) inside.getX(), (float) inside.getY()));
+    if (scale != 1.0f || ! WindowContext::copyOpaque (g, cardPicture, cardPicture.getBounds(), inside.getPosition()))
+        g.drawImageTransformed (cardPicture, juce::AffineTransform::scale (1.0f / scale).translated ((float) inside.getX(), (float) inside.getY()));
 }
 
 void Library::paintCardTexts (juce::Graphics& g) const
