@@ -1,6 +1,8 @@
 #include "ui/WindowContext.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__)
  #include <immintrin.h>
@@ -80,6 +82,63 @@ namespace
     }
 
     using Rows = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+
+    // Every glyph shape drawn, found by glyph and height, then told apart by JUCE's own font
+    // equality, as its cache does. Deleted with JUCE's own at shutdown.
+    class GlyphShapes final : private juce::DeletedAtShutdown
+    {
+    public:
+        using Shape = juce::RenderingHelpers::CachedGlyphEdgeTable<juce::RenderingHelpers::SoftwareRendererSavedState>;
+
+        ~GlyphShapes() override { single() = nullptr; }
+
+        static void draw (juce::RenderingHelpers::SoftwareRendererSavedState& state, int glyph, juce::Point<float> at)
+        {
+            const juce::SpinLock::ScopedLockType hold (lock());
+            if (single() == nullptr)
+                single() = new GlyphShapes();
+            single()->find (state.font, glyph).draw (state, at);
+        }
+
+    private:
+        // Beyond this many shapes (a font at sizes without end) they are all made anew.
+        static constexpr size_t mostShapes = 8192;
+
+        static GlyphShapes*& single() noexcept
+        {
+            static GlyphShapes* shapes = nullptr;
+            return shapes;
+        }
+        static juce::SpinLock& lock() noexcept
+        {
+            static juce::SpinLock l;
+            return l;
+        }
+
+        const Shape& find (const juce::Font& font, int glyph)
+        {
+            std::uint32_t height;
+            const float h = font.getHeight();
+            std::memcpy (&height, &h, sizeof height);
+            auto& bucket = shapes[(std::uint64_t) height << 32 | (std::uint32_t) glyph];
+            for (const auto& shape : bucket)
+                if (shape->font == font)
+                    return *shape;
+            if (++count > mostShapes)
+            {
+                shapes.clear();
+                count = 1;
+                return find (font, glyph);
+            }
+            auto shape = std::make_unique<Shape>();
+            shape->generate (font, glyph);
+            bucket.push_back (std::move (shape));
+            return *bucket.back();
+        }
+
+        std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<Shape>>> shapes;
+        size_t count = 0;
+    };
 } // namespace
 
 bool WindowContext::copyOpaque (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> source, juce::Point<int> at)
@@ -145,5 +204,15 @@ bool WindowContext::fillRect (juce::Graphics& g, juce::Rectangle<int> area)
             blendRow (reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y)), colour, part.getWidth());
     }
     return true;
+}
+
+void WindowContext::drawGlyph (int glyphNumber, const juce::AffineTransform& transform)
+{
+    auto& state = *stack;
+    // What JUCE's own drawGlyph takes from its cache; anything else it draws its own way.
+    if (state.clip == nullptr || ! transform.isOnlyTranslation() || ! state.transform.isOnlyTranslated)
+        return juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    const juce::Point<float> at (transform.getTranslationX(), transform.getTranslationY());
+    GlyphShapes::draw (state, glyphNumber, at + state.transform.offset.toFloat());
 }
 } // namespace kinetara

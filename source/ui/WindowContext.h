@@ -23,5 +23,9 @@ public:
     // having drawn nothing, as copyOpaque declines, for a fill that is not a colour, or into an
     // image without alpha.
     static bool fillRect (juce::Graphics& g, juce::Rectangle<int> area);
+
+    // Glyphs as JUCE draws them, from shapes kept by font and glyph. JUCE keeps only as many as
+    // one screen of text has needed before, so a window of texts made them again every frame.
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override;
 };
 } // namespace kinetara

@@ -1,3 +1,4 @@
+#include "ui/CarriedTypeface.h"
 #include "ui/WindowContext.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ namespace
     }
 } // namespace
 
-// A copy or a fill through the window's context must leave what JUCE's own drawing leaves, whatever
-// state the paint is in; where it declines, the caller's JUCE drawing does the work.
+// A copy, a fill or a text through the window's context must leave what JUCE's own drawing leaves,
+// whatever state the paint is in; where it declines, the caller's JUCE drawing does the work.
 TEST (WindowContext, DrawsAsJuceDrawsOrDeclines)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -97,7 +98,7 @@ TEST (WindowContext, DrawsAsJuceDrawsOrDeclines)
         juce::Colour colour;
         std::function<void (juce::Graphics&, juce::Point<int>)> juce;
         std::function<bool (juce::Graphics&, juce::Point<int>)> ours;
-        bool Case::*drawsIn;
+        bool Case::*drawsIn;   // the cases ours draws in; none: all of them
         bool needsAlpha;
     };
     std::vector<Drawing> drawings {
@@ -109,6 +110,24 @@ TEST (WindowContext, DrawsAsJuceDrawsOrDeclines)
     for (const auto colour : { 0xb0000000u, 0x7f2060c0u, 0x00000000u, 0xff80a040u })
         drawings.push_back ({ "fill", juce::Colour (colour), [=] (juce::Graphics& g, juce::Point<int> at) { g.fillRect (area (at)); },
                               [=] (juce::Graphics& g, juce::Point<int> at) { return WindowContext::fillRect (g, area (at)); }, &Case::fills, true });
+    // Texts, whose glyphs the window's context keeps: the same glyphs at other sizes and places,
+    // drawn twice so that the second comes from what the first kept.
+    const auto texts = [] (juce::Graphics& g, juce::Point<int> at)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            for (const float height : { 9.5f, 13.0f, 13.0f * 1.5f })
+            {
+                g.setFont (juce::Font (carriedTypeface (pass == 1)).withHeight (height));
+                g.drawText ("Reynolds 110.0 / -0.638", juce::Rectangle<float> ((float) at.x + 0.3f * height, (float) at.y + 2.0f * height, 80.0f, 20.0f),
+                            juce::Justification::centredLeft, false);
+            }
+    };
+    drawings.push_back ({ "text", juce::Colour (0xffe0f0ff), texts, [=] (juce::Graphics& g, juce::Point<int> at)
+                          {
+                              texts (g, at);
+                              return true;
+                          },
+                          nullptr, false });
 
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
         for (const auto at : { juce::Point<int> (9, 6), juce::Point<int> (-8, 50) })
@@ -138,7 +157,7 @@ TEST (WindowContext, DrawsAsJuceDrawsOrDeclines)
                         juce::Graphics g (context);
                         paint (g, true);
                     }
-                    EXPECT_EQ (drew, c.*d.drawsIn && (! d.needsAlpha || format == juce::Image::ARGB || c.inLayer));
+                    EXPECT_EQ (drew, d.drawsIn == nullptr || (c.*d.drawsIn && (! d.needsAlpha || format == juce::Image::ARGB || c.inLayer)));
                     EXPECT_TRUE (sameBytes (expected, actual));
                 }
 
