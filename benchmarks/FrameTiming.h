@@ -21,8 +21,8 @@ inline void windowSizes (benchmark::internal::Benchmark* b)
     b->ArgNames ({ "width", "height" })->Args ({ 1184, 740 })->Args ({ 1610, 1000 });
 }
 
-// A paint of `area` of the window's image through the context its peer paints with, which copies
-// the views' opaque pictures by rows.
+// A paint of `area` of the window's image through the context its peer paints with, so that the
+// views' row copies and kept glyphs are measured as the window has them.
 struct WindowPaint
 {
     WindowPaint (juce::Image& image, const juce::RectangleList<int>& area) : context (image, {}, area), g (context) {}

@@ -120,19 +120,20 @@ namespace
             std::uint32_t height;
             const float h = font.getHeight();
             std::memcpy (&height, &h, sizeof height);
-            auto& bucket = shapes[(std::uint64_t) height << 32 | (std::uint32_t) glyph];
-            for (const auto& shape : bucket)
-                if (shape->font == font)
-                    return *shape;
-            if (++count > mostShapes)
+            const auto key = (std::uint64_t) height << 32 | (std::uint32_t) glyph;
+            if (const auto found = shapes.find (key); found != shapes.end())
+                for (const auto& shape : found->second)
+                    if (shape->font == font)
+                        return *shape;
+            if (count == mostShapes)
             {
                 shapes.clear();
-                count = 1;
-                return find (font, glyph);
+                count = 0;
             }
-            auto shape = std::make_unique<Shape>();
-            shape->generate (font, glyph);
-            bucket.push_back (std::move (shape));
+            ++count;
+            auto& bucket = shapes[key];
+            bucket.push_back (std::make_unique<Shape>());
+            bucket.back()->generate (font, glyph);
             return *bucket.back();
         }
 

@@ -347,7 +347,7 @@ void Library::paint (juce::Graphics& g)
             g.excludeClipRegion (inside);
         g.setColour (juce::Colours::black.withAlpha (0.69f));
         if (! WindowContext::fillRect (g, g.getClipBounds()))
-            g.fillAll (juce::Colours::black.withAlpha (0.69f));
+            g.fillAll();
         g.setColour (cardColour);
         g.fillRoundedRectangle (cardBounds.toFloat(), 14.0f);
         g.setColour (LibraryPalette::peach.withAlpha (0.52f));
