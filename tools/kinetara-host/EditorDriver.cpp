@@ -405,8 +405,9 @@ private:
     // Waits until the window has drawn what the input so far caused. The plug-in reads its X
     // events on this thread between its frames, at worst only with the frame after next, and the
     // editor may show the change on its next tick: the fourth frame drawn after the input shows
-    // it, however slowly a loaded machine draws. A window that draws nothing for 2 s has nothing
-    // new to show, so the step then goes on rather than fail.
+    // it, however slowly a loaded machine draws. A window that draws nothing for 10 s has nothing
+    // new to show, so the step then goes on rather than fail; a shorter limit let a stall of a
+    // second or two on a busy machine capture the window as it was before the click.
     void addSettle (int pauseAfterMs)
     {
         add ([this]
@@ -422,7 +423,7 @@ private:
                                  const bool switched = ! laboratoryAsked || currentView().laboratory == *laboratoryAsked;
                                  const double waited = now() - inputEnded;
                                  return (switched && input->framesDrawn() - framesAtInput >= framesAfterInput)
-                                        || waited >= (switched ? settleLimitMs : switchLimitMs);
+                                        || waited >= settleLimitMs;
                              } });
     }
 
@@ -736,7 +737,7 @@ private:
     bool motionShown = false, spherePhysics = false, tankPage = true, tankRouting = false;
     bool pointerInWindow = false;
     // When the last input was sent and how many frames the window had drawn by then.
-    static constexpr int framesAfterInput = 4, settleLimitMs = 2000, switchLimitMs = 10000;
+    static constexpr int framesAfterInput = 4, settleLimitMs = 10000;
     std::optional<geometry::Laboratory> laboratoryAsked;   // by the last click on a laboratory's button
     double inputEnded = 0.0;
     int framesAtInput = 0;
