@@ -59,7 +59,6 @@ TEST (WindowContext, DrawsAsJuceDrawsOrDeclines)
               rows.add ({ 0, 3, 90, 4 });
               rows.add ({ 12, 20, 30, 11 });
               rows.add ({ 60, 40, 25, 30 });
-              rows.add ({ 60, 40, 25, 30 });
               g.reduceClipRegion (rows);
           },
           true, true },
